@@ -1,0 +1,95 @@
+#pragma once
+// The one main loop. Everything runs on it: input, timers, animations and the network
+// client's callbacks. Nothing here starts a thread.
+//
+// Timers run on Clock time (manual in tests) unless scheduled on the monotonic base, which
+// is for machinery that must follow real time, like a library's socket time-outs.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace kit {
+
+class RunLoop {
+ public:
+  using Task = std::function<void()>;
+  using TimerId = std::uint64_t;
+  using WatchId = std::uint64_t;
+  enum class TimeBase { Clock, Monotonic };
+  struct FdEvents {
+    bool readable = false;
+    bool writable = false;
+    bool error = false;
+  };
+  using FdHandler = std::function<void(FdEvents)>;
+
+  static RunLoop& main();
+
+  // Runs `task` on the next turn of the loop, after what is already posted.
+  void post(Task task);
+
+  // Runs `task` once, `delaySeconds` from now on the chosen time base.
+  TimerId schedule(double delaySeconds, Task task, TimeBase base = TimeBase::Clock);
+  void cancel(TimerId id);
+  bool isScheduled(TimerId id) const;
+
+  // Calls `handler` whenever `fd` is ready for what is asked.
+  WatchId watch(int fd, bool forRead, bool forWrite, FdHandler handler);
+  void changeWatch(WatchId id, bool forRead, bool forWrite);
+  void unwatch(WatchId id);
+
+  // One turn: posted tasks, due timers, then a poll of the watched descriptors that waits
+  // at most `maxWaitSeconds` of real time when nothing else is ready.
+  void runOnce(double maxWaitSeconds = 0);
+  // Turns the loop until `done` answers true or `timeoutSeconds` of real time pass.
+  // Answers whether `done` came true.
+  bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 10);
+  // Turns the loop for `seconds` of real time.
+  void runFor(double seconds);
+  // Turns the loop until stop() is called.
+  void run();
+  void stop();
+
+  // Manual clock only: moves time on by `seconds`, firing each due timer at its own time
+  // and running what it posts, so repeating timers tick exactly as often as they should.
+  void advance(double seconds);
+
+  // Drops every task, timer and watch (between tests).
+  void reset();
+
+  std::size_t pendingTaskCount() const { return tasks_.size(); }
+  std::size_t timerCount() const { return timers_.size(); }
+
+ private:
+  struct TimerEntry {
+    TimerId id;
+    TimeBase base;
+    Task task;
+  };
+  struct Watch {
+    int fd;
+    bool forRead;
+    bool forWrite;
+    std::shared_ptr<FdHandler> handler;
+  };
+  using TimerKey = std::pair<double, std::uint64_t>;  // due time, sequence
+
+  void runPostedTasks();
+  void fireDueTimers();
+  bool fireEarliestDue(TimeBase base, double now);
+  double secondsUntilNextTimer() const;
+  void pollDescriptors(double waitSeconds);
+  static double nowFor(TimeBase base);
+
+  std::vector<Task> tasks_;
+  std::map<TimerKey, TimerEntry> timers_;
+  std::map<TimerId, TimerKey> timerKeys_;
+  std::map<WatchId, Watch> watches_;
+  std::uint64_t nextId_ = 1;
+  bool stopped_ = false;
+};
+
+}  // namespace kit

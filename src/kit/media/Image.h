@@ -1,0 +1,50 @@
+#pragma once
+// A bitmap in memory: RGBA, 8 bits a channel, straight alpha, rows top to bottom.
+// Its size in points is its pixel size divided by its scale.
+#include "kit/foundation/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class Image {
+ public:
+  Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale = 1.0);
+
+  // An image from the assets folder by name (with or without extension, "@2x" variants
+  // looked up first). A missing asset gives a placeholder of kPlaceholderSize points,
+  // never a failure.
+  static std::shared_ptr<Image> named(const std::string& name);
+  static std::shared_ptr<Image> placeholder(const std::string& name);
+  static constexpr double kPlaceholderSize = 24;
+
+  // A solid colour image (premultiplication is not used anywhere).
+  static std::shared_ptr<Image> filled(int pixelWidth, int pixelHeight, std::uint8_t r, std::uint8_t g,
+                                       std::uint8_t b, std::uint8_t a = 255);
+
+  int pixelWidth() const { return width_; }
+  int pixelHeight() const { return height_; }
+  double scale() const { return scale_; }
+  Size size() const { return {width_ / scale_, height_ / scale_}; }
+  const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+  std::vector<std::uint8_t>& mutableRgba() { return rgba_; }
+
+  // The asset name it was loaded by, if any, and whether it stands in for a missing asset.
+  const std::string& name() const { return name_; }
+  bool isPlaceholder() const { return placeholder_; }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint8_t> rgba_;
+  double scale_;
+  std::string name_;
+  bool placeholder_ = false;
+};
+
+using ImagePtr = std::shared_ptr<Image>;
+
+}  // namespace kit
