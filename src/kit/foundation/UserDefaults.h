@@ -1,0 +1,43 @@
+#pragma once
+// The user-defaults store: key to JSON value, persisted as one JSON file written atomically
+// (temporary file, flush, rename) with mode 0600. A damaged file never crashes the app and
+// never loses the last good state.
+#include "kit/foundation/Json.h"
+
+#include <optional>
+#include <string>
+
+namespace kit {
+
+class UserDefaults {
+ public:
+  // The store in the app's data folder: $LANZHI_DATA_DIR, else ~/.local/share/lanzhi.
+  static UserDefaults& standard();
+  // Points the standard store at another file and reloads it (tests, a second account).
+  static void useFile(const std::string& path);
+
+  explicit UserDefaults(std::string path);
+
+  std::optional<Json> objectForKey(const std::string& key) const;
+  // Setting nothing (an empty optional or a JSON null) removes the key.
+  void setObject(const std::string& key, const std::optional<Json>& value);
+  void removeObjectForKey(const std::string& key);
+
+  // Convenience readers through the value rules (kit::value).
+  std::string stringForKey(const std::string& key) const;  // description; "" when absent
+  long long integerForKey(const std::string& key) const;
+  bool boolForKey(const std::string& key) const;
+
+  const Json& dictionaryRepresentation() const { return values_; }
+  const std::string& path() const { return path_; }
+  // Writes are immediate; this re-reads the file (as another process would see it).
+  void reload();
+
+ private:
+  void save() const;
+
+  std::string path_;
+  Json values_ = Json::object();
+};
+
+}  // namespace kit
