@@ -1,0 +1,32 @@
+#pragma once
+// What one exchange with a server gave back.
+#include "kit/foundation/Json.h"
+
+#include <optional>
+#include <string>
+
+namespace kit {
+
+struct HttpResponse {
+  // Why an exchange reached the failure callback (None on success).
+  enum class Failure {
+    None,
+    InsecureUrl,  // plain http to a host other than loopback: refused before any connection
+    BadUrl,       // not an http(s) URL, or one that cannot be parsed
+    Transport,    // no response: refused, reset, name not found, TLS failure
+    TimedOut,     // no complete response within the time-out
+    Status,       // a response whose status lies outside 200-299
+  };
+
+  long status = 0;          // HTTP status; 0 when no response came
+  std::string contentType;  // as served, parameters included; empty when absent
+  std::string body;
+  // The body parsed as JSON when served as application/json, text/json or text/javascript
+  // (parameters ignored) and parsable; absent otherwise.
+  std::optional<Json> json;
+  Failure failure = Failure::None;
+
+  bool succeeded() const { return failure == Failure::None; }
+};
+
+}  // namespace kit

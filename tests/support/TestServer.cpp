@@ -1,0 +1,292 @@
+#include "TestServer.h"
+
+#include "kit/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+namespace lz::test {
+
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Decodes %XX escapes and '+' as a space (form encoding).
+std::string decodeComponent(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TestServer::Pairs splitPairs(const std::string& text) {
+  TestServer::Pairs pairs;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('&', start);
+    if (end == std::string::npos) end = text.size();
+    std::string item = text.substr(start, end - start);
+    if (!item.empty()) {
+      std::size_t eq = item.find('=');
+      if (eq == std::string::npos) {
+        pairs.emplace_back(decodeComponent(item), "");
+      } else {
+        pairs.emplace_back(decodeComponent(item.substr(0, eq)), decodeComponent(item.substr(eq + 1)));
+      }
+    }
+    start = end + 1;
+  }
+  return pairs;
+}
+
+std::optional<std::string> firstValue(const TestServer::Pairs& pairs, const std::string& key) {
+  for (const auto& [k, v] : pairs) {
+    if (k == key) return v;
+  }
+  return std::nullopt;
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool isFormEncoded(const httplib::Request& raw) {
+  std::string type = raw.get_header_value("Content-Type");
+  return type.rfind("application/x-www-form-urlencoded", 0) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> TestServer::Request::queryValue(const std::string& key) const {
+  return firstValue(query, key);
+}
+
+std::optional<std::string> TestServer::Request::formValue(const std::string& key) const {
+  return firstValue(form, key);
+}
+
+std::optional<std::string> TestServer::Request::header(const std::string& name) const {
+  for (const auto& [k, v] : headers) {
+    if (equalsIgnoringCase(k, name)) return v;
+  }
+  return std::nullopt;
+}
+
+const TestServer::Part* TestServer::Request::part(const std::string& name) const {
+  for (const auto& p : parts) {
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
+TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
+  // Enough workers that held or delayed replies never starve the others.
+  server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
+  auto withBody = [this](const httplib::Request& raw, httplib::Response& res, const httplib::ContentReader& reader) {
+    std::string body;
+    std::vector<Part> parts;
+    if (raw.is_multipart_form_data()) {
+      reader(
+          [&](const httplib::MultipartFormData& file) {
+            parts.push_back(Part{file.name, file.filename, file.content_type, {}});
+            return true;
+          },
+          [&](const char* data, std::size_t length) {
+            if (!parts.empty()) parts.back().data.append(data, length);
+            return true;
+          });
+    } else {
+      reader([&](const char* data, std::size_t length) {
+        body.append(data, length);
+        return true;
+      });
+    }
+    route(raw, body, std::move(parts), res);
+  };
+  auto withoutBody = [this](const httplib::Request& raw, httplib::Response& res) { route(raw, raw.body, {}, res); };
+  const std::string any = "(.*)";
+  server_->Get(any, withoutBody);
+  server_->Delete(any, withoutBody);
+  server_->Post(any, withBody);
+  server_->Put(any, withBody);
+  server_->Patch(any, withBody);
+
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) {
+    ADD_FAILURE() << "the test server could not bind to 127.0.0.1";
+    return;
+  }
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // The socket already listens, so early connections queue; this only waits for the accept loop.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+TestServer::~TestServer() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string TestServer::url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void TestServer::reply(const std::string& method, const std::string& path, Reply reply) {
+  handle(method, path, [reply](const Request&) { return reply; });
+}
+
+void TestServer::replyJson(const std::string& method, const std::string& path, const kit::Json& body, int status) {
+  reply(method, path, Reply{status, "application/json", body.dump(), 0});
+}
+
+void TestServer::handle(const std::string& method, const std::string& path, Handler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  handlers_[{method, path}] = std::move(handler);
+}
+
+void TestServer::hold() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  holding_ = true;
+  released_ = 0;
+}
+
+void TestServer::release(std::size_t count) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ += count;
+  }
+  changed_.notify_all();
+}
+
+void TestServer::releaseAll() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holding_ = false;
+  }
+  changed_.notify_all();
+}
+
+std::vector<TestServer::Request> TestServer::requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+std::size_t TestServer::requestCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_.size();
+}
+
+std::optional<TestServer::Request> TestServer::lastRequest() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (requests_.empty()) return std::nullopt;
+  return requests_.back();
+}
+
+std::vector<TestServer::Request> TestServer::requestsTo(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<Request> found;
+  std::copy_if(requests_.begin(), requests_.end(), std::back_inserter(found),
+               [&](const Request& r) { return r.path == path; });
+  return found;
+}
+
+void TestServer::clearRequests() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  requests_.clear();
+}
+
+std::function<bool()> TestServer::receivedPredicate(std::size_t count) const {
+  return [this, count] { return requestCount() >= count; };
+}
+
+bool TestServer::waitForRequests(std::size_t count, double timeoutSeconds) {
+  return kit::RunLoop::main().runUntil(receivedPredicate(count), timeoutSeconds);
+}
+
+void TestServer::route(const httplib::Request& raw, const std::string& body, std::vector<Part> parts,
+                       httplib::Response& res) {
+  Request request;
+  request.method = raw.method;
+  request.path = raw.path;
+  request.target = raw.target;
+  std::size_t mark = raw.target.find('?');
+  if (mark != std::string::npos) request.query = splitPairs(raw.target.substr(mark + 1));
+  if (isFormEncoded(raw)) request.form = splitPairs(body);
+  request.parts = std::move(parts);
+  for (const auto& [name, value] : raw.headers) {
+    // httplib adds these itself; they were not sent by the client.
+    if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+    request.headers.emplace_back(name, value);
+  }
+  request.body = body;
+
+  Reply reply = replyFor(request);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.push_back(request);
+  }
+  changed_.notify_all();
+
+  if (!waitForRelease() || !sleepUnlessStopping(reply.delaySeconds)) {
+    res.status = 503;
+    return;
+  }
+  res.status = reply.status;
+  res.set_content(reply.body, reply.contentType.c_str());
+}
+
+TestServer::Reply TestServer::replyFor(const Request& request) {
+  Handler handler;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = handlers_.find({request.method, request.path});
+    if (it != handlers_.end()) handler = it->second;
+  }
+  if (!handler) return Reply{404, "text/plain", "not scripted", 0};
+  return handler(request);
+}
+
+bool TestServer::waitForRelease() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return stopping_ || !holding_ || released_ > 0; });
+  if (stopping_) return false;
+  if (holding_) --released_;
+  return true;
+}
+
+bool TestServer::sleepUnlessStopping(double seconds) {
+  if (seconds <= 0) return true;
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  return !changed_.wait_until(lock, until, [this] { return stopping_; });
+}
+
+}  // namespace lz::test

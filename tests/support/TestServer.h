@@ -1,0 +1,123 @@
+#pragma once
+// A local HTTP server for tests: listens on 127.0.0.1 at an ephemeral port on its own
+// threads, answers scripted replies per method and path, and records every request it gets.
+// All members are thread-safe; the client under test runs on the main loop meanwhile.
+//
+//   lz::test::TestServer server;
+//   server.replyJson("GET", "/api/orderInfo", {{"done", true}});
+//   kit::HttpClient::shared().setBaseUrl(server.url("/api/"));
+//   ... start a request ...
+//   ASSERT_TRUE(server.waitForRequests(1));
+//   EXPECT_EQ(server.lastRequest()->queryValue("token"), "t");
+#include "kit/foundation/Json.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace lz::test {
+
+class TestServer {
+ public:
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+  struct Reply {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    double delaySeconds = 0;  // waited on the server's thread before answering
+  };
+
+  struct Part {
+    std::string name;
+    std::string fileName;     // empty for a plain field
+    std::string contentType;  // empty when the part had none
+    std::string data;
+  };
+
+  struct Request {
+    std::string method;
+    std::string path;    // without the query
+    std::string target;  // path and query as sent
+    Pairs query;         // decoded, in the order sent
+    Pairs form;          // decoded fields of an x-www-form-urlencoded body
+    std::vector<Part> parts;  // parts of a multipart/form-data body, in the order sent
+    Pairs headers;
+    std::string body;    // raw body (empty for multipart: see parts)
+
+    // The first value of the key, or nothing.
+    std::optional<std::string> queryValue(const std::string& key) const;
+    std::optional<std::string> formValue(const std::string& key) const;
+    std::optional<std::string> header(const std::string& name) const;  // case-insensitive
+    const Part* part(const std::string& name) const;
+  };
+
+  using Handler = std::function<Reply(const Request&)>;
+
+  // Starts listening; a failure to bind fails the current test.
+  TestServer();
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  int port() const { return port_; }
+  // "http://127.0.0.1:<port>" followed by `path` (which should begin with "/").
+  std::string url(const std::string& path = "/") const;
+
+  // Scripts the reply to `method` ("GET", "POST", ...) on `path` (no query). A later script
+  // for the same method and path replaces the earlier one. Unscripted requests get 404.
+  void reply(const std::string& method, const std::string& path, Reply reply);
+  void replyJson(const std::string& method, const std::string& path, const kit::Json& body, int status = 200);
+  void handle(const std::string& method, const std::string& path, Handler handler);
+
+  // While held, replies wait (after the request is recorded) until released; release(n)
+  // lets n waiting or future replies go, releaseAll() ends the hold.
+  void hold();
+  void release(std::size_t count = 1);
+  void releaseAll();
+
+  std::vector<Request> requests() const;
+  std::size_t requestCount() const;
+  std::optional<Request> lastRequest() const;
+  std::vector<Request> requestsTo(const std::string& path) const;
+  void clearRequests();
+
+  // Turns the main run loop until `count` requests in all have arrived or `timeoutSeconds`
+  // pass; answers whether they did. receivedPredicate gives the same test for runUntil.
+  bool waitForRequests(std::size_t count, double timeoutSeconds = 5);
+  std::function<bool()> receivedPredicate(std::size_t count) const;
+
+ private:
+  void route(const httplib::Request& raw, const std::string& body, std::vector<Part> parts, httplib::Response& res);
+  Reply replyFor(const Request& request);
+  bool waitForRelease();
+  bool sleepUnlessStopping(double seconds);
+
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::pair<std::string, std::string>, Handler> handlers_;
+  std::vector<Request> requests_;
+  bool holding_ = false;
+  std::size_t released_ = 0;
+  bool stopping_ = false;
+};
+
+}  // namespace lz::test
