@@ -1,5 +1,7 @@
 #include "app/ObjectHelper.h"
 
+#include "kit/foundation/Text.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -63,12 +65,6 @@ bool isBlankText(std::string_view text) {
     if (!isWhiteSpace(decodeUtf8(text, i))) return false;
   }
   return true;
-}
-
-std::size_t utf16Length(std::string_view text) {
-  std::size_t units = 0;
-  for (std::size_t i = 0; i < text.size();) units += decodeUtf8(text, i) >= 0x10000 ? 2 : 1;
-  return units;
 }
 
 std::vector<std::string> split(std::string_view text, char separator) {
@@ -195,7 +191,7 @@ int ObjectHelper::checkIsHaveNumAndLetter(const std::string& text) {
   std::size_t letters = std::count_if(text.begin(), text.end(), [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   });
-  std::size_t length = utf16Length(text);
+  std::size_t length = kit::text::utf16Length(text);
   if (digits == length) return OnlyDigits;
   if (letters == length) return OnlyLetters;
   return digits + letters == length ? DigitsAndLetters : OtherCharacters;
