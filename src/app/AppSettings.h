@@ -1,0 +1,83 @@
+#pragma once
+// The app's configuration: the server address and the outside services' keys, ids, secret
+// and addresses. The server address has a default; keys, ids and secrets are never part of
+// the program: they come from the settings file and the environment, and a missing one stays
+// empty, which leaves its outside service unconfigured while the app works on.
+//
+// Sources, later over earlier (an empty value overrides nothing):
+//   1. the defaults below;
+//   2. the settings file, a JSON object: $LANZHI_SETTINGS, else settings.json in the data
+//      folder ($LANZHI_DATA_DIR, else ~/.local/share/lanzhi);
+//   3. the environment variables LANZHI_API_BASE_URL, LANZHI_WECHAT_APP_ID, ... .
+// The values are never logged; there is deliberately no way to print the object.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace lz {
+
+class AppSettings {
+ public:
+  // Reads one environment variable; empty optional when it is not set.
+  using Environment = std::function<std::optional<std::string>(const std::string& name)>;
+
+  static constexpr const char* kDefaultApiBaseUrl = "https://api.lanzhi.example/api/";
+  static constexpr const char* kDefaultAnalyticsChannel = "web";
+  static constexpr const char* kDefaultPushChannel = "Publish channel";
+
+  // The defaults alone: the default server address, the fixed channels, no keys.
+  AppSettings() = default;
+
+  // The settings of this process, loaded from its settings file and environment on first
+  // use. Tests may assign another object to it.
+  static AppSettings& shared();
+  static AppSettings load();
+  static AppSettings load(const Environment& environment);
+  static std::string settingsFilePath(const Environment& environment);
+
+  // The request client's base URL; its path ends in "/api/". One without a closing "/" gets
+  // one, since request paths are appended to it as they are.
+  const std::string& apiBaseUrl() const { return apiBaseUrl_; }
+  void setApiBaseUrl(const std::string& url);
+  // The CDN URL is the same address.
+  const std::string& cdnUrl() const { return apiBaseUrl_; }
+
+  const std::string& shareAppKey() const { return shareAppKey_; }
+  const std::string& weChatAppId() const { return weChatAppId_; }
+  const std::string& weChatAppSecret() const { return weChatAppSecret_; }
+  const std::string& shareRedirectUrl() const { return shareRedirectUrl_; }
+  const std::string& analyticsAppKey() const { return analyticsAppKey_; }
+  const std::string& analyticsChannel() const { return analyticsChannel_; }
+  const std::string& pushAppKey() const { return pushAppKey_; }
+  const std::string& pushChannel() const { return pushChannel_; }
+  bool pushProduction() const { return pushProduction_; }
+  // The partner web page's base address (ends in "/") and the enterprise id it is opened with.
+  const std::string& partnerBaseUrl() const { return partnerBaseUrl_; }
+  const std::string& partnerEnterpriseId() const { return partnerEnterpriseId_; }
+
+  // Why the settings file was ignored ("" when it was read or is absent). Names no value.
+  const std::string& fileProblem() const { return fileProblem_; }
+
+ private:
+  struct TextSetting;
+  static const TextSetting kTextSettings[];
+
+  void applyFile(const std::string& path);
+  void applyEnvironment(const Environment& environment);
+
+  std::string apiBaseUrl_ = kDefaultApiBaseUrl;
+  std::string shareAppKey_;
+  std::string weChatAppId_;
+  std::string weChatAppSecret_;
+  std::string shareRedirectUrl_;
+  std::string analyticsAppKey_;
+  std::string analyticsChannel_ = kDefaultAnalyticsChannel;
+  std::string pushAppKey_;
+  std::string pushChannel_ = kDefaultPushChannel;
+  bool pushProduction_ = false;
+  std::string partnerBaseUrl_;
+  std::string partnerEnterpriseId_;
+  std::string fileProblem_;
+};
+
+}  // namespace lz

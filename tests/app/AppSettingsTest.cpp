@@ -1,0 +1,184 @@
+#include "app/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using lz::AppSettings;
+
+class AppSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "lanzhi-settings-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    env["LANZHI_DATA_DIR"] = dir.string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  AppSettings::Environment environment() const {
+    return [this](const std::string& name) -> std::optional<std::string> {
+      auto found = env.find(name);
+      if (found == env.end()) return std::nullopt;
+      return found->second;
+    };
+  }
+  void writeSettings(const std::string& text, const fs::path& path) const {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  void writeSettings(const std::string& text) const { writeSettings(text, dir / "settings.json"); }
+  AppSettings load() const { return AppSettings::load(environment()); }
+
+  fs::path dir;
+  std::map<std::string, std::string> env;
+};
+
+TEST_F(AppSettingsTest, WithoutFileOrEnvironmentOnlyDefaultsAndNoKeys) {
+  const AppSettings settings = load();
+  EXPECT_EQ(settings.apiBaseUrl(), "https://api.lanzhi.example/api/");
+  EXPECT_EQ(settings.cdnUrl(), settings.apiBaseUrl());
+  EXPECT_EQ(settings.analyticsChannel(), "web");
+  EXPECT_EQ(settings.pushChannel(), "Publish channel");
+  EXPECT_FALSE(settings.pushProduction());
+  for (const std::string& key : {settings.shareAppKey(), settings.weChatAppId(), settings.weChatAppSecret(),
+                                 settings.shareRedirectUrl(), settings.analyticsAppKey(), settings.pushAppKey(),
+                                 settings.partnerBaseUrl(), settings.partnerEnterpriseId()}) {
+    EXPECT_EQ(key, "");
+  }
+  EXPECT_EQ(settings.fileProblem(), "");
+}
+
+TEST_F(AppSettingsTest, SettingsFileIsFoundByEnvironment) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::string path;
+  };
+  const Case cases[] = {
+      {{{"LANZHI_SETTINGS", "/etc/lz.json"}, {"LANZHI_DATA_DIR", "/data"}, {"HOME", "/home/a"}}, "/etc/lz.json"},
+      {{{"LANZHI_SETTINGS", ""}, {"LANZHI_DATA_DIR", "/data"}, {"HOME", "/home/a"}}, "/data/settings.json"},
+      {{{"HOME", "/home/a"}}, "/home/a/.local/share/lanzhi/settings.json"},
+  };
+  for (const Case& c : cases) {
+    env = c.env;
+    EXPECT_EQ(AppSettings::settingsFilePath(environment()), c.path);
+  }
+}
+
+TEST_F(AppSettingsTest, FileGivesEveryValueAndEnvironmentWinsOverIt) {
+  writeSettings(R"({
+    "api_base_url": "https://file.example/api/",
+    "share_app_key": "file-share", "wechat_app_id": "wxfile", "wechat_app_secret": "file-secret",
+    "share_redirect_url": "https://file.example/share", "analytics_app_key": "file-analytics",
+    "analytics_channel": "file-channel", "push_app_key": "file-push", "push_channel": "file-push-channel",
+    "push_production": true, "partner_base_url": "https://partner.example/", "partner_enterprise_id": "ab12cd"
+  })");
+  env["LANZHI_WECHAT_APP_ID"] = "wxenv";
+  env["LANZHI_API_BASE_URL"] = "http://127.0.0.1:8080/api/";
+  env["LANZHI_PUSH_APP_KEY"] = "";  // set but empty: overrides nothing
+
+  const AppSettings s = load();
+  EXPECT_EQ(s.fileProblem(), "");
+  EXPECT_EQ(s.apiBaseUrl(), "http://127.0.0.1:8080/api/");
+  EXPECT_EQ(s.cdnUrl(), "http://127.0.0.1:8080/api/");
+  EXPECT_EQ(s.shareAppKey(), "file-share");
+  EXPECT_EQ(s.weChatAppId(), "wxenv");
+  EXPECT_EQ(s.weChatAppSecret(), "file-secret");
+  EXPECT_EQ(s.shareRedirectUrl(), "https://file.example/share");
+  EXPECT_EQ(s.analyticsAppKey(), "file-analytics");
+  EXPECT_EQ(s.analyticsChannel(), "file-channel");
+  EXPECT_EQ(s.pushAppKey(), "file-push");
+  EXPECT_EQ(s.pushChannel(), "file-push-channel");
+  EXPECT_TRUE(s.pushProduction());
+  EXPECT_EQ(s.partnerBaseUrl(), "https://partner.example/");
+  EXPECT_EQ(s.partnerEnterpriseId(), "ab12cd");
+}
+
+TEST_F(AppSettingsTest, EnvironmentAloneConfiguresWithoutAFile) {
+  env["LANZHI_SHARE_APP_KEY"] = "s";
+  env["LANZHI_WECHAT_APP_SECRET"] = "w";
+  env["LANZHI_SHARE_REDIRECT_URL"] = "https://r.example/";
+  env["LANZHI_ANALYTICS_APP_KEY"] = "a";
+  env["LANZHI_ANALYTICS_CHANNEL"] = "c";
+  env["LANZHI_PUSH_CHANNEL"] = "p";
+  env["LANZHI_PARTNER_BASE_URL"] = "https://q.example/";
+  env["LANZHI_PARTNER_ENTERPRISE_ID"] = "e";
+  const AppSettings s = load();
+  EXPECT_EQ(s.shareAppKey(), "s");
+  EXPECT_EQ(s.weChatAppSecret(), "w");
+  EXPECT_EQ(s.shareRedirectUrl(), "https://r.example/");
+  EXPECT_EQ(s.analyticsAppKey(), "a");
+  EXPECT_EQ(s.analyticsChannel(), "c");
+  EXPECT_EQ(s.pushChannel(), "p");
+  EXPECT_EQ(s.partnerBaseUrl(), "https://q.example/");
+  EXPECT_EQ(s.partnerEnterpriseId(), "e");
+}
+
+TEST_F(AppSettingsTest, NumbersInTheFileAreReadAsText) {
+  writeSettings(R"({"share_app_key": 123456789012, "wechat_app_id": null, "push_production": "1"})");
+  const AppSettings s = load();
+  EXPECT_EQ(s.shareAppKey(), "123456789012");
+  EXPECT_EQ(s.weChatAppId(), "");
+  EXPECT_TRUE(s.pushProduction());
+}
+
+TEST_F(AppSettingsTest, PushProductionFlagFromEnvironment) {
+  const std::pair<std::string, bool> cases[] = {{"1", true}, {"true", true}, {"yes", true},
+                                                {"0", false}, {"false", false}, {"no", false}};
+  writeSettings(R"({"push_production": true})");
+  for (const auto& [text, expected] : cases) {
+    env["LANZHI_PUSH_PRODUCTION"] = text;
+    EXPECT_EQ(load().pushProduction(), expected) << text;
+  }
+}
+
+TEST_F(AppSettingsTest, DamagedFileIsIgnoredWholeAndEnvironmentStillApplies) {
+  env["LANZHI_PUSH_APP_KEY"] = "env-push";
+  for (const std::string text : {"{\"share_app_key\": \"half", "[\"share_app_key\"]", "", "\"text\""}) {
+    writeSettings(text);
+    const AppSettings s = load();
+    EXPECT_EQ(s.fileProblem(), "the settings file is not a JSON object") << text;
+    EXPECT_EQ(s.shareAppKey(), "") << text;
+    EXPECT_EQ(s.pushAppKey(), "env-push");
+    EXPECT_EQ(s.apiBaseUrl(), AppSettings::kDefaultApiBaseUrl);
+  }
+}
+
+TEST_F(AppSettingsTest, ExplicitSettingsPathIsUsedAndAFolderThereIsNoCrash) {
+  env["LANZHI_SETTINGS"] = (dir / "other.json").string();
+  writeSettings(R"({"share_app_key": "elsewhere"})", dir / "other.json");
+  writeSettings(R"({"share_app_key": "data-dir"})");
+  EXPECT_EQ(load().shareAppKey(), "elsewhere");
+
+  env["LANZHI_SETTINGS"] = dir.string();
+  const AppSettings s = load();
+  EXPECT_EQ(s.shareAppKey(), "");
+  EXPECT_EQ(s.apiBaseUrl(), AppSettings::kDefaultApiBaseUrl);
+}
+
+TEST_F(AppSettingsTest, BaseUrlAlwaysEndsWithSlash) {
+  env["LANZHI_API_BASE_URL"] = "https://env.example/api";
+  AppSettings s = load();
+  EXPECT_EQ(s.apiBaseUrl(), "https://env.example/api/");
+  s.setApiBaseUrl("http://localhost:9000/api");
+  EXPECT_EQ(s.apiBaseUrl(), "http://localhost:9000/api/");
+  EXPECT_EQ(s.cdnUrl(), "http://localhost:9000/api/");
+  s.setApiBaseUrl("https://x.example/api/");
+  EXPECT_EQ(s.apiBaseUrl(), "https://x.example/api/");
+}
+
+TEST_F(AppSettingsTest, SharedInstanceCanBeReplacedByTests) {
+  AppSettings& shared = AppSettings::shared();
+  const AppSettings saved = shared;
+  shared.setApiBaseUrl("http://127.0.0.1:1/api/");
+  EXPECT_EQ(AppSettings::shared().apiBaseUrl(), "http://127.0.0.1:1/api/");
+  shared = saved;
+}
+
+}  // namespace

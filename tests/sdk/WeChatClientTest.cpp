@@ -1,0 +1,109 @@
+#include "sdk/WeChatClient.h"
+
+#include "sdk/WeChatPayResponse.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct RecordingDelegate : sdk::WeChatResponseDelegate {
+  void onResp(const sdk::WeChatResponse& response) override {
+    ++calls;
+    code = response.errCode();
+    wasPay = dynamic_cast<const sdk::WeChatPayResponse*>(&response) != nullptr;
+  }
+  int calls = 0;
+  std::optional<int> code;
+  bool wasPay = false;
+};
+
+sdk::WeChatPayRequest payRequest() {
+  return {"wxtestapp", "partner", "prepay", "nonce", 1500000000u, "Sign=WXPay", "signature"};
+}
+
+class WeChatClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override { client.reset(); }
+  void TearDown() override { client.reset(); }
+  sdk::WeChatClient& client = sdk::WeChatClient::shared();
+};
+
+TEST_F(WeChatClientTest, EmptyAppIdLeavesClientUnconfigured) {
+  EXPECT_FALSE(client.registerApp(""));
+  EXPECT_FALSE(client.isRegistered());
+  EXPECT_TRUE(client.registerApp("wxtestapp"));
+  EXPECT_EQ(client.appId(), "wxtestapp");
+  EXPECT_EQ(client.registrations(), (std::vector<std::string>{"", "wxtestapp"}));
+}
+
+TEST_F(WeChatClientTest, PayRequestIsSentOnlyWhenRegisteredAndWeChatIsThere) {
+  struct Case {
+    bool registered;
+    bool installed;
+    bool sent;
+  };
+  for (const Case& c : {Case{false, false, false}, Case{false, true, false}, Case{true, false, false},
+                        Case{true, true, true}}) {
+    client.reset();
+    if (c.registered) client.registerApp("wxtestapp");
+    client.simulateWeChatInstalled(c.installed);
+    EXPECT_EQ(client.sendReq(payRequest()), c.sent) << c.registered << c.installed;
+    ASSERT_EQ(client.requests().size(), 1u);
+    EXPECT_EQ(client.requests()[0].request, payRequest());
+    EXPECT_EQ(client.requests()[0].sent, c.sent);
+  }
+}
+
+TEST_F(WeChatClientTest, OwnUrlHandsQueuedResponsesToDelegateInOrder) {
+  client.registerApp("wxTestApp");
+  client.simulateResponse(std::make_shared<sdk::WeChatPayResponse>(sdk::WeChatResponse::kUserCancel));
+  client.simulateResponse(std::make_shared<sdk::WeChatResponse>(-4));
+
+  RecordingDelegate first;
+  EXPECT_TRUE(client.handleOpenURL("wxtestapp://pay/?returnKey=&ret=-2", first));
+  EXPECT_EQ(first.calls, 1);
+  EXPECT_EQ(first.code, -2);
+  EXPECT_TRUE(first.wasPay);
+
+  RecordingDelegate second;
+  EXPECT_TRUE(client.handleOpenURL("WXTESTAPP://oauth", second));
+  EXPECT_EQ(second.code, -4);
+  EXPECT_FALSE(second.wasPay);
+
+  RecordingDelegate third;
+  EXPECT_FALSE(client.handleOpenURL("wxtestapp://pay/", third)) << "nothing left to carry";
+  EXPECT_EQ(third.calls, 0);
+  EXPECT_EQ(client.handledUrls().size(), 3u);
+}
+
+TEST_F(WeChatClientTest, OtherUrlsAreLeftAloneAndKeepTheQueuedResponse) {
+  client.simulateResponse(std::make_shared<sdk::WeChatPayResponse>(0));
+  RecordingDelegate delegate;
+  EXPECT_FALSE(client.handleOpenURL("wxtestapp://pay/", delegate)) << "no id registered";
+
+  client.registerApp("wxtestapp");
+  for (const char* url : {"YX://safepay/?result=1", "wxtestapp2://pay/", "wxtest://pay/", "no scheme at all", ""}) {
+    EXPECT_FALSE(client.handleOpenURL(url, delegate)) << url;
+  }
+  EXPECT_EQ(delegate.calls, 0);
+  EXPECT_EQ(client.pendingResponses(), 1u);
+}
+
+TEST_F(WeChatClientTest, ResetForgetsRegistrationQueueAndRecords) {
+  client.registerApp("wxtestapp");
+  client.simulateWeChatInstalled(true);
+  client.simulateResponse(std::make_shared<sdk::WeChatPayResponse>(0));
+  client.sendReq(payRequest());
+  client.reset();
+  EXPECT_FALSE(client.isRegistered());
+  EXPECT_TRUE(client.requests().empty());
+  EXPECT_EQ(client.pendingResponses(), 0u);
+  client.registerApp("wxtestapp");
+  EXPECT_FALSE(client.sendReq(payRequest())) << "the WeChat app is gone again";
+}
+
+}  // namespace
