@@ -1,7 +1,8 @@
 #pragma once
 // The user-defaults store: key to JSON value, persisted as one JSON file written atomically
 // (temporary file, flush, rename) with mode 0600. A damaged file never crashes the app and
-// never loses the last good state.
+// never loses the last good state: every write also refreshes a second copy beside the file
+// ("<file>.bak"), which is read when the file itself is damaged.
 #include "kit/foundation/Json.h"
 
 #include <optional>
@@ -13,6 +14,8 @@ class UserDefaults {
  public:
   // The store in the app's data folder: $LANZHI_DATA_DIR, else ~/.local/share/lanzhi.
   static UserDefaults& standard();
+  // The app's data folder, made (mode 0700) on the first write; "defaults.json" in it.
+  static std::string dataDirectory();
   // Points the standard store at another file and reloads it (tests, a second account).
   static void useFile(const std::string& path);
 
@@ -32,12 +35,17 @@ class UserDefaults {
   const std::string& path() const { return path_; }
   // Writes are immediate; this re-reads the file (as another process would see it).
   void reload();
+  // Whether the last write reached the disk (false on a full disk or an unwritable folder;
+  // the values stay set in memory and the next write tries again).
+  bool lastSaveSucceeded() const { return lastSaveSucceeded_; }
 
  private:
   void save() const;
+  std::string backupPath() const { return path_ + ".bak"; }
 
   std::string path_;
   Json values_ = Json::object();
+  mutable bool lastSaveSucceeded_ = true;
 };
 
 }  // namespace kit

@@ -1,0 +1,184 @@
+#include "kit/foundation/UserDefaults.h"
+
+#include "kit/foundation/Value.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+// How the file is kept:
+// - Every write goes to a temporary file in the same folder (mode 0600), is flushed to the
+//   disk, renamed over the file, and the folder is flushed: the file always holds either
+//   the previous or the new state in full, whatever moment the process or the machine dies.
+// - The same is then done for a second copy, "<file>.bak". A file that is still damaged
+//   can only have been damaged from outside (a bad disk, another program); the store then
+//   reads the copy, which holds the same last good state, and only if both are unusable
+//   starts empty. A file that is gone was removed on purpose: the store starts empty.
+// - A damaged file is left as it is (nothing is repaired on reading); the next write
+//   replaces it with the current state.
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes `folder` and any missing parents with mode 0700; existing folders are left alone.
+bool makeFolders(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  std::string parent = folderOf(folder);
+  if (parent != folder && !makeFolders(parent)) return false;
+  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Temporary file, flush, rename: `path` ends up with all of `bytes` or stays as it was.
+bool writeAtomically(const std::string& path, std::string_view bytes) {
+  std::string folder = folderOf(path);
+  if (!makeFolders(folder)) return false;
+  std::string temporary = path + ".XXXXXX";
+  std::vector<char> name(temporary.begin(), temporary.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);  // made with mode 0600
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(name.data());
+    return false;
+  }
+  syncFolder(folder);
+  return true;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char buffer[16384];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// The stored object, or nothing when the file is missing, unreadable or not a JSON object.
+std::optional<Json> readStore(const std::string& path) {
+  auto bytes = readFile(path);
+  if (!bytes) return std::nullopt;
+  Json stored = parseJson(*bytes);
+  if (!stored.is_object()) return std::nullopt;
+  return stored;
+}
+
+std::string homeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return ".";
+}
+
+}  // namespace
+
+std::string UserDefaults::dataDirectory() {
+  if (const char* dir = std::getenv("LANZHI_DATA_DIR"); dir && *dir) return dir;
+  return homeFolder() + "/.local/share/lanzhi";
+}
+
+UserDefaults& UserDefaults::standard() {
+  static UserDefaults defaults(dataDirectory() + "/defaults.json");
+  return defaults;
+}
+
+void UserDefaults::useFile(const std::string& path) {
+  UserDefaults& defaults = standard();
+  defaults.path_ = path;
+  defaults.reload();
+}
+
+UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { reload(); }
+
+void UserDefaults::reload() {
+  values_ = Json::object();
+  if (::access(path_.c_str(), F_OK) != 0) return;  // never written, or removed on purpose
+  if (auto stored = readStore(path_)) {
+    values_ = std::move(*stored);
+  } else if (auto copy = readStore(backupPath())) {
+    values_ = std::move(*copy);
+  }
+}
+
+std::optional<Json> UserDefaults::objectForKey(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return *it;
+}
+
+void UserDefaults::setObject(const std::string& key, const std::optional<Json>& value) {
+  if (!value || value->is_null() || value->is_discarded()) {
+    removeObjectForKey(key);
+    return;
+  }
+  auto it = values_.find(key);
+  if (it != values_.end() && *it == *value && lastSaveSucceeded_) return;  // nothing changes
+  values_[key] = *value;
+  save();
+}
+
+void UserDefaults::removeObjectForKey(const std::string& key) {
+  if (values_.erase(key) == 0 && lastSaveSucceeded_) return;
+  save();
+}
+
+std::string UserDefaults::stringForKey(const std::string& key) const {
+  return value::description(field(values_, key));
+}
+
+long long UserDefaults::integerForKey(const std::string& key) const {
+  return value::integerValue(field(values_, key));
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const { return value::boolValue(field(values_, key)); }
+
+void UserDefaults::save() const {
+  // Text that is not UTF-8 is stored with replacement characters rather than failing.
+  const std::string bytes = values_.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
+  lastSaveSucceeded_ = writeAtomically(path_, bytes) && writeAtomically(backupPath(), bytes);
+}
+
+}  // namespace kit

@@ -1,0 +1,203 @@
+#include "kit/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kit::Json;
+using kit::UserDefaults;
+
+class UserDefaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "lanzhi-defaults-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    path_ = (dir_ / "defaults.json").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  static void write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  static unsigned mode(const fs::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(UserDefaultsTest, ValuesSurviveARestart) {
+  {
+    UserDefaults defaults(path_);
+    defaults.setObject("token", Json("abc"));
+    defaults.setObject("audit", Json(2));
+    defaults.setObject("notFirstRun", Json(true));
+    defaults.setObject("money", Json(12.5));
+    defaults.setObject("list", Json::array({1, "two"}));
+    defaults.setObject("gone", Json("x"));
+    defaults.setObject("gone", std::nullopt);
+    defaults.setObject("alsoGone", Json("y"));
+    defaults.setObject("alsoGone", Json(nullptr));
+    EXPECT_TRUE(defaults.lastSaveSucceeded());
+  }
+  UserDefaults again(path_);
+  EXPECT_EQ(again.objectForKey("token"), Json("abc"));
+  EXPECT_EQ(again.objectForKey("audit"), Json(2));
+  EXPECT_EQ(again.objectForKey("notFirstRun"), Json(true));
+  EXPECT_EQ(again.objectForKey("money"), Json(12.5));
+  EXPECT_EQ(again.objectForKey("list"), Json::array({1, "two"}));
+  EXPECT_EQ(again.objectForKey("gone"), std::nullopt);
+  EXPECT_EQ(again.objectForKey("alsoGone"), std::nullopt);
+  EXPECT_EQ(again.objectForKey("neverSet"), std::nullopt);
+  again.removeObjectForKey("token");
+  EXPECT_EQ(UserDefaults(path_).objectForKey("token"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, ReadersFollowTheValueRules) {
+  UserDefaults defaults(path_);
+  defaults.setObject("userId", Json(12));
+  defaults.setObject("isPrepay", Json("1"));
+  defaults.setObject("level", Json(" 3"));
+  EXPECT_EQ(defaults.stringForKey("userId"), "12");
+  EXPECT_EQ(defaults.stringForKey("missing"), "");
+  EXPECT_EQ(defaults.integerForKey("isPrepay"), 1);
+  EXPECT_EQ(defaults.integerForKey("level"), 3);
+  EXPECT_EQ(defaults.integerForKey("missing"), 0);
+  EXPECT_TRUE(defaults.boolForKey("isPrepay"));
+  EXPECT_FALSE(defaults.boolForKey("missing"));
+}
+
+TEST_F(UserDefaultsTest, FileIsPrivateAndFoldersAreMadeAsNeeded) {
+  const mode_t old = ::umask(0);  // even a permissive umask gives a private file
+  std::string nested = (dir_ / "a" / "b" / "defaults.json").string();
+  UserDefaults defaults(nested);
+  defaults.setObject("token", Json("secret"));
+  ::umask(old);
+  EXPECT_EQ(mode(nested), 0600u);
+  EXPECT_EQ(mode(nested + ".bak"), 0600u);
+  EXPECT_EQ(mode(dir_ / "a"), 0700u);
+  EXPECT_EQ(mode(dir_ / "a" / "b"), 0700u);
+  // Rewrites keep the mode and leave no temporary files behind.
+  defaults.setObject("token", Json("other"));
+  EXPECT_EQ(mode(nested), 0600u);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_ / "a" / "b")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"defaults.json", "defaults.json.bak"}));
+}
+
+TEST_F(UserDefaultsTest, DamagedFileKeepsTheLastGoodState) {
+  {
+    UserDefaults defaults(path_);
+    defaults.setObject("token", Json("abc"));
+    defaults.setObject("money", Json("99.00"));
+  }
+  const std::string damaged[] = {
+      "",                          // cut before the first byte
+      "{\n\t\"token\": \"abc\",\n",  // cut half way
+      "[1, 2]",                    // not an object
+      "null",
+      std::string("\0\xff\xfe{", 4),
+  };
+  for (const auto& bytes : damaged) {
+    write(path_, bytes);
+    UserDefaults reopened(path_);
+    EXPECT_EQ(reopened.objectForKey("token"), Json("abc"));
+    EXPECT_EQ(reopened.objectForKey("money"), Json("99.00"));
+    EXPECT_EQ(read(path_), bytes) << "reading repairs nothing";
+  }
+  // The next write replaces the damaged file with the whole current state.
+  UserDefaults reopened(path_);
+  reopened.setObject("level", Json("2"));
+  UserDefaults after(path_);
+  EXPECT_EQ(after.objectForKey("token"), Json("abc"));
+  EXPECT_EQ(after.objectForKey("level"), Json("2"));
+  EXPECT_TRUE(kit::parseJson(read(path_)).is_object());
+  EXPECT_EQ(mode(path_), 0600u);
+}
+
+TEST_F(UserDefaultsTest, BothCopiesDamagedStartsEmptyWithoutCrashing) {
+  {
+    UserDefaults defaults(path_);
+    defaults.setObject("token", Json("abc"));
+  }
+  write(path_, "{\"tok");
+  write(path_ + ".bak", "garbage");
+  UserDefaults reopened(path_);
+  EXPECT_TRUE(reopened.dictionaryRepresentation().empty());
+  reopened.setObject("token", Json("new"));
+  EXPECT_EQ(UserDefaults(path_).objectForKey("token"), Json("new"));
+}
+
+TEST_F(UserDefaultsTest, ARemovedFileStartsEmpty) {
+  {
+    UserDefaults defaults(path_);
+    defaults.setObject("token", Json("abc"));
+  }
+  fs::remove(path_);
+  EXPECT_TRUE(UserDefaults(path_).dictionaryRepresentation().empty());
+}
+
+TEST_F(UserDefaultsTest, ReloadSeesWhatAnotherWriterStored) {
+  UserDefaults first(path_);
+  UserDefaults second(path_);
+  first.setObject("token", Json("abc"));
+  EXPECT_EQ(second.objectForKey("token"), std::nullopt);
+  second.reload();
+  EXPECT_EQ(second.objectForKey("token"), Json("abc"));
+}
+
+TEST_F(UserDefaultsTest, AFailedWriteKeepsTheValueAndTriesAgain) {
+  write(dir_ / "blocker", "a file where a folder should be");
+  UserDefaults defaults((dir_ / "blocker" / "defaults.json").string());
+  defaults.setObject("token", Json("abc"));
+  EXPECT_FALSE(defaults.lastSaveSucceeded());
+  EXPECT_EQ(defaults.objectForKey("token"), Json("abc"));
+  fs::remove(dir_ / "blocker");
+  defaults.setObject("token", Json("abc"));  // the same value, written now
+  EXPECT_TRUE(defaults.lastSaveSucceeded());
+  EXPECT_EQ(UserDefaults(defaults.path()).objectForKey("token"), Json("abc"));
+}
+
+TEST_F(UserDefaultsTest, TextThatIsNotUtf8IsStoredWithoutThrowing) {
+  UserDefaults defaults(path_);
+  EXPECT_NO_THROW(defaults.setObject("name", Json(std::string("\xff\xfe"))));
+  EXPECT_TRUE(defaults.lastSaveSucceeded());
+  EXPECT_TRUE(UserDefaults(path_).objectForKey("name"));
+}
+
+TEST_F(UserDefaultsTest, StandardStoreFollowsTheDataFolderAndUseFile) {
+  const char* old = std::getenv("LANZHI_DATA_DIR");
+  std::string saved = old ? old : "";
+  ::setenv("LANZHI_DATA_DIR", dir_.c_str(), 1);
+  EXPECT_EQ(UserDefaults::dataDirectory(), dir_.string());
+  if (old) ::setenv("LANZHI_DATA_DIR", saved.c_str(), 1);
+  else ::unsetenv("LANZHI_DATA_DIR");
+
+  const std::string before = UserDefaults::standard().path();
+  UserDefaults::useFile(path_);
+  UserDefaults::standard().setObject("token", Json("abc"));
+  EXPECT_EQ(UserDefaults(path_).objectForKey("token"), Json("abc"));
+  UserDefaults::useFile(before);
+}
+
+}  // namespace
