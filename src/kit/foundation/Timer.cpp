@@ -1,12 +1,15 @@
 #include "kit/foundation/Timer.h"
 
+#include "kit/foundation/Clock.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 
 std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Block block) {
   std::shared_ptr<Timer> timer(new Timer(interval, repeats, std::move(block)));
-  timer->scheduleNext(timer->interval_);
+  timer->scheduleAt(Clock::now() + timer->interval_);
   return timer;
 }
 
@@ -15,16 +18,22 @@ Timer::Timer(double interval, bool repeats, Block block)
 
 Timer::~Timer() = default;
 
-void Timer::scheduleNext(double delay) {
+void Timer::scheduleAt(double due) {
+  due_ = due;
   // The loop's entry holds the timer strongly: that is what keeps it (and its block's
   // captures) alive while it is scheduled.
-  pending_ = RunLoop::main().schedule(delay, [self = shared_from_this()] { self->tick(); });
+  pending_ = RunLoop::main().schedule(due - Clock::now(), [self = shared_from_this()] { self->tick(); });
 }
 
 void Timer::tick() {
   pending_ = 0;
   if (!valid_) return;
-  if (repeats_) scheduleNext(interval_);
+  if (repeats_) {
+    double next = due_ + interval_;
+    const double now = Clock::now();
+    if (next <= now) next += interval_ * (std::floor((now - next) / interval_) + 1);
+    scheduleAt(next);
+  }
   runBlock();
 }
 

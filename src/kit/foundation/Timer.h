@@ -30,7 +30,7 @@ class Timer : public std::enable_shared_from_this<Timer> {
 
  private:
   Timer(double interval, bool repeats, Block block);
-  void scheduleNext(double delay);
+  void scheduleAt(double due);
   void tick();
   void runBlock();
 
@@ -39,6 +39,7 @@ class Timer : public std::enable_shared_from_this<Timer> {
   std::shared_ptr<Block> block_;
   bool valid_ = true;
   RunLoop::TimerId pending_ = 0;
+  double due_ = 0;  // Clock time of the next tick
 };
 
 }  // namespace kit

@@ -71,3 +71,36 @@ TEST_F(TimerTest, TwoTimersMayCountTheSameCounter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TimerTest, ALateRepeatingTimerKeepsItsScheduleAndSkipsMissedTicks) {
+  const double start = kit::Clock::now();
+  std::vector<double> ticks;
+  auto timer = kit::Timer::scheduled(1.0, true, [&](kit::Timer&) { ticks.push_back(kit::Clock::now() - start); });
+  // The loop was busy for 3.5 s: one late tick, then the next on the original schedule.
+  kit::Clock::setManualTime(start + 3.5);
+  kit::RunLoop::main().runOnce();
+  kit::RunLoop::main().advance(0.5);
+  kit::RunLoop::main().advance(1.0);
+  EXPECT_EQ(ticks, (std::vector<double>{3.5, 4.0, 5.0}));
+  timer->invalidate();
+}
+
+TEST_F(TimerTest, ATimerOwnedOnlyByItsBlockEndsWhenInvalidatedFromTheBlock) {
+  std::weak_ptr<kit::Timer> weak;
+  int ticks = 0;
+  {
+    auto timer = kit::Timer::scheduled(1.0, true, [&](kit::Timer& t) {
+      if (++ticks == 3) t.invalidate();
+    });
+    weak = timer;
+  }
+  EXPECT_FALSE(weak.expired()) << "the loop keeps a scheduled timer";
+  kit::RunLoop::main().advance(10);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_TRUE(weak.expired());
+  EXPECT_EQ(kit::RunLoop::main().timerCount(), 0u);
+}
+
+}  // namespace
