@@ -1,5 +1,11 @@
 #include "kit/media/Image.h"
 
+#include "kit/media/ImageCodec.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <system_error>
 #include <utility>
 
 namespace kit {
@@ -28,10 +34,60 @@ std::shared_ptr<Image> Image::filled(int pixelWidth, int pixelHeight, std::uint8
   return std::make_shared<Image>(pixelWidth, pixelHeight, std::move(pixels));
 }
 
+std::string Image::assetsFolder() {
+  if (const char* folder = std::getenv("LANZHI_ASSETS"); folder != nullptr && *folder != '\0') return folder;
+  // This file lives in <repo>/src/kit/media.
+  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets").string();
+}
+
+namespace {
+
+// The files an asset name may stand for, best first: "@2x" variants (scale 2) before plain
+// ones, and the extensions we decode when the name has none.
+std::vector<std::pair<std::filesystem::path, double>> candidatePaths(const std::filesystem::path& folder,
+                                                                     const std::string& name) {
+  std::vector<std::pair<std::filesystem::path, double>> candidates;
+  const std::filesystem::path asked(name);
+  std::vector<std::string> extensions;
+  std::string stem = name;
+  if (asked.has_extension()) {
+    extensions.push_back(asked.extension().string());
+    stem = name.substr(0, name.size() - extensions.front().size());
+  } else {
+    extensions = {".png", ".jpg", ".jpeg"};
+  }
+  for (double scale : {2.0, 1.0}) {
+    for (const auto& extension : extensions) {
+      candidates.emplace_back(folder / (stem + (scale == 2.0 ? "@2x" : "") + extension), scale);
+    }
+  }
+  return candidates;
+}
+
+}  // namespace
+
 std::shared_ptr<Image> Image::named(const std::string& name) {
-  // Decoding assets from the assets folder is added with the codecs; until then every
-  // name is a placeholder.
-  return placeholder(name);
+  static std::map<std::string, std::shared_ptr<Image>> cache;
+  const std::string folder = assetsFolder();
+  const std::string key = folder + '\n' + name;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+  std::shared_ptr<Image> image;
+  if (!name.empty()) {
+    for (const auto& [path, scale] : candidatePaths(folder, name)) {
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(path, error)) continue;
+      image = ImageCodec::decodeFile(path.string(), scale);
+      if (image) break;
+    }
+  }
+  if (image) {
+    image->name_ = name;
+  } else {
+    image = placeholder(name);
+  }
+  cache[key] = image;
+  return image;
 }
 
 }  // namespace kit

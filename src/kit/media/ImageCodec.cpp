@@ -1,0 +1,39 @@
+#include "kit/media/ImageCodec.h"
+
+#include "kit/media/JpegCodec.h"
+#include "kit/media/PngCodec.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace kit {
+
+ImagePtr ImageCodec::decode(const std::uint8_t* data, std::size_t size, double scale) {
+  ImagePtr image;
+  if (JpegCodec::looksLikeJpeg(data, size)) {
+    image = JpegCodec::decode(data, size);
+  } else if (PngCodec::looksLikePng(data, size)) {
+    image = PngCodec::decode(data, size);
+  }
+  if (image && scale != 1.0) {
+    image = std::make_shared<Image>(image->pixelWidth(), image->pixelHeight(), std::move(image->mutableRgba()), scale);
+  }
+  return image;
+}
+
+ImagePtr ImageCodec::decode(const std::vector<std::uint8_t>& data, double scale) {
+  return decode(data.data(), data.size(), scale);
+}
+
+ImagePtr ImageCodec::decode(const std::string& data, double scale) {
+  return decode(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), scale);
+}
+
+ImagePtr ImageCodec::decodeFile(const std::string& path, double scale) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return nullptr;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return decode(bytes, scale);
+}
+
+}  // namespace kit

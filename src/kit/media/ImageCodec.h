@@ -1,0 +1,21 @@
+#pragma once
+// Decoding whatever image data arrives (downloads, picked photos, assets) by its signature.
+#include "kit/media/Image.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class ImageCodec {
+ public:
+  // JPEG or PNG data to an image of the given scale; nullptr for anything else.
+  static ImagePtr decode(const std::vector<std::uint8_t>& data, double scale = 1.0);
+  static ImagePtr decode(const std::string& data, double scale = 1.0);
+  static ImagePtr decode(const std::uint8_t* data, std::size_t size, double scale = 1.0);
+  // The file's bytes decoded; nullptr when it cannot be read or decoded.
+  static ImagePtr decodeFile(const std::string& path, double scale = 1.0);
+};
+
+}  // namespace kit

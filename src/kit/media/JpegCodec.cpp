@@ -1,0 +1,127 @@
+#include "kit/media/JpegCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+namespace kit {
+
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which by default ends the process;
+// ours jumps back to the caller instead, and prints nothing.
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+};
+
+void jumpBack(j_common_ptr info) {
+  auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+  std::longjmp(manager->jump, 1);
+}
+
+void stayQuiet(j_common_ptr, int) {}
+
+void installErrorManager(ErrorManager& manager, jpeg_common_struct& info) {
+  info.err = jpeg_std_error(&manager.base);
+  manager.base.error_exit = jumpBack;
+  manager.base.emit_message = stayQuiet;
+}
+
+// The setjmp frames below hold only libjpeg's own structures; what must survive an error
+// (pixels, the output buffer) lives in the caller's frame, which the jump never crosses.
+bool readJpeg(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& pixels, int& width,
+              int& height) {
+  jpeg_decompress_struct info{};
+  ErrorManager errors{};
+  installErrorManager(errors, *reinterpret_cast<jpeg_common_struct*>(&info));
+  if (setjmp(errors.jump) != 0) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  const std::size_t pixelCount = static_cast<std::size_t>(info.output_width) * info.output_height;
+  if (pixelCount == 0 || pixelCount > JpegCodec::kMaxPixels || info.output_components != 4) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  pixels.resize(pixelCount * 4);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 4;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  width = static_cast<int>(info.output_width);
+  height = static_cast<int>(info.output_height);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+bool writeJpeg(const Image& image, int quality, unsigned char** buffer, unsigned long* length) {
+  jpeg_compress_struct info{};
+  ErrorManager errors{};
+  installErrorManager(errors, *reinterpret_cast<jpeg_common_struct*>(&info));
+  if (setjmp(errors.jump) != 0) {
+    jpeg_destroy_compress(&info);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, buffer, length);
+  info.image_width = static_cast<JDIMENSION>(image.pixelWidth());
+  info.image_height = static_cast<JDIMENSION>(image.pixelHeight());
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_RGBA;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  const std::uint8_t* pixels = image.rgba().data();
+  const std::size_t stride = static_cast<std::size_t>(image.pixelWidth()) * 4;
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(pixels + info.next_scanline * stride);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return true;
+}
+
+}  // namespace
+
+bool JpegCodec::looksLikeJpeg(const std::uint8_t* data, std::size_t size) {
+  return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+int JpegCodec::libjpegQuality(double quality) {
+  if (!std::isfinite(quality)) return 100;
+  const long scaled = std::lround(quality * 100.0);
+  return static_cast<int>(std::clamp(scaled, 1L, 100L));
+}
+
+ImagePtr JpegCodec::decode(const std::uint8_t* data, std::size_t size) {
+  if (data == nullptr || !looksLikeJpeg(data, size)) return nullptr;
+  std::vector<std::uint8_t> pixels;
+  int width = 0;
+  int height = 0;
+  if (!readJpeg(data, size, pixels, width, height)) return nullptr;
+  return std::make_shared<Image>(width, height, std::move(pixels));
+}
+
+std::vector<std::uint8_t> JpegCodec::encode(const Image& image, double quality) {
+  if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0) return {};
+  unsigned char* buffer = nullptr;
+  unsigned long length = 0;
+  std::vector<std::uint8_t> out;
+  if (writeJpeg(image, libjpegQuality(quality), &buffer, &length)) out.assign(buffer, buffer + length);
+  std::free(buffer);
+  return out;
+}
+
+}  // namespace kit

@@ -1,0 +1,31 @@
+#pragma once
+// JPEG through libjpeg(-turbo).
+#include "kit/media/Image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kit {
+
+class JpegCodec {
+ public:
+  // Decodes a JPEG into an RGBA image of scale 1; nullptr when the data is not a readable
+  // JPEG (or is larger than kMaxPixels).
+  static ImagePtr decode(const std::uint8_t* data, std::size_t size);
+
+  // Encodes the image (alpha dropped) at a compression quality from 0 (smallest) to 1 (best),
+  // the scale callers use. Empty when the image is empty.
+  static std::vector<std::uint8_t> encode(const Image& image, double quality);
+
+  // libjpeg's quality runs from 1 to 100: the caller's 0..1 maps onto it as quality x 100,
+  // rounded, then held within 1..100. So the 0.0005 of the photo uploads gives 1, the
+  // nearest value libjpeg allows (the smallest file).
+  static int libjpegQuality(double quality);
+
+  static bool looksLikeJpeg(const std::uint8_t* data, std::size_t size);
+
+  static constexpr std::size_t kMaxPixels = 64u * 1024u * 1024u;
+};
+
+}  // namespace kit
