@@ -19,10 +19,12 @@ NotificationCenter::Token NotificationCenter::addObserver(const std::string& nam
 void NotificationCenter::removeObserver(Token token) { entries_.erase(token); }
 
 void NotificationCenter::removeObserver(const void* observer) {
+  if (observer == nullptr) return;  // would otherwise drop every observer added without an owner
   std::erase_if(entries_, [observer](const auto& e) { return e.second.observer == observer; });
 }
 
 void NotificationCenter::removeObserver(const void* observer, const std::string& name) {
+  if (observer == nullptr) return;
   std::erase_if(entries_, [&](const auto& e) { return e.second.observer == observer && e.second.name == name; });
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace kit {
@@ -34,7 +35,7 @@ class NotificationCenter {
   Token addObserver(const std::string& name, Handler handler, const void* object = nullptr,
                     const void* observer = nullptr);
   void removeObserver(Token token);
-  void removeObserver(const void* observer);
+  void removeObserver(const void* observer);  // a null observer removes nothing
   void removeObserver(const void* observer, const std::string& name);
 
   void post(const std::string& name, const void* object = nullptr, const Json& userInfo = Json());
