@@ -14,8 +14,6 @@
 // - Nothing is logged.
 #include "kit/net/HttpRequest.h"
 
-#include <deque>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,29 +50,21 @@ class HttpClient {
   std::string resolvedUrl(const HttpRequest& request) const;
 
   std::size_t runningCount() const;
-  std::size_t waitingCount() const { return waiting_.size(); }
-  bool isIdle() const { return runningCount() == 0 && waiting_.empty(); }
+  std::size_t waitingCount() const;
+  bool isIdle() const { return runningCount() == 0 && waitingCount() == 0; }
 
   // Drops every running and waiting exchange without calling its callbacks (between tests).
   void cancelAll();
 
   // Test hook: libcurl "host:port:address" entries that resolve names without DNS.
-  void setResolveOverrides(std::vector<std::string> entries) { resolveOverrides_ = std::move(entries); }
+  void setResolveOverrides(std::vector<std::string> entries);
 
  private:
-  struct Transfer;
   struct Impl;
-
-  void startWaiting();
-  void finish(Transfer& transfer, HttpResponse response);
-
-  RunLoop& loop_;
   std::unique_ptr<Impl> impl_;
   std::string baseUrl_;
   std::string cdnUrl_;
   double timeoutSeconds_ = kDefaultTimeoutSeconds;
-  std::deque<HttpRequestPtr> waiting_;
-  std::vector<std::string> resolveOverrides_;
 };
 
 }  // namespace kit

@@ -53,8 +53,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void setConstructingBodyBlock(MultipartBuilder builder) { builder_ = std::move(builder); }
 
   // Starts the exchange on the shared client (or the given one). The callbacks run later on
-  // the main loop, never inside start(). Starting a request that is still running does
-  // nothing.
+  // the main loop, never inside start(). Starting a request that is still running, or one
+  // not owned by a std::shared_ptr (the client could not keep it alive), does nothing.
   void start(Callback success, Callback failure);
   void start(HttpClient& client, Callback success, Callback failure);
 

@@ -1,0 +1,292 @@
+#include "kit/net/HttpClient.h"
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Text.h"
+#include "kit/net/TransportRules.h"
+
+#include <curl/curl.h>
+
+#include <deque>
+#include <map>
+#include <utility>
+
+namespace kit {
+
+namespace {
+
+std::string encodePairs(const HttpArguments& arguments) {
+  std::string out;
+  for (const auto& [key, value] : arguments) {
+    if (!out.empty()) out += '&';
+    out += text::percentEncode(key);
+    out += '=';
+    out += text::percentEncode(value);
+  }
+  return out;
+}
+
+bool beginsWithHttp(const std::string& path) { return path.rfind("http", 0) == 0; }
+
+}  // namespace
+
+// Everything a request said at the moment it started, so the token and arguments are read
+// once, when the request starts, even if it then waits for a free slot.
+struct Prepared {
+  HttpRequestPtr request;
+  std::string url;
+  HttpMethod method = HttpMethod::Get;
+  HttpArguments arguments;
+  std::optional<MultipartFormData> multipart;
+  double timeoutSeconds = HttpClient::kDefaultTimeoutSeconds;
+};
+
+struct Transfer {
+  HttpRequestPtr request;
+  CURL* easy = nullptr;
+  curl_mime* mime = nullptr;
+  curl_slist* headers = nullptr;
+  curl_slist* resolve = nullptr;
+  std::string body;
+
+  ~Transfer() {
+    if (easy != nullptr) curl_easy_cleanup(easy);
+    if (mime != nullptr) curl_mime_free(mime);
+    curl_slist_free_all(headers);
+    curl_slist_free_all(resolve);
+  }
+};
+
+struct HttpClient::Impl {
+  explicit Impl(RunLoop& loop) : loop(loop) {
+    TransportRules::initialiseLibrary();
+    multi = curl_multi_init();
+    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::onSocketChange);
+    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::onTimerChange);
+    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+  }
+
+  ~Impl() {
+    dropAll();
+    curl_multi_cleanup(multi);
+    for (const auto& [fd, id] : watches) loop.unwatch(id);
+    if (timer != 0) loop.cancel(timer);
+  }
+
+  // libcurl asks us to watch (or stop watching) one of its sockets.
+  static int onSocketChange(CURL*, curl_socket_t socket, int what, void* user, void*) {
+    auto* self = static_cast<Impl*>(user);
+    auto it = self->watches.find(socket);
+    if (what == CURL_POLL_REMOVE) {
+      if (it != self->watches.end()) {
+        self->loop.unwatch(it->second);
+        self->watches.erase(it);
+      }
+      return 0;
+    }
+    const bool forRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    const bool forWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    if (it != self->watches.end()) {
+      self->loop.changeWatch(it->second, forRead, forWrite);
+    } else {
+      self->watches[socket] = self->loop.watch(socket, forRead, forWrite, [self, socket](RunLoop::FdEvents events) {
+        int flags = 0;
+        if (events.readable) flags |= CURL_CSELECT_IN;
+        if (events.writable) flags |= CURL_CSELECT_OUT;
+        if (events.error) flags |= CURL_CSELECT_ERR;
+        self->drive(socket, flags);
+      });
+    }
+    return 0;
+  }
+
+  // libcurl asks to be called back after `timeoutMs` (-1: no call needed).
+  static int onTimerChange(CURLM*, long timeoutMs, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    if (self->timer != 0) self->loop.cancel(self->timer);
+    self->timer = 0;
+    if (timeoutMs >= 0) {
+      self->timer = self->loop.schedule(
+          static_cast<double>(timeoutMs) / 1000.0,
+          [self] {
+            self->timer = 0;
+            self->drive(CURL_SOCKET_TIMEOUT, 0);
+          },
+          RunLoop::TimeBase::Monotonic);
+    }
+    return 0;
+  }
+
+  void drive(curl_socket_t socket, int flags) {
+    int stillRunning = 0;
+    curl_multi_socket_action(multi, socket, flags, &stillRunning);
+    collectFinished();
+  }
+
+  void collectFinished() {
+    std::vector<std::pair<HttpRequestPtr, HttpResponse>> finished;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      auto it = running.find(message->easy_handle);
+      if (it == running.end()) continue;
+      std::unique_ptr<Transfer> transfer = std::move(it->second);
+      running.erase(it);
+      HttpResponse response =
+          TransportRules::responseFor(transfer->easy, message->data.result, std::move(transfer->body));
+      curl_multi_remove_handle(multi, transfer->easy);
+      finished.emplace_back(transfer->request, std::move(response));
+    }
+    if (finished.empty()) return;
+    startWaiting();
+    for (auto& [request, response] : finished) deliver(request, std::move(response));
+  }
+
+  void startWaiting() {
+    while (running.size() < static_cast<std::size_t>(kMaxConcurrentTransfers) && !waiting.empty()) {
+      Prepared prepared = std::move(waiting.front());
+      waiting.pop_front();
+      begin(std::move(prepared));
+    }
+  }
+
+  void begin(Prepared prepared) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = prepared.request;
+    transfer->easy = curl_easy_init();
+    transfer->headers = TransportRules::noExtraHeaders();
+    transfer->resolve = TransportRules::toList(resolveOverrides);
+    TransportRules::apply(transfer->easy, prepared.url, prepared.timeoutSeconds, &transfer->body, transfer->headers,
+                          transfer->resolve);
+    if (prepared.method == HttpMethod::Post) configurePost(*transfer, prepared);
+    CURL* easy = transfer->easy;
+    running.emplace(easy, std::move(transfer));
+    curl_multi_add_handle(multi, easy);
+  }
+
+  static void configurePost(Transfer& transfer, const Prepared& prepared) {
+    if (prepared.multipart) {
+      transfer.mime = curl_mime_init(transfer.easy);
+      for (const auto& part : prepared.multipart->parts()) {
+        curl_mimepart* mimePart = curl_mime_addpart(transfer.mime);
+        curl_mime_name(mimePart, part.name.c_str());
+        curl_mime_data(mimePart, part.data.data(), part.data.size());
+        if (!part.fileName.empty()) curl_mime_filename(mimePart, part.fileName.c_str());
+        if (!part.mimeType.empty()) curl_mime_type(mimePart, part.mimeType.c_str());
+      }
+      curl_easy_setopt(transfer.easy, CURLOPT_MIMEPOST, transfer.mime);
+      return;
+    }
+    const std::string form = encodePairs(prepared.arguments);
+    curl_easy_setopt(transfer.easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(transfer.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
+    curl_easy_setopt(transfer.easy, CURLOPT_COPYPOSTFIELDS, form.c_str());
+  }
+
+  static void deliver(const HttpRequestPtr& request, HttpResponse response) {
+    HttpRequest::Callback success = std::move(request->success_);
+    HttpRequest::Callback failure = std::move(request->failure_);
+    request->success_ = nullptr;
+    request->failure_ = nullptr;
+    request->running_ = false;
+    const bool succeeded = response.succeeded();
+    request->response_ = std::move(response);
+    if (succeeded && success) success(*request);
+    if (!succeeded && failure) failure(*request);
+  }
+
+  void dropAll() {
+    ++generation;
+    waiting.clear();
+    for (auto& [easy, transfer] : running) {
+      curl_multi_remove_handle(multi, easy);
+      transfer->request->running_ = false;
+      transfer->request->success_ = nullptr;
+      transfer->request->failure_ = nullptr;
+    }
+    running.clear();
+  }
+
+  RunLoop& loop;
+  CURLM* multi = nullptr;
+  std::map<CURL*, std::unique_ptr<Transfer>> running;
+  std::deque<Prepared> waiting;
+  std::map<curl_socket_t, RunLoop::WatchId> watches;
+  RunLoop::TimerId timer = 0;
+  std::vector<std::string> resolveOverrides;
+  std::uint64_t generation = 0;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+HttpClient& HttpClient::shared() {
+  static HttpClient client(RunLoop::main());
+  return client;
+}
+
+HttpClient::HttpClient(RunLoop& loop) : impl_(std::make_unique<Impl>(loop)) {}
+
+HttpClient::~HttpClient() = default;
+
+std::string HttpClient::resolvedUrl(const HttpRequest& request) const {
+  std::string url = request.requestUrl();
+  if (!beginsWithHttp(url)) url = baseUrl_ + url;
+  if (request.requestMethod() == HttpMethod::Get) {
+    const auto arguments = request.requestArgument();
+    if (arguments && !arguments->empty()) {
+      url += url.find('?') == std::string::npos ? '?' : '&';
+      url += encodePairs(*arguments);
+    }
+  }
+  return url;
+}
+
+void HttpClient::start(const HttpRequestPtr& request, HttpRequest::Callback success, HttpRequest::Callback failure) {
+  if (!request || request->running_) return;
+  request->running_ = true;
+  request->success_ = std::move(success);
+  request->failure_ = std::move(failure);
+  request->response_ = HttpResponse{};
+
+  Prepared prepared;
+  prepared.request = request;
+  prepared.url = resolvedUrl(*request);
+  prepared.method = request->requestMethod();
+  prepared.timeoutSeconds = timeoutSeconds_;
+  prepared.arguments = request->requestArgument().value_or(HttpArguments{});
+  if (prepared.method == HttpMethod::Post) {
+    if (auto builder = request->constructingBodyBlock()) {
+      MultipartFormData form;
+      for (const auto& [key, value] : prepared.arguments) form.appendField(key, value);
+      builder(form);
+      prepared.multipart = std::move(form);
+    }
+  }
+
+  const HttpResponse::Failure refusal = TransportRules::check(prepared.url);
+  if (refusal != HttpResponse::Failure::None) {
+    // Refused before any connection; the failure still arrives on a later turn of the loop.
+    std::weak_ptr<bool> alive = impl_->alive;
+    const std::uint64_t generation = impl_->generation;
+    impl_->loop.post([this, alive, generation, request, refusal] {
+      if (alive.expired() || generation != impl_->generation) return;
+      HttpResponse response;
+      response.failure = refusal;
+      Impl::deliver(request, std::move(response));
+    });
+    return;
+  }
+  impl_->waiting.push_back(std::move(prepared));
+  impl_->startWaiting();
+}
+
+std::size_t HttpClient::runningCount() const { return impl_->running.size(); }
+
+std::size_t HttpClient::waitingCount() const { return impl_->waiting.size(); }
+
+void HttpClient::cancelAll() { impl_->dropAll(); }
+
+void HttpClient::setResolveOverrides(std::vector<std::string> entries) {
+  impl_->resolveOverrides = std::move(entries);
+}
+
+}  // namespace kit

@@ -1,0 +1,127 @@
+#include "kit/net/TransportRules.h"
+
+#include "kit/foundation/Text.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace kit {
+
+namespace {
+
+std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<std::string*>(user);
+  const std::size_t length = size * count;
+  if (sink->size() + length > TransportRules::kMaxBodyBytes) return 0;  // ends the transfer as failed
+  sink->append(data, length);
+  return length;
+}
+
+struct UrlHandle {
+  CURLU* url = curl_url();
+  ~UrlHandle() { curl_url_cleanup(url); }
+};
+
+std::string urlPart(CURLU* url, CURLUPart which) {
+  char* value = nullptr;
+  if (curl_url_get(url, which, &value, 0) != CURLUE_OK || value == nullptr) return {};
+  std::string text(value);
+  curl_free(value);
+  return text;
+}
+
+}  // namespace
+
+void TransportRules::initialiseLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool TransportRules::isLoopbackHost(std::string_view host) {
+  static constexpr std::array<std::string_view, 4> loopback{"127.0.0.1", "[::1]", "::1", "localhost"};
+  for (auto name : loopback) {
+    if (text::equalsCaseInsensitive(host, name)) return true;
+  }
+  return false;
+}
+
+HttpResponse::Failure TransportRules::check(const std::string& url) {
+  UrlHandle handle;
+  if (handle.url == nullptr || curl_url_set(handle.url, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    return HttpResponse::Failure::BadUrl;
+  }
+  const std::string scheme = text::toLowerAscii(urlPart(handle.url, CURLUPART_SCHEME));
+  const std::string host = urlPart(handle.url, CURLUPART_HOST);
+  if (host.empty()) return HttpResponse::Failure::BadUrl;
+  if (scheme == "https") return HttpResponse::Failure::None;
+  if (scheme != "http") return HttpResponse::Failure::BadUrl;
+  return isLoopbackHost(host) ? HttpResponse::Failure::None : HttpResponse::Failure::InsecureUrl;
+}
+
+void TransportRules::apply(CURL* easy, const std::string& url, double timeoutSeconds, std::string* sink,
+                           curl_slist* headers, curl_slist* resolve) {
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  // Redirects are followed to https only, so no reply can move an exchange onto plain http.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,::1,localhost");
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  const long timeoutMs = std::max(1L, static_cast<long>(std::lround(timeoutSeconds * 1000.0)));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, sink);
+  if (headers != nullptr) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  if (resolve != nullptr) curl_easy_setopt(easy, CURLOPT_RESOLVE, resolve);
+}
+
+bool TransportRules::isJsonContentType(std::string_view contentType) {
+  const auto semicolon = contentType.find(';');
+  const std::string mediaType = text::toLowerAscii(text::trim(contentType.substr(0, semicolon)));
+  return mediaType == "application/json" || mediaType == "text/json" || mediaType == "text/javascript";
+}
+
+HttpResponse TransportRules::responseFor(CURL* easy, CURLcode code, std::string body) {
+  HttpResponse response;
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  char* contentType = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType);
+  response.contentType = contentType != nullptr ? contentType : "";
+  response.body = std::move(body);
+
+  if (code == CURLE_OPERATION_TIMEDOUT) {
+    response.failure = HttpResponse::Failure::TimedOut;
+  } else if (code != CURLE_OK) {
+    response.failure = HttpResponse::Failure::Transport;
+  } else {
+    response.status = status;
+    if (status < 200 || status > 299) response.failure = HttpResponse::Failure::Status;
+  }
+  if (code != CURLE_OK) {
+    response.status = 0;
+    response.body.clear();
+    response.contentType.clear();
+    return response;
+  }
+  if (isJsonContentType(response.contentType)) {
+    Json parsed = parseJson(response.body);
+    if (!parsed.is_discarded()) response.json = std::move(parsed);
+  }
+  return response;
+}
+
+curl_slist* TransportRules::noExtraHeaders() { return curl_slist_append(nullptr, "Expect:"); }
+
+curl_slist* TransportRules::toList(const std::vector<std::string>& lines) {
+  curl_slist* list = nullptr;
+  for (const auto& line : lines) list = curl_slist_append(list, line.c_str());
+  return list;
+}
+
+}  // namespace kit

@@ -1,0 +1,332 @@
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Text.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/TransportRules.h"
+#include "support/TestServer.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using kit::HttpArguments;
+using kit::HttpClient;
+using kit::HttpMethod;
+using kit::HttpRequest;
+using kit::HttpResponse;
+using lz::test::TestServer;
+
+struct Outcome {
+  bool finished = false;
+  bool succeeded = false;
+  HttpResponse response;
+};
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override { client.setBaseUrl(server.url("/api/")); }
+  void TearDown() override {
+    client.cancelAll();
+    server.releaseAll();
+  }
+
+  std::shared_ptr<Outcome> start(const std::shared_ptr<HttpRequest>& request) {
+    auto outcome = std::make_shared<Outcome>();
+    auto record = [outcome](bool ok) {
+      return [outcome, ok](HttpRequest& done) {
+        outcome->finished = true;
+        outcome->succeeded = ok;
+        outcome->response = done.response();
+      };
+    };
+    request->start(client, record(true), record(false));
+    return outcome;
+  }
+
+  Outcome run(const std::shared_ptr<HttpRequest>& request, double timeout = 5) {
+    auto outcome = start(request);
+    EXPECT_TRUE(loop().runUntil([&] { return outcome->finished; }, timeout));
+    return *outcome;
+  }
+
+  static kit::RunLoop& loop() { return kit::RunLoop::main(); }
+
+  TestServer server;
+  HttpClient client{kit::RunLoop::main()};
+};
+
+TEST_F(HttpClientTest, GetAddsArgumentsToTheQueryAfterQuestionMarkOrAmpersand) {
+  struct Case {
+    std::string path;
+    std::optional<HttpArguments> arguments;
+    std::string expectedTarget;
+  };
+  const std::vector<Case> cases = {
+      {"orderInfo?token=t1", HttpArguments{{"order_id", "42"}}, "/api/orderInfo?token=t1&order_id=42"},
+      {"articles", HttpArguments{{"page", "1"}, {"q", "a b&c=d/中"}}, "/api/articles?page=1&q=a%20b%26c%3Dd%2F%E4%B8%AD"},
+      {"plain?token=t2", std::nullopt, "/api/plain?token=t2"},
+      {"empty", HttpArguments{}, "/api/empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    server.clearRequests();
+    auto request = std::make_shared<HttpRequest>(c.path, HttpMethod::Get, c.arguments);
+    run(request);
+    auto seen = server.lastRequest();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->method, "GET");
+    EXPECT_EQ(seen->target, c.expectedTarget);
+  }
+}
+
+TEST_F(HttpClientTest, EncodedArgumentsReachTheServerUnchanged) {
+  auto request = std::make_shared<HttpRequest>("articles", HttpMethod::Get,
+                                               HttpArguments{{"q", "a b&c=d/中"}, {"k+1", "50%"}});
+  run(request);
+  auto seen = server.lastRequest();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->queryValue("q"), "a b&c=d/中");
+  EXPECT_EQ(seen->queryValue("k+1"), "50%");
+}
+
+TEST_F(HttpClientTest, PathBeginningWithHttpIsUsedUnchanged) {
+  client.setBaseUrl("https://never.example/api/");
+  auto request = std::make_shared<HttpRequest>(server.url("/api/login"), HttpMethod::Get);
+  EXPECT_EQ(client.resolvedUrl(*request), server.url("/api/login"));
+  run(request);
+  ASSERT_TRUE(server.lastRequest());
+  EXPECT_EQ(server.lastRequest()->path, "/api/login");
+}
+
+TEST_F(HttpClientTest, FormPostKeepsTheTokenInTheQueryAndSendsOnlyPlainHeaders) {
+  server.replyJson("POST", "/api/cart/del", {{"done", true}});
+  auto request = std::make_shared<HttpRequest>("cart/del?token=abc", HttpMethod::Post,
+                                               HttpArguments{{"cart_id", "1,2"}, {"remark", "备注 +&="}});
+  Outcome outcome = run(request);
+  EXPECT_TRUE(outcome.succeeded);
+  auto seen = server.lastRequest();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->method, "POST");
+  EXPECT_EQ(seen->query, (TestServer::Pairs{{"token", "abc"}}));
+  EXPECT_EQ(seen->form, (TestServer::Pairs{{"cart_id", "1,2"}, {"remark", "备注 +&="}}));
+  EXPECT_EQ(seen->header("Content-Type"), "application/x-www-form-urlencoded");
+  std::set<std::string> names;
+  for (const auto& [name, value] : seen->headers) names.insert(kit::text::toLowerAscii(name));
+  EXPECT_EQ(names, (std::set<std::string>{"host", "accept", "content-type", "content-length"}));
+}
+
+TEST_F(HttpClientTest, MultipartSendsArgumentsAsFieldsThenTheFilePart) {
+  const std::string photo("\xFF\xD8\0\r\n--x\xFF\xD9", 10);
+  auto request = std::make_shared<HttpRequest>("upgrade?token=t", HttpMethod::Post,
+                                               HttpArguments{{"to_level", "3"}, {"name", ""}});
+  request->setConstructingBodyBlock([photo](kit::MultipartFormData& form) {
+    form.appendFile("inhand", "inhand.jpeg", "application/octet-stream", photo);
+  });
+  run(request);
+  auto seen = server.lastRequest();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->queryValue("token"), "t");
+  ASSERT_EQ(seen->parts.size(), 3u);
+  EXPECT_EQ(seen->parts[0].name, "to_level");
+  EXPECT_EQ(seen->parts[0].data, "3");
+  EXPECT_EQ(seen->parts[0].fileName, "");
+  EXPECT_EQ(seen->parts[1].name, "name");
+  EXPECT_EQ(seen->parts[1].data, "");
+  EXPECT_EQ(seen->parts[2].name, "inhand");
+  EXPECT_EQ(seen->parts[2].fileName, "inhand.jpeg");
+  EXPECT_EQ(seen->parts[2].contentType, "application/octet-stream");
+  EXPECT_EQ(seen->parts[2].data, photo);
+  EXPECT_EQ(seen->header("Content-Type").value_or("").rfind("multipart/form-data; boundary=", 0), 0u);
+}
+
+TEST_F(HttpClientTest, RequestWithoutBodyBuilderFallsBackToFormPost) {
+  auto request = std::make_shared<HttpRequest>("upgrade?token=t", HttpMethod::Post,
+                                               HttpArguments{{"to_level", "3"}, {"name", ""}});
+  request->setConstructingBodyBlock(nullptr);
+  run(request);
+  auto seen = server.lastRequest();
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(seen->parts.empty());
+  EXPECT_EQ(seen->form, (TestServer::Pairs{{"to_level", "3"}, {"name", ""}}));
+}
+
+TEST_F(HttpClientTest, OutcomeDependsOnStatusAndJsonOnlyOnContentType) {
+  struct Case {
+    int status;
+    std::string contentType;
+    std::string body;
+    bool succeeded;
+    bool parsed;
+  };
+  const std::string envelope = R"({"done":false,"error":{"message":"x"}})";
+  const std::vector<Case> cases = {
+      {500, "application/json", envelope, false, true},
+      {200, "text/html", "<html>{}</html>", true, false},
+      {200, "text/plain", envelope, true, false},
+      {200, "application/json; charset=utf-8", envelope, true, true},
+      {200, "TEXT/JSON", envelope, true, true},
+      {201, "text/javascript", "[1,2]", true, true},
+      {200, "application/json", "not json", true, false},
+      {299, "application/json", envelope, true, true},
+      {300, "application/json", envelope, false, true},
+      {404, "application/json", envelope, false, true},
+      {302, "application/json", envelope, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.contentType);
+    server.reply("GET", "/api/reply", TestServer::Reply{c.status, c.contentType, c.body, 0});
+    Outcome outcome = run(std::make_shared<HttpRequest>("reply"));
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.succeeded, c.succeeded);
+    EXPECT_EQ(outcome.response.status, c.status);
+    EXPECT_EQ(outcome.response.json.has_value(), c.parsed);
+    EXPECT_EQ(outcome.response.failure,
+              c.succeeded ? HttpResponse::Failure::None : HttpResponse::Failure::Status);
+  }
+}
+
+TEST_F(HttpClientTest, ParsedReplyIsReadableThroughTheRequest) {
+  server.replyJson("GET", "/api/info", {{"done", true}, {"result", {{"name", "岚芷"}}}});
+  auto request = std::make_shared<HttpRequest>("info");
+  const kit::Json* seen = nullptr;
+  std::string name;
+  request->start(client, [&](HttpRequest& done) {
+    seen = done.responseJSONObject();
+    name = kit::field(kit::field(*seen, "result"), "name").get<std::string>();
+  }, nullptr);
+  ASSERT_TRUE(loop().runUntil([&] { return seen != nullptr; }));
+  EXPECT_EQ(name, "岚芷");
+}
+
+int closedLoopbackPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(HttpClientTest, RefusedConnectionFails) {
+  const std::string url = "http://127.0.0.1:" + std::to_string(closedLoopbackPort()) + "/api/x";
+  Outcome outcome = run(std::make_shared<HttpRequest>(url));
+  EXPECT_FALSE(outcome.succeeded);
+  EXPECT_EQ(outcome.response.failure, HttpResponse::Failure::Transport);
+  EXPECT_EQ(outcome.response.status, 0);
+}
+
+TEST_F(HttpClientTest, SlowReplyTimesOutAsFailure) {
+  EXPECT_EQ(client.timeoutSeconds(), 60);
+  client.setTimeoutSeconds(0.3);
+  server.reply("GET", "/api/slow", TestServer::Reply{200, "application/json", "{}", 5});
+  const double begin = kit::Clock::monotonic();
+  Outcome outcome = run(std::make_shared<HttpRequest>("slow"), 3);
+  EXPECT_FALSE(outcome.succeeded);
+  EXPECT_EQ(outcome.response.failure, HttpResponse::Failure::TimedOut);
+  EXPECT_LT(kit::Clock::monotonic() - begin, 3);
+}
+
+TEST_F(HttpClientTest, FifthConcurrentRequestWaitsUntilOneOfFourFinishes) {
+  server.reply("GET", "/api/held", TestServer::Reply{200, "application/json", "{}", 0});
+  server.hold();
+  std::vector<std::shared_ptr<Outcome>> outcomes;
+  for (int i = 0; i < 5; ++i) outcomes.push_back(start(std::make_shared<HttpRequest>("held?n=" + std::to_string(i))));
+  auto finishedCount = [&] {
+    return std::count_if(outcomes.begin(), outcomes.end(), [](const auto& o) { return o->finished; });
+  };
+
+  ASSERT_TRUE(server.waitForRequests(4));
+  loop().runFor(0.3);
+  EXPECT_EQ(server.requestCount(), 4u);
+  EXPECT_EQ(client.runningCount(), 4u);
+  EXPECT_EQ(client.waitingCount(), 1u);
+
+  server.release(1);
+  ASSERT_TRUE(server.waitForRequests(5));
+  EXPECT_EQ(finishedCount(), 1);
+  EXPECT_EQ(server.lastRequest()->queryValue("n"), "4");
+
+  server.releaseAll();
+  ASSERT_TRUE(loop().runUntil([&] { return finishedCount() == 5; }));
+  for (const auto& o : outcomes) EXPECT_TRUE(o->succeeded);
+  EXPECT_TRUE(client.isIdle());
+}
+
+TEST_F(HttpClientTest, PlainHttpToOtherHostsFailsBeforeAnyConnection) {
+  // The name resolves to the test server, so only the transport rule keeps the request away.
+  const std::string hostPort = "lanzhi.test:" + std::to_string(server.port());
+  client.setResolveOverrides({hostPort + ":127.0.0.1"});
+  auto outcome = start(std::make_shared<HttpRequest>("http://" + hostPort + "/api/x"));
+  EXPECT_FALSE(outcome->finished);  // never inside start()
+  ASSERT_TRUE(loop().runUntil([&] { return outcome->finished; }));
+  EXPECT_FALSE(outcome->succeeded);
+  EXPECT_EQ(outcome->response.failure, HttpResponse::Failure::InsecureUrl);
+  loop().runFor(0.1);
+  EXPECT_EQ(server.requestCount(), 0u);
+
+  Outcome local = run(std::make_shared<HttpRequest>("http://localhost:" + std::to_string(server.port()) + "/api/x"));
+  EXPECT_EQ(local.response.status, 404);  // reached the server: loopback names may use http
+}
+
+TEST(TransportRulesTest, PlainHttpOnlyForLoopbackHosts) {
+  using F = HttpResponse::Failure;
+  const std::vector<std::pair<std::string, F>> cases = {
+      {"http://127.0.0.1:8080/api/", F::None},
+      {"http://[::1]:8080/api/", F::None},
+      {"http://LocalHost/api/", F::None},
+      {"https://shop.example.com/api/", F::None},
+      {"http://shop.example.com/api/", F::InsecureUrl},
+      {"http://127.0.0.2/", F::InsecureUrl},
+      {"http://localhost.example.com/", F::InsecureUrl},
+      {"http://127.0.0.1.example.com/", F::InsecureUrl},
+      {"http://evil.example@127.0.0.1/", F::None},
+      {"http://127.0.0.1@evil.example/", F::InsecureUrl},
+      {"ftp://127.0.0.1/", F::BadUrl},
+      {"httpsorderInfo", F::BadUrl},
+      {"", F::BadUrl},
+  };
+  for (const auto& [url, expected] : cases) {
+    EXPECT_EQ(kit::TransportRules::check(url), expected) << url;
+  }
+}
+
+TEST_F(HttpClientTest, ClientKeepsTheRequestAliveUntilItsCallbacksRanThenReleasesIt) {
+  bool called = false;
+  auto token = std::make_shared<int>(1);
+  std::weak_ptr<int> capturedToken = token;
+  std::weak_ptr<HttpRequest> watched;
+  {
+    auto request = std::make_shared<HttpRequest>("alive");
+    watched = request;
+    request->start(client, [&called, token](HttpRequest&) { called = true; },
+                   [&called, token](HttpRequest&) { called = true; });
+  }
+  token.reset();
+  EXPECT_FALSE(watched.expired());
+  ASSERT_TRUE(loop().runUntil([&] { return called; }));
+  EXPECT_TRUE(watched.expired());
+  EXPECT_TRUE(capturedToken.expired());
+}
+
+TEST_F(HttpClientTest, StartingARunningRequestAgainSendsNothingMore) {
+  auto request = std::make_shared<HttpRequest>("once");
+  int calls = 0;
+  auto count = [&](HttpRequest&) { ++calls; };
+  request->start(client, count, count);
+  request->start(client, count, count);
+  ASSERT_TRUE(loop().runUntil([&] { return calls > 0; }));
+  loop().runFor(0.2);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
+}  // namespace
