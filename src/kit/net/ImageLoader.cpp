@@ -1,0 +1,187 @@
+#include "kit/net/ImageLoader.h"
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Text.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/media/ImageCodec.h"
+
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace kit {
+
+namespace {
+
+std::string sha256Hex(const std::string& text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < length; ++i) {
+    out += hex[digest[i] >> 4];
+    out += hex[digest[i] & 0x0F];
+  }
+  return out;
+}
+
+std::size_t costOf(const ImagePtr& image) { return image ? image->rgba().size() : 0; }
+
+void post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
+
+}  // namespace
+
+ImageLoader& ImageLoader::shared() {
+  static ImageLoader loader(HttpClient::shared());
+  return loader;
+}
+
+ImageLoader::ImageLoader(HttpClient& client, std::string diskCacheFolder)
+    : client_(client), diskFolder_(std::move(diskCacheFolder)) {}
+
+std::string ImageLoader::diskCacheFolder() const {
+  return diskFolder_.empty() ? UserDefaults::dataDirectory() + "/ImageCache" : diskFolder_;
+}
+
+std::string ImageLoader::diskPath(const std::string& url) const {
+  return diskCacheFolder() + "/" + sha256Hex(url);
+}
+
+bool ImageLoader::carriesToken(const std::string& url) {
+  const auto mark = url.find('?');
+  if (mark == std::string::npos) return false;
+  const std::string query = text::toLowerAscii(url.substr(mark + 1, url.find('#', mark) - mark - 1));
+  return query.find("token=") != std::string::npos;
+}
+
+ImagePtr ImageLoader::cachedImage(const std::string& url) const {
+  auto it = memory_.find(url);
+  return it == memory_.end() ? nullptr : it->second.first;
+}
+
+bool ImageLoader::isOnDisk(const std::string& url) const {
+  std::error_code error;
+  return std::filesystem::is_regular_file(diskPath(url), error);
+}
+
+void ImageLoader::clearMemory() {
+  memory_.clear();
+  order_.clear();
+  memoryBytes_ = 0;
+}
+
+void ImageLoader::clearDisk() {
+  std::error_code error;
+  std::filesystem::remove_all(diskCacheFolder(), error);
+}
+
+void ImageLoader::remember(const std::string& url, const ImagePtr& image) {
+  if (auto it = memory_.find(url); it != memory_.end()) {
+    memoryBytes_ -= costOf(it->second.first);
+    order_.erase(it->second.second);
+    memory_.erase(it);
+  }
+  order_.push_back(url);
+  memory_[url] = {image, std::prev(order_.end())};
+  memoryBytes_ += costOf(image);
+  while (memoryBytes_ > kMemoryCacheBytes && order_.size() > 1) {
+    auto oldest = memory_.find(order_.front());
+    memoryBytes_ -= costOf(oldest->second.first);
+    memory_.erase(oldest);
+    order_.pop_front();
+  }
+}
+
+ImagePtr ImageLoader::readFromDisk(const std::string& url) {
+  if (carriesToken(url)) return nullptr;
+  return ImageCodec::decodeFile(diskPath(url));
+}
+
+void ImageLoader::writeToDisk(const std::string& url, const std::string& bytes) const {
+  if (carriesToken(url)) return;
+  std::error_code error;
+  std::filesystem::create_directories(diskCacheFolder(), error);
+  const std::string path = diskPath(url);
+  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    if (!file) return;
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.flush();
+    if (!file) {
+      std::filesystem::remove(temporary, error);
+      return;
+    }
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (error) std::filesystem::remove(temporary, error);
+}
+
+void ImageLoader::loadImage(const std::string& url, ImageCompletion completion) {
+  ImagePtr image = cachedImage(url);
+  if (!image) image = readFromDisk(url);
+  if (image) {
+    remember(url, image);  // most recently used
+    post([completion = std::move(completion), image] {
+      if (completion) completion(image);
+    });
+    return;
+  }
+  auto& waiting = pending_[url];
+  waiting.push_back(std::move(completion));
+  if (waiting.size() == 1) download(url);
+}
+
+void ImageLoader::download(const std::string& url) {
+  auto request = std::make_shared<HttpRequest>(url);
+  std::weak_ptr<bool> alive = alive_;
+  request->start(
+      client_,
+      [this, alive, url](HttpRequest& done) {
+        if (alive.expired()) return;
+        ImagePtr image = ImageCodec::decode(done.responseString());
+        if (image) {
+          remember(url, image);
+          writeToDisk(url, done.responseString());
+        }
+        finish(url, image);
+      },
+      [this, alive, url](HttpRequest&) {
+        if (!alive.expired()) finish(url, nullptr);
+      });
+}
+
+void ImageLoader::finish(const std::string& url, const ImagePtr& image) {
+  auto it = pending_.find(url);
+  if (it == pending_.end()) return;
+  auto completions = std::move(it->second);
+  pending_.erase(it);
+  for (auto& completion : completions) {
+    if (completion) completion(image);
+  }
+}
+
+void ImageLoader::fetchData(HttpClient& client, const std::string& url, DataCompletion completion) {
+  auto request = std::make_shared<HttpRequest>(url);
+  auto shared = std::make_shared<DataCompletion>(std::move(completion));
+  request->start(
+      client,
+      [shared](HttpRequest& done) {
+        const std::string& body = done.responseString();
+        if (*shared) (*shared)(std::vector<std::uint8_t>(body.begin(), body.end()));
+      },
+      [shared](HttpRequest&) {
+        if (*shared) (*shared)(std::nullopt);
+      });
+}
+
+void ImageLoader::fetchData(const std::string& url, DataCompletion completion) {
+  fetchData(HttpClient::shared(), url, std::move(completion));
+}
+
+}  // namespace kit

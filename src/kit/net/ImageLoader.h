@@ -1,0 +1,72 @@
+#pragma once
+// Loads images by URL through the HTTP client, with a memory cache and a disk cache.
+//
+// - Lookup order: memory, then disk, then the network; concurrent loads of one URL share one
+//   exchange. A download counts only with a status of 200-299 and data that decodes.
+// - A URL whose query carries a token ("token=") is cached in memory only, never on disk:
+//   the session token must not be written into file names or kept past the process.
+// - The disk cache is <data folder>/ImageCache: one file per URL, named by the URL's SHA-256,
+//   holding the bytes as downloaded.
+// - Completions run on the main loop, on a later turn than the call.
+// Everything here is used on the main thread only.
+#include "kit/media/Image.h"
+#include "kit/net/HttpClient.h"
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class ImageLoader {
+ public:
+  using ImageCompletion = std::function<void(ImagePtr)>;  // nullptr when the load failed
+  using DataCompletion = std::function<void(std::optional<std::vector<std::uint8_t>>)>;
+
+  static constexpr std::size_t kMemoryCacheBytes = 64u * 1024u * 1024u;
+
+  // The loader of the shared client, caching under the app's data folder.
+  static ImageLoader& shared();
+
+  // An empty folder means "<data folder>/ImageCache", looked up at each use.
+  ImageLoader(HttpClient& client, std::string diskCacheFolder = {});
+
+  void loadImage(const std::string& url, ImageCompletion completion);
+
+  // The bytes at the URL, fetched afresh (no cache); nothing when the exchange fails.
+  static void fetchData(HttpClient& client, const std::string& url, DataCompletion completion);
+  static void fetchData(const std::string& url, DataCompletion completion);
+
+  // The image if it is in the memory cache.
+  ImagePtr cachedImage(const std::string& url) const;
+  bool isOnDisk(const std::string& url) const;
+  void clearMemory();
+  void clearDisk();
+
+  static bool carriesToken(const std::string& url);
+  std::string diskCacheFolder() const;
+  std::string diskPath(const std::string& url) const;
+
+ private:
+  void remember(const std::string& url, const ImagePtr& image);
+  ImagePtr readFromDisk(const std::string& url);
+  void writeToDisk(const std::string& url, const std::string& bytes) const;
+  void download(const std::string& url);
+  void finish(const std::string& url, const ImagePtr& image);
+
+  HttpClient& client_;
+  std::string diskFolder_;
+  // Least recently used first.
+  std::list<std::string> order_;
+  std::map<std::string, std::pair<ImagePtr, std::list<std::string>::iterator>> memory_;
+  std::size_t memoryBytes_ = 0;
+  std::map<std::string, std::vector<ImageCompletion>> pending_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace kit

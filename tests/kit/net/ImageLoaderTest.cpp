@@ -1,0 +1,142 @@
+#include "kit/foundation/RunLoop.h"
+#include "kit/media/JpegCodec.h"
+#include "kit/media/PngCodec.h"
+#include "kit/net/ImageLoader.h"
+#include "support/TestServer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+using kit::HttpClient;
+using kit::ImageLoader;
+using kit::ImagePtr;
+using lz::test::TestServer;
+
+std::string pngBytes(int width, int height) {
+  auto data = kit::PngCodec::encode(*kit::Image::filled(width, height, 200, 10, 10));
+  return std::string(data.begin(), data.end());
+}
+
+class ImageLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("lanzhi-images-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    server.reply("GET", "/img/a.png", TestServer::Reply{200, "image/png", pngBytes(4, 3), 0});
+  }
+  void TearDown() override {
+    client.cancelAll();
+    std::filesystem::remove_all(folder);
+  }
+
+  // Loads and turns the loop until the completion ran; answers what it got.
+  ImagePtr load(ImageLoader& loader, const std::string& url) {
+    bool done = false;
+    ImagePtr result;
+    loader.loadImage(url, [&](ImagePtr image) {
+      done = true;
+      result = image;
+    });
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
+    return result;
+  }
+
+  TestServer server;
+  HttpClient client{kit::RunLoop::main()};
+  std::filesystem::path folder;
+};
+
+TEST_F(ImageLoaderTest, SecondLoadComesFromMemoryThenFromDiskWithoutTheNetwork) {
+  const std::string url = server.url("/img/a.png");
+  {
+    ImageLoader loader(client, folder.string());
+    ImagePtr first = load(loader, url);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->pixelWidth(), 4);
+    EXPECT_EQ(load(loader, url), first);
+    EXPECT_TRUE(loader.isOnDisk(url));
+  }
+  ImageLoader fresh(client, folder.string());
+  ImagePtr fromDisk = load(fresh, url);
+  ASSERT_TRUE(fromDisk);
+  EXPECT_EQ(fromDisk->pixelHeight(), 3);
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(ImageLoaderTest, UrlWithTokenIsCachedInMemoryOnly) {
+  server.reply("GET", "/api/user/getAuthorizationLetter", TestServer::Reply{200, "image/png", pngBytes(5, 5), 0});
+  const std::string url = server.url("/api/user/getAuthorizationLetter?token=secret-1");
+  ImageLoader loader(client, folder.string());
+  ASSERT_TRUE(load(loader, url));
+  EXPECT_TRUE(loader.cachedImage(url));
+  EXPECT_FALSE(loader.isOnDisk(url));
+  EXPECT_FALSE(std::filesystem::exists(folder) && !std::filesystem::is_empty(folder));
+
+  ImageLoader fresh(client, folder.string());
+  ASSERT_TRUE(load(fresh, url));
+  EXPECT_EQ(server.requestCount(), 2u);
+}
+
+TEST_F(ImageLoaderTest, TokenDetectionLooksAtTheQueryOnly) {
+  EXPECT_TRUE(ImageLoader::carriesToken("https://h/api/x?token=abc"));
+  EXPECT_TRUE(ImageLoader::carriesToken("https://h/api/x?a=1&Token=abc"));
+  EXPECT_TRUE(ImageLoader::carriesToken("https://h/api/x?access_token=abc"));
+  EXPECT_FALSE(ImageLoader::carriesToken("https://h/token=/x.png"));
+  EXPECT_FALSE(ImageLoader::carriesToken("https://h/x.png?size=2#token=1"));
+  EXPECT_FALSE(ImageLoader::carriesToken("https://h/x.png"));
+}
+
+TEST_F(ImageLoaderTest, FailedOrUndecodableLoadGivesNothingAndCachesNothing) {
+  server.reply("GET", "/img/html", TestServer::Reply{200, "text/html", "<html></html>", 0});
+  server.reply("GET", "/img/gone", TestServer::Reply{404, "image/png", pngBytes(2, 2), 0});
+  ImageLoader loader(client, folder.string());
+  for (const std::string path : {"/img/html", "/img/gone"}) {
+    const std::string url = server.url(path);
+    EXPECT_FALSE(load(loader, url)) << path;
+    EXPECT_FALSE(loader.cachedImage(url));
+    EXPECT_FALSE(loader.isOnDisk(url));
+  }
+  EXPECT_FALSE(load(loader, "http://images.example.com/a.png"));  // plain http elsewhere
+}
+
+TEST_F(ImageLoaderTest, ConcurrentLoadsOfOneUrlShareOneExchange) {
+  ImageLoader loader(client, folder.string());
+  const std::string url = server.url("/img/a.png");
+  int completed = 0;
+  for (int i = 0; i < 3; ++i) {
+    loader.loadImage(url, [&](ImagePtr image) {
+      EXPECT_TRUE(image);
+      ++completed;
+    });
+  }
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return completed == 3; }));
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(ImageLoaderTest, FetchDataAnswersTheBytesOrNothing) {
+  std::optional<std::vector<std::uint8_t>> got;
+  bool done = false;
+  ImageLoader::fetchData(client, server.url("/img/a.png"), [&](auto data) {
+    got = std::move(data);
+    done = true;
+  });
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->size(), pngBytes(4, 3).size());
+
+  done = false;
+  ImageLoader::fetchData(client, server.url("/img/missing"), [&](auto data) {
+    got = std::move(data);
+    done = true;
+  });
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
+  EXPECT_FALSE(got);
+}
+
+}  // namespace
