@@ -46,3 +46,48 @@ TEST_F(StringExtensionTest, DateToStringReadsShanghaiAndWritesTheUtcDescription)
 
 }  // namespace
 }  // namespace lz
+
+#include "kit/ui/Screen.h"
+
+namespace lz {
+namespace {
+
+class StringMeasureTest : public ::testing::Test {
+ protected:
+  void TearDown() override { kit::Screen::mainScreen().reset(); }
+};
+
+TEST_F(StringMeasureTest, HeightForTextGrowsWithTheScreenWidth) {
+  const std::string text = "岚芷云集的培训视频介绍，讲述代理商如何下单、充值与发货。";
+  double narrow = ext::string::heightForText(text, 15, 200);
+  kit::Screen::mainScreen().setSize({414, 736});
+  double wide = ext::string::heightForText(text, 15, 200);
+  EXPECT_GT(narrow, 0);
+  EXPECT_GT(wide, narrow);
+  EXPECT_LE(ext::string::heightForText(std::string(20000, 'x'), 15, 50), 2000);
+}
+
+TEST_F(StringMeasureTest, WidthForStringIsOneLineInTheScaledFont) {
+  double small = ext::string::widthForString("云集", 12);
+  double large = ext::string::widthForString("云集", 24);
+  EXPECT_GT(small, 0);
+  EXPECT_NEAR(large, 2 * small, small * 0.2);
+}
+
+TEST_F(StringMeasureTest, BoundingRectWithMaxWidthWrapsAtTheNarrowerWidth) {
+  kit::Font font = kit::Font::systemFontOfSize(14);
+  std::string text = "短\n这是一段比较长的文字，会折成几行";
+  kit::Size unlimited = ext::string::boundingRectWithSize(text, {1000, 1000}, font, 1000);
+  kit::Size limited = ext::string::boundingRectWithSize(text, {1000, 1000}, font, 60);
+  EXPECT_LE(limited.width, 60);
+  EXPECT_GT(limited.height, unlimited.height);
+  kit::Size fitted = ext::string::zq_sizeWithfont("一二三四五六七八九十", font, {50, 1000});
+  EXPECT_LE(fitted.width, 50);
+  EXPECT_GT(fitted.height, font.lineHeight());
+  kit::TextAttributes attrs;
+  attrs.font = font;
+  EXPECT_EQ(ext::string::zq_sizeWithAttrs("一二三", attrs, {50, 1000}), ext::string::zq_sizeWithfont("一二三", font, {50, 1000}));
+}
+
+}  // namespace
+}  // namespace lz
