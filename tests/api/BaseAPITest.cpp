@@ -1,5 +1,5 @@
 #include "api/AccountRequests.h"
-#include "api/ApiTestFixture.h"
+#include "api/ApiTest.h"
 #include "api/ContentRequests.h"
 #include "api/DeliveryRequests.h"
 #include "api/GoodsRequests.h"

@@ -2,7 +2,7 @@
 // out row by row from the endpoint lists on their own, apart from the catalogue table that
 // the request layer is built on, so that a slip in either is caught by the other.
 #include "api/AccountRequests.h"
-#include "api/ApiTestFixture.h"
+#include "api/ApiTest.h"
 #include "api/ContentRequests.h"
 #include "api/DeliveryRequests.h"
 #include "api/GoodsRequests.h"
