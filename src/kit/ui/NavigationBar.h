@@ -1,0 +1,78 @@
+#pragma once
+// The bar at the top of a navigation stack: the top screen's title (or title view), its
+// bar items as buttons, and a back button when the stack is deeper than one screen and the
+// screen has no left item of its own. appearance() holds the look every bar has unless it
+// sets its own (background image, tint, title font and colour), as the app sets it once.
+#include "kit/media/Image.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/TextAttributes.h"
+#include "kit/ui/View.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace kit {
+
+class Button;
+class Label;
+
+class NavigationBar : public View {
+ public:
+  static constexpr double kHeight = 44;
+
+  NavigationBar();
+
+  static NavigationBar& appearance();
+
+  // Own value, else the appearance's.
+  ImagePtr backgroundImage() const;
+  void setBackgroundImage(ImagePtr image);
+  std::optional<Color> barTintColor() const;
+  void setBarTintColor(Color color);
+  Color itemTintColor() const;  // the tint of item titles and images
+  TextAttributes titleTextAttributes() const;
+  void setTitleTextAttributes(TextAttributes attributes);
+  bool isTranslucent() const { return translucent_; }
+  void setTranslucent(bool translucent);
+
+  // What the bar shows: the top item and the one below it (for the back button).
+  void setItems(NavigationItemPtr top, NavigationItemPtr below, std::function<void()> backAction);
+  const NavigationItemPtr& topItem() const { return top_; }
+  const NavigationItemPtr& backItem() const { return below_; }
+
+  // The views now shown for the items, for tests and drawing.
+  std::shared_ptr<Label> titleLabel() const { return titleLabel_; }
+  std::shared_ptr<View> leftItemView() const;
+  std::shared_ptr<View> rightItemView() const;
+  std::shared_ptr<Button> backButton() const { return backButton_; }
+
+  void layoutSubviews() override;
+
+ private:
+  void rebuild();
+  std::shared_ptr<View> viewFor(const BarButtonItemPtr& item);
+
+  ImagePtr backgroundImage_;
+  std::optional<Color> barTintColor_;
+  std::optional<TextAttributes> titleAttributes_;
+  bool translucent_ = true;
+
+  NavigationItemPtr top_;
+  NavigationItemPtr below_;
+  std::function<void()> backAction_;
+  unsigned long builtVersion_ = ~0ul;
+  std::shared_ptr<Label> titleLabel_;
+  std::shared_ptr<Button> backButton_;
+  std::vector<std::shared_ptr<View>> leftViews_;
+  std::vector<std::shared_ptr<View>> rightViews_;
+  std::shared_ptr<View> titleView_;
+  struct ItemView {
+    std::weak_ptr<BarButtonItem> item;
+    std::shared_ptr<View> view;
+  };
+  std::map<const BarButtonItem*, ItemView> itemViews_;
+};
+
+}  // namespace kit

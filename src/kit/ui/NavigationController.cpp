@@ -1,0 +1,262 @@
+#include "kit/ui/NavigationController.h"
+
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/View.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kit {
+
+NavigationController::NavigationController() = default;
+
+NavigationController::NavigationController(std::shared_ptr<ViewController> rootViewController) {
+  if (rootViewController) adoptChild(rootViewController);
+}
+
+void NavigationController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  view()->addSubview(navigationBar());
+  if (auto top = topViewController()) view()->insertSubview(top->view(), 0);
+  updateBar();
+}
+
+std::shared_ptr<ViewController> NavigationController::topViewController() const {
+  const auto& stack = childViewControllers();
+  return stack.empty() ? nullptr : stack.back();
+}
+
+std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
+  auto top = topViewController();
+  if (!top) return nullptr;
+  while (auto presented = top->presentedViewController()) top = presented;
+  return top;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::shownChildViewControllers() const {
+  if (auto top = topViewController()) return {top};
+  return {};
+}
+
+void NavigationController::transition(const std::shared_ptr<ViewController>& leaving,
+                                      const std::shared_ptr<ViewController>& arriving, bool animated) {
+  if (leaving == arriving) {
+    updateBar();
+    return;
+  }
+  const bool onScreen = isVisible();
+  if (onScreen) {
+    if (leaving) beginAppearance(*leaving, false, animated);
+    if (arriving) beginAppearance(*arriving, true, animated);
+  }
+  if (auto d = delegate(); d && arriving) d->navigationControllerWillShowViewControllerAnimated(*this, *arriving, animated);
+  if (isViewLoaded()) {
+    if (leaving && leaving->isViewLoaded()) leaving->view()->removeFromSuperview();
+    if (arriving) view()->insertSubview(arriving->view(), 0);
+    view()->setNeedsLayout();
+  }
+  updateBar();
+  if (auto tabs = tabBarController(); tabs && tabs->isViewLoaded()) tabs->view()->setNeedsLayout();
+  if (onScreen) {
+    if (leaving) endAppearance(*leaving);
+    if (arriving) endAppearance(*arriving);
+  }
+  if (auto d = delegate(); d && arriving) d->navigationControllerDidShowViewControllerAnimated(*this, *arriving, animated);
+}
+
+void NavigationController::pushViewController(std::shared_ptr<ViewController> viewController, bool animated) {
+  if (!viewController) return;
+  const auto& stack = childViewControllers();
+  if (std::find(stack.begin(), stack.end(), viewController) != stack.end()) return;
+  auto leaving = topViewController();
+  adoptChild(viewController);
+  transition(leaving, viewController, animated);
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+  auto stack = childViewControllers();
+  if (stack.size() <= 1) return nullptr;
+  auto popped = stack.back();
+  auto arriving = stack[stack.size() - 2];
+  const bool onScreen = isVisible();
+  // The leaving screen still has its navigation controller in viewWillDisappear.
+  if (onScreen) {
+    beginAppearance(*popped, false, animated);
+    beginAppearance(*arriving, true, animated);
+  }
+  dropChild(*popped);
+  if (isViewLoaded()) {
+    if (popped->isViewLoaded()) popped->view()->removeFromSuperview();
+    view()->insertSubview(arriving->view(), 0);
+    view()->setNeedsLayout();
+  }
+  updateBar();
+  if (auto tabs = tabBarController(); tabs && tabs->isViewLoaded()) tabs->view()->setNeedsLayout();
+  if (auto d = delegate()) d->navigationControllerWillShowViewControllerAnimated(*this, *arriving, animated);
+  if (onScreen) {
+    endAppearance(*popped);
+    endAppearance(*arriving);
+  }
+  if (auto d = delegate()) d->navigationControllerDidShowViewControllerAnimated(*this, *arriving, animated);
+  return popped;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
+    const std::shared_ptr<ViewController>& viewController, bool animated) {
+  auto stack = childViewControllers();
+  auto it = std::find(stack.begin(), stack.end(), viewController);
+  if (it == stack.end() || *it == stack.back()) return {};
+  std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack.end());
+  // Screens between the target and the top leave without being shown.
+  for (std::size_t i = 0; i + 1 < popped.size(); ++i) dropChild(*popped[i]);
+  popViewControllerAnimated(animated);
+  return popped;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(bool animated) {
+  const auto& stack = childViewControllers();
+  if (stack.size() <= 1) return {};
+  return popToViewController(stack.front(), animated);
+}
+
+void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> viewControllers,
+                                              bool animated) {
+  auto leaving = topViewController();
+  auto old = childViewControllers();
+  for (auto& c : old) {
+    if (std::find(viewControllers.begin(), viewControllers.end(), c) == viewControllers.end() && c != leaving) {
+      dropChild(*c);
+    }
+  }
+  for (auto& c : viewControllers) {
+    dropChild(*c);
+    adoptChild(c);
+  }
+  auto arriving = topViewController();
+  if (leaving && std::find(viewControllers.begin(), viewControllers.end(), leaving) == viewControllers.end()) {
+    // Keep the old top until the transition has told it it is leaving.
+    const bool onScreen = isVisible();
+    if (onScreen) {
+      beginAppearance(*leaving, false, animated);
+      if (arriving) beginAppearance(*arriving, true, animated);
+    }
+    dropChild(*leaving);
+    if (isViewLoaded()) {
+      if (leaving->isViewLoaded()) leaving->view()->removeFromSuperview();
+      if (arriving) view()->insertSubview(arriving->view(), 0);
+      view()->setNeedsLayout();
+    }
+    updateBar();
+    if (onScreen) {
+      endAppearance(*leaving);
+      if (arriving) endAppearance(*arriving);
+    }
+    return;
+  }
+  transition(leaving, arriving, animated);
+}
+
+std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
+  if (!bar_) bar_ = std::make_shared<NavigationBar>();
+  return bar_;
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden) { setNavigationBarHidden(hidden, false); }
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool) {
+  barHidden_ = hidden;
+  navigationBar()->setHidden(hidden);
+  if (isViewLoaded()) view()->setNeedsLayout();
+}
+
+bool NavigationController::hidesBottomBar() const {
+  const auto& stack = childViewControllers();
+  return std::any_of(stack.begin(), stack.end(), [](const auto& c) { return c->hidesBottomBarWhenPushed(); });
+}
+
+std::shared_ptr<GestureRecognizer> NavigationController::interactivePopGestureRecognizer() {
+  if (!popGesture_) {
+    popGesture_ = std::make_shared<GestureRecognizer>();
+    NavigationController* self = this;
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    popGesture_->addTarget([self, weak](GestureRecognizer&) {
+      if (weak.lock()) self->popViewControllerAnimated(true);
+    });
+    if (isViewLoaded()) view()->addGestureRecognizer(popGesture_);
+  }
+  return popGesture_;
+}
+
+bool NavigationController::performInteractivePop() {
+  auto gesture = interactivePopGestureRecognizer();
+  auto top = topViewController();
+  if (!top || !gesture->isEnabled()) return false;
+  if (childViewControllers().size() <= 1 && !gesture->delegate()) return false;
+  const auto before = childViewControllers().size();
+  auto keep = shared_from_this();
+  gesture->recognize(Point{5, view()->bounds().height() / 2}, *top->view());
+  return childViewControllers().size() < before;
+}
+
+void NavigationController::updateBar() {
+  auto bar = navigationBar();
+  const auto& stack = childViewControllers();
+  if (stack.empty()) {
+    bar->setItems(nullptr, nullptr, {});
+    return;
+  }
+  auto below = stack.size() > 1 ? stack[stack.size() - 2]->navigationItem() : nullptr;
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  NavigationController* self = this;
+  bar->setItems(stack.back()->navigationItem(), below, [weak, self] {
+    if (weak.lock()) self->popViewControllerAnimated(true);
+  });
+}
+
+Rect NavigationController::frameForChildView(const ViewController& child) const {
+  Rect b = isViewLoaded() ? const_cast<NavigationController*>(this)->view()->bounds() : Rect();
+  double top = 0;
+  double bottom = b.height();
+  const bool barShown = !barHidden_;
+  if (barShown && !(hasEdge(child.edgesForExtendedLayout(), RectEdge::Top) && bar_ && bar_->isTranslucent())) {
+    top = kStatusBarHeight + NavigationBar::kHeight;
+  }
+  if (auto tabs = tabBarController(); tabs && tabs->isTabBarShown()) {
+    if (!(hasEdge(child.edgesForExtendedLayout(), RectEdge::Bottom) && tabs->tabBar()->isTranslucent())) {
+      bottom -= TabBar::kHeight;
+    }
+  }
+  return Rect(0, top, b.width(), std::max(0.0, bottom - top));
+}
+
+void NavigationController::adjustScrollInsets(ViewController& screen) {
+  if (!screen.automaticallyAdjustsScrollViewInsets() || !screen.isViewLoaded()) return;
+  auto v = screen.view();
+  auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
+  if (!scroll && !v->subviews().empty()) scroll = std::dynamic_pointer_cast<ScrollView>(v->subviews().front());
+  if (!scroll) return;
+  EdgeInsets insets;
+  if (v->frame().y() == 0) insets.top = barHidden_ ? kStatusBarHeight : kStatusBarHeight + NavigationBar::kHeight;
+  if (auto tabs = tabBarController(); tabs && tabs->isTabBarShown()) {
+    if (v->frame().maxY() >= view()->bounds().height()) insets.bottom = TabBar::kHeight;
+  }
+  scroll->applyAutomaticInsets(insets);
+}
+
+void NavigationController::layoutContainedViews() {
+  const Rect b = view()->bounds();
+  auto bar = navigationBar();
+  bar->setFrame(Rect(0, kStatusBarHeight, b.width(), NavigationBar::kHeight));
+  bar->setHidden(barHidden_);
+  view()->bringSubviewToFront(bar);
+  if (auto top = topViewController()) {
+    top->view()->setFrame(frameForChildView(*top));
+    adjustScrollInsets(*top);
+  }
+}
+
+}  // namespace kit

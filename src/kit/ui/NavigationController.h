@@ -1,0 +1,87 @@
+#pragma once
+// A stack of screens with a bar on top. Pushing and popping run the appearance hooks of the
+// screens that leave and arrive (at once; the animated flag is passed on). The swipe from
+// the left edge pops the top screen when its recogniser is enabled and its delegate (when
+// there is one) agrees; without a delegate it never pops the root.
+#include "kit/ui/ViewController.h"
+
+#include <memory>
+#include <vector>
+
+namespace kit {
+
+class GestureRecognizer;
+class NavigationBar;
+class NavigationController;
+
+class NavigationControllerDelegate {
+ public:
+  virtual ~NavigationControllerDelegate() = default;
+  virtual void navigationControllerWillShowViewControllerAnimated(NavigationController& navigationController,
+                                                                  ViewController& viewController, bool animated) {
+    (void)navigationController, (void)viewController, (void)animated;
+  }
+  virtual void navigationControllerDidShowViewControllerAnimated(NavigationController& navigationController,
+                                                                 ViewController& viewController, bool animated) {
+    (void)navigationController, (void)viewController, (void)animated;
+  }
+};
+
+class NavigationController : public ViewController {
+ public:
+  static constexpr double kStatusBarHeight = 20;
+
+  NavigationController();
+  explicit NavigationController(std::shared_ptr<ViewController> rootViewController);
+
+  // A screen already in the stack is not pushed again.
+  virtual void pushViewController(std::shared_ptr<ViewController> viewController, bool animated);
+  // Answers the popped screen; nothing when only the root is left.
+  virtual std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
+  virtual std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
+  // Pops down to `viewController`; nothing when it is not in the stack.
+  virtual std::vector<std::shared_ptr<ViewController>> popToViewController(
+      const std::shared_ptr<ViewController>& viewController, bool animated);
+  void setViewControllers(std::vector<std::shared_ptr<ViewController>> viewControllers, bool animated = false);
+  const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return childViewControllers(); }
+  std::shared_ptr<ViewController> topViewController() const;
+  // The top screen, or what it presents.
+  std::shared_ptr<ViewController> visibleViewController() const;
+
+  std::shared_ptr<NavigationBar> navigationBar();
+  bool isNavigationBarHidden() const { return barHidden_; }
+  void setNavigationBarHidden(bool hidden);
+  void setNavigationBarHidden(bool hidden, bool animated);
+  // Whether a screen of the stack asks for the tab bar to hide.
+  bool hidesBottomBar() const;
+
+  std::shared_ptr<GestureRecognizer> interactivePopGestureRecognizer();
+  // The swipe back as a person makes it: answers whether it popped.
+  bool performInteractivePop();
+
+  std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  void viewDidLoad() override;
+
+ protected:
+  std::vector<std::shared_ptr<ViewController>> shownChildViewControllers() const override;
+  void layoutContainedViews() override;
+  Rect frameForChildView(const ViewController& child) const override;
+
+ private:
+  // Shows `arriving` in place of `leaving`, with the appearance hooks when on screen.
+  void transition(const std::shared_ptr<ViewController>& leaving, const std::shared_ptr<ViewController>& arriving,
+                  bool animated);
+  void updateBar();
+  void adjustScrollInsets(ViewController& screen);
+
+  std::shared_ptr<NavigationBar> bar_;
+  bool barHidden_ = false;
+  std::shared_ptr<GestureRecognizer> popGesture_;
+  std::weak_ptr<NavigationControllerDelegate> delegate_;
+};
+
+using NavigationControllerPtr = std::shared_ptr<NavigationController>;
+
+}  // namespace kit

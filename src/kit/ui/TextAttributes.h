@@ -1,0 +1,21 @@
+#pragma once
+// How text is set: alignment, line breaking, and the font-and-colour pair that bars and
+// tab items take per state.
+#include "kit/ui/Color.h"
+#include "kit/ui/Font.h"
+
+#include <optional>
+
+namespace kit {
+
+enum class TextAlignment { Left, Center, Right, Justified, Natural };
+
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncatingHead, TruncatingTail, TruncatingMiddle };
+
+struct TextAttributes {
+  std::optional<Font> font;
+  std::optional<Color> color;
+  bool operator==(const TextAttributes&) const = default;
+};
+
+}  // namespace kit

@@ -1,0 +1,172 @@
+#include "kit/ui/TextMeasure.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace kit {
+
+namespace {
+
+// One font map and context for the process, at 72 dots per inch so one Pango point is one
+// of our points. Main thread only, like the rest of the layer.
+PangoContext* sharedContext() {
+  static PangoContext* context = [] {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* created = pango_font_map_create_context(map);
+    pango_cairo_context_set_resolution(created, 72.0);
+    g_object_unref(map);  // the context keeps it
+    return created;
+  }();
+  return context;
+}
+
+PangoWeight pangoWeight(FontWeight weight) {
+  switch (weight) {
+    case FontWeight::Light: return PANGO_WEIGHT_LIGHT;
+    case FontWeight::Regular: return PANGO_WEIGHT_NORMAL;
+    case FontWeight::Medium: return PANGO_WEIGHT_MEDIUM;
+    case FontWeight::Semibold: return PANGO_WEIGHT_SEMIBOLD;
+    case FontWeight::Bold: return PANGO_WEIGHT_BOLD;
+  }
+  return PANGO_WEIGHT_NORMAL;
+}
+
+struct DescriptionDeleter {
+  void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using Description = std::unique_ptr<PangoFontDescription, DescriptionDeleter>;
+
+Description describe(const Font& font) {
+  Description d(pango_font_description_new());
+  pango_font_description_set_family(d.get(), font.family().c_str());
+  pango_font_description_set_absolute_size(d.get(), font.pointSize() * PANGO_SCALE);
+  pango_font_description_set_weight(d.get(), pangoWeight(font.weight()));
+  return d;
+}
+
+struct LayoutDeleter {
+  void operator()(PangoLayout* l) const { g_object_unref(l); }
+};
+using Layout = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+PangoWrapMode wrapFor(LineBreakMode mode) {
+  return mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
+}
+
+Layout makeLayout(const std::string& text, const Font& font, double width, LineBreakMode mode) {
+  Layout layout(pango_layout_new(sharedContext()));
+  auto description = describe(font);
+  pango_layout_set_font_description(layout.get(), description.get());
+  pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
+  if (width < TextMeasure::kUnbounded) {
+    pango_layout_set_width(layout.get(), static_cast<int>(std::max(1.0, width) * PANGO_SCALE));
+    pango_layout_set_wrap(layout.get(), wrapFor(mode));
+  }
+  return layout;
+}
+
+void applyAttributes(PangoLayout* layout, const AttributedString& text) {
+  PangoAttrList* list = pango_attr_list_new();
+  const std::string& s = text.string();
+  for (const auto& run : text.runs()) {
+    if (!run.attributes.font) continue;
+    auto start = static_cast<guint>(byteOffsetOfUtf16(s, run.range.location));
+    auto end = static_cast<guint>(byteOffsetOfUtf16(s, run.range.end()));
+    auto description = describe(*run.attributes.font);
+    PangoAttribute* attribute = pango_attr_font_desc_new(description.get());
+    attribute->start_index = start;
+    attribute->end_index = end;
+    pango_attr_list_insert(list, attribute);
+  }
+  pango_layout_set_attributes(layout, list);
+  pango_attr_list_unref(list);
+  if (text.lineSpacing() > 0) pango_layout_set_spacing(layout, static_cast<int>(text.lineSpacing() * PANGO_SCALE));
+}
+
+// Width and height of the first lines that fit `maxHeight` and `maxLines` (at least one).
+Rect measureLines(PangoLayout* layout, double maxHeight, int maxLines) {
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  double width = 0;
+  double height = 0;
+  int lines = 0;
+  do {
+    int y0 = 0;
+    int y1 = 0;
+    pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    double bottom = static_cast<double>(y1) / PANGO_SCALE;
+    if (lines > 0 && (bottom > maxHeight + 0.001 || (maxLines > 0 && lines >= maxLines))) break;
+    width = std::max(width, static_cast<double>(logical.width) / PANGO_SCALE);
+    height = bottom;
+    ++lines;
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  return Rect(0, 0, width, height);
+}
+
+Rect measure(PangoLayout* layout, const std::string& text, Size within, int maxLines) {
+  if (text.empty()) return Rect();
+  Rect r = measureLines(layout, within.height, maxLines);
+  r.size.width = std::min(r.size.width, within.width);
+  return r;
+}
+
+}  // namespace
+
+Rect TextMeasure::boundingRect(const std::string& text, const Font& font, Size within, int maxLines,
+                               LineBreakMode mode) {
+  double wrapWidth = maxLines == 1 ? kUnbounded : within.width;
+  Layout layout = makeLayout(text, font, wrapWidth, mode);
+  return measure(layout.get(), text, within, maxLines);
+}
+
+Rect TextMeasure::boundingRect(const AttributedString& text, const Font& baseFont, Size within, int maxLines,
+                               LineBreakMode mode) {
+  double wrapWidth = maxLines == 1 ? kUnbounded : within.width;
+  Layout layout = makeLayout(text.string(), baseFont, wrapWidth, mode);
+  applyAttributes(layout.get(), text);
+  return measure(layout.get(), text.string(), within, maxLines);
+}
+
+Size TextMeasure::size(const std::string& text, const Font& font) {
+  return boundingRect(text, font, Size{kUnbounded, kUnbounded}, 1).size;
+}
+
+int TextMeasure::lineCount(const std::string& text, const Font& font, double width) {
+  if (text.empty()) return 0;
+  Layout layout = makeLayout(text, font, width, LineBreakMode::WordWrap);
+  return pango_layout_get_line_count(layout.get());
+}
+
+int TextMeasure::lineCount(const AttributedString& text, const Font& baseFont, double width) {
+  if (text.string().empty()) return 0;
+  Layout layout = makeLayout(text.string(), baseFont, width, LineBreakMode::WordWrap);
+  applyAttributes(layout.get(), text);
+  return pango_layout_get_line_count(layout.get());
+}
+
+FontMetrics TextMeasure::metrics(const Font& font) {
+  using Key = std::tuple<std::string, double, FontWeight>;
+  static std::map<Key, FontMetrics> cache;
+  Key key{font.family(), font.pointSize(), font.weight()};
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  auto description = describe(font);
+  PangoFontMetrics* m = pango_context_get_metrics(sharedContext(), description.get(), nullptr);
+  FontMetrics result;
+  result.ascent = static_cast<double>(pango_font_metrics_get_ascent(m)) / PANGO_SCALE;
+  result.descent = static_cast<double>(pango_font_metrics_get_descent(m)) / PANGO_SCALE;
+  pango_font_metrics_unref(m);
+  // The height Pango gives a line of this font, which is what wrapped text advances by.
+  Layout layout = makeLayout("X", font, kUnbounded, LineBreakMode::WordWrap);
+  result.lineHeight = measureLines(layout.get(), kUnbounded, 1).height();
+  cache.emplace(key, result);
+  return result;
+}
+
+}  // namespace kit

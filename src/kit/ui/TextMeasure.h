@@ -1,0 +1,40 @@
+#pragma once
+// Text measurement with the real font metrics (Pango), the way the platform's boundingRect
+// and a label's natural size measure: wrapped within a width (word wrap, characters for CJK),
+// cut to the lines that fit a height or a line count.
+#include "kit/foundation/Geometry.h"
+#include "kit/ui/AttributedString.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/TextAttributes.h"
+
+#include <string>
+
+namespace kit {
+
+struct FontMetrics {
+  double ascent = 0;
+  double descent = 0;
+  double lineHeight = 0;
+};
+
+class TextMeasure {
+ public:
+  // Stands for "no limit" in a size to measure within.
+  static constexpr double kUnbounded = 1.0e7;
+
+  // The size the text needs within `within` (origin 0,0); `maxLines` 0 means any number.
+  // Sizes are not rounded; a label rounds its natural size up.
+  static Rect boundingRect(const std::string& text, const Font& font, Size within, int maxLines = 0,
+                           LineBreakMode mode = LineBreakMode::WordWrap);
+  static Rect boundingRect(const AttributedString& text, const Font& baseFont, Size within, int maxLines = 0,
+                           LineBreakMode mode = LineBreakMode::WordWrap);
+  // One line, never wrapped.
+  static Size size(const std::string& text, const Font& font);
+  // Lines the text takes wrapped within `width`.
+  static int lineCount(const std::string& text, const Font& font, double width);
+  static int lineCount(const AttributedString& text, const Font& baseFont, double width);
+
+  static FontMetrics metrics(const Font& font);
+};
+
+}  // namespace kit
