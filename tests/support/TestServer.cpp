@@ -103,6 +103,9 @@ const TestServer::Part* TestServer::Request::part(const std::string& name) const
 TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
   // Enough workers that held or delayed replies never starve the others.
   server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
+  // Replies go out as headers then body; without this, Nagle and delayed ACKs add ~40 ms.
+  server_->set_tcp_nodelay(true);
+  server_->set_keep_alive_max_count(1000);
   auto withBody = [this](const httplib::Request& raw, httplib::Response& res, const httplib::ContentReader& reader) {
     std::string body;
     std::vector<Part> parts;
