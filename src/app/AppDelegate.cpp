@@ -1,0 +1,175 @@
+#include "app/AppDelegate.h"
+
+#include "app/AppSettings.h"
+#include "app/BaseNavigationController.h"
+#include "app/LoadingViewController.h"
+#include "app/ObjectHelper.h"
+#include "app/SessionStore.h"
+#include "app/TabbarController.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/Value.h"
+#include "kit/net/HttpClient.h"
+#include "kit/ui/Device.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Target.h"
+#include "payment/AlipayBridge.h"
+#include "payment/WeChatPayBridge.h"
+#include "sdk/AnalyticsCollector.h"
+#include "sdk/NotificationOptions.h"
+#include "sdk/PushClient.h"
+#include "sdk/ShareSheet.h"
+#include "sdk/WeChatClient.h"
+#include "sdk/WeChatPayResponse.h"
+
+#include <cstdlib>
+
+namespace lz {
+
+namespace {
+
+constexpr double kNotificationCentreSystemVersion = 10;
+constexpr const char* kRefreshOrderData = "refreshOrderData";
+
+double systemVersionNumber() { return std::strtod(kit::Device::currentDevice().systemVersion().c_str(), nullptr); }
+
+}  // namespace
+
+bool AppDelegate::applicationDidFinishLaunchingWithOptions(kit::Application& application,
+                                                           const kit::Json& launchOptions) {
+  // The common look of every navigation bar is in place before any screen exists.
+  BaseNavigationController::load();
+
+  setupRequestFilters();
+  setupShareAndAnalytics();
+  WeChatPayBridge::zqAdd_registerWeiXinWithAppID(AppSettings::shared().weChatAppId());
+  registerForPush(launchOptions);
+  application.setApplicationIconBadgeNumber(0);
+
+  window_ = std::make_shared<kit::Window>();
+  window_->setBackgroundColor(kit::Color::whiteColor());
+  window_->setRootViewController(rootViewControllerForSession());
+  window_->makeKeyAndVisible();
+  return true;
+}
+
+void AppDelegate::setupRequestFilters() {
+  const auto& settings = AppSettings::shared();
+  kit::HttpClient::shared().setBaseUrl(settings.apiBaseUrl());
+  kit::HttpClient::shared().setCdnUrl(settings.cdnUrl());
+}
+
+void AppDelegate::setupShareAndAnalytics() {
+  const auto& settings = AppSettings::shared();
+  auto& share = sdk::ShareSheet::shared();
+  share.setAppKey(settings.shareAppKey());
+  share.setWeChatAppId(settings.weChatAppId(), settings.weChatAppSecret(), settings.shareRedirectUrl());
+
+  auto& analytics = sdk::AnalyticsCollector::shared();
+  analytics.setCrashReportEnabled(true);
+  analytics.setEncryptEnabled(true);
+  analytics.setAppVersion(kit::Application::sharedApplication().shortVersionString());
+  analytics.setLogEnabled(true);
+  analytics.startWithConfigure({settings.analyticsAppKey(), settings.analyticsChannel()});
+}
+
+void AppDelegate::registerForPush(const kit::Json& launchOptions) {
+  auto& push = sdk::PushClient::shared();
+  if (systemVersionNumber() >= kNotificationCentreSystemVersion) {
+    sdk::PushRegistrationEntity entity;
+    entity.types = kRemoteNotificationTypes;
+    push.registerForRemoteNotificationConfig(entity, weak_from_this());
+  } else {
+    push.registerForRemoteNotificationTypes(kRemoteNotificationTypes);
+  }
+  const auto& settings = AppSettings::shared();
+  push.setupWithOption(launchOptions, settings.pushAppKey(), settings.pushChannel(), settings.pushProduction());
+  push.registrationIDCompletionHandler([](int, const std::string&) {});
+}
+
+bool AppDelegate::sessionNeedsWelcome() {
+  auto& session = SessionStore::shared();
+  auto token = session.token();
+  if (ObjectHelper::isNullString(token)) return true;
+  return SessionStore::integer(session.isPrepay()) < 1;
+}
+
+std::shared_ptr<kit::ViewController> AppDelegate::rootViewControllerForSession() const {
+  if (sessionNeedsWelcome()) {
+    return std::make_shared<kit::NavigationController>(std::make_shared<LoadingViewController>());
+  }
+  return std::make_shared<TabbarController>();
+}
+
+bool AppDelegate::applicationOpenURLOptions(kit::Application&, const std::string& url, const kit::Json&) {
+  WeChatPayBridge::zqAdd_handleOpenURL(url);
+  AlipayBridge::zqAdd_handleOpenURL(url);
+  return true;
+}
+
+bool AppDelegate::applicationHandleOpenURL(kit::Application&, const std::string& url) {
+  return sdk::WeChatClient::shared().handleOpenURL(url, *this);
+}
+
+bool AppDelegate::applicationOpenURL(const std::string& url) {
+  return applicationOpenURLOptions(kit::Application::sharedApplication(), url, kit::Json::object());
+}
+
+void AppDelegate::onResp(const sdk::WeChatResponse& response) {
+  std::optional<std::string> title;
+  std::string message = kit::format("errcode:%d", response.errCode());
+  if (dynamic_cast<const sdk::WeChatPayResponse*>(&response)) {
+    title = "支付结果";
+    switch (response.errCode()) {
+      case sdk::WeChatResponse::kSuccess:
+        message = "订单支付成功！";
+        kit::NotificationCenter::defaultCenter().post(kRefreshOrderData);
+        break;
+      case sdk::WeChatResponse::kUserCancel:
+        message = "您已取消本次支付！";
+        kit::NotificationCenter::defaultCenter().post(kRefreshOrderData);
+        break;
+      default:
+        message = "订单支付失败！";
+        break;
+    }
+  }
+  std::weak_ptr<kit::AlertViewDelegate> delegate = weak_from_this();
+  std::make_shared<kit::AlertView>(title, message, delegate, "OK")->show();
+}
+
+void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
+    kit::Application&, const std::vector<std::uint8_t>& deviceToken) {
+  sdk::PushClient::shared().registerDeviceToken(deviceToken);
+}
+
+void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(kit::Application&, const std::string&) {}
+
+void AppDelegate::applicationDidReceiveRemoteNotificationFetchCompletionHandler(
+    kit::Application&, const kit::Json& userInfo, const FetchCompletionHandler& completionHandler) {
+  sdk::PushClient::shared().handleRemoteNotification(userInfo);
+  if (completionHandler) completionHandler(BackgroundFetchResult::NewData);
+}
+
+void AppDelegate::applicationDidReceiveRemoteNotification(kit::Application&, const kit::Json& userInfo) {
+  sdk::PushClient::shared().handleRemoteNotification(userInfo);
+}
+
+void AppDelegate::willPresentNotification(const sdk::PushNotification& notification,
+                                          PresentationCompletion completion) {
+  if (notification.isPush()) sdk::PushClient::shared().handleRemoteNotification(notification.userInfo);
+  if (completion) completion(sdk::notification::kAlert);
+}
+
+void AppDelegate::didReceiveNotificationResponse(const sdk::PushNotification& notification,
+                                                 ResponseCompletion completion) {
+  if (notification.isPush()) sdk::PushClient::shared().handleRemoteNotification(notification.userInfo);
+  if (completion) completion();
+}
+
+void AppDelegate::applicationWillResignActive(kit::Application&) {}
+void AppDelegate::applicationDidEnterBackground(kit::Application&) {}
+void AppDelegate::applicationWillEnterForeground(kit::Application&) {}
+void AppDelegate::applicationDidBecomeActive(kit::Application&) {}
+void AppDelegate::applicationWillTerminate(kit::Application&) {}
+
+}  // namespace lz

@@ -1,0 +1,13 @@
+#pragma once
+// The profile tab's root screen.
+// For now a titled screen; its own features come with its subsystem.
+#include "app/BaseViewController.h"
+
+namespace lz {
+
+class MineViewController : public BaseViewController {
+ public:
+  void viewDidLoad() override;
+};
+
+}  // namespace lz

@@ -1,0 +1,13 @@
+#pragma once
+// The goods list, pushed with nothing set.
+// For now a titled screen; its own features come with its subsystem.
+#include "app/BaseViewController.h"
+
+namespace lz {
+
+class GoodsViewController : public BaseViewController {
+ public:
+  void viewDidLoad() override;
+};
+
+}  // namespace lz
