@@ -198,14 +198,28 @@ struct HttpClient::Impl {
     if (!succeeded && failure) failure(*request);
   }
 
+  // While a transfer runs libcurl always keeps a time-out pending with us. If that timer is
+  // gone, the loop was reset under us (tests do so between cases): those transfers can never
+  // finish, so they are dropped rather than left holding slots.
+  void dropTransfersOrphanedByLoopReset() {
+    if (running.empty() || (timer != 0 && loop.isScheduled(timer))) return;
+    timer = 0;
+    dropAll();
+    watches.clear();
+  }
+
   void dropAll() {
     ++generation;
+    auto forget = [](HttpRequest& request) {
+      request.running_ = false;
+      request.success_ = nullptr;
+      request.failure_ = nullptr;
+    };
+    for (auto& prepared : waiting) forget(*prepared.request);
     waiting.clear();
     for (auto& [easy, transfer] : running) {
       curl_multi_remove_handle(multi, easy);
-      transfer->request->running_ = false;
-      transfer->request->success_ = nullptr;
-      transfer->request->failure_ = nullptr;
+      forget(*transfer->request);
     }
     running.clear();
   }
@@ -245,6 +259,7 @@ std::string HttpClient::resolvedUrl(const HttpRequest& request) const {
 
 void HttpClient::start(const HttpRequestPtr& request, HttpRequest::Callback success, HttpRequest::Callback failure) {
   if (!request || request->running_) return;
+  impl_->dropTransfersOrphanedByLoopReset();
   request->running_ = true;
   request->success_ = std::move(success);
   request->failure_ = std::move(failure);

@@ -137,6 +137,29 @@ void ImageLoader::loadImage(const std::string& url, ImageCompletion completion) 
   if (waiting.size() == 1) download(url);
 }
 
+void ImageLoader::setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url, ImagePtr placeholder,
+                                  ImageCompletion completion) {
+  if (!view) return;
+  view->setImageLoadKey(url);
+  if (ImagePtr cached = url.empty() ? nullptr : cachedImage(url)) {
+    view->setImage(cached);
+    remember(url, cached);
+    if (completion) post([completion = std::move(completion), cached] { completion(cached); });
+    return;
+  }
+  view->setImage(std::move(placeholder));
+  if (url.empty()) {
+    if (completion) post([completion = std::move(completion)] { completion(nullptr); });
+    return;
+  }
+  std::weak_ptr<ImageView> weakView = view;
+  loadImage(url, [weakView, url, completion = std::move(completion)](ImagePtr image) {
+    auto target = weakView.lock();
+    if (image && target && target->imageLoadKey() == url) target->setImage(image);
+    if (completion) completion(image);
+  });
+}
+
 void ImageLoader::download(const std::string& url) {
   auto request = std::make_shared<HttpRequest>(url);
   std::weak_ptr<bool> alive = alive_;

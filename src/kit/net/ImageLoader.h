@@ -11,6 +11,7 @@
 // Everything here is used on the main thread only.
 #include "kit/media/Image.h"
 #include "kit/net/HttpClient.h"
+#include "kit/ui/ImageView.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,13 @@ class ImageLoader {
   ImageLoader(HttpClient& client, std::string diskCacheFolder = {});
 
   void loadImage(const std::string& url, ImageCompletion completion);
+
+  // Shows the placeholder (or no image) in the view at once, then the image at the URL once
+  // it is loaded, unless the view has asked for another URL meanwhile or has gone. A memory
+  // hit is shown at once. A failed load leaves the placeholder. `completion`, if any, gets
+  // the image (nullptr on failure) on a later turn of the loop.
+  void setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url, ImagePtr placeholder = nullptr,
+                       ImageCompletion completion = {});
 
   // The bytes at the URL, fetched afresh (no cache); nothing when the exchange fails.
   static void fetchData(HttpClient& client, const std::string& url, DataCompletion completion);

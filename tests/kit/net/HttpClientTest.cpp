@@ -317,6 +317,19 @@ TEST_F(HttpClientTest, ClientKeepsTheRequestAliveUntilItsCallbacksRanThenRelease
   EXPECT_TRUE(capturedToken.expired());
 }
 
+TEST_F(HttpClientTest, TransfersCutOffByALoopResetDoNotHoldSlots) {
+  server.hold();
+  for (int i = 0; i < HttpClient::kMaxConcurrentTransfers; ++i) start(std::make_shared<HttpRequest>("cut"));
+  ASSERT_TRUE(server.waitForRequests(4));
+  loop().reset();  // as a test fixture does between cases
+  server.releaseAll();
+
+  Outcome outcome = run(std::make_shared<HttpRequest>("after"));
+  EXPECT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.response.status, 404);
+  EXPECT_TRUE(client.isIdle());
+}
+
 TEST_F(HttpClientTest, StartingARunningRequestAgainSendsNothingMore) {
   auto request = std::make_shared<HttpRequest>("once");
   int calls = 0;

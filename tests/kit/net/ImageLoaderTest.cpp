@@ -2,6 +2,7 @@
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/ui/ImageView.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,44 @@ TEST_F(ImageLoaderTest, ConcurrentLoadsOfOneUrlShareOneExchange) {
   }
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return completed == 3; }));
   EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(ImageLoaderTest, ViewShowsPlaceholderThenImageAndKeepsPlaceholderOnFailure) {
+  ImageLoader loader(client, folder.string());
+  auto placeholder = kit::Image::filled(1, 1, 0, 0, 0);
+  struct Case {
+    std::string path;
+    bool loads;
+  };
+  for (const auto& c : {Case{"/img/a.png", true}, Case{"/img/missing.png", false}}) {
+    SCOPED_TRACE(c.path);
+    auto view = std::make_shared<kit::ImageView>();
+    bool done = false;
+    loader.setImageWithURL(view, server.url(c.path), placeholder, [&](ImagePtr) { done = true; });
+    EXPECT_EQ(view->image(), placeholder);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
+    if (c.loads) {
+      ASSERT_TRUE(view->image());
+      EXPECT_EQ(view->image()->pixelWidth(), 4);
+    } else {
+      EXPECT_EQ(view->image(), placeholder);
+    }
+  }
+  auto cachedView = std::make_shared<kit::ImageView>();
+  loader.setImageWithURL(cachedView, server.url("/img/a.png"), placeholder);
+  EXPECT_EQ(cachedView->image(), loader.cachedImage(server.url("/img/a.png")));  // memory hit at once
+}
+
+TEST_F(ImageLoaderTest, ReusedViewShowsOnlyTheLastUrlItAskedFor) {
+  server.reply("GET", "/img/slow.png", TestServer::Reply{200, "image/png", pngBytes(9, 9), 0.3});
+  ImageLoader loader(client, folder.string());
+  auto view = std::make_shared<kit::ImageView>();
+  int done = 0;
+  loader.setImageWithURL(view, server.url("/img/slow.png"), nullptr, [&](ImagePtr) { ++done; });
+  loader.setImageWithURL(view, server.url("/img/a.png"), nullptr, [&](ImagePtr) { ++done; });
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done == 2; }));
+  ASSERT_TRUE(view->image());
+  EXPECT_EQ(view->image()->pixelWidth(), 4);
 }
 
 TEST_F(ImageLoaderTest, FetchDataAnswersTheBytesOrNothing) {

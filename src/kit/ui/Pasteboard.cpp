@@ -1,0 +1,10 @@
+#include "kit/ui/Pasteboard.h"
+
+namespace kit {
+
+Pasteboard& Pasteboard::generalPasteboard() {
+  static Pasteboard board;
+  return board;
+}
+
+}  // namespace kit
