@@ -76,6 +76,7 @@ Size Label::intrinsicContentSize() const {
 
 Size Label::sizeThatFits(Size size) const {
   if (numberOfLines_ == 1) return measure(0);
+  // Wraps at the width asked for, else at the preferred width, else not at all.
   double width = size.width > 0 && size.width < TextMeasure::kUnbounded ? size.width : preferredMaxLayoutWidth_;
   return measure(width);
 }

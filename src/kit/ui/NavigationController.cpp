@@ -22,6 +22,7 @@ void NavigationController::viewDidLoad() {
   ViewController::viewDidLoad();
   view()->addSubview(navigationBar());
   if (auto top = topViewController()) view()->insertSubview(top->view(), 0);
+  if (popGesture_) view()->addGestureRecognizer(popGesture_);
   updateBar();
 }
 

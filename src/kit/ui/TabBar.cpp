@@ -11,8 +11,15 @@ TabBar::TabBar() { setBackgroundColor(Color::white(0.97)); }
 
 void TabBar::setItems(std::vector<TabBarItemPtr> items) {
   for (auto& b : buttons_) b->removeFromSuperview();
+  for (auto& item : items_) item->setChangeHandler(nullptr);
   buttons_.clear();
   items_ = std::move(items);
+  for (auto& item : items_) {
+    std::weak_ptr<View> weak = weak_from_this();
+    item->setChangeHandler([this, weak] {
+      if (weak.lock()) refresh();
+    });
+  }
   for (std::size_t i = 0; i < items_.size(); ++i) {
     auto button = std::make_shared<Button>();
     const long index = static_cast<long>(i);

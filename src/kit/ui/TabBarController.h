@@ -47,6 +47,12 @@ class TabBarController : public ViewController {
   void setDelegate(std::weak_ptr<TabBarControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
   void viewDidLoad() override;
+  // The selected tab decides the status-bar style.
+  std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override {
+    return selectedViewController();
+  }
+  // Shows the tab items of the view controllers again (one of them got a new item).
+  void tabBarItemsChanged() { refreshBar(); }
 
  protected:
   std::vector<std::shared_ptr<ViewController>> shownChildViewControllers() const override;

@@ -14,6 +14,7 @@ TabBarItem& TabBarItem::appearance() {
 
 void TabBarItem::setTitleTextAttributes(TextAttributes attributes, ControlState state) {
   titleAttributes_[state] = std::move(attributes);
+  changed();
 }
 
 TextAttributes TabBarItem::titleTextAttributesForState(ControlState state) const {

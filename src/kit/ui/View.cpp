@@ -312,7 +312,7 @@ Size View::sizeThatFits(Size) const {
 }
 
 void View::sizeToFit() {
-  Size fitted = sizeThatFits(Size{TextMeasure::kUnbounded, TextMeasure::kUnbounded});
+  Size fitted = sizeThatFits(frame_.size);
   setFrame(Rect(frame_.origin, fitted));
 }
 

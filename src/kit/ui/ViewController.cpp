@@ -74,7 +74,10 @@ std::shared_ptr<TabBarItem> ViewController::tabBarItem() {
   return tabBarItem_;
 }
 
-void ViewController::setTabBarItem(std::shared_ptr<TabBarItem> item) { tabBarItem_ = std::move(item); }
+void ViewController::setTabBarItem(std::shared_ptr<TabBarItem> item) {
+  tabBarItem_ = std::move(item);
+  if (auto* tabs = dynamic_cast<TabBarController*>(parent_)) tabs->tabBarItemsChanged();
+}
 
 void ViewController::setEdgesForExtendedLayout(RectEdge edges) {
   edgesForExtendedLayout_ = edges;

@@ -33,6 +33,7 @@ inline bool hasEdge(RectEdge set, RectEdge edge) {
 }
 
 enum class InterfaceOrientationMask : unsigned { Portrait = 2, Landscape = 24, All = 30 };
+enum class InterfaceOrientation { Portrait = 1, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
 class ViewController : public std::enable_shared_from_this<ViewController> {
  public:
@@ -79,6 +80,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void setNeedsStatusBarAppearanceUpdate() {}
   virtual bool shouldAutorotate() const { return true; }
   virtual InterfaceOrientationMask supportedInterfaceOrientations() const { return InterfaceOrientationMask::Portrait; }
+  virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const {
+    return InterfaceOrientation::Portrait;
+  }
 
   // --- Containment.
   std::shared_ptr<ViewController> parentViewController() const;
