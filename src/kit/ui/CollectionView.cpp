@@ -141,6 +141,7 @@ void CollectionView::prepareLayout() {
   prepared_ = true;
   layout_->prepare(*this);
   setContentSize(layout_->contentSize());
+  notifyReloaded();
 }
 
 void CollectionView::layoutSubviews() {

@@ -40,6 +40,22 @@ ScrollView::ObserverToken ScrollView::addScrollObserver(Observer observer) {
 
 void ScrollView::removeScrollObserver(ObserverToken token) { observers_.erase(token); }
 
+ScrollView::ObserverToken ScrollView::addReloadObserver(ReloadObserver observer) {
+  ObserverToken token = nextToken_++;
+  reloadObservers_.emplace(token, std::move(observer));
+  return token;
+}
+
+void ScrollView::removeReloadObserver(ObserverToken token) { reloadObservers_.erase(token); }
+
+void ScrollView::notifyReloaded() {
+  auto keep = shared_from_this();
+  auto observers = reloadObservers_;
+  for (auto& [token, observer] : observers) {
+    if (reloadObservers_.count(token) && observer) observer(*this);
+  }
+}
+
 void ScrollView::notify(ScrollEvent event) {
   auto keep = shared_from_this();
   auto observers = observers_;

@@ -64,6 +64,11 @@ class ScrollView : public View {
   using ObserverToken = unsigned long;
   ObserverToken addScrollObserver(Observer observer);
   void removeScrollObserver(ObserverToken token);
+  // Told when a list (table, grid) has asked its data source again: on the layout pass after
+  // reloadData (empty-list placeholders watch this).
+  using ReloadObserver = std::function<void(ScrollView&)>;
+  ObserverToken addReloadObserver(ReloadObserver observer);
+  void removeReloadObserver(ObserverToken token);
 
   // --- Dragging, as a finger does it. Answers false when scrolling is off.
   bool beginDragging();
@@ -82,6 +87,7 @@ class ScrollView : public View {
  protected:
   virtual void didScroll();
   void notify(ScrollEvent event);
+  void notifyReloaded();
 
  private:
   Size contentSize_;
@@ -98,6 +104,7 @@ class ScrollView : public View {
   bool dragging_ = false;
   std::weak_ptr<ScrollViewDelegate> delegate_;
   std::map<ObserverToken, Observer> observers_;
+  std::map<ObserverToken, ReloadObserver> reloadObservers_;
   ObserverToken nextToken_ = 1;
 };
 

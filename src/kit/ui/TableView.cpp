@@ -170,6 +170,7 @@ void TableView::loadMetrics() {
   }
   if (tableFooterView_) y += tableFooterView_->frame().height();
   setContentSize(Size{bounds().width(), y});
+  notifyReloaded();
 }
 
 long TableView::numberOfSections() {
