@@ -24,12 +24,25 @@
 
 #include <algorithm>
 #include <functional>
+#include <variant>
 
 namespace test {
 
 namespace {
 
-bool showsItself(const kit::View& view) { return !view.isHidden() && view.alpha() >= 0.01; }
+// A view that fades out has its alpha set to 0 at once (the model value); a person still
+// sees it while the fade runs.
+bool isFadingOut(const kit::View& view) {
+  for (const auto& transition : kit::Animator::shared().transitions(&view)) {
+    const double* from = std::get_if<double>(&transition.from);
+    if (transition.property == "alpha" && from && *from >= 0.01) return true;
+  }
+  return false;
+}
+
+bool showsItself(const kit::View& view) {
+  return !view.isHidden() && (view.alpha() >= 0.01 || isFadingOut(view));
+}
 
 // Views of a subtree that show, topmost first: later subviews before earlier ones, a view's
 // subviews before the view.

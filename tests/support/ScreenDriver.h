@@ -53,8 +53,8 @@ class ScreenDriver {
   // Moves the manual clock on, firing timers and animation completions on the way.
   void advance(double seconds);
 
-  // --- Finding what is shown (views that are not hidden, not transparent, on the window;
-  // the topmost first).
+  // --- Finding what is shown (views on the window that are not hidden and not transparent,
+  // or still fading out; the topmost first).
   std::shared_ptr<kit::View> find(const std::string& text) const;
   template <class T>
   std::shared_ptr<T> find(const std::string& text) const;

@@ -306,6 +306,9 @@ TEST(AnimationTest, FadeSetsTheModelAtOnceAndCompletesAfterItsDuration) {
   test::ScreenDriver driver;
   auto box = std::make_shared<kit::View>(kit::Rect(100, 300, 175, 40));
   box->setBackgroundColor(kit::Color::blackColor());
+  auto text = std::make_shared<kit::Label>(kit::Rect(10, 5, 155, 30));
+  text->setText("网络出错了");
+  box->addSubview(text);
   driver.window().addSubview(box);
   bool finished = false;
   kit::View::animateWithDuration(2.5, [&] { box->setAlpha(0); }, [&, box](bool done) {
@@ -320,10 +323,12 @@ TEST(AnimationTest, FadeSetsTheModelAtOnceAndCompletesAfterItsDuration) {
   EXPECT_EQ(running[0].duration, 2.5);
   driver.advance(2.4);
   EXPECT_TRUE(box->superview());
+  EXPECT_EQ(driver.messages(), (std::vector<std::string>{"网络出错了"}));  // still seen while it fades
   EXPECT_NEAR(running[0].progress(kit::Clock::now()), 1.0, 0.01);
   driver.advance(0.1);
   EXPECT_TRUE(finished);
   EXPECT_FALSE(box->superview());
+  EXPECT_TRUE(driver.messages().empty());
 }
 
 TEST(AnimationTest, KeyframesAndLayerGroupsCompleteOnTheClock) {
