@@ -139,10 +139,11 @@ struct HttpClient::Impl {
     }
     if (finished.empty()) return;
     startWaiting();
-    for (auto& [request, response] : finished) deliver(request, std::move(response));
     // A transfer can finish inside a timer turn (request sent and reply read in one go); a
     // pending task keeps the loop from then sleeping in poll before its caller sees the result.
+    // Posted first: a callback may destroy this client.
     loop.post([] {});
+    for (auto& [request, response] : finished) deliver(request, std::move(response));
   }
 
   void startWaiting() {
