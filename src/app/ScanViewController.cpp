@@ -1,0 +1,181 @@
+#include "app/ScanViewController.h"
+
+#include "kit/media/CodeDetector.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Device.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Target.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace lz {
+
+namespace {
+
+constexpr double kFadeInDuration = 0.5;
+constexpr double kBackButtonInset = 30;
+constexpr double kSettingsAlertSystemVersion = 8;
+
+void setStatusBarStyle(kit::StatusBarStyle style) { kit::Application::sharedApplication().setStatusBarStyle(style); }
+
+double systemVersionNumber() { return std::strtod(kit::Device::currentDevice().systemVersion().c_str(), nullptr); }
+
+}  // namespace
+
+void ScanViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  view()->setBackgroundColor(kit::Color::whiteColor());
+  setStatusBarStyle(kit::StatusBarStyle::LightContent);
+  InitScan();
+  auto button = backButton();
+  view()->addSubview(button);
+  button->sizeToFit();
+  button->setFrame(kit::Rect(kBackButtonInset, kBackButtonInset, button->frame().width(), button->frame().height()));
+}
+
+void ScanViewController::InitScan() {
+  if (readview_) readview_->removeFromSuperview();
+  const kit::Size screen = kit::Screen::mainScreen().bounds().size;
+  readview_ = QRCodeReaderView::create(kit::Rect(0, 0, screen.width, screen.height));
+  readview_->setBackgroundColor(kit::Color::clearColor());
+  readview_->setDelegate(std::weak_ptr<QRCodeReaderViewDelegate>(kit::weakFrom(this)));
+  readview_->setAlpha(0);
+  // Always below the screen's own back button.
+  if (backButton_ && backButton_->superview() == view()) {
+    view()->insertSubviewBelowSubview(readview_, backButton_);
+  } else {
+    view()->addSubview(readview_);
+  }
+  auto reader = readview_;
+  kit::View::animateWithDuration(kFadeInDuration, [reader] { reader->setAlpha(1); });
+}
+
+const std::shared_ptr<kit::Button>& ScanViewController::backButton() {
+  if (!backButton_) {
+    backButton_ = std::make_shared<kit::Button>();
+    backButton_->setImage(kit::Image::named("back"));
+    backButton_->addTarget(this, &ScanViewController::backAction, kit::ControlEvent::TouchUpInside);
+  }
+  return backButton_;
+}
+
+void ScanViewController::backAction() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void ScanViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) navigation->navigationBar()->setHidden(true);
+  reStartScan();
+}
+
+void ScanViewController::viewWillDisappear(bool animated) {
+  BaseViewController::viewWillDisappear(animated);
+  if (auto navigation = navigationController()) navigation->navigationBar()->setHidden(false);
+}
+
+void ScanViewController::viewDidDisappear(bool animated) {
+  BaseViewController::viewDidDisappear(animated);
+  if (readview_) readview_->stop();
+  // Closed (popped, by any way): let go of the delegate, so that a caller that keeps the
+  // scanner does not keep itself alive through it.
+  if (!isInNavigationStack()) delegate_.reset();
+}
+
+bool ScanViewController::isInNavigationStack() const {
+  auto navigation = navigationController();
+  if (!navigation) return false;
+  const auto& stack = navigation->viewControllers();
+  return std::any_of(stack.begin(), stack.end(), [this](const auto& screen) { return screen.get() == this; });
+}
+
+void ScanViewController::reStartScan() {
+  if (!readview_) return;
+  readview_->loopDrawLine();
+  readview_->start();
+}
+
+void ScanViewController::readerScanResult(const std::string& result) {
+  // A code already on its way when the capture stopped belongs to a read that is over: the
+  // delegate hears of one code and the screen pops once.
+  if (!readview_ || !readview_->session()->isRunning()) return;
+  readview_->stop();
+  accordingQcode(result);
+}
+
+void ScanViewController::accordingQcode(const std::string& code) {
+  auto delegate = delegate_;
+  if (!delegate || !delegate->respondsToScanResult()) return;
+  auto keepAlive = shared_from_this();
+  delegate->scanResult(code, tag_);
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void ScanViewController::backButtonClick() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+// --- Photo pick -------------------------------------------------------------------------
+
+void ScanViewController::photographButtonClick() {
+  if (readview_) readview_->stop();
+  if (!kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerSourceType::PhotoLibrary)) {
+    showLibraryUnavailableAlert();
+    return;
+  }
+  auto picker = std::make_shared<kit::ImagePickerController>();
+  picker->setSourceType(kit::ImagePickerSourceType::PhotoLibrary);
+  picker->setMediaTypes(kit::ImagePickerController::availableMediaTypesForSourceType(
+      kit::ImagePickerSourceType::SavedPhotosAlbum));
+  picker->setAllowsEditing(false);
+  picker->setDelegate(std::weak_ptr<kit::ImagePickerControllerDelegate>(kit::weakFrom(this)));
+  presentViewController(picker, true, [] { setStatusBarStyle(kit::StatusBarStyle::Default); });
+}
+
+void ScanViewController::showLibraryUnavailableAlert() {
+  if (systemVersionNumber() < kSettingsAlertSystemVersion) {
+    auto alert = std::make_shared<kit::AlertView>("提示", "设备不支持访问相册，请在设置->隐私->照片中进行设置！",
+                                                  std::weak_ptr<kit::AlertViewDelegate>{}, "确定");
+    alert->show();
+    return;
+  }
+  // Neither button leads anywhere: the user opens the settings by hand.
+  auto alert = kit::AlertController::alertControllerWithTitle("提示", "未开启访问相册权限，现在去开启！",
+                                                              kit::AlertControllerStyle::Alert);
+  alert->addAction(std::make_shared<kit::AlertAction>("取消", kit::AlertActionStyle::Cancel));
+  alert->addAction(std::make_shared<kit::AlertAction>("确定", kit::AlertActionStyle::Default));
+  presentViewController(alert, true);
+}
+
+void ScanViewController::imagePickerController(kit::ImagePickerController& picker, const kit::PickedMediaInfo& info) {
+  const kit::ImagePtr image = info.editedImage ? info.editedImage : info.originalImage;
+  const auto found = image ? kit::CodeDetector::detectQRCodes(*image) : std::vector<kit::MetadataObject>{};
+  std::weak_ptr<ScanViewController> weakSelf = kit::weakFrom(this);
+
+  if (!found.empty()) {
+    const std::string code = found.front().stringValue;
+    picker.dismissViewControllerAnimated(true, [weakSelf, code] {
+      setStatusBarStyle(kit::StatusBarStyle::LightContent);
+      if (auto self = weakSelf.lock()) self->accordingQcode(code);
+    });
+    return;
+  }
+  auto alert = std::make_shared<kit::AlertView>("提示", "该图片没有包含一个二维码！",
+                                                std::weak_ptr<kit::AlertViewDelegate>{}, "确定");
+  alert->show();
+  picker.dismissViewControllerAnimated(true, [weakSelf] {
+    setStatusBarStyle(kit::StatusBarStyle::LightContent);
+    if (auto self = weakSelf.lock(); self && self->readview_) self->readview_->start();
+  });
+}
+
+void ScanViewController::imagePickerControllerDidCancel(kit::ImagePickerController& picker) {
+  picker.dismissViewControllerAnimated(true, [] { setStatusBarStyle(kit::StatusBarStyle::LightContent); });
+}
+
+}  // namespace lz
