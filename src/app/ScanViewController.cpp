@@ -5,7 +5,6 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Device.h"
-#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Target.h"
@@ -70,13 +69,14 @@ void ScanViewController::backAction() {
 
 void ScanViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto navigation = navigationController()) navigation->navigationBar()->setHidden(true);
+  // The bar's own flag would be undone by the stack's next layout: hide it through the stack.
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
   reStartScan();
 }
 
 void ScanViewController::viewWillDisappear(bool animated) {
   BaseViewController::viewWillDisappear(animated);
-  if (auto navigation = navigationController()) navigation->navigationBar()->setHidden(false);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
 }
 
 void ScanViewController::viewDidDisappear(bool animated) {

@@ -197,13 +197,13 @@ TEST_F(QRCodeReaderViewTest, OnlyTheFirstCodeOfADeliveryIsReported) {
 TEST_F(QRCodeReaderViewTest, ButtonsReachTheDelegateAndNothingBreaksWithoutOne) {
   auto reader = showReader();
   ASSERT_TRUE(driver.tap(backButton()));
-  ASSERT_TRUE(driver.tap("从相册中选取"));
+  ASSERT_TRUE(driver.tap(reader->photographButton()));
   EXPECT_EQ(delegate->backs, 1);
   EXPECT_EQ(delegate->photos, 1);
 
   delegate.reset();  // the view holds its delegate weakly
   EXPECT_FALSE(reader->delegate());
-  EXPECT_TRUE(driver.tap("从相册中选取"));
+  EXPECT_TRUE(driver.tap(reader->photographButton()));
   camera->deliverFrame(*frameWithCode("nobody", 112, 258));
   driver.pump();
 }
@@ -226,7 +226,7 @@ TEST_F(QRCodeReaderViewTest, WithoutCameraTheOverlayAndButtonsStillWork) {
     EXPECT_FALSE(reader->session()->input());
     EXPECT_TRUE(reader->metadataOutput()->metadataObjectTypes().empty());
     EXPECT_TRUE(driver.isShown("扫一扫"));
-    EXPECT_TRUE(driver.tap("从相册中选取"));
+    EXPECT_TRUE(driver.tap(reader->photographButton()));
     EXPECT_TRUE(driver.tap(backButton()));
     EXPECT_EQ(delegate->photos, 1);
     EXPECT_EQ(delegate->backs, 1);

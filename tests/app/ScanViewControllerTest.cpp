@@ -1,0 +1,304 @@
+#include "app/ScanViewController.h"
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/media/CaptureDevice.h"
+#include "kit/media/CodeDetector.h"
+#include "kit/media/QRCodeGenerator.h"
+#include "kit/media/TestPictures.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Device.h"
+#include "kit/ui/ImagePickerController.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
+#include "support/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kit::CaptureDevice;
+using kit::ImagePickerController;
+using kit::ImagePickerSourceType;
+using lz::ScanViewController;
+
+struct Result {
+  std::string code;
+  std::optional<std::string> tag;
+  bool operator==(const Result&) const = default;
+};
+
+struct RecordingScanDelegate : lz::ScanViewControllerDeleagte {
+  void scanResult(const std::string& result, const std::optional<std::string>& tag) override {
+    results.push_back({result, tag});
+  }
+  bool respondsToScanResult() const override { return answers; }
+
+  std::vector<Result> results;
+  bool answers = true;
+};
+
+class ScanViewControllerTest : public ::testing::Test {
+ protected:
+  ScanViewControllerTest() {
+    CaptureDevice::setDefaultVideoDevice(camera);
+    driver.show(navigation);
+  }
+  ~ScanViewControllerTest() override {
+    CaptureDevice::setDefaultVideoDevice(nullptr);
+    ImagePickerController::resetAvailability();
+  }
+
+  std::shared_ptr<ScanViewController> open(std::optional<std::string> tag = std::nullopt) {
+    auto scanner = std::make_shared<ScanViewController>();
+    scanner->setDelegate(delegate);
+    scanner->setTag(std::move(tag));
+    navigation->pushViewController(scanner, true);
+    driver.pump();
+    return scanner;
+  }
+
+  // A camera frame the size of the screen with a QR code at (x, y); (112, 258) lies in the
+  // window, (5, 25) above it.
+  static kit::ImagePtr frameWithCode(const std::string& text, int x = 112, int y = 258) {
+    auto frame = lz::test::whiteFrame(375, 667);
+    lz::test::paste(*frame, *kit::QRCodeGenerator::createQRCode(150, text), x, y);
+    return frame;
+  }
+
+  std::shared_ptr<ImagePickerController> tapPhotoButton(const std::shared_ptr<ScanViewController>& scanner) {
+    EXPECT_TRUE(driver.tap(scanner->readview()->photographButton()));
+    driver.pump();
+    return ImagePickerController::current();
+  }
+
+  bool barHidden() const { return navigation->navigationBar()->isHidden(); }
+  kit::StatusBarStyle statusBarStyle() const { return kit::Application::sharedApplication().statusBarStyle(); }
+
+  test::ScreenDriver driver;
+  std::shared_ptr<CaptureDevice> camera = CaptureDevice::create();
+  std::shared_ptr<kit::ViewController> caller = std::make_shared<kit::ViewController>();
+  std::shared_ptr<kit::NavigationController> navigation = std::make_shared<kit::NavigationController>(caller);
+  std::shared_ptr<RecordingScanDelegate> delegate = std::make_shared<RecordingScanDelegate>();
+};
+
+TEST_F(ScanViewControllerTest, OpensFullScreenWithTheBarHiddenAndScanning) {
+  auto scanner = open();
+  auto reader = scanner->readview();
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->frame(), kit::Rect(0, 0, 375, 667));
+  EXPECT_EQ(reader->alpha(), 1);  // faded in from 0
+  EXPECT_TRUE(barHidden());
+  EXPECT_EQ(statusBarStyle(), kit::StatusBarStyle::LightContent);
+  EXPECT_TRUE(reader->session()->isRunning());
+  ASSERT_TRUE(reader->timer());
+  EXPECT_TRUE(reader->timer()->isValid());
+  // The screen's own back button lies above the camera view, 30 points in.
+  EXPECT_EQ(scanner->view()->subviews().back(), scanner->backButton());
+  EXPECT_EQ(scanner->backButton()->frame().origin, (kit::Point{30, 30}));
+  EXPECT_TRUE(driver.isShown("扫一扫"));
+}
+
+TEST_F(ScanViewControllerTest, CameraReadIsReportedOnceWithTheTagAndThePopsBack) {
+  for (const std::optional<std::string>& tag : {std::optional<std::string>("1"), std::optional<std::string>()}) {
+    SCOPED_TRACE(tag.value_or("(no tag)"));
+    delegate->results.clear();
+    auto scanner = open(tag);
+    auto reader = scanner->readview();
+
+    // Two sightings reach the loop before it turns: only the first counts.
+    camera->deliverFrame(*frameWithCode("SF1234567890"));
+    camera->deliverFrame(*frameWithCode("SF1234567890"));
+    driver.pump();
+
+    EXPECT_EQ(delegate->results, (std::vector<Result>{{"SF1234567890", tag}}));
+    EXPECT_EQ(driver.navigationStack(), (std::vector<kit::ViewControllerPtr>{caller}));
+    EXPECT_FALSE(reader->session()->isRunning());
+    EXPECT_FALSE(barHidden());
+    EXPECT_FALSE(scanner->delegate());  // let go once closed
+  }
+}
+
+TEST_F(ScanViewControllerTest, CodeOutsideTheWindowIsNotReported) {
+  auto scanner = open("1");
+  camera->deliverFrame(*frameWithCode("outside", 5, 25));
+  driver.pump();
+  EXPECT_TRUE(delegate->results.empty());
+  EXPECT_EQ(driver.topScreen(), scanner);
+  EXPECT_TRUE(scanner->readview()->session()->isRunning());
+}
+
+TEST_F(ScanViewControllerTest, DelegateThatDoesNotAnswerLeavesTheScreenOpenAndStopped) {
+  delegate->answers = false;
+  auto scanner = open();
+  camera->deliverFrame(*frameWithCode("ignored"));
+  driver.pump();
+  EXPECT_TRUE(delegate->results.empty());
+  EXPECT_EQ(driver.topScreen(), scanner);
+  EXPECT_FALSE(scanner->readview()->session()->isRunning());
+  EXPECT_TRUE(scanner->delegate());
+}
+
+TEST_F(ScanViewControllerTest, EitherBackButtonLeavesWithNothingForTheDelegate) {
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE(which == 0 ? "screen's back button" : "camera view's back button");
+    std::weak_ptr<ScanViewController> weakScanner;
+    std::shared_ptr<kit::Timer> lineTimer;
+    {
+      auto scanner = open();
+      weakScanner = scanner;
+      lineTimer = scanner->readview()->timer();
+      std::shared_ptr<kit::View> button = scanner->backButton();
+      if (which == 1) {
+        for (const auto& candidate : driver.findAll<kit::Button>()) {
+          if (candidate != scanner->backButton() && candidate->currentImage() &&
+              candidate->currentImage()->name() == "scan_icon_back_white") {
+            button = candidate;
+          }
+        }
+      }
+      ASSERT_TRUE(driver.tap(button));
+      driver.pump();
+    }
+    EXPECT_EQ(driver.navigationStack(), (std::vector<kit::ViewControllerPtr>{caller}));
+    EXPECT_FALSE(barHidden());
+    camera->deliverFrame(*frameWithCode("late"));
+    driver.pump();
+    EXPECT_TRUE(delegate->results.empty());
+    // Closed: the line no longer steps and nothing keeps the scanner.
+    EXPECT_FALSE(lineTimer->isValid());
+    EXPECT_TRUE(weakScanner.expired());
+  }
+  EXPECT_EQ(delegate.use_count(), 1);
+}
+
+// --- Photos -----------------------------------------------------------------------------
+
+TEST_F(ScanViewControllerTest, PhotoWithTwoQRCodesGivesTheFirstAndPops) {
+  auto scanner = open("1");
+  auto picker = tapPhotoButton(scanner);
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(driver.topScreen(), picker);
+  EXPECT_EQ(picker->sourceType(), ImagePickerSourceType::PhotoLibrary);
+  EXPECT_FALSE(picker->allowsEditing());
+  EXPECT_EQ(picker->mediaTypes(), (std::vector<std::string>{"public.image"}));
+  EXPECT_EQ(statusBarStyle(), kit::StatusBarStyle::Default);
+  EXPECT_FALSE(scanner->readview()->session()->isRunning());
+
+  auto photo = lz::test::whiteFrame(500, 240);
+  lz::test::paste(*photo, *kit::QRCodeGenerator::createQRCode(200, "first"), 10, 20);
+  lz::test::paste(*photo, *kit::QRCodeGenerator::createQRCode(200, "second"), 280, 20);
+  const auto listed = kit::CodeDetector::detectQRCodes(*photo);
+  ASSERT_EQ(listed.size(), 2u);
+  picker->pickImage(photo);
+  driver.pump();
+
+  EXPECT_EQ(delegate->results, (std::vector<Result>{{listed.front().stringValue, "1"}}));
+  EXPECT_EQ(driver.navigationStack(), (std::vector<kit::ViewControllerPtr>{caller}));
+  EXPECT_EQ(driver.topScreen(), caller);
+  EXPECT_EQ(statusBarStyle(), kit::StatusBarStyle::LightContent);
+}
+
+TEST_F(ScanViewControllerTest, PhotoWithoutQRCodeTellsSoAndScanningResumes) {
+  struct Case {
+    const char* name;
+    kit::ImagePtr photo;
+  };
+  const Case cases[] = {
+      {"a plain photo", lz::test::gradient(300, 200)},
+      // The photo path reads QR codes only; bar codes are for the camera.
+      {"a bar code", lz::test::barcode(ZXing::BarcodeFormat::EAN13, "6901234567892", 300, 100)},
+  };
+  auto scanner = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto picker = tapPhotoButton(scanner);
+    ASSERT_TRUE(picker);
+    picker->pickImage(c.photo);
+    driver.pump();
+
+    ASSERT_TRUE(driver.alert());
+    EXPECT_EQ(driver.alert()->title(), "提示");
+    EXPECT_EQ(driver.alert()->message(), "该图片没有包含一个二维码！");
+    EXPECT_EQ(driver.alert()->buttonTitles(), (std::vector<std::string>{"确定"}));
+    EXPECT_EQ(driver.topScreen(), scanner);
+    EXPECT_EQ(statusBarStyle(), kit::StatusBarStyle::LightContent);
+    EXPECT_TRUE(scanner->readview()->session()->isRunning());
+    EXPECT_TRUE(driver.pressAlertButton("确定"));
+    EXPECT_TRUE(delegate->results.empty());
+  }
+  // And the camera still reads.
+  camera->deliverFrame(*frameWithCode("after the photo"));
+  driver.pump();
+  EXPECT_EQ(delegate->results, (std::vector<Result>{{"after the photo", std::nullopt}}));
+}
+
+TEST_F(ScanViewControllerTest, CancelledPickResumesScanningOnReturn) {
+  auto scanner = open();
+  auto picker = tapPhotoButton(scanner);
+  ASSERT_TRUE(picker);
+  picker->cancel();
+  driver.pump();
+  EXPECT_EQ(driver.topScreen(), scanner);
+  EXPECT_EQ(statusBarStyle(), kit::StatusBarStyle::LightContent);
+  EXPECT_TRUE(scanner->readview()->session()->isRunning());
+  ASSERT_TRUE(scanner->readview()->timer());
+  EXPECT_TRUE(scanner->readview()->timer()->isValid());
+  EXPECT_TRUE(delegate->results.empty());
+}
+
+TEST_F(ScanViewControllerTest, UnavailableLibraryShowsTheAlertOfTheSystemVersion) {
+  struct Case {
+    const char* version;
+    const char* message;
+    std::vector<std::string> buttons;
+  };
+  const Case cases[] = {
+      {"7.1", "设备不支持访问相册，请在设置->隐私->照片中进行设置！", {"确定"}},
+      {"10.3", "未开启访问相册权限，现在去开启！", {"取消", "确定"}},
+  };
+  ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary, false);
+  auto scanner = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    kit::Device::currentDevice().setSystemVersion(c.version);
+    EXPECT_FALSE(tapPhotoButton(scanner));
+    ASSERT_TRUE(driver.alert());
+    EXPECT_EQ(driver.alert()->title(), "提示");
+    EXPECT_EQ(driver.alert()->message(), c.message);
+    EXPECT_EQ(driver.alert()->buttonTitles(), c.buttons);
+    EXPECT_TRUE(driver.pressAlertButton("确定"));
+    driver.pump();
+    // Neither button leads anywhere; the camera stays stopped until the screen shows again.
+    EXPECT_FALSE(driver.alert());
+    EXPECT_TRUE(driver.openedURLs().empty());
+    EXPECT_EQ(driver.topScreen(), scanner);
+    EXPECT_FALSE(scanner->readview()->session()->isRunning());
+  }
+}
+
+TEST_F(ScanViewControllerTest, WithoutCameraTheOverlayAndBothButtonsStillWork) {
+  CaptureDevice::setDefaultVideoDevice(nullptr);
+  auto scanner = open();
+  EXPECT_TRUE(driver.isShown("扫一扫"));
+  EXPECT_FALSE(scanner->readview()->session()->input());
+
+  auto picker = tapPhotoButton(scanner);
+  ASSERT_TRUE(picker);
+  auto photo = lz::test::whiteFrame(240, 240);
+  lz::test::paste(*photo, *kit::QRCodeGenerator::createQRCode(200, "from the album"), 20, 20);
+  picker->pickImage(photo);
+  driver.pump();
+  EXPECT_EQ(delegate->results, (std::vector<Result>{{"from the album", std::nullopt}}));
+
+  delegate->results.clear();
+  auto second = open();
+  ASSERT_TRUE(driver.tap(second->backButton()));
+  driver.pump();
+  EXPECT_EQ(driver.topScreen(), caller);
+  EXPECT_TRUE(delegate->results.empty());
+}
+
+}  // namespace
