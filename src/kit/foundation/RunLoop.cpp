@@ -55,10 +55,11 @@ void RunLoop::changeWatch(WatchId id, bool forRead, bool forWrite) {
 
 void RunLoop::unwatch(WatchId id) { watches_.erase(id); }
 
-void RunLoop::runPostedTasks() {
+bool RunLoop::runPostedTasks() {
   std::vector<Task> batch;
   batch.swap(tasks_);
   for (auto& task : batch) task();
+  return !batch.empty();
 }
 
 bool RunLoop::fireEarliestDue(TimeBase base, double now) {
@@ -73,7 +74,7 @@ bool RunLoop::fireEarliestDue(TimeBase base, double now) {
   return false;
 }
 
-void RunLoop::fireDueTimers() {
+bool RunLoop::fireDueTimers() {
   // Only timers already due when this turn began fire now; a timer that schedules itself
   // again for "now" waits for the next turn instead of spinning here.
   const double clockNow = Clock::now();
@@ -90,6 +91,7 @@ void RunLoop::fireDueTimers() {
     timerKeys_.erase(keyIt);
     node.mapped().task();
   }
+  return !due.empty();
 }
 
 double RunLoop::secondsUntilNextTimer() const {
@@ -131,9 +133,11 @@ void RunLoop::pollDescriptors(double waitSeconds) {
 }
 
 void RunLoop::runOnce(double maxWaitSeconds) {
-  runPostedTasks();
-  fireDueTimers();
-  double wait = tasks_.empty() ? std::min(std::max(0.0, maxWaitSeconds), secondsUntilNextTimer()) : 0.0;
+  bool didWork = runPostedTasks();
+  didWork = fireDueTimers() || didWork;
+  // Work done this turn may already be what the caller waits for: look at the descriptors
+  // without sleeping then.
+  double wait = (tasks_.empty() && !didWork) ? std::min(std::max(0.0, maxWaitSeconds), secondsUntilNextTimer()) : 0.0;
   pollDescriptors(wait);
   fireDueTimers();
 }

@@ -77,8 +77,8 @@ class RunLoop {
   };
   using TimerKey = std::pair<double, std::uint64_t>;  // due time, sequence
 
-  void runPostedTasks();
-  void fireDueTimers();
+  bool runPostedTasks();  // answers whether any ran
+  bool fireDueTimers();   // answers whether any fired
   bool fireEarliestDue(TimeBase base, double now);
   double secondsUntilNextTimer() const;
   void pollDescriptors(double waitSeconds);
