@@ -1,0 +1,235 @@
+#include "kit/net/HtmlDocument.h"
+
+#include "kit/foundation/Text.h"
+
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kit {
+
+namespace {
+
+// Position of `needle` in `haystack` from `from`, ignoring ASCII case.
+std::size_t findNoCase(std::string_view haystack, std::string_view needle, std::size_t from = 0) {
+  if (needle.empty() || haystack.size() < needle.size()) return std::string_view::npos;
+  for (std::size_t i = from; i + needle.size() <= haystack.size(); ++i) {
+    bool same = true;
+    for (std::size_t j = 0; j < needle.size() && same; ++j) {
+      same = std::tolower(static_cast<unsigned char>(haystack[i + j])) == std::tolower(static_cast<unsigned char>(needle[j]));
+    }
+    if (same) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string appendUtf8(std::uint32_t code) {
+  std::string out;
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return "\xEF\xBF\xBD";
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+int digitValue(char c, int base) {
+  int d = -1;
+  if (c >= '0' && c <= '9') d = c - '0';
+  if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+  return d < base ? d : -1;
+}
+
+std::optional<std::string> entity(std::string_view name) {
+  static const std::pair<std::string_view, std::string_view> kNamed[] = {
+      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "},
+  };
+  for (const auto& [key, value] : kNamed) {
+    if (name == key) return std::string(value);
+  }
+  if (name.size() < 2 || name[0] != '#') return std::nullopt;
+  const bool hex = name[1] == 'x' || name[1] == 'X';
+  std::string_view digits = name.substr(hex ? 2 : 1);
+  if (digits.empty() || digits.size() > 8) return std::nullopt;
+  std::uint32_t code = 0;
+  for (char c : digits) {
+    const int d = digitValue(c, hex ? 16 : 10);
+    if (d < 0) return std::nullopt;
+    code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
+  }
+  return appendUtf8(code);
+}
+
+bool isBlockTag(std::string_view tag) {
+  static const std::string_view kBlocks[] = {"br", "p", "/p", "div", "/div", "li", "/li", "tr", "/tr",
+                                             "h1", "/h1", "h2", "/h2", "h3", "/h3", "h4", "/h4"};
+  for (auto block : kBlocks) {
+    if (tag == block) return true;
+  }
+  return false;
+}
+
+// The lower-case name of the tag starting at `open` ("<"), with "/" for a closing tag.
+std::string tagName(std::string_view html, std::size_t open) {
+  std::size_t i = open + 1;
+  std::string name;
+  if (i < html.size() && html[i] == '/') name += html[i++];
+  while (i < html.size() && std::isalnum(static_cast<unsigned char>(html[i]))) {
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[i++])));
+  }
+  return name;
+}
+
+// Removes tags, skipping what lies inside <script>, <style> and <head>.
+std::string stripTags(std::string_view html) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < html.size()) {
+    if (html[i] != '<') {
+      out += html[i++];
+      continue;
+    }
+    if (html.substr(i, 4) == "<!--") {
+      std::size_t end = html.find("-->", i + 4);
+      i = end == std::string_view::npos ? html.size() : end + 3;
+      continue;
+    }
+    const std::string name = tagName(html, i);
+    std::size_t close = html.find('>', i);
+    if (close == std::string_view::npos) break;
+    i = close + 1;
+    if (name == "script" || name == "style" || name == "head") {
+      std::size_t end = findNoCase(html, "</" + name, i);
+      if (end == std::string_view::npos) break;
+      close = html.find('>', end);
+      i = close == std::string_view::npos ? html.size() : close + 1;
+      continue;
+    }
+    if (isBlockTag(name)) out += '\n';
+  }
+  return out;
+}
+
+// Collapses runs of blanks inside lines and drops empty lines.
+std::string tidy(const std::string& text) {
+  std::string out;
+  std::string line;
+  auto flush = [&] {
+    std::string trimmed = text::trim(line);
+    if (!trimmed.empty()) {
+      if (!out.empty()) out += '\n';
+      out += trimmed;
+    }
+    line.clear();
+  };
+  bool blank = false;
+  for (char c : text) {
+    if (c == '\n') {
+      flush();
+      blank = false;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      blank = true;
+    } else {
+      if (blank && !line.empty()) line += ' ';
+      blank = false;
+      line += c;
+    }
+  }
+  flush();
+  return out;
+}
+
+// The value of attribute `name` inside the tag text `tag` ("<a href=... >").
+std::optional<std::string> attribute(std::string_view tag, std::string_view name) {
+  std::size_t at = 0;
+  while ((at = findNoCase(tag, name, at)) != std::string_view::npos) {
+    const bool startsWord = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
+    std::size_t i = at + name.size();
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (!startsWord || i >= tag.size() || tag[i] != '=') {
+      at += name.size();
+      continue;
+    }
+    ++i;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size()) return std::string();
+    if (tag[i] == '"' || tag[i] == '\'') {
+      const char quote = tag[i];
+      std::size_t end = tag.find(quote, i + 1);
+      return std::string(tag.substr(i + 1, (end == std::string_view::npos ? tag.size() : end) - i - 1));
+    }
+    std::size_t end = i;
+    while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
+    return std::string(tag.substr(i, end - i));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string HtmlDocument::decodeEntities(const std::string& text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '&') {
+      std::size_t end = text.find(';', i + 1);
+      if (end != std::string::npos && end - i <= 10) {
+        if (auto decoded = entity(std::string_view(text).substr(i + 1, end - i - 1))) {
+          out += *decoded;
+          i = end + 1;
+          continue;
+        }
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+std::string HtmlDocument::textOf(const std::string& fragment) { return tidy(decodeEntities(stripTags(fragment))); }
+
+std::string HtmlDocument::title() const {
+  const std::size_t open = findNoCase(html_, "<title");
+  if (open == std::string::npos) return {};
+  const std::size_t start = html_.find('>', open);
+  if (start == std::string::npos) return {};
+  const std::size_t end = findNoCase(html_, "</title", start);
+  return tidy(decodeEntities(html_.substr(start + 1, (end == std::string::npos ? html_.size() : end) - start - 1)));
+}
+
+std::string HtmlDocument::readableText() const { return textOf(html_); }
+
+std::vector<HtmlDocument::Link> HtmlDocument::links() const {
+  std::vector<Link> links;
+  std::size_t at = 0;
+  while ((at = findNoCase(html_, "<a", at)) != std::string::npos) {
+    const std::size_t after = at + 2;
+    if (after < html_.size() && !std::isspace(static_cast<unsigned char>(html_[after])) && html_[after] != '>') {
+      at = after;
+      continue;
+    }
+    const std::size_t close = html_.find('>', at);
+    if (close == std::string::npos) break;
+    const std::string_view tag = std::string_view(html_).substr(at, close - at);
+    const std::size_t end = findNoCase(html_, "</a", close);
+    const std::string inner = html_.substr(close + 1, (end == std::string::npos ? html_.size() : end) - close - 1);
+    if (auto href = attribute(tag, "href")) links.push_back(Link{decodeEntities(*href), textOf(inner)});
+    at = close;
+  }
+  return links;
+}
+
+}  // namespace kit

@@ -1,0 +1,32 @@
+#pragma once
+// A web page kept as text, read without running anything in it: its title, its readable
+// text (tags dropped; scripts and styles skipped; the common entities decoded) and its links.
+// Nothing here executes, fetches or follows anything.
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class HtmlDocument {
+ public:
+  struct Link {
+    std::string href;  // as written in the page (entities decoded)
+    std::string text;  // the readable text between <a ...> and </a>
+  };
+
+  explicit HtmlDocument(std::string html = {}) : html_(std::move(html)) {}
+
+  const std::string& html() const { return html_; }
+  std::string title() const;
+  std::string readableText() const;
+  std::vector<Link> links() const;
+
+  // Readable text of an HTML fragment.
+  static std::string textOf(const std::string& fragment);
+  static std::string decodeEntities(const std::string& text);
+
+ private:
+  std::string html_;
+};
+
+}  // namespace kit

@@ -1,0 +1,104 @@
+#pragma once
+// A web view stand-in. It loads an http(s) address through the HTTP client (GET, the
+// client's transport rules) or a given HTML text, and keeps the page as text: it shows the
+// page's readable text in its scroll view and runs nothing in it (no script, no plug-in, no
+// sub-resource fetch). Any other address (file:, data:, javascript:, app schemes like
+// "lz:...") is never loaded: the delegate is still asked about it, then told it failed.
+//
+// Links of the page are followed as a person taps them (followLink): the address is resolved
+// against the page's address (a page given as HTML without a web base address resolves only
+// absolute links), the delegate is asked with LinkClicked, and the page loads in this view.
+// A new load replaces one still running (which reports a Cancelled failure).
+//
+//   webView->setDelegate(kit::weakFrom(this));
+//   webView->loadRequest("https://example.com/page?uuid=1");
+//   webView->loadHTMLString(article.content);
+#include "kit/net/HtmlDocument.h"
+#include "kit/net/WebViewDelegate.h"
+#include "kit/ui/View.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class HttpClient;
+class ImageView;
+class Label;
+class ScrollView;
+
+class WebView : public View {
+ public:
+  static constexpr const char* kBlankUrl = "about:blank";
+
+  WebView();
+  explicit WebView(Rect frame);
+  ~WebView() override;
+
+  std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  // The client that fetches pages (the shared one unless set; it must outlive the view).
+  void setHttpClient(HttpClient& client) { client_ = &client; }
+
+  void loadRequest(const std::string& url);
+  // `baseUrl`: the address relative links resolve against; ignored unless http(s).
+  void loadHTMLString(std::string html, std::string baseUrl = {});
+  // Loads the shown page again (its address, or its HTML), else retries the last request.
+  void reload();
+  void stopLoading();
+  bool isLoading() const { return loading_; }
+
+  // The address of the current request: the load under way, else the page shown.
+  const std::string& requestUrl() const { return requestUrl_; }
+  // The address of the page shown; "" for HTML given without a web base address.
+  const std::string& pageUrl() const { return pageUrl_; }
+  const HtmlDocument& page() const { return page_; }
+  std::vector<HtmlDocument::Link> links() const { return page_.links(); }
+
+  // A person taps a link with this address (as written in the page). Answers whether a load
+  // was asked for (false when there is no address).
+  bool followLink(const std::string& href);
+  // The address `href` means on the page shown.
+  std::string resolve(const std::string& href) const;
+
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+  void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+  const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+  // The label in the scroll view that shows the page's text.
+  const std::shared_ptr<Label>& pageLabel() const { return pageLabel_; }
+
+  void layoutSubviews() override;
+
+ private:
+  struct Source {
+    std::string url;         // web address, or "" for given HTML
+    std::string html;        // for given HTML
+    std::string htmlBase;    // base address of given HTML
+  };
+
+  bool ask(const std::string& url, WebNavigationType type);
+  void open(const Source& source, WebNavigationType type);
+  void fetch(const std::string& url);
+  void show(const std::string& html, const std::string& url);
+  void fail(WebLoadError error);
+  void cancelRunning();
+  HttpClient& client() const;
+
+  std::weak_ptr<WebViewDelegate> delegate_;
+  HttpClient* client_ = nullptr;
+  std::shared_ptr<ScrollView> scrollView_;
+  std::shared_ptr<Label> pageLabel_;
+  std::vector<std::shared_ptr<ImageView>> shadows_;
+  HtmlDocument page_;
+  Source shown_;
+  bool hasPage_ = false;
+  std::string requestUrl_;
+  std::string pageUrl_;
+  std::string baseUrl_;
+  bool loading_ = false;
+  unsigned long generation_ = 0;
+  bool scalesPageToFit_ = false;
+};
+
+}  // namespace kit

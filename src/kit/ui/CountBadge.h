@@ -1,0 +1,48 @@
+#pragma once
+// A count badge over a view: a coloured circle with a number, placed by a frame relative to
+// the view it marks, hidden while the count is 0 or less. It takes no touches, so the view
+// under it (a tab button, a bar button) still gets every tap.
+//
+//   auto badge = kit::CountBadge::attach(button);
+//   badge->setCircleFrame(kit::Rect(35, 5, 15, 15));
+//   badge->setCircleColor(kit::Color::rgb(255, 0, 51), kit::Color::whiteColor());
+//   badge->setCount(3);
+#include "kit/ui/View.h"
+
+#include <memory>
+#include <string>
+
+namespace kit {
+
+class Label;
+
+class CountBadge : public View {
+ public:
+  CountBadge();
+
+  // Creates a badge (count 0, so hidden) and puts it over `view`, on top of its subviews.
+  static std::shared_ptr<CountBadge> attach(const std::shared_ptr<View>& view);
+
+  // Where the circle sits, in the coordinates of the view it marks.
+  void setCircleFrame(Rect frame);
+  Rect circleFrame() const { return frame(); }
+  void setCircleColor(Color circle, Color text);
+  Color circleColor() const { return backgroundColor(); }
+  Color textColor() const;
+
+  long count() const { return count_; }
+  void setCount(long count);
+  void increment() { incrementBy(1); }
+  void incrementBy(long amount) { setCount(count_ + amount); }
+  void decrement() { incrementBy(-1); }
+  // The number shown ("" while hidden).
+  std::string text() const;
+
+  void layoutSubviews() override;
+
+ private:
+  long count_ = 0;
+  std::shared_ptr<Label> label_;
+};
+
+}  // namespace kit

@@ -1,0 +1,121 @@
+#include "kit/ui/PickerView.h"
+
+#include <algorithm>
+
+namespace kit {
+
+PickerView::PickerView() : PickerView(Rect(0, 0, 320, 216)) {}
+
+PickerView::PickerView(Rect frame) : View(frame) {}
+
+void PickerView::setDataSource(std::weak_ptr<PickerViewDataSource> dataSource) {
+  dataSource_ = std::move(dataSource);
+  reloadAllComponents();
+}
+
+int PickerView::numberOfRowsInComponent(int component) const {
+  return valid(component) ? components_[static_cast<std::size_t>(component)].rows : 0;
+}
+
+void PickerView::reloadAllComponents() {
+  auto source = dataSource();
+  const int count = source ? std::max(0, source->numberOfComponentsInPickerView(*this)) : 0;
+  components_.resize(static_cast<std::size_t>(count));
+  for (int c = 0; c < count; ++c) countRows(c);
+  for (int c = 0; c < count; ++c) draw(c);
+}
+
+void PickerView::reloadComponent(int component) {
+  if (!valid(component)) return;
+  countRows(component);
+  draw(component);
+}
+
+void PickerView::countRows(int component) {
+  auto source = dataSource();
+  auto& c = components_[static_cast<std::size_t>(component)];
+  c.rows = source ? std::max(0, source->pickerViewNumberOfRowsInComponent(*this, component)) : 0;
+  if (c.rows == 0) {
+    c.selected = -1;
+  } else {
+    c.selected = std::clamp(c.selected, 0, c.rows - 1);
+  }
+}
+
+int PickerView::selectedRowInComponent(int component) const {
+  return valid(component) ? components_[static_cast<std::size_t>(component)].selected : -1;
+}
+
+void PickerView::selectRow(int row, int component, bool) {
+  if (!valid(component)) return;
+  auto& c = components_[static_cast<std::size_t>(component)];
+  if (c.rows == 0) return;
+  c.selected = std::clamp(row, 0, c.rows - 1);
+  draw(component);
+}
+
+bool PickerView::pickRow(int row, int component) {
+  if (!valid(component) || row < 0 || row >= numberOfRowsInComponent(component)) return false;
+  auto keep = shared_from_this();
+  components_[static_cast<std::size_t>(component)].selected = row;
+  draw(component);
+  if (auto d = delegate()) d->pickerViewDidSelectRowInComponent(*this, row, component);
+  return true;
+}
+
+int PickerView::visibleRowRadius() const {
+  const int fitting = static_cast<int>(bounds().height() / kRowHeight);
+  return std::max(1, fitting / 2);
+}
+
+std::vector<int> PickerView::visibleRows(int component) const {
+  return valid(component) ? components_[static_cast<std::size_t>(component)].drawnRows : std::vector<int>{};
+}
+
+std::vector<std::string> PickerView::shownTitles(int component) const {
+  return valid(component) ? components_[static_cast<std::size_t>(component)].drawnTitles : std::vector<std::string>{};
+}
+
+std::string PickerView::shownTitle(int component, int row) const {
+  if (!valid(component)) return {};
+  const auto& c = components_[static_cast<std::size_t>(component)];
+  for (std::size_t i = 0; i < c.drawnRows.size(); ++i) {
+    if (c.drawnRows[i] == row) return c.drawnTitles[i];
+  }
+  return {};
+}
+
+void PickerView::draw(int component) {
+  auto& c = components_[static_cast<std::size_t>(component)];
+  c.drawnRows.clear();
+  c.drawnTitles.clear();
+  if (c.selected < 0) return;
+  const int radius = visibleRowRadius();
+  const int first = std::max(0, c.selected - radius);
+  const int last = std::min(c.rows - 1, c.selected + radius);
+  std::vector<int> order;
+  for (int row = first; row <= last; ++row) {
+    if (row != c.selected) order.push_back(row);
+  }
+  order.push_back(c.selected);
+
+  std::vector<std::string> titles(static_cast<std::size_t>(last - first + 1));
+  auto d = delegate();
+  for (int row : order) {
+    // The delegate may reload this picker from inside; the component is redrawn then.
+    std::string title = d ? d->pickerViewTitleForRowForComponent(*this, row, component) : std::string();
+    titles[static_cast<std::size_t>(row - first)] = std::move(title);
+  }
+  if (!valid(component)) return;
+  auto& drawn = components_[static_cast<std::size_t>(component)];
+  for (int row = first; row <= last; ++row) drawn.drawnRows.push_back(row);
+  drawn.drawnTitles = std::move(titles);
+}
+
+void PickerView::didMoveToWindow() {
+  View::didMoveToWindow();
+  if (!window()) return;
+  for (int c = 0; c < numberOfComponents(); ++c) draw(c);
+}
+
+}  // namespace kit

@@ -1,0 +1,177 @@
+// The picker view as the region sheet drives it: three columns whose owner takes "the row
+// asked last" as its current entry, so the order of title requests decides what is chosen.
+#include "kit/ui/PickerView.h"
+#include "kit/ui/Target.h"
+#include "kit/ui/ViewController.h"
+#include "support/ScreenDriver.h"
+#include "support/WidgetDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct City {
+  std::string name;
+  std::vector<std::string> districts;
+};
+struct Province {
+  std::string name;
+  std::vector<City> cities;
+};
+
+// The region sheet's way: each title request makes that row its column's current entry; a
+// province pick resets city and district to the first ones and reloads columns 1 and 2.
+class RegionScreen : public kit::ViewController, public kit::PickerViewDataSource, public kit::PickerViewDelegate {
+ public:
+  void viewDidLoad() override {
+    picker = std::make_shared<kit::PickerView>(kit::Rect(5, 300, 365, 240));
+    picker->setDelegate(kit::weakFrom(this));
+    picker->setDataSource(kit::weakFrom(this));
+    view()->addSubview(picker);
+  }
+  void load(std::vector<Province> tree) {
+    provinces = std::move(tree);
+    province = 0, city = 0, district = 0;
+    picker->reloadAllComponents();
+  }
+  int numberOfComponentsInPickerView(kit::PickerView&) override { return 3; }
+  int pickerViewNumberOfRowsInComponent(kit::PickerView&, int component) override {
+    if (provinces.empty()) return 0;
+    if (component == 0) return static_cast<int>(provinces.size());
+    if (component == 1) return static_cast<int>(cities().size());
+    return static_cast<int>(districts().size());
+  }
+  std::string pickerViewTitleForRowForComponent(kit::PickerView&, int row, int component) override {
+    asked.emplace_back(component, row);
+    if (component == 0) return provinces[static_cast<std::size_t>(province = row)].name;
+    if (component == 1) return cities()[static_cast<std::size_t>(city = row)].name;
+    return districts()[static_cast<std::size_t>(district = row)];
+  }
+  void pickerViewDidSelectRowInComponent(kit::PickerView& view, int row, int component) override {
+    if (component == 0) {
+      province = row, city = 0, district = 0;
+      view.reloadComponent(1);
+      view.reloadComponent(2);
+    } else if (component == 1) {
+      city = row, district = 0;
+      view.reloadComponent(2);
+    }
+  }
+  std::string chosen() const {
+    return provinces[province].name + " " + provinces[province].cities[city].name + " " +
+           provinces[province].cities[city].districts[district];
+  }
+
+  std::shared_ptr<kit::PickerView> picker;
+  std::vector<Province> provinces;
+  std::size_t province = 0, city = 0, district = 0;
+  std::vector<std::pair<int, int>> asked;
+
+ private:
+  const std::vector<City>& cities() const { return provinces[province].cities; }
+  const std::vector<std::string>& districts() const { return cities()[city].districts; }
+};
+
+std::vector<Province> tree() {
+  std::vector<Province> out;
+  for (int p = 0; p < 12; ++p) {
+    Province province{"P" + std::to_string(p), {}};
+    for (int c = 0; c < 10; ++c) {
+      City city{province.name + "C" + std::to_string(c), {}};
+      for (int d = 0; d < 8; ++d) city.districts.push_back(city.name + "D" + std::to_string(d));
+      province.cities.push_back(city);
+    }
+    out.push_back(province);
+  }
+  return out;
+}
+
+TEST(PickerViewTest, TitlesAreAskedTopDownWithTheSelectedRowLast) {
+  test::ScreenDriver driver;
+  auto screen = std::make_shared<RegionScreen>();
+  driver.show(screen);
+  screen->load(tree());
+  const int radius = screen->picker->visibleRowRadius();
+  EXPECT_EQ(radius, 3);  // 240 points of 32-point rows
+
+  screen->asked.clear();
+  screen->picker->selectRow(5, 0);
+  // Rows 2..8 around row 5: 2, 3, 4, 6, 7, 8, then 5.
+  EXPECT_EQ(screen->asked, (std::vector<std::pair<int, int>>{{0, 2}, {0, 3}, {0, 4}, {0, 6}, {0, 7}, {0, 8}, {0, 5}}));
+  EXPECT_EQ(screen->province, 5u);
+  EXPECT_EQ(screen->picker->visibleRows(0), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(screen->picker->shownTitle(0, 5), "P5");
+
+  // At the top the rows above are cut off; the selected row still comes last.
+  screen->asked.clear();
+  screen->picker->selectRow(0, 2);
+  EXPECT_EQ(screen->asked, (std::vector<std::pair<int, int>>{{2, 1}, {2, 2}, {2, 3}, {2, 0}}));
+}
+
+TEST(PickerViewTest, WhatIsDrawnAsSelectedIsTheCurrentEntryAfterEachPick) {
+  test::ScreenDriver driver;
+  test::WidgetDriver widgets(driver);
+  auto screen = std::make_shared<RegionScreen>();
+  driver.show(screen);
+  screen->load(tree());
+  EXPECT_EQ(screen->chosen(), "P0 P0C0 P0C0D0");
+
+  ASSERT_TRUE(widgets.pick(screen->picker, 1, 4));
+  ASSERT_TRUE(widgets.pick(screen->picker, 2, 6));
+  EXPECT_EQ(screen->chosen(), "P0 P0C4 P0C4D6");
+
+  // Another province: columns 1 and 2 keep their selected rows (4 and 6), and the reload's
+  // title requests make those rows current again.
+  ASSERT_TRUE(widgets.pick(screen->picker, 0, 2));
+  EXPECT_EQ(screen->picker->selectedRowInComponent(1), 4);
+  EXPECT_EQ(screen->picker->selectedRowInComponent(2), 6);
+  EXPECT_EQ(screen->province, 2u);
+  EXPECT_EQ(screen->city, 4u);
+  EXPECT_EQ(screen->district, 6u);
+
+  EXPECT_FALSE(widgets.pick(screen->picker, 2, 8));  // no such row
+  EXPECT_FALSE(widgets.pick(screen->picker, 3, 0));  // no such column
+}
+
+TEST(PickerViewTest, SelectedRowsSurviveReloadsAndMoveInsideShorterColumns) {
+  test::ScreenDriver driver;
+  test::WidgetDriver widgets(driver);
+  auto screen = std::make_shared<RegionScreen>();
+  driver.show(screen);
+  EXPECT_EQ(screen->picker->selectedRowInComponent(0), -1);  // no rows yet
+  screen->load(tree());
+  EXPECT_EQ(screen->picker->selectedRowInComponent(0), 0);
+  widgets.pick(screen->picker, 0, 9);
+
+  auto shorter = tree();
+  shorter.resize(4);
+  screen->load(shorter);  // a reload with fewer provinces
+  EXPECT_EQ(screen->picker->selectedRowInComponent(0), 3);
+  EXPECT_EQ(screen->province, 3u);
+  screen->load(tree());
+  EXPECT_EQ(screen->picker->selectedRowInComponent(0), 3);
+
+  screen->load({});
+  EXPECT_EQ(screen->picker->selectedRowInComponent(1), -1);
+  EXPECT_TRUE(screen->picker->shownTitles(0).empty());
+  screen->load(tree());
+  EXPECT_EQ(screen->picker->selectedRowInComponent(0), 0);
+}
+
+TEST(PickerViewTest, APickerOffScreenCannotBePicked) {
+  test::ScreenDriver driver;
+  test::WidgetDriver widgets(driver);
+  auto screen = std::make_shared<RegionScreen>();
+  driver.show(screen);
+  screen->load(tree());
+  screen->picker->setHidden(true);
+  EXPECT_FALSE(widgets.pick(screen->picker, 0, 1));
+  EXPECT_EQ(screen->picker->selectedRowInComponent(0), 0);
+}
+
+}  // namespace
