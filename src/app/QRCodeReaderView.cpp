@@ -23,7 +23,6 @@ constexpr double kLineInterval = 1.0 / 30;
 constexpr double kLineStep = 7;
 constexpr double kLineStepDuration = 0.1;
 constexpr double kLineBottomMargin = 10;
-constexpr double kFadeInDuration = 0.5;
 
 // Where everything goes, from the main screen's size: W, H, k = W / 375, window side s,
 // window top T and left L.

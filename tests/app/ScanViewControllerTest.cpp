@@ -6,6 +6,7 @@
 #include "kit/media/QRCodeGenerator.h"
 #include "kit/media/TestPictures.h"
 #include "kit/ui/AlertView.h"
+#include "kit/ui/Animator.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Device.h"
 #include "kit/ui/ImagePickerController.h"
@@ -16,6 +17,8 @@
 #include "support/ScreenDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -89,7 +92,13 @@ TEST_F(ScanViewControllerTest, OpensFullScreenWithTheBarHiddenAndScanning) {
   auto reader = scanner->readview();
   ASSERT_TRUE(reader);
   EXPECT_EQ(reader->frame(), kit::Rect(0, 0, 375, 667));
-  EXPECT_EQ(reader->alpha(), 1);  // faded in from 0
+  EXPECT_EQ(reader->convertRectToView(reader->bounds(), nullptr), kit::Rect(0, 0, 375, 667));
+  EXPECT_EQ(reader->alpha(), 1);
+  const auto& history = kit::Animator::shared().history();
+  EXPECT_TRUE(std::any_of(history.begin(), history.end(), [&](const kit::Transition& t) {
+    return t.view.lock() == reader && t.property == "alpha" && t.duration == 0.5 &&
+           t.from == kit::AnimatedValue(0.0) && t.to == kit::AnimatedValue(1.0);
+  })) << "faded in from 0 over half a second";
   EXPECT_TRUE(barHidden());
   EXPECT_EQ(statusBarStyle(), kit::StatusBarStyle::LightContent);
   EXPECT_TRUE(reader->session()->isRunning());
