@@ -1,5 +1,7 @@
 #include "account/InformationModel.h"
 
+#include "app/SessionStore.h"
+
 namespace lz {
 
 const kit::ModelTable<InformationModel>& InformationModel::modelTable() {
@@ -23,6 +25,29 @@ const kit::ModelTable<InformationModel>& InformationModel::modelTable() {
                                 .map("bankCount", "bankCount", &M::bankCount)
                                 .map("audit", "audit_status", &M::audit);
   return table;
+}
+
+namespace {
+
+// A count as decimal text; nothing (which removes the key) when the reply had none.
+SessionStore::Value decimalText(const kit::Json& count) {
+  if (count.is_null()) return std::nullopt;
+  return kit::Json(kit::value::description(count));
+}
+
+}  // namespace
+
+void InformationModel::copyIntoSession(SessionCopy copy) const {
+  auto& session = SessionStore::shared();
+  const bool withLevelAndAudit = copy == SessionCopy::Full;
+  session.setHeadImgurl(headimgUrl);
+  session.setUserName(userName);
+  session.setBankcardNum(decimalText(bankCount));
+  session.setPhone(phone);
+  session.setMoney(money);
+  if (withLevelAndAudit) session.setLevelName(level);
+  if (withLevelAndAudit) session.setAudit(audit);
+  session.setUnDoneMoney(decimalText(unDoneMoney));
 }
 
 }  // namespace lz

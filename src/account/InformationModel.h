@@ -34,6 +34,13 @@ struct InformationModel {
   kit::Json myChildOrderStatus;
 
   static const kit::ModelTable<InformationModel>& modelTable();
+
+  // What a successful profile load copies into the session, in this order: headImgurl,
+  // userName, bankcardNum, phone, money, levelName, audit, unDoneMoney. Values go as the
+  // reply gave them, the two counts as their decimal text; an absent value removes its key.
+  // The balance screen's copy leaves out levelName and audit.
+  enum class SessionCopy { Full, WithoutLevelAndAudit };
+  void copyIntoSession(SessionCopy copy = SessionCopy::Full) const;
 };
 
 }  // namespace lz

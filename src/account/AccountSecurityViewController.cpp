@@ -1,0 +1,135 @@
+#include "account/AccountSecurityViewController.h"
+
+#include "account/UpdatePasswordViewController.h"
+#include "kit/media/Image.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/TapGestureRecognizer.h"
+#include "payment/UpdatePayPasswordViewController.h"
+
+namespace lz {
+
+namespace {
+
+const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
+
+std::shared_ptr<kit::View> whiteRow() {
+  auto row = std::make_shared<kit::View>();
+  row->setBackgroundColor(kit::Color::whiteColor());
+  return row;
+}
+
+std::shared_ptr<kit::Label> rowTitle(const char* text) {
+  auto label = std::make_shared<kit::Label>();
+  label->setText(text);
+  label->setFont(kit::Font::systemFontOfSize(15));
+  return label;
+}
+
+}  // namespace
+
+void AccountSecurityViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  view()->addSubview(loginPsdView());
+  view()->addSubview(payPsdView());
+  layoutPageSubviews();
+  auto loginTap = std::make_shared<kit::TapGestureRecognizer>();
+  loginTap->addTarget(this, &AccountSecurityViewController::openLoginPassword);
+  loginPsdView()->addGestureRecognizer(loginTap);
+  auto payTap = std::make_shared<kit::TapGestureRecognizer>();
+  payTap->addTarget(this, &AccountSecurityViewController::openPayPassword);
+  payPsdView()->addGestureRecognizer(payTap);
+}
+
+void AccountSecurityViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  view()->setBackgroundColor(kPageGrey);
+  setupConfigureView();
+}
+
+void AccountSecurityViewController::setupConfigureView() {
+  navigationItem()->setTitle("账户安全");
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
+  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
+      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &AccountSecurityViewController::backAction));
+}
+
+void AccountSecurityViewController::backAction() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void AccountSecurityViewController::openLoginPassword() {
+  if (auto navigation = navigationController()) {
+    navigation->pushViewController(std::make_shared<UpdatePasswordViewController>(), true);
+  }
+}
+
+void AccountSecurityViewController::openPayPassword() {
+  if (auto navigation = navigationController()) {
+    navigation->pushViewController(std::make_shared<UpdatePayPasswordViewController>(), true);
+  }
+}
+
+std::shared_ptr<kit::View> AccountSecurityViewController::loginPsdView() {
+  if (!loginPsdView_) {
+    loginPsdView_ = whiteRow();
+    loginPsdView_->addSubview(loginTitleLabel());
+    loginPsdView_->addSubview(loginMoreImageView());
+  }
+  return loginPsdView_;
+}
+
+std::shared_ptr<kit::Label> AccountSecurityViewController::loginTitleLabel() {
+  if (!loginTitleLabel_) loginTitleLabel_ = rowTitle("修改登录密码");
+  return loginTitleLabel_;
+}
+
+std::shared_ptr<kit::ImageView> AccountSecurityViewController::loginMoreImageView() {
+  if (!loginMoreImageView_) loginMoreImageView_ = std::make_shared<kit::ImageView>(kit::Image::named("center_back"));
+  return loginMoreImageView_;
+}
+
+std::shared_ptr<kit::View> AccountSecurityViewController::payPsdView() {
+  if (!payPsdView_) {
+    payPsdView_ = whiteRow();
+    payPsdView_->addSubview(payTitleLabel());
+    payPsdView_->addSubview(payMoreImageView());
+  }
+  return payPsdView_;
+}
+
+std::shared_ptr<kit::Label> AccountSecurityViewController::payTitleLabel() {
+  if (!payTitleLabel_) payTitleLabel_ = rowTitle("修改支付密码");
+  return payTitleLabel_;
+}
+
+std::shared_ptr<kit::ImageView> AccountSecurityViewController::payMoreImageView() {
+  if (!payMoreImageView_) payMoreImageView_ = std::make_shared<kit::ImageView>(kit::Image::named("center_back"));
+  return payMoreImageView_;
+}
+
+void AccountSecurityViewController::layoutPageSubviews() {
+  auto root = view();
+  auto placeRow = [&](const std::shared_ptr<kit::View>& row, const std::shared_ptr<kit::Label>& title,
+                      const std::shared_ptr<kit::ImageView>& arrow, const kit::LayoutAnchor& top, double gap) {
+    row->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().right().equalTo(root);
+      make.top().equalTo(top).offset(gap);
+      make.height().equalTo(44);
+    });
+    title->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().equalTo(row).offset(15);
+      make.centerY().equalTo(row);
+    });
+    arrow->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.right().equalTo(row).offset(-15);
+      make.centerY().equalTo(row);
+    });
+  };
+  placeRow(loginPsdView(), loginTitleLabel(), loginMoreImageView(), root->topAnchor(), 20);
+  placeRow(payPsdView(), payTitleLabel(), payMoreImageView(), loginPsdView()->bottomAnchor(), 1);
+}
+
+}  // namespace lz

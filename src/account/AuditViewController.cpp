@@ -1,0 +1,456 @@
+#include "account/AuditViewController.h"
+
+#include "api/AccountRequests.h"
+#include "app/MessageShowView.h"
+#include "app/ObjectHelper.h"
+#include "app/ProgressHUD.h"
+#include "kit/foundation/Value.h"
+#include "kit/media/ImageCodec.h"
+#include "kit/media/JpegCodec.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+
+namespace lz {
+
+namespace {
+
+const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
+const kit::Color kLineGrey = kit::Color::rgb(234, 234, 234);
+constexpr double kFieldHeight = 44;
+
+std::shared_ptr<kit::ImageView> icon(const char* name) {
+  return std::make_shared<kit::ImageView>(kit::Image::named(name));
+}
+
+std::shared_ptr<kit::TextField> formField(const char* placeholder) {
+  auto field = std::make_shared<kit::TextField>();
+  field->setPlaceholder(placeholder);
+  field->setFont(kit::Font::systemFontOfSize(14));
+  field->setBackgroundColor(kit::Color::whiteColor());
+  return field;
+}
+
+std::shared_ptr<kit::Button> sexButton(const char* title) {
+  auto button = std::make_shared<kit::Button>();
+  button->setTitle(title);
+  button->setTitleColor(kit::Color::blackColor());
+  button->titleLabel()->setFont(kit::Font::systemFontOfSize(14));
+  button->setImage(kit::Image::named("unpressed"), kit::ControlState::Normal);
+  button->setImage(kit::Image::named("pressed"), kit::ControlState::Selected);
+  return button;
+}
+
+template <class V, class Make>
+std::shared_ptr<V> lazily(std::shared_ptr<V>& slot, Make make) {
+  if (!slot) slot = make();
+  return slot;
+}
+
+}  // namespace
+
+void AuditViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  view()->addSubview(scrollView());
+  layoutPageSubviews();
+  getAuditInfo();
+}
+
+void AuditViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
+  view()->setBackgroundColor(kPageGrey);
+  setupConfigure();
+}
+
+void AuditViewController::setupConfigure() {
+  navigationItem()->setTitle("修改审核资料");
+  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
+      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &AuditViewController::backAction));
+  navigationItem()->setRightBarButtonItem(std::make_shared<kit::BarButtonItem>(
+      std::string("保存"), kit::BarButtonItemStyle::Plain, this, &AuditViewController::nextAction));
+}
+
+void AuditViewController::backAction() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+// --- Views ------------------------------------------------------------------------------
+
+std::shared_ptr<kit::ScrollView> AuditViewController::scrollView() {
+  return lazily(scrollView_, [this] {
+    auto scroll = std::make_shared<kit::ScrollView>();
+    scroll->setAlwaysBounceVertical(true);
+    scroll->addSubview(containerView());
+    return scroll;
+  });
+}
+
+std::shared_ptr<kit::View> AuditViewController::containerView() {
+  return lazily(containerView_, [this] {
+    auto container = std::make_shared<kit::View>();
+    container->addSubview(registerView());
+    container->addSubview(nextButton());
+    return container;
+  });
+}
+
+std::shared_ptr<kit::View> AuditViewController::registerView() {
+  return lazily(registerView_, [this] {
+    auto panel = std::make_shared<kit::View>();
+    panel->setBackgroundColor(kit::Color::whiteColor());
+    for (const auto& subview : std::vector<std::shared_ptr<kit::View>>{
+             icon1ImageView(), realNameTextField(), icon2ImageView(), sexLabel(), manButton(), ladyButton(),
+             icon3ImageView(), idCardTextField(), icon4ImageView(), wechatTextField(), icon5ImageView(),
+             wechatNameTextField(), icon6ImageView(), idCardAddressTextField(), icon7ImageView(),
+             nowAddressTextField(), inhandButton()}) {
+      panel->addSubview(subview);
+    }
+    return panel;
+  });
+}
+
+std::shared_ptr<kit::ImageView> AuditViewController::icon1ImageView() {
+  return lazily(icon1ImageView_, [] { return icon("图层-77"); });
+}
+std::shared_ptr<kit::TextField> AuditViewController::realNameTextField() {
+  return lazily(realNameTextField_, [] { return formField("请输入真实姓名"); });
+}
+std::shared_ptr<kit::ImageView> AuditViewController::icon2ImageView() {
+  return lazily(icon2ImageView_, [] { return icon("图层-78"); });
+}
+std::shared_ptr<kit::Label> AuditViewController::sexLabel() {
+  return lazily(sexLabel_, [] {
+    auto label = std::make_shared<kit::Label>();
+    label->setText("性别");
+    label->setFont(kit::Font::systemFontOfSize(14));
+    label->setTextColor(kit::Color::rgb(153, 153, 153));
+    return label;
+  });
+}
+std::shared_ptr<kit::Button> AuditViewController::manButton() {
+  return lazily(manButton_, [this] {
+    auto button = sexButton("男");
+    button->addTarget(this, &AuditViewController::selectMan, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
+}
+std::shared_ptr<kit::Button> AuditViewController::ladyButton() {
+  return lazily(ladyButton_, [this] {
+    auto button = sexButton("女");
+    button->addTarget(this, &AuditViewController::selectLady, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
+}
+std::shared_ptr<kit::ImageView> AuditViewController::icon3ImageView() {
+  return lazily(icon3ImageView_, [] { return icon("图层-80"); });
+}
+std::shared_ptr<kit::TextField> AuditViewController::idCardTextField() {
+  return lazily(idCardTextField_, [] { return formField("请输入身份证号码"); });
+}
+std::shared_ptr<kit::ImageView> AuditViewController::icon4ImageView() {
+  return lazily(icon4ImageView_, [] { return icon("图层-85"); });
+}
+std::shared_ptr<kit::TextField> AuditViewController::wechatTextField() {
+  return lazily(wechatTextField_, [] { return formField("请输入微信号"); });
+}
+std::shared_ptr<kit::ImageView> AuditViewController::icon5ImageView() {
+  return lazily(icon5ImageView_, [] { return icon("图层-85"); });
+}
+std::shared_ptr<kit::TextField> AuditViewController::wechatNameTextField() {
+  return lazily(wechatNameTextField_, [] { return formField("请输入微信名"); });
+}
+std::shared_ptr<kit::ImageView> AuditViewController::icon6ImageView() {
+  return lazily(icon6ImageView_, [] { return icon("图层-81"); });
+}
+std::shared_ptr<kit::TextField> AuditViewController::idCardAddressTextField() {
+  return lazily(idCardAddressTextField_, [] { return formField("请输入身份证地址"); });
+}
+std::shared_ptr<kit::ImageView> AuditViewController::icon7ImageView() {
+  return lazily(icon7ImageView_, [] { return icon("图层-81"); });
+}
+std::shared_ptr<kit::TextField> AuditViewController::nowAddressTextField() {
+  return lazily(nowAddressTextField_, [] { return formField("请输入现居住地址"); });
+}
+
+std::shared_ptr<kit::Button> AuditViewController::inhandButton() {
+  return lazily(inhandButton_, [this] {
+    auto button = std::make_shared<kit::Button>();
+    button->setImage(kit::Image::named("demo2"));
+    button->setTitle("手持证件照");
+    button->setTitleColor(kit::Color::blackColor());
+    button->titleLabel()->setFont(kit::Font::systemFontOfSize(12));
+    button->setBorderWidth(1);
+    button->setTitleEdgeInsets(kit::EdgeInsets{140, -110, 0, 40});
+    button->addTarget(this, &AuditViewController::choosePhoto, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
+}
+
+std::shared_ptr<kit::Button> AuditViewController::nextButton() {
+  return lazily(nextButton_, [this] {
+    auto button = std::make_shared<kit::Button>();
+    button->setTitle("修改");
+    button->setTitleColor(kit::Color::whiteColor());
+    button->setBackgroundColor(kit::Color::rgb(40, 151, 237));
+    button->setCornerRadius(5);
+    button->addTarget(this, &AuditViewController::nextAction, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
+}
+
+// --- Layout -----------------------------------------------------------------------------
+
+void AuditViewController::layoutPageSubviews() {
+  auto root = view();
+  auto scroll = scrollView();
+  auto container = containerView();
+  auto panel = registerView();
+  scroll->makeConstraints([&](kit::ConstraintMaker& make) { make.edges().equalTo(root); });
+  container->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.edges().equalTo(scroll);
+    make.width().equalTo(scroll);
+  });
+  panel->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().top().equalTo(container);
+    make.bottom().equalTo(inhandButton()->bottomAnchor()).offset(5);
+  });
+
+  auto firstIcon = icon1ImageView();
+  auto fieldsLeft = firstIcon->rightAnchor();
+  std::shared_ptr<kit::View> above;  // the line above the row being placed
+  auto addLine = [&](const kit::LayoutAnchor& top, double below) {
+    auto separator = std::make_shared<kit::View>();
+    separator->setBackgroundColor(kLineGrey);
+    panel->addSubview(separator);
+    separator->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().equalTo(panel).offset(15);
+      make.right().equalTo(panel);
+      make.top().equalTo(top).offset(below);
+      make.height().equalTo(1);
+    });
+    lines_.push_back(separator);
+    above = separator;
+  };
+  auto placeFieldRow = [&](const std::shared_ptr<kit::ImageView>& rowIcon, const std::shared_ptr<kit::TextField>& field) {
+    field->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().equalTo(fieldsLeft).offset(10);
+      make.right().equalTo(panel);
+      make.height().equalTo(kFieldHeight);
+      if (above) {
+        make.top().equalTo(above->bottomAnchor());
+      } else {
+        make.top().equalTo(panel);
+      }
+    });
+    rowIcon->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().equalTo(panel).offset(15);
+      make.centerY().equalTo(field);
+      if (rowIcon == firstIcon) make.size().equalTo(kit::Size{14, 15});
+    });
+    addLine(field->bottomAnchor(), 0);
+  };
+
+  placeFieldRow(icon1ImageView(), realNameTextField());
+  auto sexIcon = icon2ImageView();
+  sexIcon->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(panel).offset(15);
+    make.top().equalTo(above->bottomAnchor()).offset(15);
+  });
+  sexLabel()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(fieldsLeft).offset(10);
+    make.centerY().equalTo(sexIcon);
+  });
+  manButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(sexLabel()->rightAnchor()).offset(50);
+    make.centerY().equalTo(sexIcon);
+  });
+  ladyButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(manButton()->rightAnchor()).offset(100);
+    make.centerY().equalTo(sexIcon);
+  });
+  addLine(sexIcon->bottomAnchor(), 15);
+  placeFieldRow(icon3ImageView(), idCardTextField());
+  placeFieldRow(icon4ImageView(), wechatTextField());
+  placeFieldRow(icon5ImageView(), wechatNameTextField());
+  placeFieldRow(icon6ImageView(), idCardAddressTextField());
+  placeFieldRow(icon7ImageView(), nowAddressTextField());
+
+  inhandButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(above->bottomAnchor()).offset(20);
+    make.centerX().equalTo(panel);
+    make.size().equalTo(kit::Size{160, 110});
+  });
+  nextButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(panel->bottomAnchor()).offset(40);
+    make.left().right().equalTo(container).inset(20);
+    make.height().equalTo(40);
+  });
+  container->updateConstraints([&](kit::ConstraintMaker& make) {
+    make.bottom().equalTo(nextButton()->bottomAnchor()).offset(20);
+  });
+}
+
+// --- Sex --------------------------------------------------------------------------------
+
+void AuditViewController::setGender(const char* gender) {
+  gender_ = gender;
+  const bool man = gender_ == "1";
+  manButton()->setSelected(man);
+  ladyButton()->setSelected(!man);
+}
+
+void AuditViewController::selectMan() { setGender("1"); }
+
+void AuditViewController::selectLady() { setGender("2"); }
+
+// --- Load -------------------------------------------------------------------------------
+
+void AuditViewController::getAuditInfo() {
+  ProgressHUD::sharedInstance().showInView(view(), "加载中...");
+  auto self = kit::weakFrom(this).lock();
+  std::make_shared<GetAuditInfoApi>()->start(
+      [self](kit::HttpRequest& request) {
+        ProgressHUD::sharedInstance().dismiss();
+        auto& api = static_cast<GetAuditInfoApi&>(request);
+        if (!api.done()) {
+          MessageShowView::showMessage(api.errorMsg().value_or(""));
+          return;
+        }
+        self->fillForm(api.result());
+      },
+      [self](kit::HttpRequest&) {
+        ProgressHUD::sharedInstance().dismiss();
+        MessageShowView::showMessage("网络出错了");
+      });
+}
+
+void AuditViewController::fillForm(const kit::Json& result) {
+  auto text = [&](const char* key) { return kit::value::description(kit::field(result, key)); };
+  wechatTextField()->setText(text("wechat_id"));
+  wechatNameTextField()->setText(text("wechat_name"));
+  idCardTextField()->setText(text("cid"));
+  realNameTextField()->setText(text("cid_name"));
+  idCardAddressTextField()->setText(text("cid_address"));
+  nowAddressTextField()->setText(text("now_address"));
+  const bool man = kit::format("%lld", kit::value::integerValue(kit::field(result, "sex"))) == "1";
+  setGender(man ? "1" : "2");
+  showPhotoOnFile(text("inhand"));
+}
+
+// The photo on file is fetched as it is (no image cache) and only shown; an address that
+// gives no readable picture leaves the button with its title alone.
+void AuditViewController::showPhotoOnFile(const std::string& url) {
+  auto button = inhandButton();
+  if (url.rfind("http", 0) != 0) {
+    button->setImage(nullptr);
+    return;
+  }
+  std::weak_ptr<kit::Button> weakButton = button;
+  kit::ImageLoader::fetchData(url, [weakButton](std::optional<std::vector<std::uint8_t>> data) {
+    auto shown = weakButton.lock();
+    if (!shown) return;
+    shown->setImage(data ? kit::ImageCodec::decode(*data) : nullptr);
+  });
+}
+
+// --- Photo ------------------------------------------------------------------------------
+
+void AuditViewController::choosePhoto() {
+  const bool camera = kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerSourceType::Camera);
+  std::vector<std::string> choices = camera ? std::vector<std::string>{"拍照", "从相册中选择"}
+                                            : std::vector<std::string>{"从相册选择"};
+  photoSheet_ = std::make_shared<kit::ActionSheet>("请选择上传方式", kit::weakFrom(this), "取消", std::nullopt, choices);
+  photoSheet_->showInView(view());
+}
+
+void AuditViewController::actionSheetClickedButtonAtIndex(kit::ActionSheet&, long buttonIndex) {
+  if (kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerSourceType::Camera)) {
+    if (buttonIndex == 0) openPicker(kit::ImagePickerSourceType::Camera);
+    if (buttonIndex == 1) openPicker(kit::ImagePickerSourceType::PhotoLibrary);
+  } else if (buttonIndex == 0) {
+    openPicker(kit::ImagePickerSourceType::SavedPhotosAlbum);
+  }
+}
+
+void AuditViewController::openPicker(kit::ImagePickerSourceType source) {
+  auto picker = std::make_shared<kit::ImagePickerController>();
+  picker->setAllowsEditing(true);
+  picker->setDelegate(kit::weakFrom(this));
+  picker->setSourceType(source);
+  presentViewController(picker, true);
+}
+
+void AuditViewController::imagePickerController(kit::ImagePickerController& picker, const kit::PickedMediaInfo& info) {
+  picker.dismissViewControllerAnimated(true);
+  if (!info.editedImage) return;
+  auto bytes = kit::JpegCodec::encode(*info.editedImage, kPhotoQuality);
+  if (bytes.empty()) return;
+  inhandButton()->setImage(kit::JpegCodec::decode(bytes.data(), bytes.size()));
+  photoData_ = std::move(bytes);
+}
+
+// --- Send -------------------------------------------------------------------------------
+
+std::optional<std::pair<std::string, std::string>> AuditViewController::firstFailedCheck() const {
+  struct Check {
+    const std::shared_ptr<kit::TextField>& field;
+    const char* title;
+    const char* message;
+  };
+  const Check checks[] = {
+      {realNameTextField_, "", "姓名不能为空"},
+      {idCardTextField_, "", "身份证位数不正确"},
+      {wechatTextField_, "", "微信号不能为空"},
+      {wechatNameTextField_, "", "微信名不能为空"},
+      {idCardAddressTextField_, "提示", "身份证地址不能为空"},
+      {nowAddressTextField_, "提示", "现居住地址不能为空"},
+  };
+  for (const auto& check : checks) {
+    if (ObjectHelper::isNullString(check.field->text())) return std::make_pair(check.title, check.message);
+  }
+  if (!photoData_) return std::make_pair("", "请上传手持证件照");
+  return std::nullopt;
+}
+
+void AuditViewController::nextAction() {
+  if (auto failed = firstFailedCheck()) {
+    std::make_shared<kit::AlertView>(failed->first, failed->second, std::weak_ptr<kit::AlertViewDelegate>(), "OK")
+        ->show();
+    return;
+  }
+  // One submission at a time: "保存" and "修改" do nothing while one is sent.
+  if (submitting_) return;
+  submit();
+}
+
+void AuditViewController::submit() {
+  submitting_ = true;
+  ProgressHUD::sharedInstance().showInView(view(), "提交中...");
+  auto self = kit::weakFrom(this).lock();
+  std::make_shared<UpdateAuditInfoApi>(photoData_, wechatNameTextField()->text(), gender_, idCardTextField()->text(),
+                                       idCardAddressTextField()->text(), nowAddressTextField()->text(),
+                                       realNameTextField()->text(), wechatTextField()->text())
+      ->start(
+          [self](kit::HttpRequest& request) {
+            self->submitting_ = false;
+            ProgressHUD::sharedInstance().dismiss();
+            auto& api = static_cast<UpdateAuditInfoApi&>(request);
+            if (!api.done()) {
+              MessageShowView::showMessage(api.errorMsg().value_or(""));
+              return;
+            }
+            MessageShowView::showMessage("提交成功，请等待审核");
+            if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
+          },
+          [self](kit::HttpRequest&) {
+            self->submitting_ = false;
+            ProgressHUD::sharedInstance().dismiss();
+            MessageShowView::showMessage("网络出错了");
+          });
+}
+
+}  // namespace lz

@@ -1,0 +1,101 @@
+#include "account/AuthorLetterViewController.h"
+
+#include "api/AccountRequests.h"
+#include "app/MessageShowView.h"
+#include "app/ProgressHUD.h"
+#include "app/SessionStore.h"
+#include "kit/foundation/Text.h"
+#include "kit/media/ImageCodec.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/PhotoAlbum.h"
+
+namespace lz {
+
+std::string AuthorLetterViewController::letterUrl() {
+  const std::string token = SessionStore::text(SessionStore::shared().token());
+  return kit::HttpClient::shared().baseUrl() + "user/getAuthorizationLetter?token=" + kit::text::percentEncode(token);
+}
+
+void AuthorLetterViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  view()->addSubview(authorImageView());
+  view()->addSubview(saveButton());
+  layoutPageSubviews();
+}
+
+void AuthorLetterViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  view()->setBackgroundColor(kit::Color::rgb(241, 241, 241));
+  setupBackButton();
+  navigationItem()->setTitle("授权书");
+}
+
+std::shared_ptr<kit::ImageView> AuthorLetterViewController::authorImageView() {
+  if (!authorImageView_) {
+    authorImageView_ = std::make_shared<kit::ImageView>();
+    kit::ImageLoader::shared().setImageWithURL(authorImageView_, letterUrl());
+  }
+  return authorImageView_;
+}
+
+std::shared_ptr<kit::Button> AuthorLetterViewController::saveButton() {
+  if (!saveButton_) {
+    saveButton_ = std::make_shared<kit::Button>();
+    saveButton_->setTitle("保存相册");
+    saveButton_->setTitleColor(kit::Color::whiteColor());
+    saveButton_->setBackgroundColor(kit::Color::rgb(41, 151, 236));
+    saveButton_->addTarget(this, &AuthorLetterViewController::saveImageAction, kit::ControlEvent::TouchUpInside);
+  }
+  return saveButton_;
+}
+
+// The picture takes the screen's width and its own height (no height rule), so a tall
+// letter runs under the button and is cut off at the bottom.
+void AuthorLetterViewController::layoutPageSubviews() {
+  auto root = view();
+  authorImageView()->makeConstraints([&](kit::ConstraintMaker& make) { make.top().left().right().equalTo(root); });
+  saveButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().bottom().equalTo(root);
+    make.height().equalTo(44);
+  });
+}
+
+void AuthorLetterViewController::saveImageAction() { savePhoto(authorImageView()->image()); }
+
+// Before the letter has arrived there is no picture: the album reports that as a failure.
+void AuthorLetterViewController::savePhoto(const kit::ImagePtr& image) {
+  auto self = kit::weakFrom(this).lock();
+  kit::PhotoAlbum::writeImageToSavedPhotosAlbum(image, [self](kit::ImagePtr saved, std::optional<std::string> error) {
+    self->imageDidFinishSavingWithErrorContextInfo(saved, error);
+  });
+}
+
+void AuthorLetterViewController::imageDidFinishSavingWithErrorContextInfo(const kit::ImagePtr&,
+                                                                          const std::optional<std::string>& error) {
+  const char* message = error ? "图片保存失败" : "图片已保存到我的照片";
+  std::make_shared<kit::AlertView>("", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+}
+
+void AuthorLetterViewController::loadData() {
+  auto self = kit::weakFrom(this).lock();
+  std::make_shared<GetAuthorizationLetterApi>()->start(
+      [self](kit::HttpRequest& request) {
+        ProgressHUD::sharedInstance().dismiss();
+        auto& api = static_cast<GetAuthorizationLetterApi&>(request);
+        if (!api.done()) {
+          MessageShowView::showMessage(api.errorMsg().value_or(""));
+          return;
+        }
+        self->authorImageView()->setImage(kit::ImageCodec::decode(api.responseString()));
+      },
+      [self](kit::HttpRequest&) {
+        ProgressHUD::sharedInstance().dismiss();
+        MessageShowView::showMessage("网络出错了");
+      });
+}
+
+}  // namespace lz

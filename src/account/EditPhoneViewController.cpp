@@ -1,0 +1,220 @@
+#include "account/EditPhoneViewController.h"
+
+#include "api/AccountRequests.h"
+#include "app/MessageShowView.h"
+#include "app/ObjectHelper.h"
+#include "app/ProgressHUD.h"
+#include "kit/foundation/Text.h"
+#include "kit/foundation/Value.h"
+#include "kit/media/Image.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+
+namespace lz {
+
+namespace {
+
+const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
+const kit::Color kBlue = kit::Color::rgb(41, 151, 236);
+const kit::Color kCountingGrey = kit::Color::rgb(195, 195, 195);
+const kit::Color kAgainBlue = kit::Color::rgb(56, 200, 232);
+constexpr std::size_t kPhoneLength = 11;
+
+std::shared_ptr<kit::TextField> whiteField(const char* placeholder) {
+  auto field = std::make_shared<kit::TextField>();
+  field->setPlaceholder(placeholder);
+  field->setBackgroundColor(kit::Color::whiteColor());
+  field->setFont(kit::Font::systemFontOfSize(14));
+  field->setLeftView(std::make_shared<kit::View>(kit::Rect(0, 0, 10, 40)));
+  field->setLeftViewMode(kit::TextFieldViewMode::Always);
+  return field;
+}
+
+}  // namespace
+
+void EditPhoneViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  auto root = view();
+  root->addSubview(phoneTextField());
+  root->addSubview(messageButton());
+  root->addSubview(lineView());
+  root->addSubview(verifyTextField());
+  root->addSubview(saveButton());
+  layoutPageSubviews();
+}
+
+void EditPhoneViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
+  navigationItem()->setTitle("修改手机号码");
+  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
+      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &EditPhoneViewController::backAction));
+  view()->setBackgroundColor(kPageGrey);
+}
+
+void EditPhoneViewController::backAction() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+// --- Views ------------------------------------------------------------------------------
+
+std::shared_ptr<kit::TextField> EditPhoneViewController::phoneTextField() {
+  if (!phoneTextField_) phoneTextField_ = whiteField("请输入新的手机号码");
+  return phoneTextField_;
+}
+
+std::shared_ptr<kit::Button> EditPhoneViewController::messageButton() {
+  if (!messageButton_) {
+    messageButton_ = std::make_shared<kit::Button>();
+    messageButton_->setTitle("发送验证码");
+    messageButton_->setTitleColor(kit::Color::whiteColor());
+    messageButton_->titleLabel()->setFont(kit::Font::systemFontOfSize(14));
+    messageButton_->setBackgroundColor(kBlue);
+    messageButton_->setCornerRadius(15);
+    messageButton_->addTarget(this, &EditPhoneViewController::sendVerifyCode, kit::ControlEvent::TouchUpInside);
+  }
+  return messageButton_;
+}
+
+std::shared_ptr<kit::View> EditPhoneViewController::lineView() {
+  if (!lineView_) {
+    lineView_ = std::make_shared<kit::View>();
+    lineView_->setBackgroundColor(kit::Color::rgb(236, 236, 236));
+  }
+  return lineView_;
+}
+
+std::shared_ptr<kit::TextField> EditPhoneViewController::verifyTextField() {
+  if (!verifyTextField_) verifyTextField_ = whiteField("请输入验证码");
+  return verifyTextField_;
+}
+
+std::shared_ptr<kit::Button> EditPhoneViewController::saveButton() {
+  if (!saveButton_) {
+    saveButton_ = std::make_shared<kit::Button>();
+    saveButton_->setTitle("保   存");
+    saveButton_->setTitleColor(kit::Color::whiteColor());
+    saveButton_->setBackgroundColor(kBlue);
+    saveButton_->setCornerRadius(5);
+    saveButton_->addTarget(this, &EditPhoneViewController::saveAction, kit::ControlEvent::TouchUpInside);
+  }
+  return saveButton_;
+}
+
+void EditPhoneViewController::layoutPageSubviews() {
+  auto root = view();
+  phoneTextField()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().equalTo(root);
+    make.top().equalTo(root).offset(20);
+    make.height().equalTo(40);
+  });
+  messageButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.right().equalTo(root).offset(-10);
+    make.centerY().equalTo(phoneTextField());
+    make.width().equalTo(110);
+    make.height().equalTo(30);
+  });
+  lineView()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().equalTo(root);
+    make.top().equalTo(phoneTextField()->bottomAnchor());
+    make.height().equalTo(1);
+  });
+  verifyTextField()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().equalTo(root);
+    make.top().equalTo(lineView()->bottomAnchor());
+    make.height().equalTo(40);
+  });
+  saveButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().equalTo(root).inset(20);
+    make.top().equalTo(verifyTextField()->bottomAnchor()).offset(40);
+    make.height().equalTo(40);
+  });
+}
+
+// --- Code -------------------------------------------------------------------------------
+
+void EditPhoneViewController::sendVerifyCode() {
+  const std::string phone = phoneTextField()->text();
+  if (kit::text::utf16Length(phone) != kPhoneLength) {
+    MessageShowView::showMessage("请输入正确的手机号");
+    return;
+  }
+  ProgressHUD::sharedInstance().showInView(view(), "发送中...");
+  auto self = kit::weakFrom(this).lock();
+  std::make_shared<GetMyPhoneVerifyCodeApi>(phone)->start(
+      [self](kit::HttpRequest& request) {
+        ProgressHUD::sharedInstance().dismiss();
+        self->verifyTextField()->becomeFirstResponder();
+        auto& api = static_cast<GetMyPhoneVerifyCodeApi&>(request);
+        if (!api.done()) {
+          MessageShowView::showMessage(api.errorMsg().value_or(""));
+          return;
+        }
+        self->timeSecond_ = kCountdownSeconds;
+        self->verifyCode_ = api.verifyVode();
+        // The timer keeps the screen until its last tick, also when the screen is left.
+        kit::Timer::scheduled(1.0, true, [self](kit::Timer& timer) { self->countdownAction(timer); });
+      },
+      [self](kit::HttpRequest&) {
+        MessageShowView::showMessage("网络出错了！");
+        ProgressHUD::sharedInstance().dismiss();
+      });
+}
+
+void EditPhoneViewController::countdownAction(kit::Timer& timer) {
+  auto button = messageButton();
+  if (timeSecond_ > 0) {
+    --timeSecond_;
+    button->setTitle(kit::format("%lld秒后再次获取", static_cast<long long>(timeSecond_)));
+    button->setBackgroundColor(kCountingGrey);
+    button->setUserInteractionEnabled(false);
+    return;
+  }
+  button->setBackgroundColor(kAgainBlue);
+  button->setTitle("再次获取验证码");
+  button->setUserInteractionEnabled(true);
+  timer.invalidate();
+  verifyTextField()->becomeFirstResponder();
+}
+
+// --- Save -------------------------------------------------------------------------------
+
+// A code that never came (no request, or a reply without one) matches nothing.
+bool EditPhoneViewController::typedCodeMatches() const {
+  if (!verifyCode_ || verifyCode_->is_null()) return false;
+  return kit::text::equalsCaseInsensitive(verifyTextField_->text(), kit::value::description(*verifyCode_));
+}
+
+void EditPhoneViewController::showAlert(const char* message) {
+  std::make_shared<kit::AlertView>("提示", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+}
+
+void EditPhoneViewController::saveAction() {
+  const std::string phone = phoneTextField()->text();
+  const std::string code = verifyTextField()->text();
+  if (kit::text::utf16Length(phone) != kPhoneLength) return showAlert("请输入正确的手机号码");
+  if (ObjectHelper::isNullString(code) || !typedCodeMatches()) return showAlert("验证码错误");
+  ProgressHUD::sharedInstance().showInView(view(), "修改中...");
+  auto self = kit::weakFrom(this).lock();
+  std::make_shared<EditMyPhoneApi>(phone, code)->start(
+      [self](kit::HttpRequest& request) {
+        ProgressHUD::sharedInstance().dismiss();
+        auto& api = static_cast<EditMyPhoneApi&>(request);
+        if (!api.done()) {
+          MessageShowView::showMessage(api.errorMsg().value_or(""));
+          return;
+        }
+        MessageShowView::showMessage("修改成功");
+        if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
+      },
+      [self](kit::HttpRequest&) {
+        MessageShowView::showMessage("网络出错了");
+        ProgressHUD::sharedInstance().dismiss();
+      });
+}
+
+}  // namespace lz

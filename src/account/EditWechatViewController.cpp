@@ -1,0 +1,116 @@
+#include "account/EditWechatViewController.h"
+
+#include "api/AccountRequests.h"
+#include "app/MessageShowView.h"
+#include "app/ObjectHelper.h"
+#include "app/ProgressHUD.h"
+#include "kit/foundation/Text.h"
+#include "kit/media/Image.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+
+namespace lz {
+
+void EditWechatViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  view()->addSubview(wechatView());
+  view()->addSubview(wechatLabel());
+  view()->addSubview(wechatTextField());
+  layoutPageSubviews();
+}
+
+void EditWechatViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  view()->setBackgroundColor(kit::Color::rgb(241, 241, 241));
+  setupConfigureView();
+}
+
+void EditWechatViewController::setupConfigureView() {
+  navigationItem()->setTitle("修改微信号");
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
+      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &EditWechatViewController::backAction));
+  navigationItem()->setRightBarButtonItem(std::make_shared<kit::BarButtonItem>(
+      std::string("保存"), kit::BarButtonItemStyle::Plain, this, &EditWechatViewController::saveWeChat));
+}
+
+void EditWechatViewController::backAction() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+std::shared_ptr<kit::View> EditWechatViewController::wechatView() {
+  if (!wechatView_) {
+    wechatView_ = std::make_shared<kit::View>();
+    wechatView_->setBackgroundColor(kit::Color::whiteColor());
+    wechatView_->setUserInteractionEnabled(true);
+  }
+  return wechatView_;
+}
+
+std::shared_ptr<kit::Label> EditWechatViewController::wechatLabel() {
+  if (!wechatLabel_) {
+    wechatLabel_ = std::make_shared<kit::Label>();
+    wechatLabel_->setText("微信号：");
+    wechatLabel_->setFont(kit::Font::systemFontOfSize(14));
+  }
+  return wechatLabel_;
+}
+
+std::shared_ptr<kit::TextField> EditWechatViewController::wechatTextField() {
+  if (!wechatTextField_) {
+    wechatTextField_ = std::make_shared<kit::TextField>();
+    wechatTextField_->setFont(kit::Font::systemFontOfSize(14));
+    wechatTextField_->setTag(kWechatFieldTag);
+    wechatTextField_->setLeftView(std::make_shared<kit::View>(kit::Rect(0, 0, 10, 30)));
+    wechatTextField_->setLeftViewMode(kit::TextFieldViewMode::Always);
+  }
+  return wechatTextField_;
+}
+
+void EditWechatViewController::layoutPageSubviews() {
+  auto root = view();
+  auto band = wechatView();
+  band->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().top().equalTo(root);
+    make.height().equalTo(60);
+  });
+  wechatLabel()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(root).offset(20);
+    make.width().equalTo(70);
+    make.centerY().equalTo(band);
+  });
+  wechatTextField()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(wechatLabel()->rightAnchor());
+    make.right().equalTo(root).offset(-20);
+    make.centerY().equalTo(band);
+    make.height().equalTo(40);
+  });
+}
+
+// The id travels escaped for a URL: the escaped text is what is tested and sent (and the
+// form encoding escapes it once more on the way).
+void EditWechatViewController::saveWeChat() {
+  const std::string wechatId = kit::text::percentEncodeLenient(wechatTextField()->text());
+  if (ObjectHelper::isNullString(wechatId)) {
+    MessageShowView::showMessage("请填写微信号");
+    return;
+  }
+  ProgressHUD::sharedInstance().showInView(view(), "修改中...");
+  auto self = kit::weakFrom(this).lock();
+  std::make_shared<UpdateInformationApi>(wechatId, "", "", "", "", std::nullopt, "", "", "")
+      ->start(
+          [self](kit::HttpRequest& request) {
+            ProgressHUD::sharedInstance().dismiss();
+            auto& api = static_cast<UpdateInformationApi&>(request);
+            const std::string message = api.done() ? "修改成功！" : api.errorMsg().value_or("");
+            std::make_shared<kit::AlertView>("提示", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+            if (!api.done()) return;
+            if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
+          },
+          [self](kit::HttpRequest&) { ProgressHUD::sharedInstance().dismiss(); });
+}
+
+}  // namespace lz

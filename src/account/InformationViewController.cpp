@@ -1,0 +1,294 @@
+#include "account/InformationViewController.h"
+
+#include "account/EditWechatViewController.h"
+#include "api/AccountRequests.h"
+#include "app/AppDelegate.h"
+#include "app/LoadingViewController.h"
+#include "app/MessageShowView.h"
+#include "app/ProgressHUD.h"
+#include "app/SessionStore.h"
+#include "kit/foundation/Value.h"
+#include "kit/media/JpegCodec.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/TapGestureRecognizer.h"
+#include "kit/ui/Window.h"
+
+namespace lz {
+
+namespace {
+
+const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
+constexpr double kRowHeight = 50;
+constexpr long kRowsPerTable = 4;
+constexpr long kWechatRow = 2;
+
+std::string fill(const char* format, const kit::Json& value) {
+  return kit::format(format, kit::value::description(value).c_str());
+}
+
+}  // namespace
+
+void InformationViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  view()->addSubview(scrollView());
+  layoutPageSubviews();
+  auto tap = std::make_shared<kit::TapGestureRecognizer>();
+  tap->addTarget(this, &InformationViewController::changeAvatar);
+  informationView()->logoImageView()->addGestureRecognizer(tap);
+}
+
+void InformationViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  navigationItem()->setTitle("修改资料");
+  view()->setBackgroundColor(kPageGrey);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
+  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
+      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &InformationViewController::backAction));
+  loadData();
+}
+
+void InformationViewController::backAction() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+// The card and the rows always show the record as it was handed in.
+void InformationViewController::loadData() {
+  const InformationModel model = infomationModel_.value_or(InformationModel{});
+  auto card = informationView();
+  kit::ImageLoader::shared().setImageWithURL(card->logoImageView(), kit::value::description(model.headimgUrl));
+  card->nickContentLabel()->setText(kit::value::description(model.phone));
+  card->nameContentLabel()->setText(kit::value::description(model.userName));
+  card->levelContentLabel()->setText(kit::value::description(model.level));
+  contactArray_ = {
+      {{"text", "联系方式"}, {"image", "me_contactIcon"}},
+      {{"text", fill("电    话：%s", model.phone)}},
+      {{"text", fill("微信号：%s", model.wechatId)}},
+      {{"text", fill("所在地：%s", model.nowAddress)}},
+  };
+  otherArray_ = {
+      {{"text", "其他信息"}, {"image", "otherIcon"}},
+      {{"text", fill("绑定手机：%s", model.bindPhone)}},
+      {{"text", fill("身 份 证：%s", model.cid)}},
+      {{"text", fill("授 权 书：%s", model.openId)}},
+  };
+  contactTableView()->reloadData();
+  otherTableView()->reloadData();
+}
+
+// --- Views ------------------------------------------------------------------------------
+
+std::shared_ptr<kit::ScrollView> InformationViewController::scrollView() {
+  if (!scrollView_) {
+    scrollView_ = std::make_shared<kit::ScrollView>();
+    scrollView_->addSubview(containerView());
+  }
+  return scrollView_;
+}
+
+std::shared_ptr<kit::View> InformationViewController::containerView() {
+  if (!containerView_) {
+    containerView_ = std::make_shared<kit::View>();
+    containerView_->setBackgroundColor(kPageGrey);
+    containerView_->addSubview(informationView());
+    containerView_->addSubview(contactTableView());
+    containerView_->addSubview(otherTableView());
+    containerView_->addSubview(logoutButton());
+  }
+  return containerView_;
+}
+
+std::shared_ptr<InformationView> InformationViewController::informationView() {
+  if (!informationView_) {
+    informationView_ = InformationView::create(kit::Rect());
+    informationView_->setUserInteractionEnabled(true);
+  }
+  return informationView_;
+}
+
+std::shared_ptr<kit::TableView> InformationViewController::makeTable(long tag) {
+  auto table = std::make_shared<kit::TableView>(kit::Rect(), kit::TableViewStyle::Grouped);
+  table->setTag(tag);
+  table->setBackgroundColor(kit::Color::clearColor());
+  table->setScrollEnabled(false);
+  table->setDataSource(kit::weakFrom(this));
+  table->setDelegate(kit::weakFrom(this));
+  return table;
+}
+
+std::shared_ptr<kit::TableView> InformationViewController::contactTableView() {
+  if (!contactTableView_) contactTableView_ = makeTable(kContactTableTag);
+  return contactTableView_;
+}
+
+std::shared_ptr<kit::TableView> InformationViewController::otherTableView() {
+  if (!otherTableView_) otherTableView_ = makeTable(kOtherTableTag);
+  return otherTableView_;
+}
+
+std::shared_ptr<kit::Button> InformationViewController::logoutButton() {
+  if (!logoutButton_) {
+    logoutButton_ = std::make_shared<kit::Button>();
+    logoutButton_->setTitle("退出登录");
+    logoutButton_->setTitleColor(kit::Color::whiteColor());
+    logoutButton_->titleLabel()->setFont(kit::Font::systemFontOfSize(16));
+    logoutButton_->setBackgroundColor(kit::Color::rgb(230, 0, 18));
+    logoutButton_->setCornerRadius(5);
+    logoutButton_->addTarget(this, &InformationViewController::logoutAction, kit::ControlEvent::TouchUpInside);
+  }
+  return logoutButton_;
+}
+
+void InformationViewController::layoutPageSubviews() {
+  auto root = view();
+  auto scroll = scrollView();
+  auto container = containerView();
+  auto card = informationView();
+  scroll->makeConstraints([&](kit::ConstraintMaker& make) { make.edges().equalTo(root); });
+  container->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.edges().equalTo(scroll);
+    make.width().equalTo(scroll);
+    make.bottom().equalTo(logoutButton()->bottomAnchor()).offset(10);
+  });
+  card->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().top().equalTo(container);
+    make.height().equalTo(188);
+  });
+  contactTableView()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().equalTo(container);
+    make.top().equalTo(card->bottomAnchor()).offset(-20);
+    make.height().equalTo(240);
+  });
+  otherTableView()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().equalTo(container);
+    make.top().equalTo(contactTableView()->bottomAnchor()).offset(-20);
+    make.height().equalTo(260);
+  });
+  logoutButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().equalTo(container).inset(20);
+    make.top().equalTo(otherTableView()->bottomAnchor());
+    make.height().equalTo(40);
+  });
+}
+
+// --- Tables -----------------------------------------------------------------------------
+
+const std::vector<InformationViewController::Row>& InformationViewController::rowsOf(const kit::TableView& tableView) const {
+  return tableView.tag() == kContactTableTag ? contactArray_ : otherArray_;
+}
+
+long InformationViewController::tableViewNumberOfRowsInSection(kit::TableView&, long) { return kRowsPerTable; }
+
+std::shared_ptr<kit::TableViewCell> InformationViewController::tableViewCellForRowAtIndexPath(
+    kit::TableView& tableView, const kit::IndexPath& indexPath) {
+  const bool contact = tableView.tag() == kContactTableTag;
+  const std::string identifier = contact ? "contactCell" : "otherCell";
+  auto cell = tableView.dequeueReusableCellWithIdentifier(identifier);
+  if (!cell) cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Value1, identifier);
+  cell->setSelectionStyle(kit::TableViewCellSelectionStyle::None);
+  const auto& rows = rowsOf(tableView);
+  if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= rows.size()) return cell;
+  const Row& row = rows[static_cast<std::size_t>(indexPath.row)];
+  cell->textLabel()->setText(row.at("text"));
+  auto image = row.find("image");
+  cell->imageView()->setImage(image == row.end() ? nullptr : kit::Image::named(image->second));
+  cell->setAccessoryType(contact && indexPath.row == kWechatRow ? kit::TableViewCellAccessoryType::DisclosureIndicator
+                                                                : kit::TableViewCellAccessoryType::None);
+  return cell;
+}
+
+double InformationViewController::tableViewHeightForRowAtIndexPath(kit::TableView&, const kit::IndexPath&) {
+  return kRowHeight;
+}
+
+void InformationViewController::tableViewDidSelectRowAtIndexPath(kit::TableView& tableView,
+                                                                const kit::IndexPath& indexPath) {
+  if (tableView.tag() != kContactTableTag || indexPath.row != kWechatRow) return;
+  if (auto navigation = navigationController()) {
+    navigation->pushViewController(std::make_shared<EditWechatViewController>(), true);
+  }
+}
+
+// --- Avatar -----------------------------------------------------------------------------
+
+void InformationViewController::changeAvatar() {
+  const bool camera = kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerSourceType::Camera);
+  std::vector<std::string> choices = camera ? std::vector<std::string>{"拍照", "从相册中选择"}
+                                            : std::vector<std::string>{"从相册选择"};
+  avatarSheet_ = std::make_shared<kit::ActionSheet>("请选择上传方式", kit::weakFrom(this), "取消", std::nullopt, choices);
+  avatarSheet_->showInView(view());
+}
+
+void InformationViewController::actionSheetClickedButtonAtIndex(kit::ActionSheet&, long buttonIndex) {
+  if (kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerSourceType::Camera)) {
+    if (buttonIndex == 0) openPicker(kit::ImagePickerSourceType::Camera);
+    if (buttonIndex == 1) openPicker(kit::ImagePickerSourceType::PhotoLibrary);
+  } else if (buttonIndex == 0) {
+    openPicker(kit::ImagePickerSourceType::SavedPhotosAlbum);
+  }
+}
+
+void InformationViewController::openPicker(kit::ImagePickerSourceType source) {
+  auto picker = std::make_shared<kit::ImagePickerController>();
+  picker->setAllowsEditing(true);
+  picker->setDelegate(kit::weakFrom(this));
+  picker->setSourceType(source);
+  presentViewController(picker, true);
+}
+
+void InformationViewController::imagePickerController(kit::ImagePickerController& picker,
+                                                      const kit::PickedMediaInfo& info) {
+  picker.dismissViewControllerAnimated(true);
+  if (info.editedImage) uploadAvatar(info.editedImage);
+}
+
+void InformationViewController::uploadAvatar(const kit::ImagePtr& edited) {
+  auto bytes = kit::JpegCodec::encode(*edited, kAvatarQuality);
+  if (bytes.empty()) return;
+  logoData_ = std::move(bytes);
+  ProgressHUD::sharedInstance().showInView(view(), "上传中...");
+  auto self = kit::weakFrom(this).lock();
+  std::make_shared<UpdateInformationApi>("", "", "", "", "", logoData_, "", "", "")
+      ->start(
+          [self, edited](kit::HttpRequest& request) {
+            ProgressHUD::sharedInstance().dismiss();
+            auto& api = static_cast<UpdateInformationApi&>(request);
+            if (!api.done()) {
+              MessageShowView::showMessage(api.errorMsg().value_or(""));
+              return;
+            }
+            std::make_shared<kit::AlertView>("", "上传成功", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+            auto avatar = self->informationView()->logoImageView();
+            avatar->setImageLoadKey("");
+            avatar->setImage(edited);
+          },
+          [self](kit::HttpRequest&) {
+            ProgressHUD::sharedInstance().dismiss();
+            MessageShowView::showMessage("网络出错了！");
+          });
+}
+
+// --- Logout -----------------------------------------------------------------------------
+
+// Logout stays on the phone: nothing is sent, and the push alias and tags stay as login set them.
+void InformationViewController::logoutAction() {
+  std::make_shared<kit::AlertView>("提示", "您已退出登录", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+  SessionStore::shared().clearUserDefaults();
+  kit::WindowPtr window;
+  if (auto delegate = std::dynamic_pointer_cast<AppDelegate>(kit::Application::sharedApplication().delegate())) {
+    window = delegate->window();
+  }
+  if (!window) window = view()->window();
+  if (!window) window = kit::Application::sharedApplication().keyWindow();
+  if (!window) return;
+  window->setRootViewController(std::make_shared<kit::NavigationController>(std::make_shared<LoadingViewController>()));
+}
+
+}  // namespace lz

@@ -1,0 +1,244 @@
+#include "account/InvitationCodeVC.h"
+
+#include "account/CodeCollectionCell.h"
+#include "api/AccountRequests.h"
+#include "app/MessageShowView.h"
+#include "app/ProgressHUD.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/Pasteboard.h"
+#include "kit/ui/PhotoAlbum.h"
+#include "kit/ui/Screen.h"
+
+namespace lz {
+
+namespace {
+
+constexpr const char* kCellIdentifier = "CodeCollectionCell";
+constexpr const char* kHeaderIdentifier = "CodeHerderView";
+constexpr const char* kBrandAll = "all";
+
+}  // namespace
+
+void InvitationCodeVC::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  addSubviews();
+  configureConstraints();
+  loadData();
+}
+
+void InvitationCodeVC::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  view()->setBackgroundColor(kit::Color::rgb(241, 241, 241));
+  setupBackButton();
+  setIsExtendLayout(false);
+  navigationItem()->setTitle("邀请码");
+}
+
+void InvitationCodeVC::addSubviews() { view()->addSubview(codeCollectionView()); }
+
+void InvitationCodeVC::configureConstraints() {
+  auto root = view();
+  codeCollectionView()->makeConstraints([&](kit::ConstraintMaker& make) { make.edges().equalTo(root); });
+}
+
+std::shared_ptr<kit::CollectionView> InvitationCodeVC::codeCollectionView() {
+  if (!codeCollectionView_) {
+    const double screenWidth = kit::Screen::mainScreen().bounds().width();
+    const double hairline = 1.0 / kit::Screen::mainScreen().scale();
+    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+    layout->setScrollDirection(kit::CollectionViewScrollDirection::Vertical);
+    layout->setSectionInset(kit::EdgeInsets{10, 10, 10, 10});
+    layout->setMinimumLineSpacing(10);
+    layout->setMinimumInteritemSpacing(10);
+    layout->setItemSize(kit::Size{screenWidth / 2 - 20, 255});
+    layout->setHeaderReferenceSize(kit::Size{screenWidth, CodeHerderView::kHeight + 3 * hairline});
+    codeCollectionView_ = std::make_shared<kit::CollectionView>(kit::Rect(), layout);
+    codeCollectionView_->setBackgroundColor(kit::Color::clearColor());
+    codeCollectionView_->registerClass<CodeCollectionCell>(kCellIdentifier);
+    codeCollectionView_->registerSupplementaryClass<CodeHerderView>(kit::kCollectionElementKindSectionHeader,
+                                                                    kHeaderIdentifier);
+    codeCollectionView_->setDataSource(kit::weakFrom(this));
+    codeCollectionView_->setDelegate(kit::weakFrom(this));
+  }
+  return codeCollectionView_;
+}
+
+// --- Loads ------------------------------------------------------------------------------
+
+void InvitationCodeVC::loadData() {
+  loadLevelData();
+  loadInviteCodeData();
+}
+
+// A refused level list leaves no levels to choose, without a message.
+void InvitationCodeVC::loadLevelData() {
+  ProgressHUD::sharedInstance().showInView(view(), "加载中...");
+  auto self = kit::weakFrom(this).lock();
+  std::make_shared<GetLevelListAPI>()->start(
+      [self](kit::HttpRequest& request) {
+        ProgressHUD::sharedInstance().dismiss();
+        self->levelList_ = static_cast<GetLevelListAPI&>(request).levelList();
+      },
+      [self](kit::HttpRequest&) {
+        ProgressHUD::sharedInstance().dismiss();
+        MessageShowView::showMessage("网络出错了");
+      });
+}
+
+// A refused code list leaves the cards as they were, without a message.
+void InvitationCodeVC::loadInviteCodeData() {
+  ProgressHUD::sharedInstance().showInView(view(), "加载中...");
+  auto self = kit::weakFrom(this).lock();
+  std::make_shared<GetInviteCodeListAPI>()->start(
+      [self](kit::HttpRequest& request) {
+        ProgressHUD::sharedInstance().dismiss();
+        auto& api = static_cast<GetInviteCodeListAPI&>(request);
+        if (!api.done()) return;
+        self->inviteCodeList_ = api.inviteCodeList().value_or(std::vector<InviteCodeModel>{});
+        self->codeCollectionView()->reloadData();
+      },
+      [self](kit::HttpRequest&) {
+        ProgressHUD::sharedInstance().dismiss();
+        MessageShowView::showMessage("网络出错了");
+      });
+}
+
+void InvitationCodeVC::postInviteCode() {
+  // One new code per tap: "获取" does nothing while a code is being made.
+  if (requestingCode_) return;
+  requestingCode_ = true;
+  ProgressHUD::sharedInstance().showInView(view(), "加载中...");
+  auto self = kit::weakFrom(this).lock();
+  std::make_shared<GetInviteCodeAPI>(selectedLevel_, selectedType_.value_or(""))
+      ->start(
+          [self](kit::HttpRequest& request) {
+            self->requestingCode_ = false;
+            ProgressHUD::sharedInstance().dismiss();
+            auto& api = static_cast<GetInviteCodeAPI&>(request);
+            if (api.done()) {
+              self->loadInviteCodeData();
+            } else {
+              MessageShowView::showMessage(api.errorMsg().value_or(""));
+            }
+          },
+          [self](kit::HttpRequest&) {
+            self->requestingCode_ = false;
+            ProgressHUD::sharedInstance().dismiss();
+            MessageShowView::showMessage("网络出错了");
+          });
+}
+
+// --- Grid -------------------------------------------------------------------------------
+
+long InvitationCodeVC::collectionViewNumberOfItemsInSection(kit::CollectionView&, long) {
+  return static_cast<long>(inviteCodeList_.size());
+}
+
+std::shared_ptr<kit::CollectionViewCell> InvitationCodeVC::collectionViewCellForItemAtIndexPath(
+    kit::CollectionView& collectionView, const kit::IndexPath& indexPath) {
+  auto cell = collectionView.dequeueReusableCell<CodeCollectionCell>(kCellIdentifier, indexPath);
+  if (!cell || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= inviteCodeList_.size()) {
+    return cell;
+  }
+  const InviteCodeModel& record = inviteCodeList_[static_cast<std::size_t>(indexPath.row)];
+  cell->codeImageView()->setImage(record.qrCodeImage);
+  cell->nameLabel()->setText(record.levelName);
+  // Each button acts for the record shown now; reuse drops the actions (prepareForReuse).
+  std::weak_ptr<InvitationCodeVC> weak = kit::weakFrom(this);
+  const kit::ImagePtr image = record.qrCodeImage;
+  const std::string code = record.inviteCode;
+  cell->saveImageButton()->removeAllTargets();
+  cell->saveImageButton()->addAction(
+      [weak, image] {
+        if (auto self = weak.lock()) self->saveImageToPhotos(image);
+      },
+      kit::ControlEvent::TouchUpInside);
+  cell->kcopyButton()->removeAllTargets();
+  cell->kcopyButton()->addAction(
+      [weak, code] {
+        if (auto self = weak.lock()) self->copyInviteCode(code);
+      },
+      kit::ControlEvent::TouchUpInside);
+  return cell;
+}
+
+std::shared_ptr<kit::CollectionReusableView> InvitationCodeVC::collectionViewViewForSupplementaryElementOfKindAtIndexPath(
+    kit::CollectionView& collectionView, const std::string& kind, const kit::IndexPath& indexPath) {
+  if (kind != kit::kCollectionElementKindSectionHeader) return nullptr;
+  auto header = std::dynamic_pointer_cast<CodeHerderView>(
+      collectionView.dequeueReusableSupplementaryViewOfKind(kind, kHeaderIdentifier, indexPath));
+  if (header) header->setDelegate(kit::weakFrom(this));
+  return header;
+}
+
+void InvitationCodeVC::collectionViewDidSelectItemAtIndexPath(kit::CollectionView&, const kit::IndexPath&) {}
+
+// --- Card actions -----------------------------------------------------------------------
+
+// A card without a QR image (its code could not be encoded) has nothing to save: the album
+// reports that as a failure.
+void InvitationCodeVC::saveImageToPhotos(const kit::ImagePtr& image) {
+  auto self = kit::weakFrom(this).lock();
+  kit::PhotoAlbum::writeImageToSavedPhotosAlbum(image, [self](kit::ImagePtr saved, std::optional<std::string> error) {
+    self->imageDidFinishSavingWithErrorContextInfo(saved, error);
+  });
+}
+
+void InvitationCodeVC::imageDidFinishSavingWithErrorContextInfo(const kit::ImagePtr&,
+                                                                const std::optional<std::string>& error) {
+  showNotice(error ? "二维码保存失败！" : "二维码图片已经保存到相册！");
+}
+
+void InvitationCodeVC::copyInviteCode(const std::string& inviteCode) {
+  kit::Pasteboard::generalPasteboard().setString(inviteCode);
+  showNotice("成功复制！");
+}
+
+void InvitationCodeVC::showNotice(const std::string& message) {
+  std::make_shared<kit::AlertView>("温馨提示", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+}
+
+// --- Header -----------------------------------------------------------------------------
+
+std::shared_ptr<kit::TextField> InvitationCodeVC::fieldOf(kit::TextField& field) {
+  return std::dynamic_pointer_cast<kit::TextField>(field.shared_from_this());
+}
+
+void InvitationCodeVC::selectedLevel(kit::TextField& levelTextField) {
+  levelField_ = fieldOf(levelTextField);
+  levelSheet_ = std::make_shared<kit::ActionSheet>("选择等级", kit::weakFrom(this), "取消");
+  if (levelList_) {
+    for (const auto& level : *levelList_) levelSheet_->addButtonWithTitle(level.levelName);
+  }
+  levelSheet_->showInView(view());
+}
+
+void InvitationCodeVC::selectedBrand(kit::TextField& brandTextField) {
+  brandField_ = fieldOf(brandTextField);
+  brandSheet_ = std::make_shared<kit::ActionSheet>("选择品牌", kit::weakFrom(this), "取消");
+  brandSheet_->addButtonWithTitle("全部");
+  brandSheet_->showInView(view());
+}
+
+void InvitationCodeVC::actionSheetClickedButtonAtIndex(kit::ActionSheet& actionSheet, long buttonIndex) {
+  if (buttonIndex < 1) return;
+  if (&actionSheet == levelSheet_.get()) {
+    if (!levelList_ || static_cast<std::size_t>(buttonIndex) > levelList_->size()) return;
+    const LevelModel& level = (*levelList_)[static_cast<std::size_t>(buttonIndex - 1)];
+    if (auto field = levelField_.lock()) field->setText(level.levelName);
+    selectedLevel_ = level.level;
+  } else if (&actionSheet == brandSheet_.get() && buttonIndex == 1) {
+    if (auto field = brandField_.lock()) field->setText("全部");
+    selectedType_ = kBrandAll;
+  }
+}
+
+void InvitationCodeVC::getCodeAction(kit::Button&) {
+  if (selectedLevel_ == 0) return showNotice("请选择等级！");
+  if (!selectedType_ || selectedType_->empty()) return showNotice("请选择代理品牌！");
+  postInviteCode();
+}
+
+}  // namespace lz

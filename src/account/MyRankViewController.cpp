@@ -1,0 +1,359 @@
+#include "account/MyRankViewController.h"
+
+#include "account/AuditViewController.h"
+#include "api/AccountRequests.h"
+#include "app/MessageShowView.h"
+#include "app/ProgressHUD.h"
+#include "kit/foundation/Value.h"
+#include "kit/media/Image.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/TapGestureRecognizer.h"
+
+namespace lz {
+
+namespace {
+
+const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
+const kit::Color kLineGrey = kit::Color::rgb(234, 234, 234);
+const kit::Color kLiveBlue = kit::Color::rgb(41, 151, 236);
+const kit::Color kIdleBlue = kit::Color::rgb(141, 198, 238);
+const kit::Color kMetGreen = kit::Color::rgb(39, 201, 23);
+constexpr double kRowHeight = 44;
+constexpr double kConditionTitleWidth = 100;
+
+std::shared_ptr<kit::Label> titleLabel(const char* text) {
+  auto label = std::make_shared<kit::Label>();
+  label->setText(text);
+  label->setFont(kit::Font::systemFontOfSize(15));
+  return label;
+}
+
+std::shared_ptr<kit::View> whiteBand() {
+  auto band = std::make_shared<kit::View>();
+  band->setBackgroundColor(kit::Color::whiteColor());
+  return band;
+}
+
+std::shared_ptr<kit::View> line() {
+  auto view = std::make_shared<kit::View>();
+  view->setBackgroundColor(kLineGrey);
+  return view;
+}
+
+}  // namespace
+
+void MyRankViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  auto root = view();
+  root->addSubview(currentView());
+  root->addSubview(rankView());
+  root->addSubview(conditionView());
+  root->addSubview(nextButton());
+  layoutPageSubviews();
+  loadData();
+  auto tap = std::make_shared<kit::TapGestureRecognizer>();
+  tap->addTarget(this, &MyRankViewController::selectLevel);
+  rankView()->addGestureRecognizer(tap);
+}
+
+void MyRankViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) {
+    navigation->navigationBar()->setTranslucent(false);
+    navigation->setNavigationBarHidden(false, true);
+  }
+  navigationItem()->setTitle("我的调级");
+  view()->setBackgroundColor(kPageGrey);
+  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
+      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &MyRankViewController::backAction));
+}
+
+void MyRankViewController::backAction() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+// --- Views ------------------------------------------------------------------------------
+
+std::shared_ptr<kit::View> MyRankViewController::currentView() {
+  if (!currentView_) {
+    currentView_ = whiteBand();
+    currentView_->addSubview(currentLabel());
+    currentView_->addSubview(currenNameButton());
+    currentView_->addSubview(topLine());
+  }
+  return currentView_;
+}
+
+std::shared_ptr<kit::Label> MyRankViewController::currentLabel() {
+  if (!currentLabel_) currentLabel_ = titleLabel("当前代理级别");
+  return currentLabel_;
+}
+
+std::shared_ptr<kit::Button> MyRankViewController::currenNameButton() {
+  if (!currenNameButton_) {
+    currenNameButton_ = std::make_shared<kit::Button>();
+    currenNameButton_->setTitle("总代理");
+    currenNameButton_->setTitleColor(kit::Color::darkGrayColor());
+    currenNameButton_->titleLabel()->setFont(kit::Font::systemFontOfSize(15));
+  }
+  return currenNameButton_;
+}
+
+std::shared_ptr<kit::View> MyRankViewController::topLine() {
+  if (!topLine_) topLine_ = line();
+  return topLine_;
+}
+
+std::shared_ptr<kit::View> MyRankViewController::rankView() {
+  if (!rankView_) {
+    rankView_ = whiteBand();
+    rankView_->addSubview(rankLabel());
+    rankView_->addSubview(rankLevelLabel());
+    rankView_->addSubview(buttomLine());
+  }
+  return rankView_;
+}
+
+std::shared_ptr<kit::Label> MyRankViewController::rankLabel() {
+  if (!rankLabel_) rankLabel_ = titleLabel("升级代理级别");
+  return rankLabel_;
+}
+
+std::shared_ptr<kit::Label> MyRankViewController::rankLevelLabel() {
+  if (!rankLevelLabel_) {
+    rankLevelLabel_ = titleLabel("");
+    rankLevelLabel_->setTextColor(kit::Color::darkGrayColor());
+  }
+  return rankLevelLabel_;
+}
+
+std::shared_ptr<kit::View> MyRankViewController::buttomLine() {
+  if (!buttomLine_) buttomLine_ = line();
+  return buttomLine_;
+}
+
+std::shared_ptr<kit::View> MyRankViewController::conditionView() {
+  if (!conditionView_) {
+    conditionView_ = whiteBand();
+    conditionView_->addSubview(conditionLabel());
+  }
+  return conditionView_;
+}
+
+std::shared_ptr<kit::Label> MyRankViewController::conditionLabel() {
+  if (!conditionLabel_) conditionLabel_ = titleLabel("升级代理条件");
+  return conditionLabel_;
+}
+
+std::shared_ptr<kit::Button> MyRankViewController::nextButton() {
+  if (!nextButton_) {
+    nextButton_ = std::make_shared<kit::Button>();
+    nextButton_->setTitle("申请调级");
+    nextButton_->setTitleColor(kit::Color::whiteColor());
+    nextButton_->setCornerRadius(5);
+    setApplyLive(false);
+  }
+  return nextButton_;
+}
+
+// --- Layout -----------------------------------------------------------------------------
+
+void MyRankViewController::layoutPageSubviews() {
+  auto root = view();
+  auto rowLayout = [&](const std::shared_ptr<kit::View>& row, const std::shared_ptr<kit::Label>& title,
+                       const std::shared_ptr<kit::View>& value, const std::shared_ptr<kit::View>& bottomLine,
+                       const kit::LayoutAnchor& top) {
+    row->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().right().equalTo(root);
+      make.top().equalTo(top);
+      make.height().equalTo(kRowHeight);
+    });
+    title->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().equalTo(row).offset(10);
+      make.centerY().equalTo(row);
+    });
+    value->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().equalTo(title->rightAnchor()).offset(20);
+      make.centerY().equalTo(row);
+    });
+    bottomLine->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().right().bottom().equalTo(row);
+      make.height().equalTo(1);
+    });
+  };
+  rowLayout(currentView(), currentLabel(), currenNameButton(), topLine(), root->topAnchor());
+  rowLayout(rankView(), rankLabel(), rankLevelLabel(), buttomLine(), currentView()->bottomAnchor());
+  auto title = conditionLabel();
+  title->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(conditionView()).offset(10);
+    make.top().equalTo(conditionView());
+    make.width().equalTo(kConditionTitleWidth);
+    make.height().equalTo(kRowHeight);
+  });
+  fitConditionView(title);
+  nextButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().equalTo(root).inset(15);
+    make.top().equalTo(conditionView()->bottomAnchor()).offset(20);
+    make.height().equalTo(kRowHeight);
+  });
+}
+
+// The box ends 10 points below its last condition row (at its title without rows).
+void MyRankViewController::fitConditionView(const std::shared_ptr<kit::View>& lastRow) {
+  auto root = view();
+  const double below = lastRow == conditionLabel_ ? 0 : 10;
+  conditionView()->remakeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().equalTo(root);
+    make.top().equalTo(rankView()->bottomAnchor()).offset(10);
+    make.bottom().equalTo(lastRow->bottomAnchor()).offset(below);
+  });
+}
+
+// --- Load -------------------------------------------------------------------------------
+
+void MyRankViewController::loadData() {
+  ProgressHUD::sharedInstance().showInView(view(), "加载中...");
+  auto self = kit::weakFrom(this).lock();
+  std::make_shared<ChangeGradeApi>()->start(
+      [self](kit::HttpRequest& request) {
+        ProgressHUD::sharedInstance().dismiss();
+        auto& api = static_cast<ChangeGradeApi&>(request);
+        if (!api.done()) {
+          MessageShowView::showMessage(kit::value::description(kit::field(kit::field(api.reply(), "msgs"), "error")));
+          return;
+        }
+        const kit::Json& result = api.result();
+        self->currenNameButton()->setTitle(kit::value::description(kit::field(result, "currentLevelName")));
+        const kit::Json& levels = kit::field(result, "upgradeLevels");
+        self->levelArray_ = levels.is_array() ? levels : kit::Json::array();
+        // An empty list leaves the level row, the conditions and the button as they were.
+        if (!self->levelArray_.empty()) self->showLevel(self->levelArray_.front());
+        self->isFull_ = kit::value::boolValue(kit::field(result, "isFull"));
+        if (!self->levelArray_.empty()) {
+          const kit::Json& first = self->levelArray_.front();
+          self->loadCoditionView(kit::field(first, "complete"),
+                                 kit::value::integerValue(kit::field(first, "isCanUpgrade")));
+        }
+      },
+      [self](kit::HttpRequest&) {
+        ProgressHUD::sharedInstance().dismiss();
+        MessageShowView::showMessage("网络出错了");
+      });
+}
+
+void MyRankViewController::showLevel(const kit::Json& level) {
+  rankLevelLabel()->setText(kit::value::description(kit::field(level, "level_name")));
+  levelId_ = kit::format("%lld", kit::value::integerValue(kit::field(level, "level")));
+}
+
+// --- Conditions -------------------------------------------------------------------------
+
+void MyRankViewController::loadCoditionView(const kit::Json& conditions, long long complete) {
+  std::shared_ptr<kit::Label> last;
+  if (conditions.is_array()) {
+    for (const auto& condition : conditions) last = addConditionRow(condition, last);
+  }
+  fitConditionView(last ? std::static_pointer_cast<kit::View>(last) : conditionLabel());
+  setApplyLive(complete != 0);
+}
+
+// One condition: its text, green when met and red when not, and a tick or a cross at the
+// right. Rows follow each other every 39 points, the first centred on the box's title.
+std::shared_ptr<kit::Label> MyRankViewController::addConditionRow(const kit::Json& condition,
+                                                                  const std::shared_ptr<kit::Label>& previous) {
+  const bool met = kit::value::boolValue(kit::field(condition, "status"));
+  auto box = conditionView();
+  auto title = conditionLabel();
+  auto label = std::make_shared<kit::Label>();
+  label->setText(kit::value::description(kit::field(condition, "name")));
+  label->setFont(kit::Font::systemFontOfSize(14));
+  label->setTextColor(met ? kMetGreen : kit::Color::redColor());
+  label->setTextAlignment(kit::TextAlignment::Left);
+  auto mark = std::make_shared<kit::Button>();
+  mark->setImage(kit::Image::named(met ? "right_" : "wrong_"));
+  box->addSubview(label);
+  box->addSubview(mark);
+  label->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(title->rightAnchor()).offset(20);
+    make.right().lessThanOrEqualTo(box->rightAnchor()).offset(-50);
+    make.height().equalTo(kRowHeight);
+    if (previous) {
+      make.top().equalTo(previous->bottomAnchor()).offset(-5);
+    } else {
+      make.centerY().equalTo(title);
+    }
+  });
+  mark->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.width().height().equalTo(13);
+    make.right().equalTo(box).offset(-30);
+    make.centerY().equalTo(label);
+  });
+  return label;
+}
+
+void MyRankViewController::setApplyLive(bool live) {
+  auto button = nextButton_;
+  button->setBackgroundColor(live ? kLiveBlue : kIdleBlue);
+  button->removeAllTargets();
+  if (live) button->addTarget(this, &MyRankViewController::upgradeAction, kit::ControlEvent::TouchUpInside);
+}
+
+// --- Level sheet ------------------------------------------------------------------------
+
+void MyRankViewController::selectLevel() {
+  levelSheet_ = std::make_shared<kit::ActionSheet>("选择等级", kit::weakFrom(this), "取消");
+  levelSheet_->setTag(kLevelSheetTag);
+  for (const auto& level : levelArray_) levelSheet_->addButtonWithTitle(kit::value::description(kit::field(level, "level_name")));
+  levelSheet_->showInView(view());
+}
+
+void MyRankViewController::actionSheetClickedButtonAtIndex(kit::ActionSheet&, long buttonIndex) {
+  if (buttonIndex < 1 || static_cast<std::size_t>(buttonIndex) > levelArray_.size()) return;
+  const kit::Json& level = levelArray_[static_cast<std::size_t>(buttonIndex - 1)];
+  showLevel(level);
+  for (const auto& subview : std::vector<std::shared_ptr<kit::View>>(conditionView()->subviews())) {
+    subview->removeFromSuperview();
+  }
+  conditionView()->addSubview(conditionLabel());
+  loadCoditionView(kit::field(level, "complete"), kit::value::integerValue(kit::field(level, "isCanUpgrade")));
+}
+
+// --- Apply ------------------------------------------------------------------------------
+
+void MyRankViewController::upgradeAction() {
+  auto navigation = navigationController();
+  if (!isFull_) {
+    if (navigation) navigation->pushViewController(std::make_shared<AuditViewController>(), true);
+    return;
+  }
+  // One application at a time: a second tap while it is sent does nothing.
+  if (applying_) return;
+  applying_ = true;
+  ProgressHUD::sharedInstance().showInView(view(), "处理中...");
+  auto self = kit::weakFrom(this).lock();
+  std::make_shared<UpgradeApi>(levelId_, std::nullopt, "", "", "", "", "")
+      ->start(
+          [self](kit::HttpRequest& request) {
+            self->applying_ = false;
+            ProgressHUD::sharedInstance().dismiss();
+            auto& api = static_cast<UpgradeApi&>(request);
+            if (!api.done()) {
+              MessageShowView::showMessage(api.errorMsg().value_or(""));
+              return;
+            }
+            std::make_shared<kit::AlertView>("提示", "申请成功！", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+            if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
+          },
+          [self](kit::HttpRequest&) {
+            self->applying_ = false;
+            ProgressHUD::sharedInstance().dismiss();
+            MessageShowView::showMessage("网络出错了");
+          });
+}
+
+}  // namespace lz

@@ -1,0 +1,274 @@
+#include "account/RankingViewController.h"
+
+#include "api/AccountRequests.h"
+#include "app/MessageShowView.h"
+#include "app/ProgressHUD.h"
+#include "app/SessionStore.h"
+#include "goods/GoodsViewController.h"
+#include "kit/foundation/Value.h"
+#include "kit/media/Image.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+
+namespace lz {
+
+namespace {
+
+const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
+const kit::Color kLineGrey = kit::Color::rgb(234, 234, 234);
+const kit::Color kLiveBlue = kit::Color::rgb(41, 151, 236);
+constexpr double kRowHeight = 44;
+
+std::shared_ptr<kit::Label> titleLabel(const char* text) {
+  auto label = std::make_shared<kit::Label>();
+  label->setText(text);
+  label->setFont(kit::Font::systemFontOfSize(15));
+  return label;
+}
+
+std::shared_ptr<kit::View> whiteBand() {
+  auto band = std::make_shared<kit::View>();
+  band->setBackgroundColor(kit::Color::whiteColor());
+  return band;
+}
+
+std::shared_ptr<kit::View> line() {
+  auto view = std::make_shared<kit::View>();
+  view->setBackgroundColor(kLineGrey);
+  return view;
+}
+
+std::shared_ptr<kit::Button> valueButton(const std::string& title) {
+  auto button = std::make_shared<kit::Button>();
+  button->setTitle(title);
+  button->setTitleColor(kit::Color::darkGrayColor());
+  button->titleLabel()->setFont(kit::Font::systemFontOfSize(15));
+  return button;
+}
+
+std::shared_ptr<kit::Button> roundedButton(const char* title, kit::Color titleColor, kit::Color background) {
+  auto button = std::make_shared<kit::Button>();
+  button->setTitle(title);
+  button->setTitleColor(titleColor);
+  button->setBackgroundColor(background);
+  button->setCornerRadius(5);
+  return button;
+}
+
+}  // namespace
+
+void RankingViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  auto root = view();
+  root->addSubview(currentView());
+  root->addSubview(rankView());
+  root->addSubview(conditionView());
+  root->addSubview(cancelButton());
+  root->addSubview(nextButton());
+  layoutPageSubviews();
+}
+
+void RankingViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) {
+    navigation->navigationBar()->setTranslucent(false);
+    navigation->setNavigationBarHidden(false, true);
+  }
+  navigationItem()->setTitle("我的调级");
+  view()->setBackgroundColor(kPageGrey);
+  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
+      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &RankingViewController::backAction));
+}
+
+void RankingViewController::backAction() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+// --- Views ------------------------------------------------------------------------------
+
+std::shared_ptr<kit::View> RankingViewController::currentView() {
+  if (!currentView_) {
+    currentView_ = whiteBand();
+    currentView_->addSubview(currentLabel());
+    currentView_->addSubview(currenNameButton());
+    currentView_->addSubview(topLine());
+  }
+  return currentView_;
+}
+
+std::shared_ptr<kit::Label> RankingViewController::currentLabel() {
+  if (!currentLabel_) currentLabel_ = titleLabel("当前代理级别");
+  return currentLabel_;
+}
+
+std::shared_ptr<kit::Button> RankingViewController::currenNameButton() {
+  if (!currenNameButton_) currenNameButton_ = valueButton(SessionStore::text(SessionStore::shared().levelName()));
+  return currenNameButton_;
+}
+
+std::shared_ptr<kit::View> RankingViewController::topLine() {
+  if (!topLine_) topLine_ = line();
+  return topLine_;
+}
+
+std::shared_ptr<kit::View> RankingViewController::rankView() {
+  if (!rankView_) {
+    rankView_ = whiteBand();
+    rankView_->addSubview(rankLabel());
+    rankView_->addSubview(rankButton());
+    rankView_->addSubview(buttomLine());
+  }
+  return rankView_;
+}
+
+std::shared_ptr<kit::Label> RankingViewController::rankLabel() {
+  if (!rankLabel_) rankLabel_ = titleLabel("升级代理级别");
+  return rankLabel_;
+}
+
+std::shared_ptr<kit::Button> RankingViewController::rankButton() {
+  if (!rankButton_) rankButton_ = valueButton(kit::value::description(kit::field(rankDict_, "toLevelName")));
+  return rankButton_;
+}
+
+std::shared_ptr<kit::View> RankingViewController::buttomLine() {
+  if (!buttomLine_) buttomLine_ = line();
+  return buttomLine_;
+}
+
+std::shared_ptr<kit::View> RankingViewController::conditionView() {
+  if (!conditionView_) {
+    conditionView_ = whiteBand();
+    conditionView_->addSubview(conditionLabel());
+    conditionView_->addSubview(conditionContentLabel());
+  }
+  return conditionView_;
+}
+
+std::shared_ptr<kit::Label> RankingViewController::conditionLabel() {
+  if (!conditionLabel_) conditionLabel_ = titleLabel("升级代理任务");
+  return conditionLabel_;
+}
+
+std::shared_ptr<kit::Label> RankingViewController::conditionContentLabel() {
+  if (!conditionContentLabel_) {
+    conditionContentLabel_ = std::make_shared<kit::Label>();
+    conditionContentLabel_->setText(kit::value::description(kit::field(kit::field(rankDict_, "complete"), "name")));
+    conditionContentLabel_->setFont(kit::Font::systemFontOfSize(14));
+    conditionContentLabel_->setTextColor(kit::Color::redColor());
+    conditionContentLabel_->setNumberOfLines(0);
+  }
+  return conditionContentLabel_;
+}
+
+std::shared_ptr<kit::Button> RankingViewController::cancelButton() {
+  if (!cancelButton_) {
+    cancelButton_ = roundedButton("取消升级", kit::Color::blackColor(), kit::Color::whiteColor());
+    cancelButton_->addTarget(this, &RankingViewController::cancelAction, kit::ControlEvent::TouchUpInside);
+  }
+  return cancelButton_;
+}
+
+std::shared_ptr<kit::Button> RankingViewController::nextButton() {
+  if (!nextButton_) {
+    nextButton_ = roundedButton("去购买产品", kit::Color::whiteColor(), kLiveBlue);
+    nextButton_->addTarget(this, &RankingViewController::buyAciton, kit::ControlEvent::TouchUpInside);
+  }
+  return nextButton_;
+}
+
+// --- Layout -----------------------------------------------------------------------------
+
+void RankingViewController::layoutPageSubviews() {
+  auto root = view();
+  auto rowLayout = [&](const std::shared_ptr<kit::View>& row, const std::shared_ptr<kit::Label>& title,
+                       const std::shared_ptr<kit::View>& value, const std::shared_ptr<kit::View>& bottomLine,
+                       const kit::LayoutAnchor& top) {
+    row->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().right().equalTo(root);
+      make.top().equalTo(top);
+      make.height().equalTo(kRowHeight);
+    });
+    title->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().equalTo(row).offset(10);
+      make.centerY().equalTo(row);
+    });
+    value->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().equalTo(title->rightAnchor()).offset(20);
+      make.centerY().equalTo(row);
+    });
+    bottomLine->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().right().bottom().equalTo(row);
+      make.height().equalTo(1);
+    });
+  };
+  rowLayout(currentView(), currentLabel(), currenNameButton(), topLine(), root->topAnchor());
+  rowLayout(rankView(), rankLabel(), rankButton(), buttomLine(), currentView()->bottomAnchor());
+
+  auto box = conditionView();
+  auto title = conditionLabel();
+  auto task = conditionContentLabel();
+  title->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(box).offset(10);
+    make.top().equalTo(box);
+    make.width().equalTo(100);
+    make.height().equalTo(kRowHeight);
+  });
+  // The text stands centred in a label at least as tall as the title, and the box ends 5
+  // points below it, so a long task pushes the box and the buttons down.
+  task->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(title->rightAnchor());
+    make.right().equalTo(box).offset(-10);
+    make.top().equalTo(box).offset(5);
+    make.height().greaterThanOrEqualTo(kRowHeight - 10);
+  });
+  box->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().equalTo(root);
+    make.top().equalTo(rankView()->bottomAnchor()).offset(10);
+    make.bottom().equalTo(task->bottomAnchor()).offset(5);
+  });
+  cancelButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(root).offset(15);
+    make.top().equalTo(box->bottomAnchor()).offset(20);
+    make.height().equalTo(kRowHeight);
+    make.width().equalTo(root->widthAnchor()).multipliedBy(0.5).offset(-22.5);
+  });
+  nextButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.right().equalTo(root).offset(-15);
+    make.top().equalTo(cancelButton());
+    make.height().equalTo(kRowHeight);
+    make.width().equalTo(cancelButton());
+  });
+}
+
+// --- Actions ----------------------------------------------------------------------------
+
+void RankingViewController::cancelAction() {
+  ProgressHUD::sharedInstance().showInView(view(), "取消中...");
+  auto self = kit::weakFrom(this).lock();
+  std::make_shared<CancelGradeApi>()->start(
+      [self](kit::HttpRequest& request) {
+        ProgressHUD::sharedInstance().dismiss();
+        auto& api = static_cast<CancelGradeApi&>(request);
+        if (!api.done()) {
+          MessageShowView::showMessage(api.errorMsg().value_or(""));
+          return;
+        }
+        std::make_shared<kit::AlertView>("提示", "取消成功", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+        if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
+      },
+      [self](kit::HttpRequest&) {
+        ProgressHUD::sharedInstance().dismiss();
+        MessageShowView::showMessage("网络出错了");
+      });
+}
+
+void RankingViewController::buyAciton() {
+  if (auto navigation = navigationController()) navigation->pushViewController(std::make_shared<GoodsViewController>(), true);
+}
+
+}  // namespace lz
