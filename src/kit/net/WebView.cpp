@@ -80,20 +80,19 @@ HttpClient& WebView::client() const { return client_ ? *client_ : HttpClient::sh
 
 void WebView::loadRequest(const std::string& url) {
   if (!ask(url, WebNavigationType::Other)) return;
-  open(Source{url, {}, {}}, WebNavigationType::Other);
+  open(Source{false, url, {}, {}}, WebNavigationType::Other);
 }
 
 void WebView::loadHTMLString(std::string html, std::string baseUrl) {
   if (!isWebAddress(baseUrl)) baseUrl.clear();
   if (!ask(baseUrl.empty() ? kBlankUrl : baseUrl, WebNavigationType::Other)) return;
-  open(Source{{}, std::move(html), std::move(baseUrl)}, WebNavigationType::Other);
+  open(Source{true, {}, std::move(html), std::move(baseUrl)}, WebNavigationType::Other);
 }
 
 void WebView::reload() {
-  Source source = hasPage_ ? shown_ : Source{requestUrl_, {}, {}};
+  Source source = hasPage_ ? shown_ : Source{false, requestUrl_, {}, {}};
   if (!hasPage_ && source.url.empty()) return;
-  const std::string url = !source.url.empty() ? source.url : (source.htmlBase.empty() ? kBlankUrl : source.htmlBase);
-  if (!ask(url, WebNavigationType::Reload)) return;
+  if (!ask(source.address(), WebNavigationType::Reload)) return;
   open(source, WebNavigationType::Reload);
 }
 
@@ -108,7 +107,7 @@ bool WebView::followLink(const std::string& href) {
   const std::string url = resolve(href);
   if (url.empty()) return false;
   if (!ask(url, WebNavigationType::LinkClicked)) return true;
-  open(Source{url, {}, {}}, WebNavigationType::LinkClicked);
+  open(Source{false, url, {}, {}}, WebNavigationType::LinkClicked);
   return true;
 }
 
@@ -127,7 +126,7 @@ bool WebView::ask(const std::string& url, WebNavigationType type) {
 
 void WebView::open(const Source& source, WebNavigationType) {
   auto keep = shared_from_this();
-  if (!source.url.empty() && !isWebAddress(source.url)) {
+  if (!source.givenHtml && !isWebAddress(source.url)) {
     // Never fetched; what is shown stays.
     fail(WebLoadError{WebLoadError::Kind::UnsupportedUrl, source.url, HttpResponse::Failure::BadUrl, 0});
     return;
@@ -135,12 +134,12 @@ void WebView::open(const Source& source, WebNavigationType) {
   cancelRunning();
   const unsigned long generation = ++generation_;
   loading_ = true;
-  requestUrl_ = !source.url.empty() ? source.url : (source.htmlBase.empty() ? kBlankUrl : source.htmlBase);
+  requestUrl_ = source.address();
   if (auto d = delegate()) d->webViewDidStartLoad(*this);
   if (generation != generation_) return;  // the delegate started another load
 
   std::weak_ptr<View> weak = weak_from_this();
-  if (source.url.empty()) {
+  if (source.givenHtml) {
     RunLoop::main().post([weak, generation, source] {
       auto self = std::static_pointer_cast<WebView>(weak.lock());
       if (!self || generation != self->generation_) return;

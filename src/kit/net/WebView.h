@@ -72,9 +72,11 @@ class WebView : public View {
 
  private:
   struct Source {
-    std::string url;         // web address, or "" for given HTML
-    std::string html;        // for given HTML
-    std::string htmlBase;    // base address of given HTML
+    bool givenHtml = false;
+    std::string url;       // the address to fetch (not given HTML)
+    std::string html;      // given HTML
+    std::string htmlBase;  // base address of given HTML ("" for none)
+    std::string address() const { return givenHtml ? (htmlBase.empty() ? kBlankUrl : htmlBase) : url; }
   };
 
   bool ask(const std::string& url, WebNavigationType type);

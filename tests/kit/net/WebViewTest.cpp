@@ -1,0 +1,251 @@
+// The web view as the partner page, the article and video pages and the usage page use it:
+// pages fetched through the HTTP client and kept as text, the delegate asked before every
+// load (the partner page's link bridge), links followed, reloads; and nothing but http(s)
+// pages or given HTML is ever loaded.
+#include "kit/foundation/RunLoop.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/WebView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/Target.h"
+#include "kit/ui/ViewController.h"
+#include "support/ScreenDriver.h"
+#include "support/TestServer.h"
+#include "support/WidgetDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lz::test::TestServer;
+
+std::string typeName(kit::WebNavigationType type) {
+  switch (type) {
+    case kit::WebNavigationType::LinkClicked: return "link";
+    case kit::WebNavigationType::Reload: return "reload";
+    case kit::WebNavigationType::Other: return "other";
+    default: return "form";
+  }
+}
+
+std::string kindName(kit::WebLoadError::Kind kind) {
+  switch (kind) {
+    case kit::WebLoadError::Kind::UnsupportedUrl: return "unsupported";
+    case kit::WebLoadError::Kind::Cancelled: return "cancelled";
+    case kit::WebLoadError::Kind::Network: return "network";
+  }
+  return "?";
+}
+
+// A screen that owns a web view and writes what it hears; it can refuse addresses.
+class PageScreen : public kit::ViewController, public kit::WebViewDelegate {
+ public:
+  explicit PageScreen(kit::HttpClient& client) : client_(client) {}
+
+  void viewDidLoad() override {
+    webView = std::make_shared<kit::WebView>(kit::Rect(0, 0, 375, 603));
+    webView->setHttpClient(client_);
+    webView->setDelegate(kit::weakFrom(this));
+    view()->addSubview(webView);
+  }
+  bool webViewShouldStartLoadWithRequest(kit::WebView&, const std::string& url, kit::WebNavigationType type) override {
+    log.push_back("ask " + typeName(type) + " " + url);
+    return url.find(refused) == std::string::npos || refused.empty();
+  }
+  void webViewDidStartLoad(kit::WebView&) override { log.push_back("start"); }
+  void webViewDidFinishLoad(kit::WebView&) override {
+    log.push_back("finish");
+    ++finished;
+  }
+  void webViewDidFailLoadWithError(kit::WebView&, const kit::WebLoadError& error) override {
+    log.push_back("fail " + kindName(error.kind) + (error.status ? " " + std::to_string(error.status) : ""));
+    ++failed;
+  }
+
+  std::shared_ptr<kit::WebView> webView;
+  std::vector<std::string> log;
+  std::string refused;
+  int finished = 0;
+  int failed = 0;
+
+ private:
+  kit::HttpClient& client_;
+};
+
+class WebViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.reply("GET", "/partner/", TestServer::Reply{200, "text/html; charset=utf-8",
+                                                       "<html><head><title>雀鸣币</title><script>evil()</script></head>"
+                                                       "<body><p>余额 &amp; 积分</p>"
+                                                       "<a href=\"next.html?x=1\">下一页</a>"
+                                                       "<a href='lz:charge:T:X'>充值</a>"
+                                                       "<a href=\"file:///etc/passwd\">本地</a></body></html>",
+                                                       0});
+    server.reply("GET", "/partner/next.html", TestServer::Reply{200, "text/html", "<p>第二页</p>", 0});
+    screen = std::make_shared<PageScreen>(client);
+    driver.show(screen);
+  }
+  void TearDown() override {
+    client.cancelAll();
+    server.releaseAll();
+  }
+
+  // Turns the loop until the page has finished or failed `count` loads in all.
+  bool settle(int count = 1) {
+    bool done = kit::RunLoop::main().runUntil([&] { return screen->finished + screen->failed >= count; }, 5);
+    driver.pump();
+    return done;
+  }
+
+  test::ScreenDriver driver;
+  test::WidgetDriver widgets{driver};
+  TestServer server;
+  kit::HttpClient client{kit::RunLoop::main()};
+  std::shared_ptr<PageScreen> screen;
+};
+
+TEST_F(WebViewTest, LoadsAPageThroughTheClientAndShowsItsTextWithoutRunningIt) {
+  const std::string url = server.url("/partner/?uuid=U&ueid=abc123&level=3&appType=IOS");
+  screen->webView->loadRequest(url);
+  EXPECT_TRUE(screen->webView->isLoading());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"ask other " + url, "start", "finish"}));
+  EXPECT_EQ(server.lastRequest()->queryValue("uuid"), "U");
+  EXPECT_EQ(screen->webView->pageUrl(), url);
+  EXPECT_EQ(screen->webView->requestUrl(), url);
+  EXPECT_EQ(screen->webView->page().title(), "雀鸣币");
+  EXPECT_TRUE(driver.findContaining("余额 & 积分"));
+  EXPECT_FALSE(driver.findContaining("evil"));  // scripts are neither run nor shown
+  ASSERT_EQ(screen->webView->links().size(), 3u);
+  EXPECT_EQ(screen->webView->links()[1].text, "充值");
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(WebViewTest, OnlyWebAddressesAreEverFetched) {
+  screen->webView->loadHTMLString("<p>原页</p>");
+  ASSERT_TRUE(settle());
+  const std::vector<std::string> refusedAddresses{
+      "file:///etc/passwd", "FILE:///etc/hosts", "data:text/html,<p>x</p>", "javascript:alert(1)",
+      "ftp://127.0.0.1/x",  "lz:charge:T",       "about:blank",             "/partner/",
+      "127.0.0.1/partner/", "",
+  };
+  for (const auto& address : refusedAddresses) {
+    screen->log.clear();
+    screen->webView->loadRequest(address);
+    screen->webView->followLink(address);  // an empty address is no link at all
+    driver.pump();
+    std::vector<std::string> expected{"ask other " + address, "fail unsupported"};
+    if (!address.empty()) {
+      expected.push_back("ask link " + address);
+      expected.push_back("fail unsupported");
+    }
+    EXPECT_EQ(screen->log, expected) << address;
+    EXPECT_FALSE(screen->webView->isLoading()) << address;
+  }
+  EXPECT_EQ(server.requestCount(), 0u);
+  EXPECT_TRUE(driver.findContaining("原页"));
+  EXPECT_EQ(screen->webView->requestUrl(), kit::WebView::kBlankUrl);
+}
+
+TEST_F(WebViewTest, ABridgeLinkIsAskedAboutThenFailsWithoutLoading) {
+  screen->webView->loadRequest(server.url("/partner/"));
+  ASSERT_TRUE(settle());
+  screen->log.clear();
+  ASSERT_TRUE(widgets.followLink(screen->webView, "充值"));
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"ask link lz:charge:T:X", "fail unsupported"}));
+  ASSERT_TRUE(widgets.followLink(screen->webView, "本地"));
+  EXPECT_EQ(screen->log.back(), "fail unsupported");
+  EXPECT_TRUE(driver.findContaining("余额 & 积分"));  // the page stays
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(WebViewTest, LinksResolveAgainstThePageAndReloadFetchesThePageShownNow) {
+  screen->webView->loadRequest(server.url("/partner/"));
+  ASSERT_TRUE(settle());
+  screen->log.clear();
+  ASSERT_TRUE(widgets.followLink(screen->webView, "下一页"));
+  ASSERT_TRUE(settle(2));
+  const std::string next = server.url("/partner/next.html?x=1");
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"ask link " + next, "start", "finish"}));
+  EXPECT_TRUE(driver.findContaining("第二页"));
+
+  screen->log.clear();
+  screen->webView->reload();
+  ASSERT_TRUE(settle(3));
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"ask reload " + next, "start", "finish"}));
+  EXPECT_EQ(server.lastRequest()->path, "/partner/next.html");
+}
+
+TEST_F(WebViewTest, ARefusedAddressLoadsNothing) {
+  screen->refused = "next.html";
+  screen->webView->loadRequest(server.url("/partner/"));
+  ASSERT_TRUE(settle());
+  screen->log.clear();
+  widgets.followLink(screen->webView, "下一页");
+  EXPECT_EQ(screen->log.size(), 1u);  // asked only
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(WebViewTest, GivenHtmlFetchesNothingAndResolvesOnlyAbsoluteLinks) {
+  const std::string html = "<h1>文章</h1><img src=\"" + server.url("/img.png") + "\"><script src=\"" +
+                           server.url("/evil.js") + "\"></script><a href=\"rel.html\">相对</a><a href=\"" +
+                           server.url("/partner/next.html") + "\">绝对</a>";
+  screen->webView->loadHTMLString(html);
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"ask other about:blank", "start"}));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(screen->webView->pageUrl(), "");
+  EXPECT_TRUE(driver.findContaining("文章"));
+  EXPECT_EQ(server.requestCount(), 0u);
+
+  widgets.followLink(screen->webView, "相对");
+  EXPECT_EQ(screen->log.back(), "fail unsupported");
+  widgets.followLink(screen->webView, "绝对");
+  ASSERT_TRUE(settle(3));
+  EXPECT_EQ(server.requestCount(), 1u);
+  EXPECT_TRUE(driver.findContaining("第二页"));
+}
+
+TEST_F(WebViewTest, AFailedFetchKeepsThePageAndANewLoadCancelsARunningOne) {
+  screen->webView->loadHTMLString("<p>原页</p>", server.url("/base/"));
+  ASSERT_TRUE(settle());
+  screen->webView->loadRequest(server.url("/missing"));
+  ASSERT_TRUE(settle(2));
+  EXPECT_EQ(screen->log.back(), "fail network 404");
+  EXPECT_TRUE(driver.findContaining("原页"));
+  EXPECT_EQ(screen->webView->requestUrl(), server.url("/base/"));
+
+  server.hold();
+  screen->log.clear();
+  screen->webView->loadRequest(server.url("/partner/"));
+  ASSERT_TRUE(server.waitForRequests(2));
+  screen->webView->loadRequest(server.url("/partner/next.html"));
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"ask other " + server.url("/partner/"), "start",
+                                                   "ask other " + server.url("/partner/next.html"),
+                                                   "fail cancelled", "start"}));
+  server.releaseAll();
+  ASSERT_TRUE(settle(4));
+  kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 5);
+  driver.pump();
+  EXPECT_TRUE(driver.findContaining("第二页"));
+  EXPECT_FALSE(driver.findContaining("余额"));  // the replaced load's reply is dropped
+}
+
+TEST_F(WebViewTest, ItsScrollViewCarriesContentAndCanBeConfigured) {
+  auto scroll = screen->webView->scrollView();
+  ASSERT_TRUE(scroll);
+  EXPECT_FALSE(scroll->subviews().empty());
+  screen->webView->setScalesPageToFit(true);
+  EXPECT_TRUE(screen->webView->scalesPageToFit());
+  scroll->setContentInset(kit::EdgeInsets{65, 0, 0, 0});
+  screen->webView->loadHTMLString("<p>正文</p>");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(scroll->contentOffset().y, -65);  // a new page starts at its top, above the inset
+  EXPECT_TRUE(driver.pullDown(scroll));
+}
+
+}  // namespace
