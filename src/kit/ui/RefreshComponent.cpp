@@ -149,6 +149,10 @@ void RefreshComponent::observe(const std::shared_ptr<ScrollView>& scrollView) {
     strong->scrollViewChanged(scroll, event);
     strong->setNeedsLayout();
   });
+  // New rows move the end of the content, and a footer with it.
+  reloadToken_ = scrollView->addReloadObserver([weak](ScrollView&) {
+    if (auto strong = weak.lock()) strong->setNeedsLayout();
+  });
   setNeedsLayout();
 }
 
@@ -156,10 +160,12 @@ void RefreshComponent::stopObserving() {
   if (auto old = observed_.lock()) {
     if (state_ == RefreshState::Refreshing) giveRoomBack(*old);
     old->removeScrollObserver(token_);
+    old->removeReloadObserver(reloadToken_);
   }
   if (state_ == RefreshState::Refreshing) state_ = RefreshState::Idle;
   observed_.reset();
   token_ = 0;
+  reloadToken_ = 0;
 }
 
 void RefreshComponent::layoutSubviews() {

@@ -10,7 +10,8 @@
 //
 // The action never runs inside the call that started the refresh: it runs on the next turn
 // of the main run loop, and only if the strip is still refreshing then. Beginning a refresh
-// that is already under way (or pending) does nothing.
+// that is already under way (or pending) does nothing. A hidden strip ignores pulls (a
+// refresh begun from code still runs).
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Target.h"
 #include "kit/ui/View.h"
@@ -118,6 +119,7 @@ class RefreshComponent : public View {
   std::shared_ptr<ImageView> arrowView_;
   std::weak_ptr<ScrollView> observed_;
   ScrollView::ObserverToken token_ = 0;
+  ScrollView::ObserverToken reloadToken_ = 0;
   EdgeInsets room_;
   // Counts refreshes, so an action scheduled for an earlier one does not run for a later.
   unsigned long refreshGeneration_ = 0;

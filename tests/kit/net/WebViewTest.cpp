@@ -5,6 +5,8 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/WebView.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/RefreshHeader.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Target.h"
@@ -245,7 +247,34 @@ TEST_F(WebViewTest, ItsScrollViewCarriesContentAndCanBeConfigured) {
   screen->webView->loadHTMLString("<p>正文</p>");
   ASSERT_TRUE(settle());
   EXPECT_EQ(scroll->contentOffset().y, -65);  // a new page starts at its top, above the inset
-  EXPECT_TRUE(driver.pullDown(scroll));
+}
+
+TEST_F(WebViewTest, PullingTheUsagePageDownReloadsThePageItShows) {
+  auto webView = screen->webView;
+  webView->loadRequest(server.url("/partner/"));
+  ASSERT_TRUE(settle());
+  for (const auto& child : webView->subviews()) {
+    auto scroll = std::dynamic_pointer_cast<kit::ScrollView>(child);
+    if (!scroll) continue;
+    scroll->setShowsVerticalScrollIndicator(false);
+    for (const auto& inner : scroll->subviews()) {
+      if (std::dynamic_pointer_cast<kit::ImageView>(inner)) inner->setHidden(true);
+    }
+  }
+  std::weak_ptr<kit::WebView> weak = webView;
+  auto header = kit::RefreshHeader::attach(webView->scrollView(), kit::RefreshStyle::ArrowAndStateText);
+  header->setRefreshingAction([weak] {
+    if (auto view = weak.lock()) view->reload();
+  });
+  widgets.followLink(webView, "下一页");
+  ASSERT_TRUE(settle(2));
+
+  ASSERT_TRUE(driver.pullDown(webView->scrollView()));
+  ASSERT_TRUE(settle(3));
+  EXPECT_EQ(screen->log.back(), "finish");
+  EXPECT_EQ(server.lastRequest()->path, "/partner/next.html");
+  EXPECT_EQ(server.requestCount(), 3u);
+  EXPECT_TRUE(header->isRefreshing());  // until the screen ends it
 }
 
 }  // namespace
