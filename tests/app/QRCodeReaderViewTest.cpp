@@ -76,6 +76,7 @@ class QRCodeReaderViewTest : public ::testing::Test {
 // --- Geometry ---------------------------------------------------------------------------
 
 struct ScreenCase {
+  const char* name;
   kit::Size screen;
   double side;
 };
@@ -111,7 +112,9 @@ TEST_P(QRCodeReaderViewGeometryTest, WindowIsCentredSquareAndInterestCoversExact
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, QRCodeReaderViewGeometryTest,
-                         ::testing::Values(ScreenCase{{375, 667}, 274}, ScreenCase{{414, 736}, 302.496}));
+                         ::testing::Values(ScreenCase{"Width375", {375, 667}, 274},
+                                           ScreenCase{"Width414", {414, 736}, 302.496}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
 
 TEST_F(QRCodeReaderViewTest, OverlayIsStackedPreviewStripMasksFrameThenLine) {
   auto reader = showReader();
