@@ -1,11 +1,160 @@
 #include "account/FindPasswordViewController.h"
 
+#include "account/AccountForm.h"
+#include "account/FindPasswordStep2ViewController.h"
+#include "account/VerifyCodeCountdown.h"
+#include "api/AccountRequests.h"
+#include "app/MessageShowView.h"
+#include "app/ObjectHelper.h"
+#include "app/ProgressHUD.h"
+#include "kit/foundation/Text.h"
+#include "kit/foundation/Value.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/NavigationController.h"
+
 namespace lz {
+
+namespace {
+
+constexpr std::size_t kPhoneLength = 11;
+
+// The code as the server sent it: a text unchanged (leading zeros kept), a number in its
+// decimal form. Anything else is no code.
+std::optional<std::string> codeText(const std::optional<kit::Json>& sent) {
+  if (!sent || !(sent->is_string() || sent->is_number())) return std::nullopt;
+  return kit::value::description(*sent);
+}
+
+}  // namespace
 
 void FindPasswordViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  layoutPageSubviews();
+  messageButton()->addTarget(this, &FindPasswordViewController::sendVerifyCode, kit::ControlEvent::TouchUpInside);
+}
+
+void FindPasswordViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
   setTitle("找回密码");
   setupBackButton();
+  view()->setBackgroundColor(AccountForm::kPageColor);
+}
+
+void FindPasswordViewController::backAction() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+// --- Views ------------------------------------------------------------------------------
+
+const std::shared_ptr<kit::View>& FindPasswordViewController::registerView() {
+  return AccountForm::lazy(registerView_, [] { return AccountForm::panel(); });
+}
+
+const std::shared_ptr<kit::ImageView>& FindPasswordViewController::icon1ImageView() {
+  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("icon1"); });
+}
+
+const std::shared_ptr<kit::TextField>& FindPasswordViewController::phoneTextField() {
+  return AccountForm::lazy(phoneTextField_, [] { return AccountForm::field("手机号码", kit::KeyboardType::NumberPad); });
+}
+
+const std::shared_ptr<kit::Button>& FindPasswordViewController::messageButton() {
+  return AccountForm::lazy(messageButton_, [] { return AccountForm::codeButton(); });
+}
+
+const std::shared_ptr<kit::View>& FindPasswordViewController::line1View() {
+  return AccountForm::lazy(line1View_, [] { return AccountForm::line(); });
+}
+
+const std::shared_ptr<kit::ImageView>& FindPasswordViewController::icon2ImageView() {
+  return AccountForm::lazy(icon2ImageView_, [] { return AccountForm::icon("图层-86"); });
+}
+
+const std::shared_ptr<kit::TextField>& FindPasswordViewController::verifyTextField() {
+  return AccountForm::lazy(verifyTextField_, [] { return AccountForm::field("验证码", kit::KeyboardType::NumberPad); });
+}
+
+const std::shared_ptr<kit::Button>& FindPasswordViewController::loginButton() {
+  return AccountForm::lazy(loginButton_, [this] {
+    auto button = AccountForm::actionButton("下一步");
+    button->addTarget(this, &FindPasswordViewController::checkAction, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
+}
+
+void FindPasswordViewController::layoutPageSubviews() {
+  auto root = view();
+  auto panel = registerView();
+  auto phone = phoneTextField();
+  AccountForm::placeTwoRowPanel(root, {panel, icon1ImageView(), phone, line1View(), icon2ImageView(), verifyTextField()});
+  panel->addSubview(messageButton());
+  messageButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.right().equalTo(panel).offset(-10);
+    make.centerY().equalTo(phone);
+    make.size().equalTo(kit::Size{120, 30});
+  });
+  AccountForm::placeActionButton(loginButton(), root, panel);
+}
+
+// --- SMS code ---------------------------------------------------------------------------
+
+void FindPasswordViewController::sendVerifyCode() {
+  const std::string phone = phoneTextField()->text();
+  if (kit::text::utf16Length(phone) != kPhoneLength) {
+    MessageShowView::showMessage("请输入正确的手机号");
+    return;
+  }
+  verifyTextField()->becomeFirstResponder();
+  ProgressHUD::sharedInstance().showInView(view(), "发送中...");
+  auto self = std::static_pointer_cast<FindPasswordViewController>(shared_from_this());
+  std::make_shared<GetFindPasswordVerifyCodeApi>(phone)->start(
+      [self](kit::HttpRequest& request) {
+        ProgressHUD::sharedInstance().dismiss();
+        self->verifyCodeAnswered(static_cast<GetFindPasswordVerifyCodeApi&>(request));
+      },
+      [](kit::HttpRequest&) {
+        MessageShowView::showMessage("网络出错了！");
+        ProgressHUD::sharedInstance().dismiss();
+      });
+}
+
+void FindPasswordViewController::verifyCodeAnswered(const GetFindPasswordVerifyCodeApi& api) {
+  if (!api.done()) {
+    MessageShowView::showMessage(api.errorMsg().value_or(""));
+    return;
+  }
+  timeSecond_ = VerifyCodeCountdown::kSeconds;
+  verifyCode_ = codeText(api.verifyVode());
+  VerifyCodeCountdown::start(std::static_pointer_cast<FindPasswordViewController>(shared_from_this()));
+}
+
+void FindPasswordViewController::countdownAction(kit::Timer& timer) {
+  VerifyCodeCountdown::tick(timeSecond_, *messageButton(), *verifyTextField(), timer);
+}
+
+// --- Next -------------------------------------------------------------------------------
+
+std::optional<std::string> FindPasswordViewController::firstFailedCheck(const std::string& phone,
+                                                                        const std::string& code) const {
+  if (kit::text::utf16Length(phone) != kPhoneLength) return "手机号码不正确";
+  if (ObjectHelper::isNullString(code)) return "请输入验证码";
+  if (!verifyCode_ || code != *verifyCode_) return "验证码错误";
+  return std::nullopt;
+}
+
+void FindPasswordViewController::checkAction() {
+  const std::string phone = phoneTextField()->text();
+  const std::string code = verifyTextField()->text();
+  if (auto failure = firstFailedCheck(phone, code)) {
+    std::make_shared<kit::AlertView>(std::string(), *failure, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+    return;
+  }
+  auto next = std::make_shared<FindPasswordStep2ViewController>();
+  next->setPhone(phone);
+  next->setVerifyCode(*verifyCode_);
+  if (auto navigation = navigationController()) navigation->pushViewController(next, true);
 }
 
 }  // namespace lz

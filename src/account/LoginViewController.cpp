@@ -1,11 +1,206 @@
 #include "account/LoginViewController.h"
 
+#include "account/AccountForm.h"
+#include "account/ApplicationWindow.h"
+#include "account/FindPasswordViewController.h"
+#include "api/AccountRequests.h"
+#include "app/MessageShowView.h"
+#include "app/ObjectHelper.h"
+#include "app/ProgressHUD.h"
+#include "app/SessionStore.h"
+#include "app/TabbarController.h"
+#include "goods/FirstGoodsViewController.h"
+#include "kit/foundation/Value.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "sdk/PushClient.h"
+
 namespace lz {
+
+namespace {
+
+using Setter = void (SessionStore::*)(const SessionStore::Value&);
+
+// How a reply value is kept: as the reply gives it, or as "%ld" of its integer value.
+enum class Kept { AsGiven, AsInteger };
+
+struct SessionWrite {
+  Setter setter;
+  const char* resultKey;
+  Kept kept;
+};
+
+// The session keys a login writes, in the order it writes them (the token twice).
+constexpr SessionWrite kLoginWrites[] = {
+    {&SessionStore::setToken, "token", Kept::AsGiven},
+    {&SessionStore::setUserId, "id", Kept::AsInteger},
+    {&SessionStore::setFirstOrder, "first_order", Kept::AsGiven},
+    {&SessionStore::setWechatName, "wechat_name", Kept::AsGiven},
+    {&SessionStore::setLevel, "level", Kept::AsInteger},
+    {&SessionStore::setWechatId, "wechat_id", Kept::AsGiven},
+    {&SessionStore::setNowAddress, "now_address", Kept::AsGiven},
+    {&SessionStore::setServiceQQ, "service_qq", Kept::AsGiven},
+    {&SessionStore::setPrepay, "prepay", Kept::AsGiven},
+    {&SessionStore::setStockLevel, "stock_level", Kept::AsGiven},
+    {&SessionStore::setIdCardAddress, "cid_address", Kept::AsGiven},
+    {&SessionStore::setSex, "sex", Kept::AsGiven},
+    {&SessionStore::setStockName, "stock_name", Kept::AsGiven},
+    {&SessionStore::setIdCardName, "cid_name", Kept::AsGiven},
+    {&SessionStore::setPhone, "mobile", Kept::AsGiven},
+    {&SessionStore::setIdCard, "cid", Kept::AsGiven},
+    {&SessionStore::setParentName, "parent_name", Kept::AsGiven},
+    {&SessionStore::setLevelName, "level_name", Kept::AsGiven},
+    {&SessionStore::setToken, "token", Kept::AsGiven},
+    {&SessionStore::setIsPrepay, "pay_prepay", Kept::AsGiven},
+    {&SessionStore::setUuId, "uuid", Kept::AsGiven},
+    {&SessionStore::setAudit, "audit_status", Kept::AsGiven},
+};
+
+SessionStore::Value keptValue(const kit::Json& result, const SessionWrite& write) {
+  const kit::Json& value = kit::field(result, write.resultKey);
+  if (write.kept == Kept::AsInteger) return kit::Json(kit::format("%lld", kit::value::integerValue(value)));
+  if (!kit::hasField(result, write.resultKey)) return std::nullopt;
+  return value;
+}
+
+void showAlert(const std::string& message) {
+  std::make_shared<kit::AlertView>(std::string(), message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+}
+
+}  // namespace
 
 void LoginViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  layoutPageSubviews();
+}
+
+void LoginViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
+  view()->setBackgroundColor(AccountForm::kPageColor);
   setTitle("登录");
   setupBackButton();
+}
+
+const std::shared_ptr<kit::View>& LoginViewController::registerView() {
+  return AccountForm::lazy(registerView_, [] { return AccountForm::panel(); });
+}
+
+const std::shared_ptr<kit::ImageView>& LoginViewController::icon1ImageView() {
+  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("icon1"); });
+}
+
+const std::shared_ptr<kit::TextField>& LoginViewController::phoneTextField() {
+  return AccountForm::lazy(phoneTextField_,
+                           [] { return AccountForm::field("请输入手机", kit::KeyboardType::NumberPad); });
+}
+
+const std::shared_ptr<kit::View>& LoginViewController::line1View() {
+  return AccountForm::lazy(line1View_, [] { return AccountForm::line(); });
+}
+
+const std::shared_ptr<kit::ImageView>& LoginViewController::icon2ImageView() {
+  return AccountForm::lazy(icon2ImageView_, [] { return AccountForm::icon("icon3"); });
+}
+
+const std::shared_ptr<kit::TextField>& LoginViewController::passwrodTextField() {
+  return AccountForm::lazy(passwrodTextField_,
+                           [] { return AccountForm::field("请输入密码", kit::KeyboardType::Default, true); });
+}
+
+const std::shared_ptr<kit::Button>& LoginViewController::loginButton() {
+  return AccountForm::lazy(loginButton_, [this] {
+    auto button = AccountForm::actionButton("登录");
+    button->addTarget(this, &LoginViewController::loginAction, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
+}
+
+const std::shared_ptr<kit::Button>& LoginViewController::forgetButton() {
+  return AccountForm::lazy(forgetButton_, [this] {
+    auto button = std::make_shared<kit::Button>();
+    button->setTitle("忘记密码？");
+    button->setTitleColor(kit::Color::white(0.4));
+    button->titleLabel()->setFont(kit::Font::systemFontOfSize(AccountForm::kFontSize));
+    button->addTarget(this, &LoginViewController::forgetAction, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
+}
+
+void LoginViewController::layoutPageSubviews() {
+  auto root = view();
+  AccountForm::placeTwoRowPanel(root, {registerView(), icon1ImageView(), phoneTextField(), line1View(),
+                                       icon2ImageView(), passwrodTextField()});
+  AccountForm::placeActionButton(loginButton(), root, registerView());
+  root->addSubview(forgetButton());
+  auto login = loginButton();
+  forgetButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(login->bottomAnchor()).offset(20);
+    make.centerX().equalTo(root);
+  });
+}
+
+void LoginViewController::forgetAction() {
+  if (auto navigation = navigationController()) {
+    navigation->pushViewController(std::make_shared<FindPasswordViewController>(), true);
+  }
+}
+
+void LoginViewController::loginAction() {
+  const std::string phone = phoneTextField()->text();
+  const std::string password = passwrodTextField()->text();
+  if (ObjectHelper::isNullString(phone) || ObjectHelper::isNullString(password)) {
+    showAlert("手机号或密码错误");
+    return;
+  }
+  auto api = std::make_shared<LoginApi>(phone, ObjectHelper::md5StringForString(password));
+  ProgressHUD::sharedInstance().showInView(view(), "登录中...");
+  // The callbacks keep the screen alive until they have run.
+  auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
+  api->start(
+      [self](kit::HttpRequest& request) {
+        ProgressHUD::sharedInstance().dismiss();
+        self->loginSucceeded(static_cast<LoginApi&>(request));
+      },
+      [](kit::HttpRequest&) {
+        MessageShowView::showMessage("网络出错了");
+        ProgressHUD::sharedInstance().dismiss();
+      });
+}
+
+void LoginViewController::loginSucceeded(const LoginApi& api) {
+  const kit::Json& result = api.result();
+  // A reply without a user record is a refusal, whatever its `done` says.
+  if (!api.done() || !result.is_object()) {
+    MessageShowView::showMessage(api.errorMsg().value_or(""));
+    return;
+  }
+  storeSession(result);
+  auto& session = SessionStore::shared();
+  setPushTagsAndAlias({"user", "level" + SessionStore::text(session.level())}, SessionStore::text(session.userId()));
+  goOn(result);
+}
+
+void LoginViewController::storeSession(const kit::Json& result) {
+  auto& session = SessionStore::shared();
+  for (const auto& write : kLoginWrites) (session.*write.setter)(keptValue(result, write));
+}
+
+void LoginViewController::setPushTagsAndAlias(const std::set<std::string>& tags, const std::string& alias) {
+  sdk::PushClient::shared().setTags(tags, alias);
+}
+
+void LoginViewController::goOn(const kit::Json& result) {
+  if (kit::value::integerValue(kit::field(result, "pay_prepay")) < 1) {
+    if (auto navigation = navigationController()) {
+      navigation->pushViewController(std::make_shared<FirstGoodsViewController>(), true);
+    }
+    return;
+  }
+  ApplicationWindow::replaceRoot(std::make_shared<TabbarController>());
 }
 
 }  // namespace lz

@@ -1,11 +1,339 @@
 #include "account/RegisterViewController.h"
 
+#include "account/AccountForm.h"
+#include "account/RegisterStep2ViewController.h"
+#include "account/VerifyCodeCountdown.h"
+#include "account/VipRegisterViewController.h"
+#include "api/AccountRequests.h"
+#include "app/MessageShowView.h"
+#include "app/ObjectHelper.h"
+#include "app/ProgressHUD.h"
+#include "app/ScanViewController.h"
+#include "kit/foundation/Text.h"
+#include "kit/foundation/Value.h"
+#include "kit/media/Image.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/NavigationController.h"
+
+#include <array>
+#include <utility>
+
 namespace lz {
+
+namespace {
+
+constexpr long kVipLevel = 5;
+
+void showAlert(std::optional<std::string> title, const std::string& message) {
+  std::make_shared<kit::AlertView>(std::move(title), message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+}
+
+// A code counts as received only when the server sent it as a text or a number.
+std::optional<std::string> receivedCodeText(const std::optional<kit::Json>& kept) {
+  if (!kept || !(kept->is_string() || kept->is_number())) return std::nullopt;
+  return kit::value::description(*kept);
+}
+
+}  // namespace
 
 void RegisterViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  view()->addSubview(stepView());
+  view()->addSubview(registerView());
+  const auto& panel = registerView();
+  for (const auto& icon : {icon1ImageView(), icon2ImageView(), icon3ImageView(), icon5ImageView(), icon4ImageView()}) {
+    panel->addSubview(icon);
+  }
+  for (const auto& field : {phoneTextField(), verifyTextField(), passwordTextField(), payPasswordTextField(),
+                            inviteCodeTextField()}) {
+    panel->addSubview(field);
+  }
+  for (const auto& line : {line1View(), line2View(), line3View(), line4View()}) panel->addSubview(line);
+  panel->addSubview(messageButton());
+  panel->addSubview(scanButton());
+  layoutPageSubviews();
+  messageButton()->addTarget(this, &RegisterViewController::sendVerifyCode, kit::ControlEvent::TouchUpInside);
+}
+
+void RegisterViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
+  view()->setBackgroundColor(AccountForm::kPageColor);
+  setupConfigure();
+}
+
+void RegisterViewController::setupConfigure() {
   setTitle("新用户注册");
   setupBackButton();
+}
+
+void RegisterViewController::backAction() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+// --- Views ------------------------------------------------------------------------------
+
+const std::shared_ptr<kit::ImageView>& RegisterViewController::stepView() {
+  return AccountForm::lazy(stepView_, [] { return AccountForm::stepImage("zc_lc"); });
+}
+
+const std::shared_ptr<kit::View>& RegisterViewController::registerView() {
+  return AccountForm::lazy(registerView_, [] { return AccountForm::panel(); });
+}
+
+const std::shared_ptr<kit::ImageView>& RegisterViewController::icon1ImageView() {
+  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("icon1"); });
+}
+
+const std::shared_ptr<kit::ImageView>& RegisterViewController::icon2ImageView() {
+  return AccountForm::lazy(icon2ImageView_, [] { return AccountForm::icon("icon2"); });
+}
+
+const std::shared_ptr<kit::ImageView>& RegisterViewController::icon3ImageView() {
+  return AccountForm::lazy(icon3ImageView_, [] { return AccountForm::icon("icon3"); });
+}
+
+const std::shared_ptr<kit::ImageView>& RegisterViewController::icon4ImageView() {
+  return AccountForm::lazy(icon4ImageView_, [] { return AccountForm::icon("icon4"); });
+}
+
+const std::shared_ptr<kit::ImageView>& RegisterViewController::icon5ImageView() {
+  return AccountForm::lazy(icon5ImageView_, [] { return AccountForm::icon("icon3"); });
+}
+
+const std::shared_ptr<kit::TextField>& RegisterViewController::phoneTextField() {
+  return AccountForm::lazy(phoneTextField_,
+                           [] { return AccountForm::field("请输入手机号码", kit::KeyboardType::NumberPad); });
+}
+
+const std::shared_ptr<kit::TextField>& RegisterViewController::verifyTextField() {
+  return AccountForm::lazy(verifyTextField_,
+                           [] { return AccountForm::field("请输入验证码", kit::KeyboardType::NumberPad); });
+}
+
+const std::shared_ptr<kit::TextField>& RegisterViewController::passwordTextField() {
+  return AccountForm::lazy(passwordTextField_,
+                           [] { return AccountForm::field("请输入密码", kit::KeyboardType::Default, true); });
+}
+
+const std::shared_ptr<kit::TextField>& RegisterViewController::payPasswordTextField() {
+  return AccountForm::lazy(payPasswordTextField_, [] {
+    return AccountForm::field("请输入6位数字支付密码", kit::KeyboardType::Default, true);
+  });
+}
+
+const std::shared_ptr<kit::TextField>& RegisterViewController::inviteCodeTextField() {
+  return AccountForm::lazy(inviteCodeTextField_, [] { return AccountForm::field("请输入邀请码"); });
+}
+
+const std::shared_ptr<kit::View>& RegisterViewController::line1View() {
+  return AccountForm::lazy(line1View_, [] { return AccountForm::line(); });
+}
+
+const std::shared_ptr<kit::View>& RegisterViewController::line2View() {
+  return AccountForm::lazy(line2View_, [] { return AccountForm::line(); });
+}
+
+const std::shared_ptr<kit::View>& RegisterViewController::line3View() {
+  return AccountForm::lazy(line3View_, [] { return AccountForm::line(); });
+}
+
+const std::shared_ptr<kit::View>& RegisterViewController::line4View() {
+  return AccountForm::lazy(line4View_, [] { return AccountForm::line(); });
+}
+
+const std::shared_ptr<kit::Button>& RegisterViewController::messageButton() {
+  return AccountForm::lazy(messageButton_, [] { return AccountForm::codeButton(); });
+}
+
+const std::shared_ptr<kit::Button>& RegisterViewController::scanButton() {
+  return AccountForm::lazy(scanButton_, [this] {
+    auto button = std::make_shared<kit::Button>();
+    button->setImage(kit::Image::named("形状-12"));
+    button->addTarget(this, &RegisterViewController::scanAction, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
+}
+
+const std::shared_ptr<kit::Button>& RegisterViewController::nextButton() {
+  return AccountForm::lazy(nextButton_, [this] {
+    auto button = AccountForm::actionButton("下一步");
+    button->addTarget(this, &RegisterViewController::nextAction, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
+}
+
+void RegisterViewController::layoutPageSubviews() {
+  auto root = view();
+  auto step = stepView();
+  auto panel = registerView();
+  step->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(root).offset(5);
+    make.left().right().equalTo(root);
+  });
+  const std::array<std::shared_ptr<kit::TextField>, 5> fields{
+      phoneTextField(), verifyTextField(), passwordTextField(), payPasswordTextField(), inviteCodeTextField()};
+  const std::array<std::shared_ptr<kit::ImageView>, 5> icons{icon1ImageView(), icon2ImageView(), icon3ImageView(),
+                                                             icon5ImageView(), icon4ImageView()};
+  const std::array<std::shared_ptr<kit::View>, 4> lines{line1View(), line2View(), line3View(), line4View()};
+  panel->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(step->bottomAnchor()).offset(1);
+    make.left().right().equalTo(root);
+    make.bottom().equalTo(fields.back());
+  });
+  for (std::size_t row = 0; row < fields.size(); ++row) {
+    const auto& field = fields[row];
+    icons[row]->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().equalTo(panel).offset(15);
+      make.centerY().equalTo(field);
+      make.size().equalTo(kit::Size{10, 15});
+    });
+    auto icon = icons[row];
+    field->makeConstraints([&](kit::ConstraintMaker& make) {
+      if (row == 0) {
+        make.top().equalTo(panel).offset(1);
+      } else {
+        make.top().equalTo(lines[row - 1]->bottomAnchor());
+      }
+      make.left().equalTo(icon->rightAnchor()).offset(10);
+      make.right().equalTo(panel);
+      make.height().equalTo(AccountForm::kFieldHeight);
+    });
+    if (row < lines.size()) AccountForm::placeLine(lines[row], panel, field);
+  }
+  messageButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.right().equalTo(panel).offset(-10);
+    make.centerY().equalTo(fields.front());
+    make.size().equalTo(kit::Size{120, 30});
+  });
+  scanButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.right().equalTo(panel).offset(-10);
+    make.centerY().equalTo(fields.back());
+  });
+  AccountForm::placeActionButton(nextButton(), root, panel);
+}
+
+// --- SMS code ---------------------------------------------------------------------------
+
+void RegisterViewController::sendVerifyCode() {
+  const std::string phone = phoneTextField()->text();
+  if (kit::text::utf16Length(phone) != 11) {
+    MessageShowView::showMessage("请输入正确的手机号");
+    return;
+  }
+  verifyTextField()->becomeFirstResponder();
+  ProgressHUD::sharedInstance().showInView(view(), "发送中...");
+  auto self = std::static_pointer_cast<RegisterViewController>(shared_from_this());
+  std::make_shared<GetVerifyCodeApi>(phone)->start(
+      [self](kit::HttpRequest& request) {
+        ProgressHUD::sharedInstance().dismiss();
+        self->verifyCodeAnswered(static_cast<GetVerifyCodeApi&>(request));
+      },
+      [](kit::HttpRequest&) {
+        MessageShowView::showMessage("网络出错了！");
+        ProgressHUD::sharedInstance().dismiss();
+      });
+}
+
+void RegisterViewController::verifyCodeAnswered(const GetVerifyCodeApi& api) {
+  if (!api.done()) {
+    showAlert(std::nullopt, api.errorMsg().value_or(""));
+    return;
+  }
+  timeSecond_ = VerifyCodeCountdown::kSeconds;
+  verifyCode_ = api.verifyVode();
+  VerifyCodeCountdown::start(std::static_pointer_cast<RegisterViewController>(shared_from_this()));
+}
+
+void RegisterViewController::countdownAction(kit::Timer& timer) {
+  VerifyCodeCountdown::tick(timeSecond_, *messageButton(), *verifyTextField(), timer);
+}
+
+// --- Next -------------------------------------------------------------------------------
+
+bool RegisterViewController::matchesKeptCode(const std::string& typed) const {
+  auto kept = receivedCodeText(verifyCode_);
+  return kept && kit::text::equalsCaseInsensitive(typed, *kept);
+}
+
+std::optional<std::string> RegisterViewController::firstFailedCheck(const RegistrationValues& entries) const {
+  const auto length = [](const std::string& text) { return kit::text::utf16Length(text); };
+  if (length(entries.phone()) != 11) return "请填写正确的手机号码";
+  if (ObjectHelper::isNullString(entries.verifyCode())) return "验证码错误";
+  if (!matchesKeptCode(entries.verifyCode())) return "验证码错误";
+  const auto passwordLength = length(entries.password());
+  if (passwordLength < 6 || passwordLength > 16 ||
+      ObjectHelper::checkIsHaveNumAndLetter(entries.password()) != ObjectHelper::DigitsAndLetters) {
+    return "密码由6-16位两种不相同字符组成";
+  }
+  if (length(entries.payPassword()) != 6 ||
+      ObjectHelper::checkIsHaveNumAndLetter(entries.payPassword()) != ObjectHelper::OnlyDigits) {
+    return "支付密码由6位数字组成";
+  }
+  if (ObjectHelper::isNullString(entries.inviteCode())) return "邀请码不能为空";
+  return std::nullopt;
+}
+
+void RegisterViewController::nextAction() {
+  RegistrationValues entries;
+  entries.setPhone(phoneTextField()->text());
+  entries.setVerifyCode(verifyTextField()->text());
+  entries.setPassword(passwordTextField()->text());
+  entries.setPayPassword(payPasswordTextField()->text());
+  entries.setInviteCode(inviteCodeTextField()->text());
+  if (auto failure = firstFailedCheck(entries)) {
+    showAlert(std::string("提示"), *failure);
+    return;
+  }
+  ProgressHUD::sharedInstance().showInView(view(), "验证中...");
+  auto self = std::static_pointer_cast<RegisterViewController>(shared_from_this());
+  std::make_shared<CheckInviteCodeApi>(entries.inviteCode())
+      ->start(
+          [self, entries](kit::HttpRequest& request) {
+            ProgressHUD::sharedInstance().dismiss();
+            self->inviteCodeAnswered(static_cast<CheckInviteCodeApi&>(request), entries);
+          },
+          [](kit::HttpRequest&) {
+            ProgressHUD::sharedInstance().dismiss();
+            MessageShowView::showMessage("网络出错了");
+          });
+}
+
+void RegisterViewController::inviteCodeAnswered(const CheckInviteCodeApi& api, const RegistrationValues& entries) {
+  const kit::Json& result = api.result();
+  // Without the code's record there is nothing to go on with: told like a refusal.
+  if (!api.done() || !result.is_object()) {
+    MessageShowView::showMessage(api.errorMsg().value_or(""));
+    return;
+  }
+  showAlert(std::nullopt, kit::format("您注册的级别是：%s，上级是：%s",
+                                      kit::value::description(kit::field(result, "level_name")).c_str(),
+                                      kit::value::description(kit::field(result, "user_name")).c_str()));
+  const long long level = kit::value::integerValue(kit::field(result, "level"));
+  std::shared_ptr<kit::ViewController> next;
+  if (kit::format("%lld", level) == kit::format("%ld", kVipLevel)) {
+    auto vip = std::make_shared<VipRegisterViewController>();
+    vip->setRegistrationValues(entries);
+    next = vip;
+  } else {
+    auto personal = std::make_shared<RegisterStep2ViewController>();
+    personal->setRegistrationValues(entries);
+    next = personal;
+  }
+  if (auto navigation = navigationController()) navigation->pushViewController(next, true);
+}
+
+// --- Scanner ----------------------------------------------------------------------------
+
+void RegisterViewController::scanAction() {
+  auto scanner = std::make_shared<ScanViewController>();
+  scanner->setDelegate(std::static_pointer_cast<RegisterViewController>(shared_from_this()));
+  if (auto navigation = navigationController()) navigation->pushViewController(scanner, true);
+}
+
+void RegisterViewController::scanResult(const std::string& result, const std::optional<std::string>&) {
+  inviteCodeTextField()->setText(result);
 }
 
 }  // namespace lz

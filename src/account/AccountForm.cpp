@@ -1,0 +1,119 @@
+#include "account/AccountForm.h"
+
+#include "kit/media/Image.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace lz {
+
+std::shared_ptr<kit::View> AccountForm::panel() {
+  auto view = std::make_shared<kit::View>();
+  view->setBackgroundColor(kit::Color::whiteColor());
+  view->setUserInteractionEnabled(true);
+  return view;
+}
+
+std::shared_ptr<kit::View> AccountForm::line() {
+  auto view = std::make_shared<kit::View>();
+  view->setBackgroundColor(kLineColor);
+  return view;
+}
+
+std::shared_ptr<kit::ImageView> AccountForm::icon(const std::string& imageName) {
+  return std::make_shared<kit::ImageView>(kit::Image::named(imageName));
+}
+
+std::shared_ptr<kit::TextField> AccountForm::field(const std::string& placeholder, kit::KeyboardType keyboard,
+                                                   bool secure) {
+  auto field = std::make_shared<kit::TextField>();
+  field->setPlaceholder(placeholder);
+  field->setFont(kit::Font::systemFontOfSize(kFontSize));
+  field->setBackgroundColor(kit::Color::whiteColor());
+  field->setKeyboardType(keyboard);
+  field->setSecureTextEntry(secure);
+  return field;
+}
+
+std::shared_ptr<kit::Button> AccountForm::actionButton(const std::string& title) {
+  auto button = std::make_shared<kit::Button>();
+  button->setTitle(title);
+  button->setTitleColor(kit::Color::whiteColor());
+  button->setBackgroundColor(kActionColor);
+  button->setCornerRadius(5);
+  return button;
+}
+
+std::shared_ptr<kit::Button> AccountForm::codeButton() {
+  auto button = std::make_shared<kit::Button>();
+  button->setTitle("发送验证码");
+  button->titleLabel()->setFont(kit::Font::systemFontOfSize(kFontSize));
+  button->setBackgroundColor(kCodeButtonColor);
+  button->setCornerRadius(15);
+  return button;
+}
+
+std::shared_ptr<kit::ImageView> AccountForm::stepImage(const std::string& imageName) {
+  return std::make_shared<kit::ImageView>(kit::Image::named(imageName));
+}
+
+void AccountForm::placeTwoRowPanel(const std::shared_ptr<kit::View>& page, const TwoRowPanel& rows,
+                                   std::optional<kit::Size> firstIconSize) {
+  const auto& panel = rows.panel;
+  page->addSubview(panel);
+  for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
+           rows.firstIcon, rows.firstField, rows.line, rows.secondIcon, rows.secondField}) {
+    panel->addSubview(view);
+  }
+  panel->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(page).offset(20);
+    make.left().right().equalTo(page);
+    make.bottom().equalTo(rows.secondField);
+  });
+  rows.firstField->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(panel);
+    make.left().equalTo(rows.firstIcon->rightAnchor()).offset(10);
+    make.right().equalTo(panel);
+    make.height().equalTo(kFieldHeight);
+  });
+  placeLine(rows.line, panel, rows.firstField);
+  rows.secondField->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(rows.line->bottomAnchor());
+    make.left().right().equalTo(rows.firstField);
+    make.height().equalTo(kFieldHeight);
+  });
+  const std::pair<std::shared_ptr<kit::ImageView>, std::shared_ptr<kit::TextField>> iconRows[] = {
+      {rows.firstIcon, rows.firstField}, {rows.secondIcon, rows.secondField}};
+  for (const auto& [icon, field] : iconRows) {
+    icon->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().equalTo(panel).offset(15);
+      make.centerY().equalTo(field);
+      if (firstIconSize && icon == rows.firstIcon) make.size().equalTo(*firstIconSize);
+    });
+  }
+}
+
+void AccountForm::placeActionButton(const std::shared_ptr<kit::Button>& button, const std::shared_ptr<kit::View>& page,
+                                    const std::shared_ptr<kit::View>& above, double height) {
+  page->addSubview(button);
+  button->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(above->bottomAnchor()).offset(40);
+    make.left().right().equalTo(page).inset(20);
+    make.height().equalTo(height);
+  });
+}
+
+void AccountForm::placeLine(const std::shared_ptr<kit::View>& line, const std::shared_ptr<kit::View>& panel,
+                            const std::shared_ptr<kit::View>& row) {
+  line->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(row->bottomAnchor());
+    make.left().equalTo(panel).offset(15);
+    make.right().equalTo(panel);
+    make.height().equalTo(1);
+  });
+}
+
+}  // namespace lz

@@ -1,0 +1,19 @@
+#pragma once
+// The window the application delegate owns, whose root screen login, registration and the
+// registration-complete screen replace.
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+
+#include <memory>
+
+namespace lz {
+
+class ApplicationWindow {
+ public:
+  // The application delegate's window; nothing when the delegate has none.
+  static kit::WindowPtr window();
+  // Makes `root` the window's root screen, without animation, dropping what was shown.
+  static void replaceRoot(std::shared_ptr<kit::ViewController> root);
+};
+
+}  // namespace lz

@@ -1,0 +1,122 @@
+#include "account/FindPasswordStep2ViewController.h"
+
+#include "account/AccountForm.h"
+#include "api/AccountRequests.h"
+#include "app/MessageShowView.h"
+#include "app/ObjectHelper.h"
+#include "kit/foundation/Text.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/NavigationController.h"
+
+namespace lz {
+
+void FindPasswordStep2ViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  layoutPageSubviews();
+}
+
+void FindPasswordStep2ViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
+  setTitle("找回密码");
+  setupBackButton();
+  view()->setBackgroundColor(AccountForm::kPageColor);
+  holdSwipeBackOff();
+}
+
+void FindPasswordStep2ViewController::viewDidAppear(bool animated) {
+  BaseViewController::viewDidAppear(animated);
+  holdSwipeBackOff();
+}
+
+void FindPasswordStep2ViewController::holdSwipeBackOff() {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  auto swipeBack = navigation->interactivePopGestureRecognizer();
+  swipeBack->setDelegate(kit::weakFrom(this));
+  swipeBack->setEnabled(false);
+}
+
+void FindPasswordStep2ViewController::backAction() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+// --- Views ------------------------------------------------------------------------------
+
+const std::shared_ptr<kit::View>& FindPasswordStep2ViewController::registerView() {
+  return AccountForm::lazy(registerView_, [] { return AccountForm::panel(); });
+}
+
+const std::shared_ptr<kit::ImageView>& FindPasswordStep2ViewController::icon1ImageView() {
+  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("icon3"); });
+}
+
+const std::shared_ptr<kit::TextField>& FindPasswordStep2ViewController::passwrodTextField() {
+  return AccountForm::lazy(passwrodTextField_,
+                           [] { return AccountForm::field("请输入新密码", kit::KeyboardType::Default, true); });
+}
+
+const std::shared_ptr<kit::View>& FindPasswordStep2ViewController::line1View() {
+  return AccountForm::lazy(line1View_, [] { return AccountForm::line(); });
+}
+
+const std::shared_ptr<kit::ImageView>& FindPasswordStep2ViewController::icon2ImageView() {
+  return AccountForm::lazy(icon2ImageView_, [] { return AccountForm::icon("icon3"); });
+}
+
+const std::shared_ptr<kit::TextField>& FindPasswordStep2ViewController::confirmPasswrodTextField() {
+  return AccountForm::lazy(confirmPasswrodTextField_,
+                           [] { return AccountForm::field("请再次输入新密码", kit::KeyboardType::Default, true); });
+}
+
+const std::shared_ptr<kit::Button>& FindPasswordStep2ViewController::submitButton() {
+  return AccountForm::lazy(submitButton_, [this] {
+    auto button = AccountForm::actionButton("完成");
+    button->addTarget(this, &FindPasswordStep2ViewController::submitAction, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
+}
+
+void FindPasswordStep2ViewController::layoutPageSubviews() {
+  auto root = view();
+  AccountForm::placeTwoRowPanel(root, {registerView(), icon1ImageView(), passwrodTextField(), line1View(),
+                                       icon2ImageView(), confirmPasswrodTextField()});
+  AccountForm::placeActionButton(submitButton(), root, registerView());
+}
+
+// --- Reset ------------------------------------------------------------------------------
+
+std::optional<std::string> FindPasswordStep2ViewController::firstFailedCheck(const std::string& password,
+                                                                             const std::string& confirmation) const {
+  const auto length = kit::text::utf16Length(password);
+  if (length < 6 || length > 16 || ObjectHelper::checkIsHaveNumAndLetter(password) != ObjectHelper::DigitsAndLetters) {
+    return "密码由6-16位两种不相同字符组成";
+  }
+  if (confirmation != password) return "两次密码不一致";
+  return std::nullopt;
+}
+
+void FindPasswordStep2ViewController::submitAction() {
+  const std::string password = passwrodTextField()->text();
+  const std::string confirmation = confirmPasswrodTextField()->text();
+  if (auto failure = firstFailedCheck(password, confirmation)) {
+    std::make_shared<kit::AlertView>(std::string(), *failure, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+    return;
+  }
+  auto self = std::static_pointer_cast<FindPasswordStep2ViewController>(shared_from_this());
+  std::make_shared<FindPasswordApi>(phone_, verifyCode_, password, confirmation)
+      ->start([self](kit::HttpRequest& request) { self->resetAnswered(static_cast<FindPasswordApi&>(request)); },
+              [](kit::HttpRequest&) { MessageShowView::showMessage("网络出错了！"); });
+}
+
+void FindPasswordStep2ViewController::resetAnswered(const FindPasswordApi& api) {
+  if (!api.done()) {
+    MessageShowView::showMessage(api.errorMsg().value_or(""));
+    return;
+  }
+  MessageShowView::showMessage("密码找回成功，请重新登录");
+  if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);
+}
+
+}  // namespace lz

@@ -1,0 +1,110 @@
+#include "account/RegisterDoneViewController.h"
+
+#include "account/AccountForm.h"
+#include "account/ApplicationWindow.h"
+#include "app/LoadingViewController.h"
+#include "app/SessionStore.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/NavigationController.h"
+
+namespace lz {
+
+namespace {
+
+std::shared_ptr<kit::Label> centredLabel(const std::string& text) {
+  auto label = std::make_shared<kit::Label>();
+  label->setText(text);
+  label->setFont(kit::Font::systemFontOfSize(AccountForm::kFontSize));
+  label->setTextAlignment(kit::TextAlignment::Center);
+  return label;
+}
+
+}  // namespace
+
+void RegisterDoneViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  view()->addSubview(stepView());
+  view()->addSubview(successLabel());
+  view()->addSubview(mobileLabel());
+  view()->addSubview(homeButton());
+  layoutPageSubviews();
+}
+
+void RegisterDoneViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
+  view()->setBackgroundColor(AccountForm::kPageColor);
+  setTitle("注册完成");
+  setupBackButton();
+  holdSwipeBackOff();
+}
+
+void RegisterDoneViewController::viewDidAppear(bool animated) {
+  BaseViewController::viewDidAppear(animated);
+  holdSwipeBackOff();
+}
+
+void RegisterDoneViewController::holdSwipeBackOff() {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  auto swipeBack = navigation->interactivePopGestureRecognizer();
+  swipeBack->setDelegate(kit::weakFrom(this));
+  swipeBack->setEnabled(false);
+}
+
+const std::shared_ptr<kit::ImageView>& RegisterDoneViewController::stepView() {
+  return AccountForm::lazy(stepView_, [] { return AccountForm::stepImage("zc_lc4"); });
+}
+
+const std::shared_ptr<kit::Label>& RegisterDoneViewController::successLabel() {
+  return AccountForm::lazy(successLabel_, [] { return centredLabel("您已成功注册岚芷云集！"); });
+}
+
+const std::shared_ptr<kit::Label>& RegisterDoneViewController::mobileLabel() {
+  // Read once, when the label is built; a session without a phone shows nothing.
+  return AccountForm::lazy(mobileLabel_,
+                           [] { return centredLabel(SessionStore::text(SessionStore::shared().phone())); });
+}
+
+const std::shared_ptr<kit::Button>& RegisterDoneViewController::homeButton() {
+  return AccountForm::lazy(homeButton_, [this] {
+    auto button = AccountForm::actionButton("登录进首页");
+    button->titleLabel()->setFont(kit::Font::systemFontOfSize(AccountForm::kFontSize));
+    button->addTarget(this, &RegisterDoneViewController::homeAction, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
+}
+
+void RegisterDoneViewController::layoutPageSubviews() {
+  auto root = view();
+  auto step = stepView();
+  auto success = successLabel();
+  auto mobile = mobileLabel();
+  step->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(root).offset(5);
+    make.left().right().equalTo(root);
+  });
+  success->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(step->bottomAnchor()).offset(50);
+    make.centerX().equalTo(root);
+  });
+  mobile->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(success->bottomAnchor()).offset(10);
+    make.centerX().equalTo(root);
+  });
+  homeButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(mobile->bottomAnchor()).offset(50);
+    make.left().right().equalTo(root).inset(20);
+    make.height().equalTo(44);
+  });
+}
+
+void RegisterDoneViewController::backAction() { homeAction(); }
+
+void RegisterDoneViewController::homeAction() {
+  ApplicationWindow::replaceRoot(std::make_shared<kit::NavigationController>(std::make_shared<LoadingViewController>()));
+}
+
+}  // namespace lz

@@ -1,0 +1,274 @@
+#include "account/RegisterStep2ViewController.h"
+
+#include "account/AccountForm.h"
+#include "account/RegisterSubmission.h"
+#include "api/AccountRequests.h"
+#include "app/ObjectHelper.h"
+#include "kit/media/Image.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/NavigationController.h"
+
+#include <utility>
+
+namespace lz {
+
+namespace {
+
+constexpr kit::Color kSexLabelColor = kit::Color::rgb(153, 153, 153);
+
+}  // namespace
+
+void RegisterStep2ViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  view()->addSubview(stepView());
+  view()->addSubview(registerView());
+  const auto& panel = registerView();
+  for (const auto& icon : {icon1ImageView(), icon2ImageView(), icon3ImageView(), icon9ImageView(), icon4ImageView(),
+                           icon7ImageView(), icon8ImageView()}) {
+    panel->addSubview(icon);
+  }
+  panel->addSubview(realNameTextField());
+  panel->addSubview(sexLabel());
+  panel->addSubview(manButton());
+  panel->addSubview(ladyButton());
+  for (const auto& field : {idCardTextField(), idCardAddressTextField(), addressTextField(), wechatTextField(),
+                            wechatNameTextField()}) {
+    panel->addSubview(field);
+  }
+  for (auto& line : lines_) {
+    line = AccountForm::line();
+    panel->addSubview(line);
+  }
+  layoutPageSubviews();
+}
+
+void RegisterStep2ViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
+  view()->setBackgroundColor(AccountForm::kPageColor);
+  setTitle("提交资料");
+  setupBackButton();
+}
+
+void RegisterStep2ViewController::backAction() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+// --- Views ------------------------------------------------------------------------------
+
+const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::stepView() {
+  return AccountForm::lazy(stepView_, [] { return AccountForm::stepImage("zc_lc2"); });
+}
+
+const std::shared_ptr<kit::View>& RegisterStep2ViewController::registerView() {
+  return AccountForm::lazy(registerView_, [] { return AccountForm::panel(); });
+}
+
+const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon1ImageView() {
+  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("图层-77"); });
+}
+
+const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon2ImageView() {
+  return AccountForm::lazy(icon2ImageView_, [] { return AccountForm::icon("图层-78"); });
+}
+
+const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon3ImageView() {
+  return AccountForm::lazy(icon3ImageView_, [] { return AccountForm::icon("图层-80"); });
+}
+
+const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon9ImageView() {
+  return AccountForm::lazy(icon9ImageView_, [] { return AccountForm::icon("图层-81"); });
+}
+
+const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon4ImageView() {
+  return AccountForm::lazy(icon4ImageView_, [] { return AccountForm::icon("图层-81"); });
+}
+
+const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon7ImageView() {
+  return AccountForm::lazy(icon7ImageView_, [] { return AccountForm::icon("图层-85"); });
+}
+
+const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon8ImageView() {
+  return AccountForm::lazy(icon8ImageView_, [] { return AccountForm::icon("图层-85"); });
+}
+
+const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::realNameTextField() {
+  return AccountForm::lazy(realNameTextField_, [] { return AccountForm::field("请输入真实姓名"); });
+}
+
+const std::shared_ptr<kit::Label>& RegisterStep2ViewController::sexLabel() {
+  return AccountForm::lazy(sexLabel_, [] {
+    auto label = std::make_shared<kit::Label>();
+    label->setText("性别");
+    label->setFont(kit::Font::systemFontOfSize(AccountForm::kFontSize));
+    label->setTextColor(kSexLabelColor);
+    return label;
+  });
+}
+
+std::shared_ptr<kit::Button> RegisterStep2ViewController::sexButton(const std::string& title,
+                                                                    void (RegisterStep2ViewController::*action)()) {
+  auto button = std::make_shared<kit::Button>();
+  button->setTitle(title);
+  button->setTitleColor(kit::Color::blackColor());
+  button->titleLabel()->setFont(kit::Font::systemFontOfSize(AccountForm::kFontSize));
+  button->setImage(kit::Image::named("unpressed"), kit::ControlState::Normal);
+  button->setImage(kit::Image::named("pressed"), kit::ControlState::Selected);
+  button->addTarget(this, action, kit::ControlEvent::TouchUpInside);
+  return button;
+}
+
+const std::shared_ptr<kit::Button>& RegisterStep2ViewController::manButton() {
+  return AccountForm::lazy(manButton_, [this] {
+    auto button = sexButton("男", &RegisterStep2ViewController::selectMan);
+    button->setSelected(true);
+    return button;
+  });
+}
+
+const std::shared_ptr<kit::Button>& RegisterStep2ViewController::ladyButton() {
+  return AccountForm::lazy(ladyButton_, [this] { return sexButton("女", &RegisterStep2ViewController::selectLady); });
+}
+
+const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::idCardTextField() {
+  return AccountForm::lazy(idCardTextField_, [] { return AccountForm::field("请输入身份证号码"); });
+}
+
+const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::idCardAddressTextField() {
+  return AccountForm::lazy(idCardAddressTextField_, [] { return AccountForm::field("请输入身份证地址"); });
+}
+
+const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::addressTextField() {
+  return AccountForm::lazy(addressTextField_, [] { return AccountForm::field("请输入现居地址"); });
+}
+
+const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::wechatTextField() {
+  return AccountForm::lazy(wechatTextField_, [] { return AccountForm::field("请输入微信号"); });
+}
+
+const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::wechatNameTextField() {
+  return AccountForm::lazy(wechatNameTextField_, [] { return AccountForm::field("请输入微信名"); });
+}
+
+const std::shared_ptr<kit::Button>& RegisterStep2ViewController::nextButton() {
+  return AccountForm::lazy(nextButton_, [this] {
+    auto button = AccountForm::actionButton("下一步");
+    button->addTarget(this, &RegisterStep2ViewController::nextAction, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
+}
+
+void RegisterStep2ViewController::layoutPageSubviews() {
+  auto root = view();
+  auto step = stepView();
+  auto panel = registerView();
+  auto firstIcon = icon1ImageView();
+  auto sexIcon = icon2ImageView();
+  step->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(root).offset(5);
+    make.left().right().equalTo(root);
+  });
+  panel->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.top().equalTo(step->bottomAnchor());
+    make.left().right().equalTo(root);
+    make.bottom().equalTo(wechatNameTextField());
+  });
+  firstIcon->makeConstraints([&](kit::ConstraintMaker& make) { make.size().equalTo(kit::Size{14, 15}); });
+
+  // Rows top to bottom: the sex row (index 1) has no field; its height comes from its icon.
+  const std::array<std::shared_ptr<kit::ImageView>, kRows> icons{
+      firstIcon, sexIcon, icon3ImageView(), icon9ImageView(), icon4ImageView(), icon7ImageView(), icon8ImageView()};
+  const std::array<std::shared_ptr<kit::TextField>, kRows> fields{realNameTextField(),      nullptr,
+                                                                  idCardTextField(),        idCardAddressTextField(),
+                                                                  addressTextField(),       wechatTextField(),
+                                                                  wechatNameTextField()};
+  for (std::size_t row = 0; row < kRows; ++row) {
+    const auto& icon = icons[row];
+    const auto& field = fields[row];
+    const kit::LayoutAnchor rowTop = row == 0 ? panel->topAnchor() : lines_[row - 1]->bottomAnchor();
+    std::shared_ptr<kit::View> rowView = field ? std::static_pointer_cast<kit::View>(field) : icon;
+    if (field) {
+      field->makeConstraints([&](kit::ConstraintMaker& make) {
+        make.top().equalTo(rowTop);
+        make.left().equalTo(firstIcon->rightAnchor()).offset(10);
+        make.right().equalTo(panel);
+        make.height().equalTo(AccountForm::kFieldHeight);
+      });
+      icon->makeConstraints([&](kit::ConstraintMaker& make) {
+        make.left().equalTo(panel).offset(15);
+        make.centerY().equalTo(field);
+      });
+    } else {
+      icon->makeConstraints([&](kit::ConstraintMaker& make) {
+        make.left().equalTo(panel).offset(15);
+        make.top().equalTo(rowTop).offset(15);
+      });
+    }
+    if (row < lines_.size()) {
+      lines_[row]->makeConstraints([&](kit::ConstraintMaker& make) {
+        make.top().equalTo(rowView->bottomAnchor()).offset(field ? 0 : 15);
+        make.left().equalTo(panel).offset(15);
+        make.right().equalTo(panel);
+        make.height().equalTo(1);
+      });
+    }
+  }
+  auto label = sexLabel();
+  auto man = manButton();
+  label->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(firstIcon->rightAnchor()).offset(10);
+    make.centerY().equalTo(sexIcon);
+  });
+  man->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(label->rightAnchor()).offset(50);
+    make.centerY().equalTo(sexIcon);
+  });
+  ladyButton()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(man->rightAnchor()).offset(100);
+    make.centerY().equalTo(sexIcon);
+  });
+  AccountForm::placeActionButton(nextButton(), root, panel);
+}
+
+// --- Actions ----------------------------------------------------------------------------
+
+void RegisterStep2ViewController::selectMan() {
+  gender_ = "1";
+  manButton()->setSelected(true);
+  ladyButton()->setSelected(false);
+}
+
+void RegisterStep2ViewController::selectLady() {
+  gender_ = "2";
+  ladyButton()->setSelected(true);
+  manButton()->setSelected(false);
+}
+
+std::optional<std::string> RegisterStep2ViewController::firstMissingField() const {
+  const std::pair<const std::shared_ptr<kit::TextField>*, const char*> checks[] = {
+      {&realNameTextField_, "姓名不能为空"},     {&idCardTextField_, "身份证不能为空"},
+      {&idCardAddressTextField_, "身份证地址不能为空"}, {&addressTextField_, "地址不能为空"},
+      {&wechatTextField_, "微信号不能为空"},     {&wechatNameTextField_, "微信名不能为空"},
+  };
+  for (const auto& [field, message] : checks) {
+    if (ObjectHelper::isNullString((*field)->text())) return std::string(message);
+  }
+  return std::nullopt;
+}
+
+void RegisterStep2ViewController::nextAction() {
+  if (auto missing = firstMissingField()) {
+    std::make_shared<kit::AlertView>(std::string("提示"), *missing, std::weak_ptr<kit::AlertViewDelegate>(), "OK")
+        ->show();
+    return;
+  }
+  auto api = std::make_shared<RegisterApi>(phone(), verifyCode(), password(), payPassword(), inviteCode(),
+                                           realNameTextField()->text(), gender_, idCardTextField()->text(),
+                                           idCardAddressTextField()->text(), addressTextField()->text(),
+                                           wechatTextField()->text(), wechatNameTextField()->text());
+  RegisterSubmission::send(std::static_pointer_cast<BaseViewController>(shared_from_this()), api);
+}
+
+}  // namespace lz

@@ -1,0 +1,96 @@
+#include "account/RegisterSubmission.h"
+
+#include "account/ApplicationWindow.h"
+#include "api/AccountRequests.h"
+#include "app/MessageShowView.h"
+#include "app/ProgressHUD.h"
+#include "app/SessionStore.h"
+#include "app/TabbarController.h"
+#include "goods/FirstGoodsViewController.h"
+#include "kit/foundation/Value.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/NavigationController.h"
+
+namespace lz {
+
+namespace {
+
+using Setter = void (SessionStore::*)(const SessionStore::Value&);
+
+struct SessionWrite {
+  Setter setter;
+  const char* resultKey;
+};
+
+constexpr SessionWrite kRegisterWrites[] = {
+    {&SessionStore::setFirstOrder, "first_order"},
+    {&SessionStore::setWechatName, "wechat_name"},
+    {&SessionStore::setLevel, "level"},
+    {&SessionStore::setWechatId, "wechat_id"},
+    {&SessionStore::setNowAddress, "now_address"},
+    {&SessionStore::setServiceQQ, "service_qq"},
+    {&SessionStore::setPrepay, "prepay"},
+    {&SessionStore::setStockLevel, "stock_level"},
+    {&SessionStore::setIdCardAddress, "cid_address"},
+    {&SessionStore::setSex, "sex"},
+    {&SessionStore::setStockName, "stock_name"},
+    {&SessionStore::setIdCardName, "cid_name"},
+    {&SessionStore::setPhone, "mobile"},
+    {&SessionStore::setIdCard, "cid"},
+    {&SessionStore::setParentName, "parent_name"},
+    {&SessionStore::setLevelName, "level_name"},
+    {&SessionStore::setToken, "token"},
+    {&SessionStore::setIsPrepay, "isPrepay"},
+};
+
+}  // namespace
+
+void RegisterSubmission::send(const std::shared_ptr<BaseViewController>& screen,
+                              const std::shared_ptr<RegisterApi>& api) {
+  ProgressHUD::sharedInstance().showInView(screen->view(), "注册中");
+  api->start(
+      [screen](kit::HttpRequest& request) {
+        ProgressHUD::sharedInstance().dismiss();
+        answered(*screen, static_cast<RegisterApi&>(request));
+      },
+      [](kit::HttpRequest&) {
+        MessageShowView::showMessage("网络出错了");
+        ProgressHUD::sharedInstance().dismiss();
+      });
+}
+
+void RegisterSubmission::answered(BaseViewController& screen, const RegisterApi& api) {
+  const kit::Json& result = api.result();
+  // Without the new user's record nothing can be stored: told like a refusal.
+  if (!api.done() || !result.is_object()) {
+    MessageShowView::showMessage(api.errorMsg().value_or(""));
+    return;
+  }
+  const long long payPrepay = kit::value::integerValue(kit::field(result, "pay_prepay"));
+  storeSession(result);
+  goOn(screen, payPrepay);
+}
+
+void RegisterSubmission::storeSession(const kit::Json& result) {
+  auto& session = SessionStore::shared();
+  for (const auto& write : kRegisterWrites) {
+    SessionStore::Value value;
+    if (kit::hasField(result, write.resultKey)) value = kit::field(result, write.resultKey);
+    (session.*write.setter)(value);
+  }
+}
+
+void RegisterSubmission::goOn(BaseViewController& screen, long long payPrepay) {
+  if (payPrepay < 1) {
+    std::make_shared<kit::AlertView>(std::string(), std::string("请完成第一笔订单"),
+                                     std::weak_ptr<kit::AlertViewDelegate>(), "OK")
+        ->show();
+    if (auto navigation = screen.navigationController()) {
+      navigation->pushViewController(std::make_shared<FirstGoodsViewController>(), true);
+    }
+    return;
+  }
+  ApplicationWindow::replaceRoot(std::make_shared<TabbarController>());
+}
+
+}  // namespace lz

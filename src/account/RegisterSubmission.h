@@ -1,0 +1,28 @@
+#pragma once
+// The one registration request of the personal-data and VIP steps and what follows its
+// reply: the new user's session copied from the reply, then the first-order goods screen
+// (first order unpaid, pushed on the step's stack) or a new tab bar as the window's root.
+#include "app/BaseViewController.h"
+#include "kit/foundation/Json.h"
+
+#include <memory>
+
+namespace lz {
+
+class RegisterApi;
+
+class RegisterSubmission {
+ public:
+  // Shows "注册中" over the screen and starts the request; the callbacks hold the screen.
+  static void send(const std::shared_ptr<BaseViewController>& screen, const std::shared_ptr<RegisterApi>& api);
+
+  // Writes the session keys a registration carries, in their order; a key missing from the
+  // reply removes its session key. userId, uuId and audit are left alone.
+  static void storeSession(const kit::Json& result);
+
+ private:
+  static void answered(BaseViewController& screen, const RegisterApi& api);
+  static void goOn(BaseViewController& screen, long long payPrepay);
+};
+
+}  // namespace lz

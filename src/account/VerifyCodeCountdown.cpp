@@ -1,0 +1,23 @@
+#include "account/VerifyCodeCountdown.h"
+
+#include "account/AccountForm.h"
+#include "kit/foundation/Value.h"
+
+namespace lz {
+
+void VerifyCodeCountdown::tick(long& secondsLeft, kit::Button& button, kit::TextField& codeField, kit::Timer& timer) {
+  if (secondsLeft != 0) {
+    --secondsLeft;
+    button.setTitle(kit::format("%ld秒后再次获取", secondsLeft));
+    button.setBackgroundColor(AccountForm::kCodeButtonWaitingColor);
+    button.setUserInteractionEnabled(false);
+    return;
+  }
+  button.setBackgroundColor(AccountForm::kCodeButtonAgainColor);
+  button.setTitle("再次获取验证码");
+  button.setUserInteractionEnabled(true);
+  timer.invalidate();
+  codeField.becomeFirstResponder();
+}
+
+}  // namespace lz

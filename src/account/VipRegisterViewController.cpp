@@ -1,0 +1,87 @@
+#include "account/VipRegisterViewController.h"
+
+#include "account/AccountForm.h"
+#include "account/RegisterSubmission.h"
+#include "api/AccountRequests.h"
+#include "app/MessageShowView.h"
+#include "app/ObjectHelper.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/NavigationController.h"
+
+namespace lz {
+
+void VipRegisterViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  layoutPageSubviews();
+}
+
+void VipRegisterViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
+  view()->setBackgroundColor(AccountForm::kPageColor);
+  setTitle("VIP注册");
+  setupBackButton();
+}
+
+void VipRegisterViewController::backAction() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+const std::shared_ptr<kit::View>& VipRegisterViewController::registerView() {
+  return AccountForm::lazy(registerView_, [] { return AccountForm::panel(); });
+}
+
+const std::shared_ptr<kit::ImageView>& VipRegisterViewController::icon1ImageView() {
+  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("图层-77"); });
+}
+
+const std::shared_ptr<kit::TextField>& VipRegisterViewController::realNameTextField() {
+  return AccountForm::lazy(realNameTextField_, [] { return AccountForm::field("请输入真实姓名"); });
+}
+
+const std::shared_ptr<kit::View>& VipRegisterViewController::lineView() {
+  return AccountForm::lazy(lineView_, [] { return AccountForm::line(); });
+}
+
+const std::shared_ptr<kit::ImageView>& VipRegisterViewController::icon7ImageView() {
+  return AccountForm::lazy(icon7ImageView_, [] { return AccountForm::icon("图层-85"); });
+}
+
+const std::shared_ptr<kit::TextField>& VipRegisterViewController::wechatTextField() {
+  return AccountForm::lazy(wechatTextField_, [] { return AccountForm::field("请输入微信号"); });
+}
+
+const std::shared_ptr<kit::Button>& VipRegisterViewController::nextButton() {
+  return AccountForm::lazy(nextButton_, [this] {
+    auto button = AccountForm::actionButton("注 册");
+    button->addTarget(this, &VipRegisterViewController::nextAction, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
+}
+
+void VipRegisterViewController::layoutPageSubviews() {
+  auto root = view();
+  AccountForm::placeTwoRowPanel(root,
+                                {registerView(), icon1ImageView(), realNameTextField(), lineView(), icon7ImageView(),
+                                 wechatTextField()},
+                                kit::Size{14, 15});
+  AccountForm::placeActionButton(nextButton(), root, registerView());
+}
+
+void VipRegisterViewController::nextAction() {
+  const std::string realName = realNameTextField()->text();
+  const std::string wechat = wechatTextField()->text();
+  if (ObjectHelper::isNullString(realName)) {
+    MessageShowView::showMessage("请输入姓名");
+    return;
+  }
+  if (ObjectHelper::isNullString(wechat)) {
+    MessageShowView::showMessage("请输入微信号");
+    return;
+  }
+  auto api = std::make_shared<RegisterApi>(phone(), verifyCode(), password(), payPassword(), inviteCode(), realName,
+                                           "", "", "", "", wechat, "");
+  RegisterSubmission::send(std::static_pointer_cast<BaseViewController>(shared_from_this()), api);
+}
+
+}  // namespace lz

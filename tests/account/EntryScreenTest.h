@@ -1,0 +1,127 @@
+#pragma once
+// What the tests of the entry screens (login, registration, password recovery) share: a
+// local server standing in for the API server, a session of their own in a temporary
+// user-defaults file, a fresh push client, the screen driver on a manual clock, and an
+// application delegate whose window is the driver's, so that screens replacing the window's
+// root are seen doing it.
+#include "app/AppDelegate.h"
+#include "app/LoadingViewController.h"
+#include "app/SessionStore.h"
+#include "kit/foundation/Json.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/net/HttpClient.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/Window.h"
+#include "sdk/PushClient.h"
+#include "support/ScreenDriver.h"
+#include "support/TestServer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace lz::test {
+
+class EntryScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("lz-entry-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    kit::UserDefaults::useFile((folder_ / "defaults.json").string());
+    server_.releaseAll();
+    server_.clearRequests();
+    static int testNumber = 0;
+    apiPrefix_ = "/entry" + std::to_string(++testNumber) + "/api/";
+    savedBaseUrl_ = kit::HttpClient::shared().baseUrl();
+    kit::HttpClient::shared().setBaseUrl(server_.url(apiPrefix_));
+    sdk::PushClient::shared().reset();
+    delegate_ = std::make_shared<AppDelegate>();
+    delegate_->setWindow(std::static_pointer_cast<kit::Window>(driver_.window().shared_from_this()));
+    kit::Application::sharedApplication().setDelegate(delegate_);
+  }
+
+  void TearDown() override {
+    server_.releaseAll();
+    kit::HttpClient::shared().cancelAll();
+    kit::HttpClient::shared().setBaseUrl(savedBaseUrl_);
+    kit::Application::sharedApplication().setDelegate(nullptr);
+    delegate_->setWindow(nullptr);
+    sdk::PushClient::shared().reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // One server for the whole test program, left running until the process ends: the screens
+  // talk through the shared client, whose kept-alive connections would hold a stopping server
+  // up for seconds. Each test has a path prefix of its own, so no earlier script answers it.
+  static TestServer& sharedServer() {
+    static TestServer* server = new TestServer();
+    return *server;
+  }
+
+  // The welcome screen in its plain navigation stack, as start-up shows it.
+  void showWelcome() {
+    driver_.show(std::make_shared<kit::NavigationController>(std::make_shared<LoadingViewController>()));
+  }
+
+  // The welcome stack with `screen` pushed on it.
+  template <class Screen>
+  std::shared_ptr<Screen> showOnWelcome(std::shared_ptr<Screen> screen) {
+    showWelcome();
+    driver_.shownNavigationController()->pushViewController(screen, true);
+    driver_.pump();
+    return screen;
+  }
+
+  // Waits until `count` requests in all reached the server and every reply was handled.
+  void waitForReplies(std::size_t count = 1) {
+    ASSERT_TRUE(server_.waitForRequests(count)) << "the server got " << server_.requestCount() << " requests";
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::HttpClient::shared().isIdle(); }, 10));
+    driver_.pump();
+  }
+
+  // Scripts the JSON reply to a POST on an API path ("login" for "<base>login").
+  void replyJson(const std::string& path, const kit::Json& body, int status = 200) {
+    server_.replyJson("POST", apiPrefix_ + path, body, status);
+  }
+  std::vector<TestServer::Request> requestsTo(const std::string& path) const {
+    return server_.requestsTo(apiPrefix_ + path);
+  }
+
+  void type(const std::string& placeholder, const std::string& text) {
+    ASSERT_TRUE(driver_.type(placeholder, text)) << "no field " << placeholder;
+  }
+
+  std::shared_ptr<kit::Button> button(const std::string& title) const { return driver_.find<kit::Button>(title); }
+
+  std::optional<std::string> alertMessage() const {
+    auto alert = driver_.alert();
+    return alert ? alert->message() : std::nullopt;
+  }
+
+  std::optional<std::string> lastMessage() const {
+    auto messages = driver_.messages();
+    if (messages.empty()) return std::nullopt;
+    return messages.back();
+  }
+
+  ::test::ScreenDriver driver_;
+  TestServer& server_ = sharedServer();
+  std::string apiPrefix_;
+  std::shared_ptr<AppDelegate> delegate_;
+  std::filesystem::path folder_;
+  std::string savedBaseUrl_;
+};
+
+}  // namespace lz::test
