@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the app and runs it. Extra arguments go to the app.
+# Installs what is needed, builds the app and runs it. Extra arguments go to the app, which
+# runs in the caller's folder (so `--screenshot screen.png` lands there).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+caller="$PWD"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
 bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release --target lanzhi
-exec ./build/release/lanzhi "$@"
+export LANZHI_ASSETS="${LANZHI_ASSETS:-$root/assets}"
+cd "$caller"
+exec "$root/build/release/lanzhi" "$@"

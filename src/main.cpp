@@ -1,14 +1,23 @@
-// The program: the application delegate runs the launch sequence, then the main loop runs
-// until the process is asked to stop (SIGINT or SIGTERM).
+// The program: the application delegate runs the launch sequence, then the app shows in a
+// desktop window (when there is a display), or runs headless, or takes a screenshot.
 //
-//   lanzhi                  start and run
-//   lanzhi --headless-once  start, run what the launch posted, and exit (a smoke test)
+//   lanzhi                                     a desktop window; without a display, says how
+//                                              to take a screenshot instead
+//   lanzhi --screenshot FILE.png [--after S]   run S seconds on the real clock, write the
+//                                              window as PNG, exit
+//   lanzhi --scale N                           pixels per point (2 by default)
+//   lanzhi --headless                          run without a window until stopped
+//   lanzhi --headless-once                     start, run what the launch posted, and exit
 #include "app/AppDelegate.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/host/DesktopHost.h"
+#include "kit/host/HostOptions.h"
+#include "kit/render/Screenshot.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Screen.h"
 
 #include <csignal>
-#include <cstring>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -17,29 +26,56 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 void requestStop(int) { stopRequested = 1; }
 
-bool hasFlag(int argc, char** argv, const char* flag) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], flag) == 0) return true;
-  }
-  return false;
+// Lets go of the screens while the singletons they talk to on their way out still exist.
+int finish(kit::Application& application, int status) {
+  application.setDelegate(nullptr);
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto options = kit::HostOptions::parse(argc, argv);
+  if (!options.ok()) {
+    std::cerr << "lanzhi: " << options.error() << "\n" << kit::HostOptions::usage();
+    return 2;
+  }
+  const bool inWindow = !options.screenshotPath() && !options.headless() && !options.headlessOnce();
+  if (inWindow && !kit::DesktopHost::displayAvailable()) {
+    std::cout << kit::HostOptions::noDisplayHint();
+    return 0;
+  }
+  if (options.scale() > 0) kit::Screen::mainScreen().setScale(options.scale());
+
   auto& application = kit::Application::sharedApplication();
   auto delegate = std::make_shared<lz::AppDelegate>();
   application.setDelegate(delegate);
   delegate->applicationDidFinishLaunchingWithOptions(application, kit::Json::object());
 
   auto& loop = kit::RunLoop::main();
-  if (hasFlag(argc, argv, "--headless-once")) {
+  if (options.headlessOnce()) {
     loop.runOnce();
-    return 0;
+    return finish(application, 0);
+  }
+  if (const auto& path = options.screenshotPath()) {
+    const bool written = delegate->window() && kit::Screenshot::capture(*delegate->window(), *path, options.afterSeconds());
+    delegate->applicationWillTerminate(application);
+    if (!written) std::cerr << "lanzhi: could not write the screenshot " << *path << "\n";
+    return finish(application, written ? 0 : 1);
   }
   std::signal(SIGINT, requestStop);
   std::signal(SIGTERM, requestStop);
-  while (!stopRequested) loop.runOnce(0.25);
+  if (inWindow) {
+    kit::DesktopHost host(delegate->window());
+    std::string problem;
+    if (!host.open(problem)) {
+      std::cerr << "lanzhi: no window could be opened (" << problem << ").\n" << kit::HostOptions::noDisplayHint();
+      return finish(application, 1);
+    }
+    host.run([] { return stopRequested != 0; });
+  } else {
+    while (!stopRequested) loop.runOnce(0.25);
+  }
   delegate->applicationWillTerminate(application);
-  return 0;
+  return finish(application, 0);
 }

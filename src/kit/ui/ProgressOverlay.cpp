@@ -26,6 +26,11 @@ ProgressOverlay::ProgressOverlay() {
 
 const std::string& ProgressOverlay::text() const { return label_->text(); }
 
+Rect ProgressOverlay::spinnerFrame() const {
+  const Rect box = box_->frame();
+  return Rect(box.midX() - kSpinnerSize / 2, box.minY() + kBoxPadding, kSpinnerSize, kSpinnerSize);
+}
+
 void ProgressOverlay::showInView(const std::shared_ptr<View>& view, const std::string& text) {
   if (!view) return;
   ++generation_;

@@ -22,6 +22,8 @@ class ProgressOverlay : public View {
   bool isShowing() const { return showing_; }
   const std::string& text() const;
   std::shared_ptr<Label> textLabel() const { return label_; }
+  // Where the spinner turns, in the overlay's coordinates (for drawing).
+  Rect spinnerFrame() const;
 
   void layoutSubviews() override;
 

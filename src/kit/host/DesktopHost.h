@@ -1,0 +1,67 @@
+#pragma once
+// The app in a desktop window (SDL2): one window the size of the main screen times the
+// scale, showing the phone's window. Mouse and keyboard become taps, drags, swipes and typing
+// through the input translator; each turn runs the main run loop and draws a frame only when
+// what shows has changed or something moves.
+//
+//   kit::DesktopHost host(window, 2);
+//   std::string problem;
+//   if (host.open(problem)) host.run([] { return stopRequested; });
+#include "kit/host/HostEvent.h"
+#include "kit/host/InputTranslator.h"
+#include "kit/render/Canvas.h"
+#include "kit/render/RedrawGate.h"
+#include "kit/render/Renderer.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace kit {
+
+class Window;
+
+class DesktopHost {
+ public:
+  // A scale of 0 or less takes the main screen's.
+  DesktopHost(std::shared_ptr<Window> window, double scale = 0);
+  ~DesktopHost();
+  DesktopHost(const DesktopHost&) = delete;
+  DesktopHost& operator=(const DesktopHost&) = delete;
+
+  // Whether the environment names a display to open a window on (DISPLAY or WAYLAND_DISPLAY).
+  static bool displayAvailable();
+  // An SDL event as the phone's input, in points at `scale` pixels per point.
+  static HostEvent translate(const SDL_Event& event, double scale);
+
+  // Opens the desktop window; on failure answers false and says why in `problem`.
+  bool open(std::string& problem);
+  bool isOpen() const { return sdlWindow_ != nullptr; }
+  // One turn: the waiting input, the run loop (waiting at most `maxWaitSeconds` when idle),
+  // then a frame if one is due. Answers false once the desktop window was closed.
+  bool turn(double maxWaitSeconds = 1.0 / 60);
+  // Turns until the window closes or `stop` answers true.
+  void run(const std::function<bool()>& stop);
+
+  std::size_t framesDrawn() const { return frames_; }
+  InputTranslator& input() { return input_; }
+
+ private:
+  void present();
+
+  std::shared_ptr<Window> window_;
+  Renderer renderer_;
+  RedrawGate gate_;
+  InputTranslator input_;
+  std::optional<Canvas> canvas_;
+  SDL_Window* sdlWindow_ = nullptr;
+  bool initialised_ = false;
+  bool closed_ = false;
+  std::size_t frames_ = 0;
+};
+
+}  // namespace kit

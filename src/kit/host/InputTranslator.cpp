@@ -1,0 +1,216 @@
+#include "kit/host/InputTranslator.h"
+
+#include "kit/render/KeyboardStandIn.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/TextRange.h"
+#include "kit/ui/TextView.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kit {
+
+namespace {
+
+std::vector<std::string> characters(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = std::min(std::max<std::size_t>(1, utf8CharacterLength(static_cast<unsigned char>(text[i]))),
+                                   text.size() - i);
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+bool scrollsAlong(const ScrollView& scroll, bool horizontal) {
+  const EdgeInsets inset = scroll.contentInset();
+  const Rect b = scroll.bounds();
+  if (horizontal) {
+    return scroll.alwaysBounceHorizontal() || scroll.contentSize().width + inset.left + inset.right > b.width();
+  }
+  return scroll.alwaysBounceVertical() || scroll.contentSize().height + inset.top + inset.bottom > b.height();
+}
+
+}  // namespace
+
+InputTranslator::InputTranslator(std::weak_ptr<Window> window) : window_(std::move(window)) {}
+
+bool InputTranslator::apply(const HostEvent& event) {
+  switch (event.kind) {
+    case HostEvent::Kind::PointerDown: pointerDown(event.point); return true;
+    case HostEvent::Kind::PointerMove: pointerMoved(event.point); return true;
+    case HostEvent::Kind::PointerUp: pointerUp(event.point); return true;
+    case HostEvent::Kind::Wheel: wheel(event.point, event.amount); return true;
+    case HostEvent::Kind::Text: typeText(event.text); return true;
+    case HostEvent::Kind::Backspace: backspace(); return true;
+    case HostEvent::Kind::Return: pressReturn(); return true;
+    case HostEvent::Kind::Escape: endEditing(); return true;
+    case HostEvent::Kind::Paste: paste(event.text); return true;
+    case HostEvent::Kind::None:
+    case HostEvent::Kind::Quit:
+    case HostEvent::Kind::Exposed: return false;
+  }
+  return false;
+}
+
+Point InputTranslator::windowPoint(Point point) const {
+  auto window = window_.lock();
+  if (!window || window->topAlert() || KeyboardStandIn::covers(*window, point)) return point;
+  return {point.x, point.y + KeyboardStandIn::lift(*window)};
+}
+
+void InputTranslator::pointerDown(Point point) {
+  down_ = true;
+  start_ = point;
+  lastPoint_ = point;
+  gesture_ = Gesture::None;
+  dragging_.reset();
+  swiping_.reset();
+  auto window = window_.lock();
+  if (window && !window->topAlert() && KeyboardStandIn::covers(*window, point)) gesture_ = Gesture::Keyboard;
+}
+
+void InputTranslator::pointerMoved(Point point) {
+  if (!down_ || gesture_ == Gesture::Keyboard) return;
+  if (gesture_ == Gesture::None) {
+    if (std::hypot(point.x - start_.x, point.y - start_.y) < kTapSlop) return;
+    startDrag(point);
+    return;
+  }
+  if (auto scroll = dragging_.lock()) {
+    Point delta{point.x - lastPoint_.x, point.y - lastPoint_.y};
+    if (horizontal_) delta.y = 0;
+    else delta.x = 0;
+    scroll->dragBy(delta);
+  }
+  lastPoint_ = point;
+}
+
+void InputTranslator::startDrag(Point point) {
+  const double dx = point.x - start_.x;
+  const double dy = point.y - start_.y;
+  horizontal_ = std::abs(dx) > std::abs(dy);
+  gesture_ = Gesture::Drag;
+  lastPoint_ = start_;
+  const Point at = windowPoint(start_);
+  if (horizontal_ && dx > 0 && start_.x <= kEdgeWidth) {
+    auto navigation = navigationControllerAt(at);
+    if (navigation && navigation->viewControllers().size() > 1) {
+      gesture_ = Gesture::SwipeBack;
+      swiping_ = navigation;
+      return;
+    }
+  }
+  auto scroll = scrollViewAt(at, horizontal_);
+  if (scroll && scroll->beginDragging()) dragging_ = scroll;
+  pointerMoved(point);
+}
+
+void InputTranslator::pointerUp(Point point) {
+  if (!down_) return;
+  down_ = false;
+  auto window = window_.lock();
+  last_ = gesture_;
+  switch (gesture_) {
+    case Gesture::Keyboard:
+      if (window && KeyboardStandIn::doneButtonFrame(*window).contains(point)) window->endEditing(false);
+      break;
+    case Gesture::None:
+      last_ = Gesture::Tap;
+      if (window) window->sendTap(windowPoint(point));
+      break;
+    case Gesture::Drag:
+      if (auto scroll = dragging_.lock()) scroll->endDragging();
+      break;
+    case Gesture::SwipeBack:
+      if (auto navigation = swiping_.lock(); navigation && point.x - start_.x >= kSwipeBackDistance) {
+        navigation->performInteractivePop();
+      }
+      break;
+    case Gesture::Tap:
+    case Gesture::Typing: break;
+  }
+  gesture_ = Gesture::None;
+  dragging_.reset();
+  swiping_.reset();
+}
+
+void InputTranslator::wheel(Point point, double amount) {
+  auto scroll = scrollViewAt(windowPoint(point), false);
+  if (!scroll) return;
+  const double offset = scroll->contentOffset().y;
+  const double lowest = scroll->minimumContentOffset().y;
+  const double highest = std::max(lowest, scroll->maximumContentOffset().y);
+  const double target = std::clamp(offset - amount, lowest, highest);
+  if (target == offset || !scroll->beginDragging()) return;
+  scroll->dragBy(Point{0, offset - target});
+  scroll->endDragging();
+}
+
+std::shared_ptr<ScrollView> InputTranslator::scrollViewAt(Point windowPoint, bool horizontal) const {
+  auto window = window_.lock();
+  if (!window) return nullptr;
+  window->layoutIfNeeded();
+  for (auto at = window->hitTest(windowPoint); at; at = at->superview()) {
+    auto scroll = std::dynamic_pointer_cast<ScrollView>(at);
+    if (scroll && scroll->isScrollEnabled() && scrollsAlong(*scroll, horizontal)) return scroll;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<NavigationController> InputTranslator::navigationControllerAt(Point windowPoint) const {
+  auto window = window_.lock();
+  if (!window) return nullptr;
+  for (auto at = window->hitTest(windowPoint); at; at = at->superview()) {
+    auto controller = at->viewController();
+    if (!controller) continue;
+    if (auto navigation = std::dynamic_pointer_cast<NavigationController>(controller)) return navigation;
+    if (auto navigation = controller->navigationController()) return navigation;
+  }
+  return nullptr;
+}
+
+void InputTranslator::typeText(const std::string& text) {
+  auto window = window_.lock();
+  auto responder = window ? window->firstResponder() : nullptr;
+  last_ = Gesture::Typing;
+  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) {
+    for (const auto& character : characters(text)) field->insertText(character);
+  } else if (auto textView = std::dynamic_pointer_cast<TextView>(responder)) {
+    for (const auto& character : characters(text)) textView->insertText(character);
+  }
+}
+
+void InputTranslator::backspace() {
+  auto window = window_.lock();
+  auto responder = window ? window->firstResponder() : nullptr;
+  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) field->deleteBackward();
+  else if (auto textView = std::dynamic_pointer_cast<TextView>(responder)) textView->deleteBackward();
+}
+
+void InputTranslator::pressReturn() {
+  auto window = window_.lock();
+  auto responder = window ? window->firstResponder() : nullptr;
+  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) field->pressReturn();
+  else if (auto textView = std::dynamic_pointer_cast<TextView>(responder)) textView->insertText("\n");
+}
+
+void InputTranslator::endEditing() {
+  if (auto window = window_.lock()) window->endEditing(false);
+}
+
+void InputTranslator::paste(const std::string& text) {
+  auto window = window_.lock();
+  auto responder = window ? window->firstResponder() : nullptr;
+  if (text.empty()) return;
+  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) field->paste(text);
+  else if (auto textView = std::dynamic_pointer_cast<TextView>(responder)) textView->paste(text);
+}
+
+}  // namespace kit

@@ -1,0 +1,67 @@
+#pragma once
+// Turns desktop input into what a finger and the phone's keyboard do on a window:
+// - a click (press and release without moving far) is a tap through hit testing;
+// - a drag moves the innermost scroll view under it that scrolls that way (past its edges,
+//   so pulling a list refreshes or loads more) and lets it go on release;
+// - a drag to the right that starts at the left edge of a navigation stack deeper than one
+//   screen is the swipe back: far enough, it pops;
+// - the wheel scrolls the list under the pointer within its content;
+// - typed text, backspace and return go to the first responder (a field or text view);
+//   escape ends editing; paste pastes the desktop clipboard's text;
+// - while the keyboard is up, clicks on it do nothing but the toolbar's done button, which
+//   ends editing, and points above it are moved by the lift of the screens.
+#include "kit/host/HostEvent.h"
+
+#include <memory>
+
+namespace kit {
+
+class NavigationController;
+class ScrollView;
+class Window;
+
+class InputTranslator {
+ public:
+  static constexpr double kTapSlop = 8;
+  static constexpr double kEdgeWidth = 24;
+  static constexpr double kSwipeBackDistance = 80;
+
+  enum class Gesture { None, Tap, Drag, SwipeBack, Typing, Keyboard };
+
+  explicit InputTranslator(std::weak_ptr<Window> window);
+
+  // Answers whether the event changed anything that might show (the host then draws soon).
+  bool apply(const HostEvent& event);
+
+  void pointerDown(Point point);
+  void pointerMoved(Point point);
+  void pointerUp(Point point);
+  void wheel(Point point, double amount);
+  void typeText(const std::string& text);
+  void backspace();
+  void pressReturn();
+  void endEditing();
+  void paste(const std::string& text);
+
+  // What the last pointer gesture turned out to be (tests).
+  Gesture lastGesture() const { return last_; }
+  // The window point a desktop point stands for (the lift of the screens added).
+  Point windowPoint(Point point) const;
+
+ private:
+  void startDrag(Point point);
+  std::shared_ptr<ScrollView> scrollViewAt(Point windowPoint, bool horizontal) const;
+  std::shared_ptr<NavigationController> navigationControllerAt(Point windowPoint) const;
+
+  std::weak_ptr<Window> window_;
+  bool down_ = false;
+  Point start_;
+  Point lastPoint_;
+  Gesture gesture_ = Gesture::None;
+  Gesture last_ = Gesture::None;
+  std::weak_ptr<ScrollView> dragging_;
+  std::weak_ptr<NavigationController> swiping_;
+  bool horizontal_ = false;
+};
+
+}  // namespace kit

@@ -1,0 +1,213 @@
+#include "kit/render/Renderer.h"
+
+#include "kit/foundation/Clock.h"
+#include "kit/render/ButtonPainter.h"
+#include "kit/render/ImageViewPainter.h"
+#include "kit/render/KeyboardStandIn.h"
+#include "kit/render/LabelPainter.h"
+#include "kit/render/NavigationBarPainter.h"
+#include "kit/render/PieChartPainter.h"
+#include "kit/render/ProgressOverlayPainter.h"
+#include "kit/render/Shapes.h"
+#include "kit/render/StatusBarPainter.h"
+#include "kit/render/TabBarPainter.h"
+#include "kit/render/TableViewCellPainter.h"
+#include "kit/render/TextFieldPainter.h"
+#include "kit/render/TextViewPainter.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+namespace kit {
+
+namespace {
+
+constexpr double kInvisibleAlpha = 0.01;
+
+std::vector<std::unique_ptr<ViewPainter>> makePainters() {
+  std::vector<std::unique_ptr<ViewPainter>> painters;
+  painters.push_back(std::make_unique<LabelPainter>());
+  painters.push_back(std::make_unique<ButtonPainter>());
+  painters.push_back(std::make_unique<ImageViewPainter>());
+  painters.push_back(std::make_unique<TextFieldPainter>());
+  painters.push_back(std::make_unique<TextViewPainter>());
+  painters.push_back(std::make_unique<NavigationBarPainter>());
+  painters.push_back(std::make_unique<TabBarPainter>());
+  painters.push_back(std::make_unique<TableViewCellPainter>());
+  painters.push_back(std::make_unique<ProgressOverlayPainter>());
+  painters.push_back(std::make_unique<PieChartPainter>());
+  return painters;
+}
+
+// Moves user space from the superview's bounds coordinates into the view's.
+void enterView(cairo_t* cr, const Presentation& shown) {
+  cairo_translate(cr, shown.center().x, shown.center().y);
+  if (!shown.transform.isIdentity()) {
+    const Transform& t = shown.transform;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cr, &m);
+  }
+  cairo_translate(cr, -shown.frame.width() / 2 - shown.boundsOrigin.x, -shown.frame.height() / 2 - shown.boundsOrigin.y);
+}
+
+// Whether a view drawn at `frame` in the current user space (no transform) would miss the
+// area still visible.
+bool outsideClip(cairo_t* cr, const Rect& frame) {
+  double x0 = 0;
+  double y0 = 0;
+  double x1 = 0;
+  double y1 = 0;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  return frame.maxX() <= x0 || frame.minX() >= x1 || frame.maxY() <= y0 || frame.minY() >= y1;
+}
+
+}  // namespace
+
+Renderer::Renderer(double scale)
+    : scale_(scale > 0 ? scale : Screen::mainScreen().scale()), images_(text_), painters_(makePainters()) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::setScale(double scale) { scale_ = scale > 0 ? scale : 1; }
+
+Canvas Renderer::render(Window& window) { return render(window, Clock::now()); }
+
+Canvas Renderer::render(Window& window, double now) {
+  Canvas canvas(window.bounds().size, scale_);
+  renderInto(canvas, window, now);
+  return canvas;
+}
+
+void Renderer::renderInto(Canvas& canvas, Window& window, double now) {
+  window.layoutIfNeeded();
+  canvas.fill(Color::whiteColor());
+  const AnimationSnapshot animations = AnimationSnapshot::take(now);
+  PaintContext context{canvas.context(), text_, images_, animations};
+  cairo_save(context.cairo);
+  drawWindow(context, window);
+  cairo_restore(context.cairo);
+  moved_ = context.moving || !animations.empty();
+}
+
+Canvas Renderer::renderView(View& view, double now) {
+  Canvas canvas(view.frame().size, scale_);
+  const AnimationSnapshot animations = AnimationSnapshot::take(now);
+  PaintContext context{canvas.context(), text_, images_, animations};
+  cairo_save(context.cairo);
+  drawView(context, view, true);
+  cairo_restore(context.cairo);
+  moved_ = context.moving || !animations.empty();
+  return canvas;
+}
+
+void Renderer::drawWindow(PaintContext& context, Window& window) {
+  cairo_t* cr = context.cairo;
+  const Presentation shown = context.animations.present(window);
+  Shapes::fill(cr, window.bounds(), shown.backgroundColor);
+  const auto alerts = window.alerts();
+  auto isAlert = [&](const std::shared_ptr<View>& v) {
+    return std::find(alerts.begin(), alerts.end(), v) != alerts.end();
+  };
+  cairo_save(cr);
+  cairo_translate(cr, 0, -KeyboardStandIn::lift(window));
+  for (const auto& subview : window.subviews()) {
+    if (!isAlert(subview)) drawView(context, *subview, false);
+  }
+  cairo_restore(cr);
+  StatusBarPainter::draw(context, window);
+  KeyboardStandIn::draw(context, window);
+  for (const auto& subview : window.subviews()) {
+    if (isAlert(subview)) drawView(context, *subview, false);
+  }
+}
+
+std::uint64_t Renderer::fingerprint(Window& window, double now) {
+  window.layoutIfNeeded();
+  const AnimationSnapshot animations = AnimationSnapshot::take(now);
+  Digest digest;
+  digest.add(window.bounds()).add(window.backgroundColor()).add(scale_);
+  digest.add(KeyboardStandIn::isShown(window)).add(KeyboardStandIn::lift(window));
+  digest.add(KeyboardStandIn::toolbarFrame(window));
+  digest.add(Application::sharedApplication().isStatusBarHidden()).add(StatusBarPainter::contentColor(window));
+  digest.add(StatusBarPainter::timeText(now));
+  for (const auto& alert : window.alerts()) digest.add(static_cast<const void*>(alert.get()));
+  for (const auto& subview : window.subviews()) digestView(animations, *subview, digest);
+  return digest.value();
+}
+
+void Renderer::digestView(const AnimationSnapshot& animations, const View& view, Digest& digest) {
+  digest.add(static_cast<const void*>(&view)).add(view.isHidden());
+  if (view.isHidden()) return;
+  const Presentation shown = animations.present(view);
+  digest.add(shown.frame).add(shown.boundsOrigin).add(shown.transform).add(shown.alpha);
+  digest.add(shown.backgroundColor).add(shown.strokeEnd);
+  digest.add(view.cornerRadius()).add(view.clipsToBounds()).add(view.borderWidth()).add(view.borderColor());
+  if (const ViewPainter* painter = painterFor(view)) painter->digest(view, digest);
+  digest.add(static_cast<long>(view.subviews().size()));
+  for (const auto& subview : view.subviews()) digestView(animations, *subview, digest);
+}
+
+const ViewPainter* Renderer::painterFor(const View& view) {
+  const std::type_index type(typeid(view));
+  if (auto it = byType_.find(type); it != byType_.end()) return it->second;
+  const ViewPainter* found = nullptr;
+  for (const auto& painter : painters_) {
+    if (painter->paints(view)) {
+      found = painter.get();
+      break;
+    }
+  }
+  byType_.emplace(type, found);
+  return found;
+}
+
+void Renderer::drawView(PaintContext& context, View& view, bool asRoot) {
+  if (view.isHidden()) return;
+  const Presentation shown = context.animations.present(view);
+  if (shown.animating) context.moving = true;
+  if (shown.alpha < kInvisibleAlpha) return;
+  cairo_t* cr = context.cairo;
+  const bool clips = view.clipsToBounds();
+  if (!asRoot && shown.transform.isIdentity() && (clips || view.subviews().empty()) && outsideClip(cr, shown.frame)) {
+    return;
+  }
+  cairo_save(cr);
+  if (asRoot) {
+    cairo_translate(cr, -shown.boundsOrigin.x, -shown.boundsOrigin.y);
+  } else {
+    enterView(cr, shown);
+  }
+  const bool faded = shown.alpha < 1;
+  if (faded) cairo_push_group(cr);
+
+  const Rect bounds = shown.bounds();
+  const double radius = view.cornerRadius();
+  const ViewPainter* painter = painterFor(view);
+  if (!painter || !painter->paintBackground(context, view, shown)) {
+    Shapes::fill(cr, bounds, shown.backgroundColor, radius);
+  }
+  cairo_save(cr);
+  if (clips) {
+    Shapes::roundedRect(cr, bounds, radius);
+    cairo_clip(cr);
+  }
+  if (painter) painter->paintContent(context, view, shown);
+  for (const auto& subview : view.subviews()) drawView(context, *subview, false);
+  if (painter) painter->paintAbove(context, view, shown);
+  cairo_restore(cr);
+  if (view.borderWidth() > 0) Shapes::strokeInside(cr, bounds, view.borderColor(), view.borderWidth(), radius);
+
+  if (faded) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, shown.alpha);
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace kit

@@ -1,0 +1,71 @@
+#pragma once
+// Draws a window's view tree with Cairo and Pango, as the phone shows it at a clock time:
+// each view at its frame and transform (with the animations in flight at that time played),
+// its background colour with alpha, rounded corners, clipping and border, and what its kind
+// shows (text, images, fields, bars, cells, the progress spinner, charts; see the painters),
+// then its subviews in order. Over the window's screens come the status bar and the keyboard
+// while it is up (the screens moved up so the field being edited stays visible), then the
+// alerts. Points map to pixels at the renderer's scale (the main screen's, 2 by default).
+//
+//   kit::Renderer renderer;
+//   kit::Canvas picture = renderer.render(*window);
+//   picture.writePng("screen.png");
+#include "kit/render/Canvas.h"
+#include "kit/render/ImagePainter.h"
+#include "kit/render/TextPainter.h"
+#include "kit/render/ViewPainter.h"
+
+#include <cstdint>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace kit {
+
+class View;
+class Window;
+
+class Renderer {
+ public:
+  // A scale of 0 or less takes the main screen's.
+  explicit Renderer(double scale = 0);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  double scale() const { return scale_; }
+  void setScale(double scale);
+
+  // Lays the window out if it needs it and draws it as it shows at clock time `now`.
+  Canvas render(Window& window, double now);
+  Canvas render(Window& window);
+  // The same into a canvas of the window's size (the host keeps one).
+  void renderInto(Canvas& canvas, Window& window, double now);
+  // Draws one view and its subviews alone, on a clear canvas of its size.
+  Canvas renderView(View& view, double now);
+
+  // A digest of everything the window's frame at clock time `now` is drawn from (laying it
+  // out first if it needs it): an equal digest means an equal picture, so the host draws
+  // only when the digest changes (images are compared by identity).
+  std::uint64_t fingerprint(Window& window, double now);
+
+  // Whether something moved by itself in the last frame (an animation in flight, a spinner):
+  // the next frame differs even if nothing else changes.
+  bool lastFrameMoved() const { return moved_; }
+
+ private:
+  void drawWindow(PaintContext& context, Window& window);
+  void drawView(PaintContext& context, View& view, bool asRoot);
+  const ViewPainter* painterFor(const View& view);
+  void digestView(const AnimationSnapshot& animations, const View& view, Digest& digest);
+
+  double scale_;
+  TextPainter text_;
+  ImagePainter images_;
+  std::vector<std::unique_ptr<ViewPainter>> painters_;
+  std::unordered_map<std::type_index, const ViewPainter*> byType_;
+  bool moved_ = false;
+};
+
+}  // namespace kit

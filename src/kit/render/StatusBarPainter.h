@@ -1,0 +1,21 @@
+#pragma once
+// The phone's status bar over the top of the window: signal, the time of the clock and the
+// battery, dark or light as the shown screens ask; nothing while the status bar is hidden.
+#include "kit/render/PaintContext.h"
+
+namespace kit {
+
+class Window;
+
+class StatusBarPainter {
+ public:
+  static constexpr double kHeight = 20;
+
+  // The colour of the bar's content for the window's shown screens.
+  static Color contentColor(const Window& window);
+  // "HH:MM" of clock time `now` in the phone's zone.
+  static std::string timeText(double now);
+  static void draw(PaintContext& context, const Window& window);
+};
+
+}  // namespace kit

@@ -1,0 +1,290 @@
+#include "kit/render/TextPainter.h"
+
+#include "kit/ui/TextRange.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace kit {
+
+namespace {
+
+constexpr std::size_t kMaxCachedLayouts = 2048;
+constexpr double kNoWidth = -1;
+
+PangoWeight pangoWeight(FontWeight weight) {
+  switch (weight) {
+    case FontWeight::Light: return PANGO_WEIGHT_LIGHT;
+    case FontWeight::Regular: return PANGO_WEIGHT_NORMAL;
+    case FontWeight::Medium: return PANGO_WEIGHT_MEDIUM;
+    case FontWeight::Semibold: return PANGO_WEIGHT_SEMIBOLD;
+    case FontWeight::Bold: return PANGO_WEIGHT_BOLD;
+  }
+  return PANGO_WEIGHT_NORMAL;
+}
+
+PangoFontDescription* describe(const Font& font) {
+  PangoFontDescription* d = pango_font_description_new();
+  pango_font_description_set_family(d, font.family().c_str());
+  pango_font_description_set_absolute_size(d, font.pointSize() * PANGO_SCALE);
+  pango_font_description_set_weight(d, pangoWeight(font.weight()));
+  return d;
+}
+
+guint16 channel16(double c) { return static_cast<guint16>(std::lround(std::clamp(c, 0.0, 1.0) * 65535)); }
+
+void insert(PangoAttrList* list, PangoAttribute* attribute, guint start, guint end) {
+  attribute->start_index = start;
+  attribute->end_index = end;
+  pango_attr_list_insert(list, attribute);
+}
+
+void applyAttributes(PangoLayout* layout, const AttributedString& text) {
+  PangoAttrList* list = pango_attr_list_new();
+  const std::string& s = text.string();
+  for (const auto& run : text.runs()) {
+    auto start = static_cast<guint>(byteOffsetOfUtf16(s, run.range.location));
+    auto end = static_cast<guint>(byteOffsetOfUtf16(s, run.range.end()));
+    if (run.attributes.font) {
+      PangoFontDescription* d = describe(*run.attributes.font);
+      insert(list, pango_attr_font_desc_new(d), start, end);
+      pango_font_description_free(d);
+    }
+    if (const auto& c = run.attributes.color) {
+      insert(list, pango_attr_foreground_new(channel16(c->red()), channel16(c->green()), channel16(c->blue())), start, end);
+      insert(list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel16(c->alpha()))), start, end);
+    }
+  }
+  pango_layout_set_attributes(layout, list);
+  pango_attr_list_unref(list);
+  if (text.lineSpacing() > 0) pango_layout_set_spacing(layout, static_cast<int>(text.lineSpacing() * PANGO_SCALE));
+}
+
+bool truncates(LineBreakMode mode) {
+  return mode == LineBreakMode::TruncatingTail || mode == LineBreakMode::TruncatingHead ||
+         mode == LineBreakMode::TruncatingMiddle;
+}
+
+PangoEllipsizeMode ellipsizeFor(LineBreakMode mode) {
+  switch (mode) {
+    case LineBreakMode::TruncatingHead: return PANGO_ELLIPSIZE_START;
+    case LineBreakMode::TruncatingMiddle: return PANGO_ELLIPSIZE_MIDDLE;
+    case LineBreakMode::TruncatingTail: return PANGO_ELLIPSIZE_END;
+    default: return PANGO_ELLIPSIZE_NONE;
+  }
+}
+
+PangoAlignment alignmentFor(TextAlignment alignment) {
+  switch (alignment) {
+    case TextAlignment::Center: return PANGO_ALIGN_CENTER;
+    case TextAlignment::Right: return PANGO_ALIGN_RIGHT;
+    default: return PANGO_ALIGN_LEFT;
+  }
+}
+
+double alignedX(TextAlignment alignment, const Rect& rect, double width) {
+  switch (alignment) {
+    case TextAlignment::Center: return rect.x() + (rect.width() - width) / 2;
+    case TextAlignment::Right: return rect.maxX() - width;
+    default: return rect.x();
+  }
+}
+
+// What a layout is made from; equal requests give the same layout.
+struct Request {
+  std::string text;
+  Font font;
+  const AttributedString* attributed = nullptr;
+  double width = kNoWidth;  // wrap (or ellipsize) within this width
+  int heightLimit = 0;      // Pango's height: negative lines, positive Pango units, 0 none
+  LineBreakMode lineBreak = LineBreakMode::TruncatingTail;
+  bool ellipsize = false;
+  TextAlignment alignment = TextAlignment::Left;
+
+  std::string key() const {
+    std::string k;
+    k.reserve(text.size() + 64);
+    k += text;
+    k += '\x1f';
+    k += font.family();
+    k += '\x1f';
+    auto number = [&k](double v) {
+      k += std::to_string(v);
+      k += '\x1f';
+    };
+    number(font.pointSize());
+    number(static_cast<double>(font.weight()));
+    number(width);
+    number(heightLimit);
+    number(static_cast<double>(lineBreak));
+    number(ellipsize ? 1 : 0);
+    number(static_cast<double>(alignment));
+    if (attributed) {
+      number(attributed->lineSpacing());
+      for (const auto& run : attributed->runs()) {
+        number(static_cast<double>(run.range.location));
+        number(static_cast<double>(run.range.length));
+        if (run.attributes.font) {
+          k += run.attributes.font->family();
+          number(run.attributes.font->pointSize());
+          number(static_cast<double>(run.attributes.font->weight()));
+        }
+        if (const auto& c = run.attributes.color) {
+          number(c->red());
+          number(c->green());
+          number(c->blue());
+          number(c->alpha());
+        }
+      }
+    }
+    return k;
+  }
+};
+
+struct Laid {
+  PangoLayout* layout = nullptr;
+  double width = 0;   // logical extents, in points
+  double height = 0;
+  double x = 0;
+  int lines = 0;
+};
+
+}  // namespace
+
+struct TextPainter::Cache {
+  PangoContext* context = nullptr;
+  std::unordered_map<std::string, Laid> layouts;
+
+  Cache() {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    context = pango_font_map_create_context(map);
+    pango_cairo_context_set_resolution(context, 72.0);
+    g_object_unref(map);
+  }
+  ~Cache() {
+    clear();
+    g_object_unref(context);
+  }
+  void clear() {
+    for (auto& [key, laid] : layouts) g_object_unref(laid.layout);
+    layouts.clear();
+  }
+
+  const Laid& lay(const Request& r) {
+    std::string key = r.key();
+    if (auto it = layouts.find(key); it != layouts.end()) return it->second;
+    if (layouts.size() >= kMaxCachedLayouts) clear();
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* d = describe(r.font);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    pango_layout_set_text(layout, r.text.c_str(), static_cast<int>(r.text.size()));
+    if (r.attributed) applyAttributes(layout, *r.attributed);
+    if (r.width != kNoWidth) {
+      pango_layout_set_width(layout, static_cast<int>(std::max(1.0, r.width) * PANGO_SCALE));
+      pango_layout_set_wrap(layout, r.lineBreak == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_alignment(layout, alignmentFor(r.alignment));
+      pango_layout_set_justify(layout, r.alignment == TextAlignment::Justified);
+    }
+    if (r.ellipsize) pango_layout_set_ellipsize(layout, ellipsizeFor(r.lineBreak));
+    if (r.heightLimit != 0) pango_layout_set_height(layout, r.heightLimit);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    Laid laid;
+    laid.layout = layout;
+    laid.x = static_cast<double>(logical.x) / PANGO_SCALE;
+    laid.width = static_cast<double>(logical.width) / PANGO_SCALE;
+    laid.height = static_cast<double>(logical.height) / PANGO_SCALE;
+    laid.lines = pango_layout_get_line_count(layout);
+    return layouts.emplace(std::move(key), laid).first->second;
+  }
+};
+
+TextPainter::TextPainter() : cache_(std::make_unique<Cache>()) {}
+
+TextPainter::~TextPainter() = default;
+
+std::size_t TextPainter::cachedLayoutCount() const { return cache_->layouts.size(); }
+
+Size TextPainter::lineSize(const std::string& text, const Font& font) {
+  Request r;
+  r.text = text;
+  r.font = font;
+  const Laid& laid = cache_->lay(r);
+  return {laid.width, laid.height};
+}
+
+Font TextPainter::fittingFont(const std::string& text, const Font& font, double width) {
+  const double natural = lineSize(text, font).width;
+  if (natural <= width || natural <= 0 || width <= 0) return font;
+  const double size = std::floor(font.pointSize() * width / natural * 2) / 2;
+  return font.withSize(std::max(1.0, size));
+}
+
+TextPlacement TextPainter::draw(cairo_t* cr, const std::string& text, const TextStyle& style, Rect rect) {
+  if (text.empty() || rect.width() <= 0) {
+    const double lineHeight = lineSize("X", style.font).height;
+    const double x = alignedX(style.alignment, rect, 0);
+    const double y = style.placement == VerticalPlacement::Center ? rect.midY() - lineHeight / 2 : rect.y();
+    return {Rect(x, y, 0, 0), Rect(x, y, 0, lineHeight)};
+  }
+  Request r;
+  r.text = text;
+  r.font = style.font;
+  r.attributed = style.attributed;
+  r.lineBreak = style.lineBreak;
+  r.alignment = style.alignment;
+
+  double x = rect.x();
+  double clipHeight = -1;  // lines beyond the limit that Pango keeps are cut off by clipping
+  const Laid* laid = nullptr;
+  if (style.maxLines == 1) {
+    laid = &cache_->lay(r);
+    if (laid->width > rect.width() && truncates(style.lineBreak) && !style.showsEnd) {
+      r.width = rect.width();
+      r.ellipsize = true;
+      laid = &cache_->lay(r);
+    }
+    x = style.showsEnd && laid->width > rect.width() ? rect.maxX() - laid->width
+                                                     : alignedX(style.alignment, rect, laid->width) - laid->x;
+  } else {
+    r.width = rect.width();
+    r.ellipsize = truncates(style.lineBreak);
+    if (r.ellipsize) {
+      r.heightLimit = style.maxLines > 0 ? -style.maxLines : static_cast<int>(rect.height() * PANGO_SCALE);
+    }
+    laid = &cache_->lay(r);
+    if (!r.ellipsize && style.maxLines > 0 && laid->lines > style.maxLines) {
+      PangoLayoutIter* iter = pango_layout_get_iter(laid->layout);
+      for (int i = 0; i < style.maxLines; ++i) pango_layout_iter_next_line(iter);
+      int y0 = 0;
+      int y1 = 0;
+      pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+      pango_layout_iter_free(iter);
+      clipHeight = static_cast<double>(y0) / PANGO_SCALE;
+    }
+  }
+  const double height = clipHeight >= 0 ? clipHeight : laid->height;
+  const double y = style.placement == VerticalPlacement::Center ? rect.y() + (rect.height() - height) / 2 : rect.y();
+
+  cairo_save(cr);
+  if (clipHeight >= 0) {
+    cairo_rectangle(cr, rect.x(), y, rect.width(), clipHeight);
+    cairo_clip(cr);
+  }
+  cairo_set_source_rgba(cr, style.color.red(), style.color.green(), style.color.blue(), style.color.alpha());
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, laid->layout);
+  cairo_restore(cr);
+  PangoRectangle cursor;
+  pango_layout_get_cursor_pos(laid->layout, static_cast<int>(text.size()), &cursor, nullptr);
+  const Rect caret(x + static_cast<double>(cursor.x) / PANGO_SCALE, y + static_cast<double>(cursor.y) / PANGO_SCALE, 0,
+                   static_cast<double>(cursor.height) / PANGO_SCALE);
+  return {Rect(x + laid->x, y, laid->width, height), caret};
+}
+
+}  // namespace kit
