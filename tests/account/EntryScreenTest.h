@@ -103,6 +103,15 @@ class EntryScreenTest : public ::testing::Test {
     ASSERT_TRUE(driver_.type(placeholder, text)) << "no field " << placeholder;
   }
 
+  // Empties the field, then types `text` into it.
+  void fill(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
+    ASSERT_NE(field, nullptr);
+    field->setText("");
+    if (!text.empty()) {
+      ASSERT_TRUE(driver_.type(field, text));
+    }
+  }
+
   std::shared_ptr<kit::Button> button(const std::string& title) const { return driver_.find<kit::Button>(title); }
 
   std::optional<std::string> alertMessage() const {

@@ -29,13 +29,6 @@ class RegisterViewControllerTest : public EntryScreenTest {
     waitForReplies(before + 1);
   }
 
-  void fill(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
-    field->setText("");
-    if (!text.empty()) {
-      ASSERT_TRUE(driver_.type(field, text));
-    }
-  }
-
   struct Form {
     std::string phone = kPhone;
     std::string code = "AB12CD";
