@@ -13,6 +13,7 @@
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
+#include "kit/ui/Screen.h"
 
 namespace lz {
 
@@ -22,6 +23,9 @@ const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
 const kit::Color kLineGrey = kit::Color::rgb(234, 234, 234);
 const kit::Color kLiveBlue = kit::Color::rgb(41, 151, 236);
 constexpr double kRowHeight = 44;
+constexpr double kTitleWidth = 100;
+// The task's text starts after the box's title (10 in, 100 wide) and ends 10 before the edge.
+constexpr double kTaskInset = 10 + kTitleWidth + 10;
 
 std::shared_ptr<kit::Label> titleLabel(const char* text) {
   auto label = std::make_shared<kit::Label>();
@@ -161,6 +165,8 @@ std::shared_ptr<kit::Label> RankingViewController::conditionContentLabel() {
     conditionContentLabel_->setFont(kit::Font::systemFontOfSize(14));
     conditionContentLabel_->setTextColor(kit::Color::redColor());
     conditionContentLabel_->setNumberOfLines(0);
+    // Wraps at the width it gets beside the title, whatever order layout measures it in.
+    conditionContentLabel_->setPreferredMaxLayoutWidth(kit::Screen::mainScreen().bounds().width() - kTaskInset);
   }
   return conditionContentLabel_;
 }
@@ -215,7 +221,7 @@ void RankingViewController::layoutPageSubviews() {
   title->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().equalTo(box).offset(10);
     make.top().equalTo(box);
-    make.width().equalTo(100);
+    make.width().equalTo(kTitleWidth);
     make.height().equalTo(kRowHeight);
   });
   // The text stands centred in a label at least as tall as the title, and the box ends 5

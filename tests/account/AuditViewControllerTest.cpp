@@ -1,0 +1,197 @@
+#include "account/AuditViewController.h"
+
+#include "AccountScreenTest.h"
+#include "kit/media/ImageCodec.h"
+
+namespace lz::test {
+namespace {
+
+const kit::Json kOnFile = {{"cid_name", "韩梅梅"}, {"sex", 1},          {"cid", "110101199001011234"},
+                           {"wechat_id", "hmm_01"}, {"wechat_name", "梅梅"}, {"cid_address", "北京东城"},
+                           {"now_address", "上海浦东"}};
+
+class AuditViewControllerTest : public AccountScreenTest {
+ protected:
+  std::shared_ptr<AuditViewController> openWith(const kit::Json& result) {
+    reply("GET", "auditUserInfo", {{"done", true}, {"result", result}});
+    return open<AuditViewController>();
+  }
+
+  // Picks a photo as a person does: the sheet, the album, an edited picture.
+  void pickPhoto() {
+    ASSERT_TRUE(driver_.tap(driver_.topScreenAs<AuditViewController>()->inhandButton()));
+    ASSERT_TRUE(driver_.pressAlertButton("从相册选择"));
+    auto picker = kit::ImagePickerController::current();
+    ASSERT_TRUE(picker);
+    picker->pickImage(photo(), edited());
+    driver_.pump();
+  }
+
+  void fill(const std::string& placeholder, const std::string& text) { ASSERT_TRUE(driver_.type(placeholder, text)); }
+};
+
+TEST_F(AuditViewControllerTest, TheLoadFillsTheFormAndShowsThePhotoOnFile) {
+  reply("GET", "photo.jpg", TestServer::Reply{200, "image/jpeg", jpegOf(photo()), 0});
+  auto onFile = kOnFile;
+  onFile["inhand"] = apiUrl("photo.jpg");
+  auto screen = openWith(onFile);
+  EXPECT_EQ(requestsTo("auditUserInfo").at(0).queryValue("token"), kToken);
+  EXPECT_EQ(screen->realNameTextField()->text(), "韩梅梅");
+  EXPECT_EQ(screen->idCardTextField()->text(), "110101199001011234");
+  EXPECT_EQ(screen->wechatTextField()->text(), "hmm_01");
+  EXPECT_EQ(screen->wechatNameTextField()->text(), "梅梅");
+  EXPECT_EQ(screen->idCardAddressTextField()->text(), "北京东城");
+  EXPECT_EQ(screen->nowAddressTextField()->text(), "上海浦东");
+  auto shown = screen->inhandButton()->currentImage();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->pixelWidth(), 64);
+  EXPECT_FALSE(screen->photoData());  // shown only, never sent again
+}
+
+TEST_F(AuditViewControllerTest, TheLoadedSexSelectsManOnlyForOne) {
+  struct Case {
+    kit::Json sex;
+    const char* gender;
+  };
+  const Case cases[] = {{1, "1"}, {"1", "1"}, {2, "2"}, {0, "2"}, {"2", "2"}, {kit::Json(), "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sex.dump());
+    auto result = kOnFile;
+    result["sex"] = c.sex;
+    auto screen = openWith(result);
+    EXPECT_EQ(screen->gender(), c.gender);
+    EXPECT_EQ(screen->manButton()->isSelected(), std::string(c.gender) == "1");
+    EXPECT_EQ(screen->ladyButton()->isSelected(), std::string(c.gender) == "2");
+    EXPECT_EQ(screen->inhandButton()->currentImage(), nullptr);  // no photo on file
+  }
+}
+
+TEST_F(AuditViewControllerTest, ChecksRunInOrderAndStopAtTheFirstFailure) {
+  struct Step {
+    const char* placeholder;
+    const char* text;
+    const char* title;    // of the alert that the form gives before this field is filled
+    const char* message;
+  };
+  const Step steps[] = {
+      {"请输入真实姓名", " 韩梅梅 ", "", "姓名不能为空"},
+      {"请输入身份证号码", "12", "", "身份证位数不正确"},
+      {"请输入微信号", "hmm", "", "微信号不能为空"},
+      {"请输入微信名", "梅梅", "", "微信名不能为空"},
+      {"请输入身份证地址", "北京", "提示", "身份证地址不能为空"},
+      {"请输入现居住地址", "上海", "提示", "现居住地址不能为空"},
+  };
+  auto screen = openWith(kit::Json::object());
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.message);
+    fill(step.placeholder, "  \t");  // blank: spaces and tabs count as nothing
+    driver_.tap("修改");
+    EXPECT_EQ(shownAlert(), std::make_pair(std::string(step.title), std::string(step.message)));
+    driver_.pressAlertButton("OK");
+    ASSERT_TRUE(driver_.deleteBackward(driver_.find<kit::TextField>("  \t"), 3));
+    fill(step.placeholder, step.text);
+  }
+  driver_.tap("修改");
+  EXPECT_EQ(shownAlert(), std::make_pair(std::string(""), std::string("请上传手持证件照")));
+  driver_.pressAlertButton("OK");
+  settle();
+  EXPECT_TRUE(requestsTo("postAuditUserInfo").empty());
+}
+
+TEST_F(AuditViewControllerTest, APhotoOnFileIsNotEnoughToSend) {
+  openWith(kOnFile);
+  ASSERT_TRUE(driver_.tapRightBarItem());  // "保存" acts like "修改"
+  EXPECT_EQ(shownAlert(), std::make_pair(std::string(""), std::string("请上传手持证件照")));
+}
+
+TEST_F(AuditViewControllerTest, TheFormGoesAsMultipartWithThePhotoAsTheInhandPart) {
+  auto screen = openWith(kOnFile);
+  fill("韩梅梅", " ");  // a trailing space is kept
+  ASSERT_TRUE(driver_.tap("女"));
+  pickPhoto();
+  EXPECT_FALSE(kit::ImagePickerController::current());
+  ASSERT_TRUE(screen->photoData());
+  EXPECT_EQ(screen->inhandButton()->currentImage()->pixelWidth(), 40);  // the edited picture
+
+  reply("POST", "postAuditUserInfo", {{"done", true}});
+  EXPECT_EQ(progressWhile([&] { ASSERT_TRUE(driver_.tapRightBarItem()); }), "提交中...");
+  auto sent = requestsTo("postAuditUserInfo");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].queryValue("token"), kToken);
+  auto field = [&](const char* name) {
+    const auto* part = sent[0].part(name);
+    return part ? part->data : std::string("(none)");
+  };
+  EXPECT_EQ(field("cid_name"), "韩梅梅 ");
+  EXPECT_EQ(field("sex"), "2");
+  EXPECT_EQ(field("cid"), "110101199001011234");
+  EXPECT_EQ(field("wechat_id"), "hmm_01");
+  EXPECT_EQ(field("wechat_name"), "梅梅");
+  EXPECT_EQ(field("cid_address"), "北京东城");
+  EXPECT_EQ(field("now_address"), "上海浦东");
+  const auto* photoPart = sent[0].part("inhand");
+  ASSERT_TRUE(photoPart);
+  EXPECT_EQ(photoPart->fileName, "inhand.jpeg");
+  EXPECT_EQ(photoPart->contentType, "application/octet-stream");
+  auto decoded = kit::ImageCodec::decode(photoPart->data);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->pixelWidth(), 40);
+  EXPECT_EQ(lastMessage(), "提交成功，请等待审核");
+  EXPECT_EQ(driver_.navigationStack().size(), 1u);
+}
+
+TEST_F(AuditViewControllerTest, ARefusalKeepsTheFormAndThePhotoForAnotherTry) {
+  auto screen = openWith(kOnFile);
+  pickPhoto();
+  reply("POST", "postAuditUserInfo", {{"done", false}, {"error", {{"message", "身份证号已存在"}}}});
+  driver_.tap("修改");
+  settle();
+  EXPECT_EQ(lastMessage(), "身份证号已存在");
+  EXPECT_EQ(driver_.topScreen(), screen);
+  EXPECT_TRUE(screen->photoData());
+
+  reply("POST", "postAuditUserInfo", {{"done", true}});
+  driver_.tap("修改");
+  settle();
+  ASSERT_EQ(requestsTo("postAuditUserInfo").size(), 2u);
+  EXPECT_NE(requestsTo("postAuditUserInfo")[1].part("inhand"), nullptr);
+}
+
+TEST_F(AuditViewControllerTest, TheSheetOffersTheCameraOnlyWhenThereIsOne) {
+  struct Case {
+    bool camera;
+    std::vector<std::string> buttons;
+    std::vector<std::pair<std::string, kit::ImagePickerSourceType>> opens;
+  };
+  const Case cases[] = {
+      {false, {"从相册选择", "取消"}, {{"从相册选择", kit::ImagePickerSourceType::SavedPhotosAlbum}}},
+      {true,
+       {"拍照", "从相册中选择", "取消"},
+       {{"拍照", kit::ImagePickerSourceType::Camera}, {"从相册中选择", kit::ImagePickerSourceType::PhotoLibrary}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.camera);
+    kit::ImagePickerController::setSourceTypeAvailable(kit::ImagePickerSourceType::Camera, c.camera);
+    auto screen = openWith(kOnFile);
+    driver_.tap(screen->inhandButton());
+    auto sheet = driver_.alert();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->title(), "请选择上传方式");
+    EXPECT_EQ(sheet->buttonTitles(), c.buttons);
+    driver_.pressAlertButton("取消");
+    EXPECT_FALSE(kit::ImagePickerController::current());
+    for (const auto& [choice, source] : c.opens) {
+      driver_.tap(screen->inhandButton());
+      driver_.pressAlertButton(choice);
+      auto picker = kit::ImagePickerController::current();
+      ASSERT_TRUE(picker);
+      EXPECT_EQ(picker->sourceType(), source);
+      EXPECT_TRUE(picker->allowsEditing());
+      picker->cancel();
+      driver_.pump();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lz::test

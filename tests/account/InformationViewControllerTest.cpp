@@ -1,0 +1,154 @@
+#include "account/InformationViewController.h"
+
+#include "AccountScreenTest.h"
+#include "account/EditWechatViewController.h"
+#include "app/BaseNavigationController.h"
+#include "app/LoadingViewController.h"
+#include "kit/media/ImageCodec.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Window.h"
+
+namespace lz::test {
+namespace {
+
+class InformationViewControllerTest : public AccountScreenTest {
+ protected:
+  std::shared_ptr<InformationViewController> openWith(kit::Json result) {
+    auto screen = std::make_shared<InformationViewController>();
+    screen->setInfomationModel(kit::mapObject<InformationModel>(result));
+    return open(screen);
+  }
+
+  kit::Json profile() {
+    return {{"cid_name", "李雷"},        {"level_name", "总代理"},     {"mobile", "13800000000"},
+            {"wechat_id", "lilei"},      {"now_address", "杭州西湖"}, {"cid", "330102199001011234"},
+            {"openid", "AUTH-7"},        {"portrait", apiUrl("avatar.jpg")}};
+  }
+
+  static std::vector<std::string> rowTexts(kit::TableView& table) {
+    std::vector<std::string> texts;
+    for (long row = 0; row < table.numberOfRowsInSection(0); ++row) {
+      auto cell = table.cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0));
+      texts.push_back(cell ? cell->textLabel()->text() : "(no cell)");
+    }
+    return texts;
+  }
+
+  void pickAvatar() {
+    ASSERT_TRUE(driver_.tap(driver_.findFirst<InformationView>()->logoImageView()));
+    ASSERT_TRUE(driver_.pressAlertButton("从相册选择"));
+    auto picker = kit::ImagePickerController::current();
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->allowsEditing());
+    EXPECT_EQ(picker->sourceType(), kit::ImagePickerSourceType::SavedPhotosAlbum);
+    picker->pickImage(photo(), edited());
+    driver_.pump();
+  }
+};
+
+TEST_F(InformationViewControllerTest, TheCardAndTheRowsShowTheRecordHandedIn) {
+  reply("GET", "avatar.jpg", TestServer::Reply{200, "image/jpeg", jpegOf(photo()), 0});
+  auto screen = openWith(profile());
+  auto card = screen->informationView();
+  EXPECT_EQ(card->nickContentLabel()->text(), "13800000000");
+  EXPECT_EQ(card->nameContentLabel()->text(), "李雷");
+  EXPECT_EQ(card->levelContentLabel()->text(), "总代理");
+  ASSERT_TRUE(card->logoImageView()->image());
+  EXPECT_EQ(card->logoImageView()->image()->pixelWidth(), 64);
+
+  EXPECT_EQ(rowTexts(*screen->contactTableView()),
+            (std::vector<std::string>{"联系方式", "电    话：13800000000", "微信号：lilei", "所在地：杭州西湖"}));
+  EXPECT_EQ(rowTexts(*screen->otherTableView()),
+            (std::vector<std::string>{"其他信息", "绑定手机：13800000000", "身 份 证：330102199001011234",
+                                      "授 权 书：AUTH-7"}));
+  EXPECT_EQ(screen->contactTableView()->tag(), 100);
+  EXPECT_EQ(screen->otherTableView()->tag(), 101);
+}
+
+TEST_F(InformationViewControllerTest, OnlyTheWechatRowOpensAScreen) {
+  auto screen = openWith(profile());
+  for (const char* text : {"联系方式", "电    话：13800000000", "所在地：杭州西湖", "其他信息", "绑定手机：13800000000",
+                           "身 份 证：330102199001011234", "授 权 书：AUTH-7"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(driver_.find(text));
+    driver_.tap(text);
+    EXPECT_EQ(driver_.topScreen(), screen);
+  }
+  ASSERT_TRUE(driver_.tap("微信号：lilei"));
+  EXPECT_TRUE(driver_.topScreenAs<EditWechatViewController>());
+}
+
+TEST_F(InformationViewControllerTest, MissingFieldsShowAsEmptyValues) {
+  auto screen = openWith(kit::Json::object());
+  EXPECT_EQ(rowTexts(*screen->contactTableView())[1], "电    话：");
+  EXPECT_EQ(screen->informationView()->nameContentLabel()->text(), "");
+}
+
+TEST_F(InformationViewControllerTest, ThePickedAvatarIsUploadedAtOnceAsThePortraitPart) {
+  auto screen = openWith(profile());
+  reply("POST", "user/update", {{"done", true}});
+  EXPECT_EQ(progressWhile([&] { pickAvatar(); }), "上传中...");
+  auto sent = requestsTo("user/update");
+  ASSERT_EQ(sent.size(), 1u);
+  const auto* portrait = sent[0].part("portrait");
+  ASSERT_TRUE(portrait);
+  EXPECT_EQ(portrait->fileName, "portrait.jpeg");
+  EXPECT_EQ(portrait->contentType, "application/octet-stream");
+  auto decoded = kit::ImageCodec::decode(portrait->data);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->pixelWidth(), 40);
+  for (const char* key : {"wechat_id", "province_id", "city_id", "area_id", "address", "old_password",
+                          "new_password", "confirm_password"}) {
+    const auto* field = sent[0].part(key);
+    ASSERT_TRUE(field) << key;
+    EXPECT_EQ(field->data, "") << key;
+  }
+  EXPECT_EQ(sent[0].part("token")->data, kToken);
+  EXPECT_EQ(shownAlert(), std::make_pair(std::string(""), std::string("上传成功")));
+  EXPECT_EQ(screen->informationView()->logoImageView()->image()->pixelWidth(), 40);
+  EXPECT_FALSE(SessionStore::shared().headImgurl());  // the session is not touched
+}
+
+TEST_F(InformationViewControllerTest, ARefusedOrFailedUploadKeepsThePreviousAvatar) {
+  reply("GET", "avatar.jpg", TestServer::Reply{200, "image/jpeg", jpegOf(photo()), 0});
+  auto screen = openWith(profile());
+  reply("POST", "user/update", {{"done", false}, {"error", {{"message", "图片太大"}}}});
+  pickAvatar();
+  settle();
+  EXPECT_EQ(lastMessage(), "图片太大");
+  EXPECT_EQ(screen->informationView()->logoImageView()->image()->pixelWidth(), 64);
+
+  reply("POST", "user/update", TestServer::Reply{404, "text/html", "", 0});
+  pickAvatar();
+  settle();
+  EXPECT_EQ(lastMessage(), "网络出错了！");
+  EXPECT_EQ(screen->informationView()->logoImageView()->image()->pixelWidth(), 64);
+}
+
+TEST_F(InformationViewControllerTest, LogoutEmptiesTheSessionButTheFirstRunFlagAndShowsANewWelcomeStack) {
+  auto& session = SessionStore::shared();
+  session.setNotFirstRun(kit::Json(true));
+  session.setUserId(kit::Json("12"));
+  session.setAudit(kit::Json(1));
+  session.setChildAllNum(kit::Json("3"));
+  auto screen = openWith(profile());
+  server_.clearRequests();
+
+  auto scroll = screen->scrollView();
+  scroll->setContentOffset(scroll->maximumContentOffset());
+  ASSERT_TRUE(driver_.tap("退出登录"));
+  settle();
+  for (const auto& key : SessionStore::allKeys()) {
+    EXPECT_EQ(kit::UserDefaults::standard().objectForKey(key).has_value(), key == "notFirstRun") << key;
+  }
+  auto root = std::dynamic_pointer_cast<kit::NavigationController>(driver_.rootScreen());
+  ASSERT_TRUE(root);
+  EXPECT_FALSE(std::dynamic_pointer_cast<BaseNavigationController>(root));
+  ASSERT_EQ(root->viewControllers().size(), 1u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<LoadingViewController>(root->viewControllers()[0]));
+  EXPECT_EQ(shownAlert(), std::make_pair(std::string("提示"), std::string("您已退出登录")));
+  EXPECT_EQ(server_.requestCount(), 0u);  // nothing goes to the server
+}
+
+}  // namespace
+}  // namespace lz::test
