@@ -157,6 +157,21 @@ TEST_F(AuditViewControllerTest, ARefusalKeepsTheFormAndThePhotoForAnotherTry) {
   EXPECT_NE(requestsTo("postAuditUserInfo")[1].part("inhand"), nullptr);
 }
 
+TEST_F(AuditViewControllerTest, ASecondTapWhileTheFormIsSentSendsNothing) {
+  openWith(kOnFile);
+  pickPhoto();
+  reply("POST", "postAuditUserInfo", {{"done", false}, {"error", {{"message", "稍后再试"}}}});
+  progressWhile([&] {
+    driver_.tapRightBarItem();
+    driver_.tapRightBarItem();
+  });
+  EXPECT_EQ(requestsTo("postAuditUserInfo").size(), 1u);
+  // Once the reply is in, the form can be sent again.
+  driver_.tapRightBarItem();
+  settle();
+  EXPECT_EQ(requestsTo("postAuditUserInfo").size(), 2u);
+}
+
 TEST_F(AuditViewControllerTest, TheSheetOffersTheCameraOnlyWhenThereIsOne) {
   struct Case {
     bool camera;
