@@ -277,6 +277,12 @@ kit::ImagePtr ObjectHelper::generatePhotoThumbnail(const kit::ImagePtr& image, d
   return std::make_shared<kit::Image>(width, height, std::move(rgba), 1.0);
 }
 
+kit::AttributedString ObjectHelper::setAttributedString(const std::string& text, double lineSpacing) {
+  kit::AttributedString attributed(text);
+  attributed.setLineSpacing(lineSpacing);
+  return attributed;
+}
+
 std::optional<std::string> ObjectHelper::replaceUnicode(const std::string& text) {
   std::string quoted = text;
   replaceAll(quoted, "\\u", "\\U");

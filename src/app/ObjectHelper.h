@@ -5,6 +5,7 @@
 // callers to come.
 #include "kit/foundation/Json.h"
 #include "kit/media/Image.h"
+#include "kit/ui/AttributedString.h"
 
 #include <map>
 #include <optional>
@@ -57,6 +58,9 @@ class ObjectHelper {
 
   // The centred square of the image scaled into a new image of ratioX by ratioY points.
   static kit::ImagePtr generatePhotoThumbnail(const kit::ImagePtr& image, double ratioX, double ratioY);
+
+  // The text with the given line spacing over its whole length.
+  static kit::AttributedString setAttributedString(const std::string& text, double lineSpacing);
 
   // Decodes "\uXXXX" escapes (and the other escapes of a quoted property-list string), then
   // turns each literal backslash-r-backslash-n into a line break. Nothing when the text does

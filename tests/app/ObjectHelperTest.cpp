@@ -175,6 +175,12 @@ TEST(ObjectHelperTest, IsPureFloatAcceptsOneNumberOnly) {
   for (const auto& c : cases) EXPECT_EQ(ObjectHelper::isPureFloat(c.text), c.pure) << c.text;
 }
 
+TEST(ObjectHelperTest, AttributedStringCarriesTheLineSpacing) {
+  auto text = ObjectHelper::setAttributedString("第一行\n第二行", 6);
+  EXPECT_EQ(text.string(), "第一行\n第二行");
+  EXPECT_EQ(text.lineSpacing(), 6);
+}
+
 TEST(ObjectHelperTest, PhotoThumbnailTakesTheCentredSquare) {
   // 4 x 2 pixels: left quarter red, middle half green, right quarter blue.
   std::vector<std::uint8_t> rgba;
