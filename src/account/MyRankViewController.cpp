@@ -231,14 +231,12 @@ void MyRankViewController::loadData() {
         self->currenNameButton()->setTitle(kit::value::description(kit::field(result, "currentLevelName")));
         const kit::Json& levels = kit::field(result, "upgradeLevels");
         self->levelArray_ = levels.is_array() ? levels : kit::Json::array();
-        // An empty list leaves the level row, the conditions and the button as they were.
-        if (!self->levelArray_.empty()) self->showLevel(self->levelArray_.front());
         self->isFull_ = kit::value::boolValue(kit::field(result, "isFull"));
-        if (!self->levelArray_.empty()) {
-          const kit::Json& first = self->levelArray_.front();
-          self->loadCoditionView(kit::field(first, "complete"),
-                                 kit::value::integerValue(kit::field(first, "isCanUpgrade")));
-        }
+        // No level on offer leaves the level row, the conditions and the button idle.
+        if (self->levelArray_.empty()) return;
+        const kit::Json& first = self->levelArray_.front();
+        self->showLevel(first);
+        self->loadCoditionView(kit::field(first, "complete"), kit::value::integerValue(kit::field(first, "isCanUpgrade")));
       },
       [self](kit::HttpRequest&) {
         ProgressHUD::sharedInstance().dismiss();
