@@ -16,8 +16,9 @@ constexpr double kMaxTextWidth = 200;
 constexpr double kPadding = 20;
 constexpr std::size_t kFreeCharacters = 10;
 
-std::shared_ptr<ZqSimpleTipView>& currentTip() {
-  static std::shared_ptr<ZqSimpleTipView> tip;
+// The tip belongs to the view it shows on; this only points at it.
+std::weak_ptr<ZqSimpleTipView>& currentTip() {
+  static std::weak_ptr<ZqSimpleTipView> tip;
   return tip;
 }
 
@@ -77,8 +78,8 @@ std::shared_ptr<ZqSimpleTipView> ZqSimpleTipView::zq_showSimpleTipOnView(const s
 
 void ZqSimpleTipView::zq_removeSimpleTipOnView(const std::shared_ptr<kit::View>&) {
   ++changeCount();
-  auto tip = std::move(currentTip());
-  currentTip() = nullptr;
+  auto tip = currentTip().lock();
+  currentTip().reset();
   if (!tip) return;
   tip->removeAllAnimations();
   tip->removeFromSuperview();
