@@ -49,6 +49,7 @@ ScrollView::ObserverToken ScrollView::addReloadObserver(ReloadObserver observer)
 void ScrollView::removeReloadObserver(ObserverToken token) { reloadObservers_.erase(token); }
 
 void ScrollView::notifyReloaded() {
+  if (reloadObservers_.empty()) return;
   auto keep = shared_from_this();
   auto observers = reloadObservers_;
   for (auto& [token, observer] : observers) {
