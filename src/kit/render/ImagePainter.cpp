@@ -14,6 +14,7 @@ namespace kit {
 namespace {
 
 constexpr std::size_t kPruneAbove = 256;
+constexpr double kSmallestNameSize = 5;
 
 cairo_surface_t* surfaceFrom(const Image& image) {
   const int w = image.pixelWidth();
@@ -170,6 +171,8 @@ void ImagePainter::drawPlaceholder(cairo_t* cr, const std::string& name, Rect r)
       style.alignment = TextAlignment::Right;
       textRect = Rect(r.x(), r.maxY() - size * 1.6, std::max(0.0, r.width() - 4), size * 1.5);
     }
+    const Font fitting = text_.fittingFont(name, style.font, textRect.width());
+    style.font = fitting.pointSize() < kSmallestNameSize ? style.font.withSize(kSmallestNameSize) : fitting;
     text_.draw(cr, name, style, textRect);
   }
   cairo_restore(cr);
