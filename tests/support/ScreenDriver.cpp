@@ -3,6 +3,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/net/HttpClient.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Animator.h"
 #include "kit/ui/Application.h"
@@ -84,6 +85,7 @@ ScreenDriver::~ScreenDriver() {
 }
 
 void ScreenDriver::reset() {
+  kit::HttpClient::shared().cancelAll();
   kit::RunLoop::main().reset();
   kit::Animator::shared().reset();
   kit::Application::sharedApplication().reset();

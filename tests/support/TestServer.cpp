@@ -1,6 +1,7 @@
 #include "TestServer.h"
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/net/HttpClient.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -154,6 +155,8 @@ TestServer::~TestServer() {
     stopping_ = true;
   }
   changed_.notify_all();
+  // The client's kept-alive connections would hold the server's workers until they time out.
+  kit::HttpClient::shared().cancelAll();
   server_->stop();
   if (thread_.joinable()) thread_.join();
 }

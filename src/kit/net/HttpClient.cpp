@@ -59,6 +59,15 @@ struct Transfer {
 struct HttpClient::Impl {
   explicit Impl(RunLoop& loop) : loop(loop) {
     TransportRules::initialiseLibrary();
+    openMulti();
+  }
+
+  ~Impl() {
+    dropAll();
+    closeMulti();
+  }
+
+  void openMulti() {
     multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::onSocketChange);
     curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
@@ -66,11 +75,14 @@ struct HttpClient::Impl {
     curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
   }
 
-  ~Impl() {
-    dropAll();
+  // Closes the multi handle with its cache of open connections.
+  void closeMulti() {
     curl_multi_cleanup(multi);
+    multi = nullptr;
     for (const auto& [fd, id] : watches) loop.unwatch(id);
+    watches.clear();
     if (timer != 0) loop.cancel(timer);
+    timer = 0;
   }
 
   // libcurl asks us to watch (or stop watching) one of its sockets.
@@ -302,7 +314,12 @@ std::size_t HttpClient::runningCount() const { return impl_->running.size(); }
 
 std::size_t HttpClient::waitingCount() const { return impl_->waiting.size(); }
 
-void HttpClient::cancelAll() { impl_->dropAll(); }
+void HttpClient::cancelAll() {
+  impl_->dropAll();
+  // Kept-alive connections go too, so a server that is shutting down is not kept waiting.
+  impl_->closeMulti();
+  impl_->openMulti();
+}
 
 void HttpClient::setResolveOverrides(std::vector<std::string> entries) {
   impl_->resolveOverrides = std::move(entries);

@@ -53,7 +53,8 @@ class HttpClient {
   std::size_t waitingCount() const;
   bool isIdle() const { return runningCount() == 0 && waitingCount() == 0; }
 
-  // Drops every running and waiting exchange without calling its callbacks (between tests).
+  // Drops every running and waiting exchange without calling its callbacks, and closes the
+  // connections kept alive (between tests).
   void cancelAll();
 
   // Test hook: libcurl "host:port:address" entries that resolve names without DNS.
