@@ -1,0 +1,212 @@
+// The desktop window: SDL events as the phone's input, and the host's turns on SDL's dummy
+// video driver (no display needed): a click taps, typing types, frames only when needed.
+#include "kit/foundation/Clock.h"
+#include "kit/host/DesktopHost.h"
+#include "kit/render/RedrawGate.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/ProgressOverlay.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+#include "support/ScreenDriver.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace kit {
+namespace {
+
+using Kind = HostEvent::Kind;
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event motion(int x, int y, Uint32 state) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.state = state;
+  return e;
+}
+
+SDL_Event key(SDL_Keycode code, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = code;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event text(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  return e;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+TEST(DesktopHostTranslateTest, SdlEventsBecomeThePhonesInputInPoints) {
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    Kind kind;
+    Point point;
+    std::string text;
+  };
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  const Case cases[] = {
+      {"left press", mouseButton(SDL_MOUSEBUTTONDOWN, 200, 300), Kind::PointerDown, {100, 150}, ""},
+      {"left release", mouseButton(SDL_MOUSEBUTTONUP, 201, 301), Kind::PointerUp, {100.5, 150.5}, ""},
+      {"right press", mouseButton(SDL_MOUSEBUTTONDOWN, 200, 300, SDL_BUTTON_RIGHT), Kind::None, {}, ""},
+      {"drag", motion(40, 60, SDL_BUTTON_LMASK), Kind::PointerMove, {20, 30}, ""},
+      {"hover", motion(40, 60, 0), Kind::None, {}, ""},
+      {"typed text", text("岚芷"), Kind::Text, {}, "岚芷"},
+      {"backspace", key(SDLK_BACKSPACE), Kind::Backspace, {}, ""},
+      {"return", key(SDLK_RETURN), Kind::Return, {}, ""},
+      {"keypad enter", key(SDLK_KP_ENTER), Kind::Return, {}, ""},
+      {"escape", key(SDLK_ESCAPE), Kind::Escape, {}, ""},
+      {"control-v", key(SDLK_v, KMOD_LCTRL), Kind::Paste, {}, ""},
+      {"plain v is text, not a key", key(SDLK_v), Kind::None, {}, ""},
+      {"quit", quit, Kind::Quit, {}, ""},
+      {"window closed", windowEvent(SDL_WINDOWEVENT_CLOSE), Kind::Quit, {}, ""},
+      {"window uncovered", windowEvent(SDL_WINDOWEVENT_EXPOSED), Kind::Exposed, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HostEvent event = DesktopHost::translate(c.event, 2);
+    EXPECT_EQ(event.kind, c.kind);
+    EXPECT_EQ(event.point, c.point);
+    EXPECT_EQ(event.text, c.text);
+  }
+}
+
+// --- The host's turns ------------------------------------------------------------------------
+
+class DesktopHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    screen_ = std::make_shared<ViewController>();
+    driver_.show(screen_);
+    button_ = std::make_shared<Button>(Rect(50, 100, 100, 44));
+    button_->setTitle("提交");
+    button_->addAction([this] { ++taps_; }, ControlEvent::TouchUpInside);
+    field_ = std::make_shared<TextField>(Rect(50, 200, 200, 40));
+    screen_->view()->addSubview(button_);
+    screen_->view()->addSubview(field_);
+    driver_.pump();
+    host_ = std::make_unique<DesktopHost>(std::static_pointer_cast<Window>(driver_.window().shared_from_this()), 2);
+    std::string problem;
+    if (!host_->open(problem)) GTEST_SKIP() << "no SDL video here: " << problem;
+  }
+  void push(SDL_Event event) { SDL_PushEvent(&event); }
+
+  test::ScreenDriver driver_;
+  std::shared_ptr<ViewController> screen_;
+  std::shared_ptr<Button> button_;
+  std::shared_ptr<TextField> field_;
+  std::unique_ptr<DesktopHost> host_;
+  int taps_ = 0;
+};
+
+TEST_F(DesktopHostTest, AClickInTheWindowTapsTheButtonUnderItAndTypingFillsTheField) {
+  push(mouseButton(SDL_MOUSEBUTTONDOWN, 200, 244));
+  push(mouseButton(SDL_MOUSEBUTTONUP, 200, 244));
+  ASSERT_TRUE(host_->turn(0));
+  EXPECT_EQ(taps_, 1);
+
+  push(mouseButton(SDL_MOUSEBUTTONDOWN, 200, 440));
+  push(mouseButton(SDL_MOUSEBUTTONUP, 200, 440));
+  push(text("13"));
+  push(text("8"));
+  push(key(SDLK_BACKSPACE));
+  ASSERT_TRUE(host_->turn(0));
+  EXPECT_TRUE(field_->isFirstResponder());
+  EXPECT_EQ(field_->text(), "13");
+}
+
+TEST_F(DesktopHostTest, FramesAreDrawnOnlyWhenWhatShowsChangesOrMoves) {
+  ASSERT_TRUE(host_->turn(0));
+  EXPECT_EQ(host_->framesDrawn(), 1u);
+  ASSERT_TRUE(host_->turn(0));
+  ASSERT_TRUE(host_->turn(0));
+  EXPECT_EQ(host_->framesDrawn(), 1u) << "nothing changed";
+
+  button_->setTitle("已提交");
+  ASSERT_TRUE(host_->turn(0));
+  EXPECT_EQ(host_->framesDrawn(), 2u);
+
+  push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+  ASSERT_TRUE(host_->turn(0));
+  EXPECT_EQ(host_->framesDrawn(), 3u) << "uncovered";
+
+  auto overlay = std::make_shared<ProgressOverlay>();
+  overlay->showInView(screen_->view(), "加载中...");
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(host_->turn(0));
+  EXPECT_EQ(host_->framesDrawn(), 6u) << "the spinner turns every frame";
+  overlay->hide(false);
+  ASSERT_TRUE(host_->turn(0));
+  ASSERT_TRUE(host_->turn(0));
+  ASSERT_TRUE(host_->turn(0));
+  EXPECT_EQ(host_->framesDrawn(), 7u) << "one frame without it, then quiet";
+
+  push(windowEvent(SDL_WINDOWEVENT_CLOSE));
+  EXPECT_FALSE(host_->turn(0));
+  EXPECT_FALSE(host_->turn(0));
+}
+
+TEST(RedrawGateTest, ATextChangeOrAnAnimationInFlightCallsForAFrame) {
+  test::ScreenDriver driver;
+  auto screen = std::make_shared<ViewController>();
+  driver.show(screen);
+  auto label = std::make_shared<Label>(Rect(10, 100, 200, 30));
+  label->setText("一");
+  screen->view()->addSubview(label);
+  Renderer renderer(1);
+  RedrawGate gate;
+  Window& window = driver.window();
+  auto draw = [&] {
+    if (!gate.shouldDraw(renderer, window, Clock::now())) return false;
+    renderer.render(window, Clock::now());
+    return true;
+  };
+  EXPECT_TRUE(draw());
+  EXPECT_FALSE(draw());
+  label->setText("二");
+  EXPECT_TRUE(draw());
+  EXPECT_FALSE(draw());
+  label->setTextColor(Color::redColor());
+  EXPECT_TRUE(draw());
+  View::animateWithDuration(1, [&] { label->setAlpha(0); });
+  for (int i = 0; i < 4; ++i) {
+    driver.advance(0.2);
+    EXPECT_TRUE(draw()) << i;
+  }
+  driver.advance(1);
+  EXPECT_TRUE(draw()) << "the last frame of the fade";
+  EXPECT_FALSE(draw());
+  gate.invalidate();
+  EXPECT_TRUE(draw());
+}
+
+}  // namespace
+}  // namespace kit
