@@ -16,8 +16,9 @@ function(lz_library name dir)
   endif()
 endfunction()
 
-# lz_test(NAME DIR [DEPS ...]): one GoogleTest executable of every .cpp in DIR; each test
-# case becomes its own CTest test. Tests with no sources yet are skipped.
+# lz_test(NAME DIR [DEPS ...]): one GoogleTest executable of every .cpp in DIR, run by CTest
+# as one test (a process per test case would spend most of its time starting up fonts).
+# Tests with no sources yet are skipped.
 function(lz_test name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
@@ -26,8 +27,7 @@ function(lz_test name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    # fontconfig keeps its caches until exit; leak reports would only name those.
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  add_test(NAME ${name} COMMAND ${name})
+  # fontconfig keeps its caches until exit; leak reports would only name those.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endfunction()

@@ -15,9 +15,6 @@ class EditWechatViewController : public BaseViewController {
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-  // The app's bars are opaque (their background image has no transparency), so the band
-  // starts below the bar.
-  kit::RectEdge edgesForExtendedLayout() const override { return kit::RectEdge::None; }
 
   void setupConfigureView();
   void backAction() override;

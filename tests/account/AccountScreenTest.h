@@ -2,6 +2,7 @@
 // What the account screens' tests share: the screen driver, a local server standing in for
 // the API server, a logged-in session in a user-defaults file of the test's own, and fresh
 // picker, album and pasteboard stand-ins.
+#include "app/BaseNavigationController.h"
 #include "app/BaseViewController.h"
 #include "app/SessionStore.h"
 #include "kit/foundation/RunLoop.h"
@@ -55,6 +56,8 @@ class AccountScreenTest : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     ::setenv("LANZHI_DATA_DIR", folder_.c_str(), 1);
     kit::UserDefaults::useFile((folder_ / "defaults.json").string());
+    // The bars' common look, as start-up sets it: its opaque image keeps content below them.
+    BaseNavigationController::load();
     SessionStore::shared().setToken(kit::Json(kToken));
     server_.releaseAll();
     server_.clearRequests();

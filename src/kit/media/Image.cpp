@@ -90,4 +90,11 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
   return image;
 }
 
+bool Image::isOpaque() const {
+  for (std::size_t i = 3; i < rgba_.size(); i += 4) {
+    if (rgba_[i] != 255) return false;
+  }
+  return true;
+}
+
 }  // namespace kit

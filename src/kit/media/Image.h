@@ -33,6 +33,8 @@ class Image {
   double scale() const { return scale_; }
   Size size() const { return {width_ / scale_, height_ / scale_}; }
   const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+  // Whether every pixel is fully opaque.
+  bool isOpaque() const;
   std::vector<std::uint8_t>& mutableRgba() { return rgba_; }
 
   // The asset name it was loaded by, if any, and whether it stands in for a missing asset.

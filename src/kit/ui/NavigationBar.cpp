@@ -62,6 +62,12 @@ void NavigationBar::setTitleTextAttributes(TextAttributes attributes) {
 
 void NavigationBar::setTranslucent(bool translucent) { translucent_ = translucent; }
 
+bool NavigationBar::isTranslucent() const {
+  if (translucent_) return *translucent_;
+  auto image = backgroundImage();
+  return !(image && image->isOpaque());
+}
+
 void NavigationBar::setItems(NavigationItemPtr top, NavigationItemPtr below, std::function<void()> backAction) {
   if (top_ && top_ != top) top_->setChangeHandler(nullptr);
   top_ = std::move(top);

@@ -34,7 +34,9 @@ class NavigationBar : public View {
   Color itemTintColor() const;  // the tint of item titles and images
   TextAttributes titleTextAttributes() const;
   void setTitleTextAttributes(TextAttributes attributes);
-  bool isTranslucent() const { return translucent_; }
+  // Translucent unless set otherwise; a bar given an opaque background image and no explicit
+  // setting is opaque, so screens below it start under the bar rather than behind it.
+  bool isTranslucent() const;
   void setTranslucent(bool translucent);
 
   // What the bar shows: the top item and the one below it (for the back button).
@@ -57,7 +59,7 @@ class NavigationBar : public View {
   ImagePtr backgroundImage_;
   std::optional<Color> barTintColor_;
   std::optional<TextAttributes> titleAttributes_;
-  bool translucent_ = true;
+  std::optional<bool> translucent_;
 
   NavigationItemPtr top_;
   NavigationItemPtr below_;

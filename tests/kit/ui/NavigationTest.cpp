@@ -245,4 +245,26 @@ TEST_F(NavigationTest, ContentStartsBelowTheBarOnlyWhenItDoesNotExtendUnderIt) {
   EXPECT_EQ(a->view()->frame(), kit::Rect(0, 0, 375, 667));
 }
 
+TEST_F(NavigationTest, AnOpaqueBarImageKeepsContentBelowTheBarUnlessSetTranslucent) {
+  test::ScreenDriver driver;
+  auto& look = kit::NavigationBar::appearance();
+  look.setBackgroundImage(kit::Image::filled(10, 10, 20, 40, 60));
+  auto a = screen("A");
+  auto nav = std::make_shared<kit::NavigationController>(a);
+  driver.show(nav);
+  EXPECT_EQ(a->view()->frame(), kit::Rect(0, 64, 375, 603));
+
+  nav->navigationBar()->setTranslucent(true);
+  nav->view()->setNeedsLayout();
+  driver.pump();
+  EXPECT_EQ(a->view()->frame(), kit::Rect(0, 0, 375, 667));
+
+  look.setBackgroundImage(kit::Image::filled(10, 10, 20, 40, 60, 128));
+  auto b = screen("B");
+  auto seeThrough = std::make_shared<kit::NavigationController>(b);
+  driver.show(seeThrough);
+  EXPECT_EQ(b->view()->frame(), kit::Rect(0, 0, 375, 667));
+  look.setBackgroundImage(nullptr);
+}
+
 }  // namespace
