@@ -4,6 +4,7 @@
 #include "kit/render/Canvas.h"
 #include "kit/ui/View.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -24,7 +25,13 @@ struct ColorSpot {
   int count = 0;
   double sumX = 0;
   double sumY = 0;
+  double minX = 1e9;
+  double minY = 1e9;
+  double maxX = -1e9;
+  double maxY = -1e9;
+  // The mean position of the pixels, and the middle of the box around them.
   Point centre() const { return count ? Point{sumX / count, sumY / count} : Point{}; }
+  Point middle() const { return count ? Point{(minX + maxX) / 2, (minY + maxY) / 2} : Point{}; }
 };
 
 // The pixels of `area` that satisfy `match`, with their centre in points.
@@ -37,6 +44,10 @@ inline ColorSpot findPixels(const Canvas& canvas, const Rect& area, const std::f
       ++spot.count;
       spot.sumX += x;
       spot.sumY += y;
+      spot.minX = std::min(spot.minX, x);
+      spot.minY = std::min(spot.minY, y);
+      spot.maxX = std::max(spot.maxX, x);
+      spot.maxY = std::max(spot.maxY, y);
     }
   }
   return spot;

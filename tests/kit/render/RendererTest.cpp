@@ -8,6 +8,7 @@
 #include "kit/render/StatusBarPainter.h"
 #include "kit/render/TabBarPainter.h"
 #include "kit/render/TextFieldPainter.h"
+#include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
@@ -29,7 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -400,6 +403,27 @@ TEST_F(RendererTest, AnAlertDimsEverythingAndShowsItsBoxAboveTheStatusBar) {
     EXPECT_GT(ink.count, 30) << button->currentTitle();
     EXPECT_NEAR(ink.centre().x, inWindow(*button).midX(), 3);
   }
+}
+
+TEST_F(RendererTest, AnActionSheetRisesFromTheBottomWithItsCancelButtonApart) {
+  auto sheet = std::make_shared<ActionSheet>(std::nullopt, std::weak_ptr<ActionSheetDelegate>(), std::string("取消"),
+                                             std::nullopt, std::vector<std::string>{"拍照", "从相册选择"});
+  sheet->showInView(screen_->view());
+  driver_.pump();
+  const Canvas canvas = picture();
+  EXPECT_TRUE(near(canvas.colorAt({100, 100}), Color::rgb(153, 153, 153), 3));
+  const auto& buttons = sheet->buttons();
+  ASSERT_EQ(buttons.size(), 3u);
+  double lowest = 0;
+  for (const auto& button : buttons) {
+    const Rect area = inWindow(*button);
+    EXPECT_GT(area.minY(), 667.0 / 2) << button->currentTitle();
+    EXPECT_TRUE(near(canvas.colorAt({area.minX() + 4, area.midY()}), Color::white(0.97), 3));
+    EXPECT_NEAR(findColor(canvas, area, Color::systemBlueColor(), 40).middle().x, area.midX(), 1);
+    lowest = std::max(lowest, area.maxY());
+  }
+  EXPECT_EQ(lowest, inWindow(*buttons[static_cast<std::size_t>(sheet->cancelButtonIndex())]).maxY())
+      << "cancel at the bottom";
 }
 
 TEST_F(RendererTest, TheProgressOverlayTurnsItsSpinnerAndFadesOut) {
