@@ -41,6 +41,12 @@ kit::InterfaceOrientationMask BaseNavigationController::supportedInterfaceOrient
   return top ? top->supportedInterfaceOrientations() : kit::NavigationController::supportedInterfaceOrientations();
 }
 
+kit::InterfaceOrientation BaseNavigationController::preferredInterfaceOrientationForPresentation() const {
+  auto top = topViewController();
+  return top ? top->preferredInterfaceOrientationForPresentation()
+             : kit::NavigationController::preferredInterfaceOrientationForPresentation();
+}
+
 std::shared_ptr<kit::ViewController> BaseNavigationController::childViewControllerForStatusBarStyle() const {
   return topViewController();
 }

@@ -25,6 +25,7 @@ class BaseNavigationController : public kit::NavigationController {
 
   bool shouldAutorotate() const override;
   kit::InterfaceOrientationMask supportedInterfaceOrientations() const override;
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
   std::shared_ptr<kit::ViewController> childViewControllerForStatusBarStyle() const override;
 };
 

@@ -138,6 +138,9 @@ class LandscapeScreen : public BaseViewController {
   kit::InterfaceOrientationMask supportedInterfaceOrientations() const override {
     return kit::InterfaceOrientationMask::Landscape;
   }
+  kit::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
+    return kit::InterfaceOrientation::LandscapeRight;
+  }
 };
 
 TEST_F(BaseScreensTest, TheTopScreenDecidesRotationAndStatusBarAndBarsShareOneLook) {
@@ -146,11 +149,13 @@ TEST_F(BaseScreensTest, TheTopScreenDecidesRotationAndStatusBarAndBarsShareOneLo
   auto stack = std::make_shared<BaseNavigationController>(std::make_shared<BaseViewController>());
   driver_.show(stack);
   EXPECT_EQ(stack->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::Portrait);
+  EXPECT_EQ(stack->preferredInterfaceOrientationForPresentation(), kit::InterfaceOrientation::Portrait);
   auto top = std::make_shared<LandscapeScreen>();
   stack->pushViewController(top, false);
   driver_.pump();
   EXPECT_TRUE(stack->shouldAutorotate());
   EXPECT_EQ(stack->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::Landscape);
+  EXPECT_EQ(stack->preferredInterfaceOrientationForPresentation(), kit::InterfaceOrientation::LandscapeRight);
   EXPECT_EQ(stack->childViewControllerForStatusBarStyle(), top);
 
   auto plain = std::make_shared<kit::NavigationController>(std::make_shared<BaseViewController>());
