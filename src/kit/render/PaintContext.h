@@ -4,7 +4,7 @@
 // flag painters raise when what they draw moves by itself (a spinner), so the host keeps
 // drawing frames.
 #include "kit/render/ImagePainter.h"
-#include "kit/render/Presentation.h"
+#include "kit/render/AnimationSnapshot.h"
 #include "kit/render/TextPainter.h"
 
 typedef struct _cairo cairo_t;

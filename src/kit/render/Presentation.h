@@ -1,22 +1,11 @@
 #pragma once
 // What a view looks like at a moment: its model values with the animations in flight played
-// at that clock time. Block animations (the Animator's transitions) move frame, bounds,
-// centre, alpha, background colour and transform from their old to their new value;
-// layer-style animations attached to the view (opacity, position, bounds, transform and its
-// scale, rotation and translation parts, background colour, stroke end) override them while
-// they play, and after it when they are kept with a forwards fill.
+// at that clock time (see AnimationSnapshot).
 #include "kit/foundation/Geometry.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Transform.h"
-#include "kit/ui/Transition.h"
-
-#include <unordered_map>
-#include <vector>
 
 namespace kit {
-
-class Animation;
-class View;
 
 struct Presentation {
   Rect frame;
@@ -32,29 +21,5 @@ struct Presentation {
   Point center() const { return {frame.midX(), frame.midY()}; }
   Rect bounds() const { return Rect(boundsOrigin, frame.size); }
 };
-
-// The block animations running at one moment, by view, taken once per frame.
-class AnimationSnapshot {
- public:
-  AnimationSnapshot() = default;
-  // The transitions the Animator has running at clock time `now`.
-  static AnimationSnapshot take(double now);
-
-  double now() const { return now_; }
-  bool empty() const { return byView_.empty(); }
-  const std::vector<Transition>* transitionsOf(const View& view) const;
-
-  // The view as it shows at the snapshot's time.
-  Presentation present(const View& view) const;
-
- private:
-  double now_ = 0;
-  std::unordered_map<const View*, std::vector<Transition>> byView_;
-};
-
-// The value of an animated property between two values (same kinds only; else `to`).
-AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, double fraction);
-// A timing curve applied to a linear fraction 0..1.
-double curveValue(AnimationCurve curve, double fraction);
 
 }  // namespace kit

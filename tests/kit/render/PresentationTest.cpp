@@ -2,7 +2,7 @@
 // layer animations over them, and the picture drawn at those values.
 #include "PixelProbe.h"
 #include "kit/foundation/Clock.h"
-#include "kit/render/Presentation.h"
+#include "kit/render/AnimationSnapshot.h"
 #include "kit/render/Renderer.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/PieChart.h"

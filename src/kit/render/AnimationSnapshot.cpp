@@ -1,4 +1,4 @@
-#include "kit/render/Presentation.h"
+#include "kit/render/AnimationSnapshot.h"
 
 #include "kit/ui/Animation.h"
 #include "kit/ui/Animator.h"
