@@ -52,7 +52,8 @@ class BaseAPI : public kit::HttpRequest {
   std::optional<kit::HttpArguments> requestArgument() const override;
   MultipartBuilder constructingBodyBlock() const override;
 
-  // Where the store's version lookup goes (configured at start-up with the app's store id).
+  // Where the store's version lookup goes; start-up sets it from the settings when they name
+  // one (the app's own store id is in it).
   static void setStoreLookupUrl(std::string url);
   static const std::string& storeLookupUrl();
 

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "api/BaseAPI.h"
 #include "app/AppSettings.h"
 #include "app/BaseNavigationController.h"
 #include "app/LoadingViewController.h"
@@ -56,6 +57,8 @@ void AppDelegate::setupRequestFilters() {
   const auto& settings = AppSettings::shared();
   kit::HttpClient::shared().setBaseUrl(settings.apiBaseUrl());
   kit::HttpClient::shared().setCdnUrl(settings.cdnUrl());
+  // The store's version lookup is the one request outside the API server.
+  if (!settings.storeLookupUrl().empty()) BaseAPI::setStoreLookupUrl(settings.storeLookupUrl());
 }
 
 void AppDelegate::setupShareAndAnalytics() {

@@ -33,7 +33,8 @@ class AppDelegate : public kit::ApplicationDelegate,
 
   // Runs the launch sequence; answers true.
   bool applicationDidFinishLaunchingWithOptions(kit::Application& application, const kit::Json& launchOptions);
-  // The request client's base URL and CDN URL, both the configured server address.
+  // The request client's base URL and CDN URL, both the configured server address; the store
+  // lookup's address when one is configured.
   void setupRequestFilters();
 
   // The current URL entry: offers the URL to the WeChat bridge, then to the Alipay bridge;

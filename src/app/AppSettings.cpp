@@ -28,6 +28,7 @@ const AppSettings::TextSetting AppSettings::kTextSettings[] = {
     {"push_channel", "LANZHI_PUSH_CHANNEL", &AppSettings::pushChannel_},
     {"partner_base_url", "LANZHI_PARTNER_BASE_URL", &AppSettings::partnerBaseUrl_},
     {"partner_enterprise_id", "LANZHI_PARTNER_ENTERPRISE_ID", &AppSettings::partnerEnterpriseId_},
+    {"store_lookup_url", "LANZHI_STORE_LOOKUP_URL", &AppSettings::storeLookupUrl_},
 };
 
 namespace {

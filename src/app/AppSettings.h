@@ -54,6 +54,9 @@ class AppSettings {
   // The partner web page's base address (ends in "/") and the enterprise id it is opened with.
   const std::string& partnerBaseUrl() const { return partnerBaseUrl_; }
   const std::string& partnerEnterpriseId() const { return partnerEnterpriseId_; }
+  // The application store's version lookup for this app's store id (a full URL); empty keeps
+  // the request layer's own.
+  const std::string& storeLookupUrl() const { return storeLookupUrl_; }
 
   // Why the settings file was ignored ("" when it was read or is absent). Names no value.
   const std::string& fileProblem() const { return fileProblem_; }
@@ -77,6 +80,7 @@ class AppSettings {
   bool pushProduction_ = false;
   std::string partnerBaseUrl_;
   std::string partnerEnterpriseId_;
+  std::string storeLookupUrl_;
   std::string fileProblem_;
 };
 

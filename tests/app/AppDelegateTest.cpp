@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "api/BaseAPI.h"
+
 #include "AppTestEnvironment.h"
 #include "app/BaseNavigationController.h"
 #include "app/LoadingViewController.h"
@@ -122,6 +124,7 @@ TEST_F(AppDelegateTest, LaunchConfiguresTheServerAndEveryOutsideService) {
 
   EXPECT_EQ(kit::HttpClient::shared().baseUrl(), "http://127.0.0.1:18080/api/");
   EXPECT_EQ(kit::HttpClient::shared().cdnUrl(), "http://127.0.0.1:18080/api/");
+  EXPECT_EQ(BaseAPI::storeLookupUrl(), "https://store.example/lookup?id=1234567890");
 
   const auto& share = sdk::ShareSheet::shared();
   EXPECT_EQ(share.appKey(), "0123456789abcdef01234567");
@@ -185,7 +188,9 @@ TEST_F(AppDelegateTest, PushRegistrationFollowsTheSystemVersion) {
 
 TEST_F(AppDelegateTest, MissingKeysLeaveTheServicesUnconfiguredButTheAppStarts) {
   environment_.useSettings({});
+  const std::string ownLookup = BaseAPI::storeLookupUrl();
   auto delegate = launch();
+  EXPECT_EQ(BaseAPI::storeLookupUrl(), ownLookup) << "no setting keeps the request layer's own";
   EXPECT_FALSE(sdk::ShareSheet::shared().isConfigured());
   EXPECT_FALSE(sdk::AnalyticsCollector::shared().isConfigured());
   EXPECT_FALSE(sdk::WeChatClient::shared().isRegistered());

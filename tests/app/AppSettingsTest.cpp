@@ -49,7 +49,8 @@ TEST_F(AppSettingsTest, WithoutFileOrEnvironmentOnlyDefaultsAndNoKeys) {
   EXPECT_FALSE(settings.pushProduction());
   for (const std::string& key : {settings.shareAppKey(), settings.weChatAppId(), settings.weChatAppSecret(),
                                  settings.shareRedirectUrl(), settings.analyticsAppKey(), settings.pushAppKey(),
-                                 settings.partnerBaseUrl(), settings.partnerEnterpriseId()}) {
+                                 settings.partnerBaseUrl(), settings.partnerEnterpriseId(),
+                                 settings.storeLookupUrl()}) {
     EXPECT_EQ(key, "");
   }
   EXPECT_EQ(settings.fileProblem(), "");
@@ -77,7 +78,8 @@ TEST_F(AppSettingsTest, FileGivesEveryValueAndEnvironmentWinsOverIt) {
     "share_app_key": "file-share", "wechat_app_id": "wxfile", "wechat_app_secret": "file-secret",
     "share_redirect_url": "https://file.example/share", "analytics_app_key": "file-analytics",
     "analytics_channel": "file-channel", "push_app_key": "file-push", "push_channel": "file-push-channel",
-    "push_production": true, "partner_base_url": "https://partner.example/", "partner_enterprise_id": "ab12cd"
+    "push_production": true, "partner_base_url": "https://partner.example/", "partner_enterprise_id": "ab12cd",
+    "store_lookup_url": "https://store.example/lookup?id=1"
   })");
   env["LANZHI_WECHAT_APP_ID"] = "wxenv";
   env["LANZHI_API_BASE_URL"] = "http://127.0.0.1:8080/api/";
@@ -98,6 +100,7 @@ TEST_F(AppSettingsTest, FileGivesEveryValueAndEnvironmentWinsOverIt) {
   EXPECT_TRUE(s.pushProduction());
   EXPECT_EQ(s.partnerBaseUrl(), "https://partner.example/");
   EXPECT_EQ(s.partnerEnterpriseId(), "ab12cd");
+  EXPECT_EQ(s.storeLookupUrl(), "https://store.example/lookup?id=1");
 }
 
 TEST_F(AppSettingsTest, EnvironmentAloneConfiguresWithoutAFile) {
@@ -109,6 +112,7 @@ TEST_F(AppSettingsTest, EnvironmentAloneConfiguresWithoutAFile) {
   env["LANZHI_PUSH_CHANNEL"] = "p";
   env["LANZHI_PARTNER_BASE_URL"] = "https://q.example/";
   env["LANZHI_PARTNER_ENTERPRISE_ID"] = "e";
+  env["LANZHI_STORE_LOOKUP_URL"] = "https://store.example/lookup?id=2";
   const AppSettings s = load();
   EXPECT_EQ(s.shareAppKey(), "s");
   EXPECT_EQ(s.weChatAppSecret(), "w");
@@ -118,6 +122,7 @@ TEST_F(AppSettingsTest, EnvironmentAloneConfiguresWithoutAFile) {
   EXPECT_EQ(s.pushChannel(), "p");
   EXPECT_EQ(s.partnerBaseUrl(), "https://q.example/");
   EXPECT_EQ(s.partnerEnterpriseId(), "e");
+  EXPECT_EQ(s.storeLookupUrl(), "https://store.example/lookup?id=2");
 }
 
 TEST_F(AppSettingsTest, NumbersInTheFileAreReadAsText) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the app's start-up reads, set up per test: a private user-defaults file, settings with
 // every key of the outside services, and the stand-ins back to a fresh process.
+#include "api/BaseAPI.h"
 #include "app/AppSettings.h"
 #include "kit/foundation/UserDefaults.h"
 #include "sdk/AlipayClient.h"
@@ -28,13 +29,14 @@ inline const std::map<std::string, std::string>& testSettingValues() {
       {"LANZHI_SHARE_REDIRECT_URL", "https://share.lanzhi.example/callback"},
       {"LANZHI_ANALYTICS_APP_KEY", "abcdef0123456789abcdef01"},
       {"LANZHI_PUSH_APP_KEY", "fedcba9876543210fedcba98"},
+      {"LANZHI_STORE_LOOKUP_URL", "https://store.example/lookup?id=1234567890"},
   };
   return values;
 }
 
 class AppTestEnvironment {
  public:
-  AppTestEnvironment() : savedSettings_(AppSettings::shared()) {
+  AppTestEnvironment() : savedSettings_(AppSettings::shared()), savedStoreLookupUrl_(BaseAPI::storeLookupUrl()) {
     folder_ = std::filesystem::temp_directory_path() /
               ("lz-app-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -46,6 +48,7 @@ class AppTestEnvironment {
   }
   ~AppTestEnvironment() {
     AppSettings::shared() = savedSettings_;
+    BaseAPI::setStoreLookupUrl(savedStoreLookupUrl_);
     resetOutsideServices();
     std::filesystem::remove_all(folder_);
   }
@@ -74,6 +77,7 @@ class AppTestEnvironment {
  private:
   std::filesystem::path folder_;
   AppSettings savedSettings_;
+  std::string savedStoreLookupUrl_;
 };
 
 }  // namespace lz::testing
