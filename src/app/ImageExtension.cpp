@@ -65,7 +65,8 @@ kit::ImagePtr createQRCodeWithSize(double size, const std::string& content) {
 
 kit::ImagePtr blurImage(const kit::ImagePtr& image, double blur) {
   if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return nullptr;
-  int box = (blur < 0 || blur > 1) ? kFallbackBoxSize : static_cast<int>(blur * 40);
+  // Written as the range test so that a strength that is not a number takes the fixed size too.
+  int box = (blur >= 0 && blur <= 1) ? static_cast<int>(blur * 40) : kFallbackBoxSize;
   box |= 1;
   int width = image->pixelWidth(), height = image->pixelHeight();
   auto pixels = boxPass(boxPass(image->rgba(), width, height, box, true), width, height, box, false);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 namespace lz {
 namespace {
@@ -46,7 +47,7 @@ TEST(ImageExtensionTest, BlurSpreadsAPixelAndGivesAnOpaqueImage) {
     double blur;
     int reach;  // half the box
   };
-  for (const Case& c : {Case{0.1, 2}, Case{0.25, 5}, Case{2.0, 10}, Case{-1, 10}}) {
+  for (const Case& c : {Case{0.1, 2}, Case{0.25, 5}, Case{2.0, 10}, Case{-1, 10}, Case{std::nan(""), 10}}) {
     auto blurred = ext::image::blurImage(image, c.blur);
     ASSERT_TRUE(blurred);
     EXPECT_GT(pixelAt(*blurred, 15, 15 + c.reach)[0] + pixelAt(*blurred, 15, 15)[0], 0) << c.blur;
