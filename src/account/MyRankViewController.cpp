@@ -1,49 +1,24 @@
 #include "account/MyRankViewController.h"
 
+#include "account/AccountForm.h"
 #include "account/AuditViewController.h"
+#include "account/LevelChangeLayout.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
 #include "app/ProgressHUD.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
 #include "kit/ui/AlertView.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
-#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
 #include "kit/ui/TapGestureRecognizer.h"
 
 namespace lz {
 
 namespace {
 
-const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
-const kit::Color kLineGrey = kit::Color::rgb(234, 234, 234);
-const kit::Color kLiveBlue = kit::Color::rgb(41, 151, 236);
 const kit::Color kIdleBlue = kit::Color::rgb(141, 198, 238);
 const kit::Color kMetGreen = kit::Color::rgb(39, 201, 23);
-constexpr double kRowHeight = 44;
-constexpr double kConditionTitleWidth = 100;
-
-std::shared_ptr<kit::Label> titleLabel(const char* text) {
-  auto label = std::make_shared<kit::Label>();
-  label->setText(text);
-  label->setFont(kit::Font::systemFontOfSize(15));
-  return label;
-}
-
-std::shared_ptr<kit::View> whiteBand() {
-  auto band = std::make_shared<kit::View>();
-  band->setBackgroundColor(kit::Color::whiteColor());
-  return band;
-}
-
-std::shared_ptr<kit::View> line() {
-  auto view = std::make_shared<kit::View>();
-  view->setBackgroundColor(kLineGrey);
-  return view;
-}
 
 }  // namespace
 
@@ -63,14 +38,7 @@ void MyRankViewController::viewDidLoad() {
 
 void MyRankViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto navigation = navigationController()) {
-    navigation->navigationBar()->setTranslucent(false);
-    navigation->setNavigationBarHidden(false, true);
-  }
-  navigationItem()->setTitle("我的调级");
-  view()->setBackgroundColor(kPageGrey);
-  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
-      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &MyRankViewController::backAction));
+  LevelChangeLayout::configureBar(*this);
 }
 
 void MyRankViewController::backAction() {
@@ -81,7 +49,7 @@ void MyRankViewController::backAction() {
 
 std::shared_ptr<kit::View> MyRankViewController::currentView() {
   if (!currentView_) {
-    currentView_ = whiteBand();
+    currentView_ = AccountForm::panel();
     currentView_->addSubview(currentLabel());
     currentView_->addSubview(currenNameButton());
     currentView_->addSubview(topLine());
@@ -90,28 +58,23 @@ std::shared_ptr<kit::View> MyRankViewController::currentView() {
 }
 
 std::shared_ptr<kit::Label> MyRankViewController::currentLabel() {
-  if (!currentLabel_) currentLabel_ = titleLabel("当前代理级别");
+  if (!currentLabel_) currentLabel_ = LevelChangeLayout::titleLabel("当前代理级别");
   return currentLabel_;
 }
 
 std::shared_ptr<kit::Button> MyRankViewController::currenNameButton() {
-  if (!currenNameButton_) {
-    currenNameButton_ = std::make_shared<kit::Button>();
-    currenNameButton_->setTitle("总代理");
-    currenNameButton_->setTitleColor(kit::Color::darkGrayColor());
-    currenNameButton_->titleLabel()->setFont(kit::Font::systemFontOfSize(15));
-  }
+  if (!currenNameButton_) currenNameButton_ = LevelChangeLayout::valueButton("总代理");
   return currenNameButton_;
 }
 
 std::shared_ptr<kit::View> MyRankViewController::topLine() {
-  if (!topLine_) topLine_ = line();
+  if (!topLine_) topLine_ = AccountForm::line();
   return topLine_;
 }
 
 std::shared_ptr<kit::View> MyRankViewController::rankView() {
   if (!rankView_) {
-    rankView_ = whiteBand();
+    rankView_ = AccountForm::panel();
     rankView_->addSubview(rankLabel());
     rankView_->addSubview(rankLevelLabel());
     rankView_->addSubview(buttomLine());
@@ -120,33 +83,33 @@ std::shared_ptr<kit::View> MyRankViewController::rankView() {
 }
 
 std::shared_ptr<kit::Label> MyRankViewController::rankLabel() {
-  if (!rankLabel_) rankLabel_ = titleLabel("升级代理级别");
+  if (!rankLabel_) rankLabel_ = LevelChangeLayout::titleLabel("升级代理级别");
   return rankLabel_;
 }
 
 std::shared_ptr<kit::Label> MyRankViewController::rankLevelLabel() {
   if (!rankLevelLabel_) {
-    rankLevelLabel_ = titleLabel("");
+    rankLevelLabel_ = LevelChangeLayout::titleLabel("");
     rankLevelLabel_->setTextColor(kit::Color::darkGrayColor());
   }
   return rankLevelLabel_;
 }
 
 std::shared_ptr<kit::View> MyRankViewController::buttomLine() {
-  if (!buttomLine_) buttomLine_ = line();
+  if (!buttomLine_) buttomLine_ = AccountForm::line();
   return buttomLine_;
 }
 
 std::shared_ptr<kit::View> MyRankViewController::conditionView() {
   if (!conditionView_) {
-    conditionView_ = whiteBand();
+    conditionView_ = AccountForm::panel();
     conditionView_->addSubview(conditionLabel());
   }
   return conditionView_;
 }
 
 std::shared_ptr<kit::Label> MyRankViewController::conditionLabel() {
-  if (!conditionLabel_) conditionLabel_ = titleLabel("升级代理条件");
+  if (!conditionLabel_) conditionLabel_ = LevelChangeLayout::titleLabel("升级代理条件");
   return conditionLabel_;
 }
 
@@ -165,41 +128,16 @@ std::shared_ptr<kit::Button> MyRankViewController::nextButton() {
 
 void MyRankViewController::layoutPageSubviews() {
   auto root = view();
-  auto rowLayout = [&](const std::shared_ptr<kit::View>& row, const std::shared_ptr<kit::Label>& title,
-                       const std::shared_ptr<kit::View>& value, const std::shared_ptr<kit::View>& bottomLine,
-                       const kit::LayoutAnchor& top) {
-    row->makeConstraints([&](kit::ConstraintMaker& make) {
-      make.left().right().equalTo(root);
-      make.top().equalTo(top);
-      make.height().equalTo(kRowHeight);
-    });
-    title->makeConstraints([&](kit::ConstraintMaker& make) {
-      make.left().equalTo(row).offset(10);
-      make.centerY().equalTo(row);
-    });
-    value->makeConstraints([&](kit::ConstraintMaker& make) {
-      make.left().equalTo(title->rightAnchor()).offset(20);
-      make.centerY().equalTo(row);
-    });
-    bottomLine->makeConstraints([&](kit::ConstraintMaker& make) {
-      make.left().right().bottom().equalTo(row);
-      make.height().equalTo(1);
-    });
-  };
-  rowLayout(currentView(), currentLabel(), currenNameButton(), topLine(), root->topAnchor());
-  rowLayout(rankView(), rankLabel(), rankLevelLabel(), buttomLine(), currentView()->bottomAnchor());
+  LevelChangeLayout::placeRow(root, {currentView(), currentLabel(), currenNameButton(), topLine()}, root->topAnchor());
+  LevelChangeLayout::placeRow(root, {rankView(), rankLabel(), rankLevelLabel(), buttomLine()},
+                              currentView()->bottomAnchor());
   auto title = conditionLabel();
-  title->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(conditionView()).offset(10);
-    make.top().equalTo(conditionView());
-    make.width().equalTo(kConditionTitleWidth);
-    make.height().equalTo(kRowHeight);
-  });
+  LevelChangeLayout::placeBoxTitle(title, conditionView());
   fitConditionView(title);
   nextButton()->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().right().equalTo(root).inset(15);
     make.top().equalTo(conditionView()->bottomAnchor()).offset(20);
-    make.height().equalTo(kRowHeight);
+    make.height().equalTo(LevelChangeLayout::kRowHeight);
   });
 }
 
@@ -279,7 +217,7 @@ std::shared_ptr<kit::Label> MyRankViewController::addConditionRow(const kit::Jso
   label->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().equalTo(title->rightAnchor()).offset(20);
     make.right().lessThanOrEqualTo(box->rightAnchor()).offset(-50);
-    make.height().equalTo(kRowHeight);
+    make.height().equalTo(LevelChangeLayout::kRowHeight);
     if (previous) {
       make.top().equalTo(previous->bottomAnchor()).offset(-5);
     } else {
@@ -296,7 +234,7 @@ std::shared_ptr<kit::Label> MyRankViewController::addConditionRow(const kit::Jso
 
 void MyRankViewController::setApplyLive(bool live) {
   auto button = nextButton_;
-  button->setBackgroundColor(live ? kLiveBlue : kIdleBlue);
+  button->setBackgroundColor(live ? LevelChangeLayout::kLiveColor : kIdleBlue);
   button->removeAllTargets();
   if (live) button->addTarget(this, &MyRankViewController::upgradeAction, kit::ControlEvent::TouchUpInside);
 }

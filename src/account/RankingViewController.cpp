@@ -1,58 +1,24 @@
 #include "account/RankingViewController.h"
 
+#include "account/AccountForm.h"
+#include "account/LevelChangeLayout.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
 #include "app/ProgressHUD.h"
 #include "app/SessionStore.h"
 #include "goods/GoodsViewController.h"
 #include "kit/foundation/Value.h"
-#include "kit/media/Image.h"
 #include "kit/ui/AlertView.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
-#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
 #include "kit/ui/Screen.h"
 
 namespace lz {
 
 namespace {
 
-const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
-const kit::Color kLineGrey = kit::Color::rgb(234, 234, 234);
-const kit::Color kLiveBlue = kit::Color::rgb(41, 151, 236);
-constexpr double kRowHeight = 44;
-constexpr double kTitleWidth = 100;
 // The task's text starts after the box's title (10 in, 100 wide) and ends 10 before the edge.
-constexpr double kTaskInset = 10 + kTitleWidth + 10;
-
-std::shared_ptr<kit::Label> titleLabel(const char* text) {
-  auto label = std::make_shared<kit::Label>();
-  label->setText(text);
-  label->setFont(kit::Font::systemFontOfSize(15));
-  return label;
-}
-
-std::shared_ptr<kit::View> whiteBand() {
-  auto band = std::make_shared<kit::View>();
-  band->setBackgroundColor(kit::Color::whiteColor());
-  return band;
-}
-
-std::shared_ptr<kit::View> line() {
-  auto view = std::make_shared<kit::View>();
-  view->setBackgroundColor(kLineGrey);
-  return view;
-}
-
-std::shared_ptr<kit::Button> valueButton(const std::string& title) {
-  auto button = std::make_shared<kit::Button>();
-  button->setTitle(title);
-  button->setTitleColor(kit::Color::darkGrayColor());
-  button->titleLabel()->setFont(kit::Font::systemFontOfSize(15));
-  return button;
-}
+constexpr double kTaskInset = 10 + LevelChangeLayout::kBoxTitleWidth + 10;
 
 std::shared_ptr<kit::Button> roundedButton(const char* title, kit::Color titleColor, kit::Color background) {
   auto button = std::make_shared<kit::Button>();
@@ -78,14 +44,7 @@ void RankingViewController::viewDidLoad() {
 
 void RankingViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto navigation = navigationController()) {
-    navigation->navigationBar()->setTranslucent(false);
-    navigation->setNavigationBarHidden(false, true);
-  }
-  navigationItem()->setTitle("我的调级");
-  view()->setBackgroundColor(kPageGrey);
-  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
-      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &RankingViewController::backAction));
+  LevelChangeLayout::configureBar(*this);
 }
 
 void RankingViewController::backAction() {
@@ -96,7 +55,7 @@ void RankingViewController::backAction() {
 
 std::shared_ptr<kit::View> RankingViewController::currentView() {
   if (!currentView_) {
-    currentView_ = whiteBand();
+    currentView_ = AccountForm::panel();
     currentView_->addSubview(currentLabel());
     currentView_->addSubview(currenNameButton());
     currentView_->addSubview(topLine());
@@ -105,23 +64,25 @@ std::shared_ptr<kit::View> RankingViewController::currentView() {
 }
 
 std::shared_ptr<kit::Label> RankingViewController::currentLabel() {
-  if (!currentLabel_) currentLabel_ = titleLabel("当前代理级别");
+  if (!currentLabel_) currentLabel_ = LevelChangeLayout::titleLabel("当前代理级别");
   return currentLabel_;
 }
 
 std::shared_ptr<kit::Button> RankingViewController::currenNameButton() {
-  if (!currenNameButton_) currenNameButton_ = valueButton(SessionStore::text(SessionStore::shared().levelName()));
+  if (!currenNameButton_) {
+    currenNameButton_ = LevelChangeLayout::valueButton(SessionStore::text(SessionStore::shared().levelName()));
+  }
   return currenNameButton_;
 }
 
 std::shared_ptr<kit::View> RankingViewController::topLine() {
-  if (!topLine_) topLine_ = line();
+  if (!topLine_) topLine_ = AccountForm::line();
   return topLine_;
 }
 
 std::shared_ptr<kit::View> RankingViewController::rankView() {
   if (!rankView_) {
-    rankView_ = whiteBand();
+    rankView_ = AccountForm::panel();
     rankView_->addSubview(rankLabel());
     rankView_->addSubview(rankButton());
     rankView_->addSubview(buttomLine());
@@ -130,23 +91,25 @@ std::shared_ptr<kit::View> RankingViewController::rankView() {
 }
 
 std::shared_ptr<kit::Label> RankingViewController::rankLabel() {
-  if (!rankLabel_) rankLabel_ = titleLabel("升级代理级别");
+  if (!rankLabel_) rankLabel_ = LevelChangeLayout::titleLabel("升级代理级别");
   return rankLabel_;
 }
 
 std::shared_ptr<kit::Button> RankingViewController::rankButton() {
-  if (!rankButton_) rankButton_ = valueButton(kit::value::description(kit::field(rankDict_, "toLevelName")));
+  if (!rankButton_) {
+    rankButton_ = LevelChangeLayout::valueButton(kit::value::description(kit::field(rankDict_, "toLevelName")));
+  }
   return rankButton_;
 }
 
 std::shared_ptr<kit::View> RankingViewController::buttomLine() {
-  if (!buttomLine_) buttomLine_ = line();
+  if (!buttomLine_) buttomLine_ = AccountForm::line();
   return buttomLine_;
 }
 
 std::shared_ptr<kit::View> RankingViewController::conditionView() {
   if (!conditionView_) {
-    conditionView_ = whiteBand();
+    conditionView_ = AccountForm::panel();
     conditionView_->addSubview(conditionLabel());
     conditionView_->addSubview(conditionContentLabel());
   }
@@ -154,7 +117,7 @@ std::shared_ptr<kit::View> RankingViewController::conditionView() {
 }
 
 std::shared_ptr<kit::Label> RankingViewController::conditionLabel() {
-  if (!conditionLabel_) conditionLabel_ = titleLabel("升级代理任务");
+  if (!conditionLabel_) conditionLabel_ = LevelChangeLayout::titleLabel("升级代理任务");
   return conditionLabel_;
 }
 
@@ -181,7 +144,7 @@ std::shared_ptr<kit::Button> RankingViewController::cancelButton() {
 
 std::shared_ptr<kit::Button> RankingViewController::nextButton() {
   if (!nextButton_) {
-    nextButton_ = roundedButton("去购买产品", kit::Color::whiteColor(), kLiveBlue);
+    nextButton_ = roundedButton("去购买产品", kit::Color::whiteColor(), LevelChangeLayout::kLiveColor);
     nextButton_->addTarget(this, &RankingViewController::buyAciton, kit::ControlEvent::TouchUpInside);
   }
   return nextButton_;
@@ -191,46 +154,21 @@ std::shared_ptr<kit::Button> RankingViewController::nextButton() {
 
 void RankingViewController::layoutPageSubviews() {
   auto root = view();
-  auto rowLayout = [&](const std::shared_ptr<kit::View>& row, const std::shared_ptr<kit::Label>& title,
-                       const std::shared_ptr<kit::View>& value, const std::shared_ptr<kit::View>& bottomLine,
-                       const kit::LayoutAnchor& top) {
-    row->makeConstraints([&](kit::ConstraintMaker& make) {
-      make.left().right().equalTo(root);
-      make.top().equalTo(top);
-      make.height().equalTo(kRowHeight);
-    });
-    title->makeConstraints([&](kit::ConstraintMaker& make) {
-      make.left().equalTo(row).offset(10);
-      make.centerY().equalTo(row);
-    });
-    value->makeConstraints([&](kit::ConstraintMaker& make) {
-      make.left().equalTo(title->rightAnchor()).offset(20);
-      make.centerY().equalTo(row);
-    });
-    bottomLine->makeConstraints([&](kit::ConstraintMaker& make) {
-      make.left().right().bottom().equalTo(row);
-      make.height().equalTo(1);
-    });
-  };
-  rowLayout(currentView(), currentLabel(), currenNameButton(), topLine(), root->topAnchor());
-  rowLayout(rankView(), rankLabel(), rankButton(), buttomLine(), currentView()->bottomAnchor());
+  LevelChangeLayout::placeRow(root, {currentView(), currentLabel(), currenNameButton(), topLine()}, root->topAnchor());
+  LevelChangeLayout::placeRow(root, {rankView(), rankLabel(), rankButton(), buttomLine()},
+                              currentView()->bottomAnchor());
 
   auto box = conditionView();
   auto title = conditionLabel();
   auto task = conditionContentLabel();
-  title->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(box).offset(10);
-    make.top().equalTo(box);
-    make.width().equalTo(kTitleWidth);
-    make.height().equalTo(kRowHeight);
-  });
+  LevelChangeLayout::placeBoxTitle(title, box);
   // The text stands centred in a label at least as tall as the title, and the box ends 5
   // points below it, so a long task pushes the box and the buttons down.
   task->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().equalTo(title->rightAnchor());
     make.right().equalTo(box).offset(-10);
     make.top().equalTo(box).offset(5);
-    make.height().greaterThanOrEqualTo(kRowHeight - 10);
+    make.height().greaterThanOrEqualTo(LevelChangeLayout::kRowHeight - 10);
   });
   box->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().right().equalTo(root);
@@ -240,13 +178,13 @@ void RankingViewController::layoutPageSubviews() {
   cancelButton()->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().equalTo(root).offset(15);
     make.top().equalTo(box->bottomAnchor()).offset(20);
-    make.height().equalTo(kRowHeight);
+    make.height().equalTo(LevelChangeLayout::kRowHeight);
     make.width().equalTo(root->widthAnchor()).multipliedBy(0.5).offset(-22.5);
   });
   nextButton()->makeConstraints([&](kit::ConstraintMaker& make) {
     make.right().equalTo(root).offset(-15);
     make.top().equalTo(cancelButton());
-    make.height().equalTo(kRowHeight);
+    make.height().equalTo(LevelChangeLayout::kRowHeight);
     make.width().equalTo(cancelButton());
   });
 }
