@@ -146,6 +146,14 @@ TEST_F(BaseAPITest, TheStoreLookupReadsTheStoresOwnReply) {
   EXPECT_FALSE(api->done());
 }
 
+TEST_F(BaseAPITest, ARelativeGetCarriesTheTokenFirstThenItsArguments) {
+  run(std::make_shared<GetOrderDetailApi>("12 & 13"));
+  const auto received = *server_.lastRequest();
+  EXPECT_EQ(received.path, "/api/orderInfo");
+  EXPECT_EQ(received.query, (Pairs{{"token", kToken}, {"order_id", "12 & 13"}}));
+  EXPECT_TRUE(received.form.empty());
+}
+
 TEST_F(BaseAPITest, TemplateValuesCannotAddOrChangeAQueryParameter) {
   run(std::make_shared<GetProductListApi>("1&page=99", "price", "a=b", "2", "0#frag"));
   auto list = *server_.lastRequest();
