@@ -1,11 +1,13 @@
 #include "account/EditPhoneViewController.h"
 
+#include "account/AccountForm.h"
+#include "account/ReceivedCode.h"
+#include "account/VerifyCodeCountdown.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
 #include "app/ProgressHUD.h"
 #include "kit/foundation/Text.h"
-#include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/BarButtonItem.h"
@@ -20,8 +22,6 @@ namespace {
 
 const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
 const kit::Color kBlue = kit::Color::rgb(41, 151, 236);
-const kit::Color kCountingGrey = kit::Color::rgb(195, 195, 195);
-const kit::Color kAgainBlue = kit::Color::rgb(56, 200, 232);
 constexpr std::size_t kPhoneLength = 11;
 
 std::shared_ptr<kit::TextField> whiteField(const char* placeholder) {
@@ -69,12 +69,7 @@ std::shared_ptr<kit::TextField> EditPhoneViewController::phoneTextField() {
 
 std::shared_ptr<kit::Button> EditPhoneViewController::messageButton() {
   if (!messageButton_) {
-    messageButton_ = std::make_shared<kit::Button>();
-    messageButton_->setTitle("发送验证码");
-    messageButton_->setTitleColor(kit::Color::whiteColor());
-    messageButton_->titleLabel()->setFont(kit::Font::systemFontOfSize(14));
-    messageButton_->setBackgroundColor(kBlue);
-    messageButton_->setCornerRadius(15);
+    messageButton_ = AccountForm::codeButton();
     messageButton_->addTarget(this, &EditPhoneViewController::sendVerifyCode, kit::ControlEvent::TouchUpInside);
   }
   return messageButton_;
@@ -154,10 +149,9 @@ void EditPhoneViewController::sendVerifyCode() {
           MessageShowView::showMessage(api.errorMsg().value_or(""));
           return;
         }
-        self->timeSecond_ = kCountdownSeconds;
+        self->timeSecond_ = VerifyCodeCountdown::kSeconds;
         self->verifyCode_ = api.verifyVode();
-        // The timer keeps the screen until its last tick, also when the screen is left.
-        kit::Timer::scheduled(1.0, true, [self](kit::Timer& timer) { self->countdownAction(timer); });
+        VerifyCodeCountdown::start(self);
       },
       [self](kit::HttpRequest&) {
         MessageShowView::showMessage("网络出错了！");
@@ -166,28 +160,10 @@ void EditPhoneViewController::sendVerifyCode() {
 }
 
 void EditPhoneViewController::countdownAction(kit::Timer& timer) {
-  auto button = messageButton();
-  if (timeSecond_ > 0) {
-    --timeSecond_;
-    button->setTitle(kit::format("%lld秒后再次获取", static_cast<long long>(timeSecond_)));
-    button->setBackgroundColor(kCountingGrey);
-    button->setUserInteractionEnabled(false);
-    return;
-  }
-  button->setBackgroundColor(kAgainBlue);
-  button->setTitle("再次获取验证码");
-  button->setUserInteractionEnabled(true);
-  timer.invalidate();
-  verifyTextField()->becomeFirstResponder();
+  VerifyCodeCountdown::tick(timeSecond_, *messageButton(), *verifyTextField(), timer);
 }
 
 // --- Save -------------------------------------------------------------------------------
-
-// A code that never came (no request, or a reply without one) matches nothing.
-bool EditPhoneViewController::typedCodeMatches() const {
-  if (!verifyCode_ || verifyCode_->is_null()) return false;
-  return kit::text::equalsCaseInsensitive(verifyTextField_->text(), kit::value::description(*verifyCode_));
-}
 
 void EditPhoneViewController::showAlert(const char* message) {
   std::make_shared<kit::AlertView>("提示", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
@@ -197,7 +173,9 @@ void EditPhoneViewController::saveAction() {
   const std::string phone = phoneTextField()->text();
   const std::string code = verifyTextField()->text();
   if (kit::text::utf16Length(phone) != kPhoneLength) return showAlert("请输入正确的手机号码");
-  if (ObjectHelper::isNullString(code) || !typedCodeMatches()) return showAlert("验证码错误");
+  if (ObjectHelper::isNullString(code) || !ReceivedCode::matchesIgnoringCase(code, verifyCode_)) {
+    return showAlert("验证码错误");
+  }
   ProgressHUD::sharedInstance().showInView(view(), "修改中...");
   auto self = kit::weakFrom(this).lock();
   std::make_shared<EditMyPhoneApi>(phone, code)->start(

@@ -7,7 +7,6 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/TextField.h"
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -15,8 +14,6 @@ namespace lz {
 
 class EditPhoneViewController : public BaseViewController {
  public:
-  static constexpr std::int64_t kCountdownSeconds = 60;
-
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   kit::RectEdge edgesForExtendedLayout() const override { return kit::RectEdge::None; }
@@ -26,7 +23,7 @@ class EditPhoneViewController : public BaseViewController {
   void countdownAction(kit::Timer& timer);
   void saveAction();
 
-  std::int64_t timeSecond() const { return timeSecond_; }
+  long timeSecond() const { return timeSecond_; }
   // The code of the last successful code request, as the server gave it; nothing before.
   const std::optional<kit::Json>& verifyCode() const { return verifyCode_; }
 
@@ -38,10 +35,9 @@ class EditPhoneViewController : public BaseViewController {
 
  private:
   void layoutPageSubviews();
-  bool typedCodeMatches() const;
   static void showAlert(const char* message);
 
-  std::int64_t timeSecond_ = 0;
+  long timeSecond_ = 0;
   std::optional<kit::Json> verifyCode_;
   std::shared_ptr<kit::TextField> phoneTextField_;
   std::shared_ptr<kit::Button> messageButton_;

@@ -2,13 +2,13 @@
 
 #include "account/AccountForm.h"
 #include "account/FindPasswordStep2ViewController.h"
+#include "account/ReceivedCode.h"
 #include "account/VerifyCodeCountdown.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
 #include "app/ProgressHUD.h"
 #include "kit/foundation/Text.h"
-#include "kit/foundation/Value.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
@@ -18,13 +18,6 @@ namespace lz {
 namespace {
 
 constexpr std::size_t kPhoneLength = 11;
-
-// The code as the server sent it: a text unchanged (leading zeros kept), a number in its
-// decimal form. Anything else is no code.
-std::optional<std::string> codeText(const std::optional<kit::Json>& sent) {
-  if (!sent || !(sent->is_string() || sent->is_number())) return std::nullopt;
-  return kit::value::description(*sent);
-}
 
 }  // namespace
 
@@ -126,7 +119,7 @@ void FindPasswordViewController::verifyCodeAnswered(const GetFindPasswordVerifyC
     return;
   }
   timeSecond_ = VerifyCodeCountdown::kSeconds;
-  verifyCode_ = codeText(api.verifyVode());
+  verifyCode_ = ReceivedCode::text(api.verifyVode());
   VerifyCodeCountdown::start(std::static_pointer_cast<FindPasswordViewController>(shared_from_this()));
 }
 

@@ -1,6 +1,7 @@
 #include "account/RegisterViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/ReceivedCode.h"
 #include "account/RegisterStep2ViewController.h"
 #include "account/VerifyCodeCountdown.h"
 #include "account/VipRegisterViewController.h"
@@ -27,12 +28,6 @@ constexpr long kVipLevel = 5;
 
 void showAlert(std::optional<std::string> title, const std::string& message) {
   std::make_shared<kit::AlertView>(std::move(title), message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
-}
-
-// A code counts as received only when the server sent it as a text or a number.
-std::optional<std::string> receivedCodeText(const std::optional<kit::Json>& kept) {
-  if (!kept || !(kept->is_string() || kept->is_number())) return std::nullopt;
-  return kit::value::description(*kept);
 }
 
 }  // namespace
@@ -253,8 +248,7 @@ void RegisterViewController::countdownAction(kit::Timer& timer) {
 // --- Next -------------------------------------------------------------------------------
 
 bool RegisterViewController::matchesKeptCode(const std::string& typed) const {
-  auto kept = receivedCodeText(verifyCode_);
-  return kept && kit::text::equalsCaseInsensitive(typed, *kept);
+  return ReceivedCode::matchesIgnoringCase(typed, verifyCode_);
 }
 
 std::optional<std::string> RegisterViewController::firstFailedCheck(const RegistrationValues& entries) const {

@@ -68,6 +68,7 @@ TEST_F(EditPhoneViewControllerTest, SavingChecksTheNumberThenTheCode) {
       {"Ab12", "", "aB12", nullptr},
       {4821, "", "4821", nullptr},
       {kit::Json(), "", "null", "验证码错误"},  // a reply without a code matches nothing
+      {true, "", "1", "验证码错误"},            // nor does one whose code is no text or number
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " vs " + c.received.dump());
