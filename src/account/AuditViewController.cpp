@@ -1,5 +1,6 @@
 #include "account/AuditViewController.h"
 
+#include "account/PhotoSourceSheet.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
@@ -359,35 +360,18 @@ void AuditViewController::showPhotoOnFile(const std::string& url) {
 
 // --- Photo ------------------------------------------------------------------------------
 
-void AuditViewController::choosePhoto() {
-  const bool camera = kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerSourceType::Camera);
-  std::vector<std::string> choices = camera ? std::vector<std::string>{"拍照", "从相册中选择"}
-                                            : std::vector<std::string>{"从相册选择"};
-  photoSheet_ = std::make_shared<kit::ActionSheet>("请选择上传方式", kit::weakFrom(this), "取消", std::nullopt, choices);
-  photoSheet_->showInView(view());
-}
+void AuditViewController::choosePhoto() { photoSheet_ = PhotoSourceSheet::show(view(), kit::weakFrom(this)); }
 
 void AuditViewController::actionSheetClickedButtonAtIndex(kit::ActionSheet&, long buttonIndex) {
-  if (kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerSourceType::Camera)) {
-    if (buttonIndex == 0) openPicker(kit::ImagePickerSourceType::Camera);
-    if (buttonIndex == 1) openPicker(kit::ImagePickerSourceType::PhotoLibrary);
-  } else if (buttonIndex == 0) {
-    openPicker(kit::ImagePickerSourceType::SavedPhotosAlbum);
+  if (auto source = PhotoSourceSheet::sourceAt(buttonIndex)) {
+    PhotoSourceSheet::openPicker(*this, *source, kit::weakFrom(this));
   }
-}
-
-void AuditViewController::openPicker(kit::ImagePickerSourceType source) {
-  auto picker = std::make_shared<kit::ImagePickerController>();
-  picker->setAllowsEditing(true);
-  picker->setDelegate(kit::weakFrom(this));
-  picker->setSourceType(source);
-  presentViewController(picker, true);
 }
 
 void AuditViewController::imagePickerController(kit::ImagePickerController& picker, const kit::PickedMediaInfo& info) {
   picker.dismissViewControllerAnimated(true);
   if (!info.editedImage) return;
-  auto bytes = kit::JpegCodec::encode(*info.editedImage, kPhotoQuality);
+  auto bytes = PhotoSourceSheet::jpeg(*info.editedImage);
   if (bytes.empty()) return;
   inhandButton()->setImage(kit::JpegCodec::decode(bytes.data(), bytes.size()));
   photoData_ = std::move(bytes);

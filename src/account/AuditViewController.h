@@ -24,9 +24,6 @@ class AuditViewController : public BaseViewController,
                             public kit::ActionSheetDelegate,
                             public kit::ImagePickerControllerDelegate {
  public:
-  // The photo travels as JPEG at this quality (the smallest file).
-  static constexpr double kPhotoQuality = 0.0005;
-
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   kit::RectEdge edgesForExtendedLayout() const override { return kit::RectEdge::None; }
@@ -74,7 +71,6 @@ class AuditViewController : public BaseViewController,
   void setGender(const char* gender);
   void fillForm(const kit::Json& result);
   void showPhotoOnFile(const std::string& url);
-  void openPicker(kit::ImagePickerSourceType source);
   // The first check that fails, as its alert's title and message; nothing when all pass.
   std::optional<std::pair<std::string, std::string>> firstFailedCheck() const;
   void submit();

@@ -1,6 +1,7 @@
 #include "account/InformationViewController.h"
 
 #include "account/EditWechatViewController.h"
+#include "account/PhotoSourceSheet.h"
 #include "api/AccountRequests.h"
 #include "app/AppDelegate.h"
 #include "app/LoadingViewController.h"
@@ -8,7 +9,6 @@
 #include "app/ProgressHUD.h"
 #include "app/SessionStore.h"
 #include "kit/foundation/Value.h"
-#include "kit/media/JpegCodec.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
@@ -218,29 +218,12 @@ void InformationViewController::tableViewDidSelectRowAtIndexPath(kit::TableView&
 
 // --- Avatar -----------------------------------------------------------------------------
 
-void InformationViewController::changeAvatar() {
-  const bool camera = kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerSourceType::Camera);
-  std::vector<std::string> choices = camera ? std::vector<std::string>{"拍照", "从相册中选择"}
-                                            : std::vector<std::string>{"从相册选择"};
-  avatarSheet_ = std::make_shared<kit::ActionSheet>("请选择上传方式", kit::weakFrom(this), "取消", std::nullopt, choices);
-  avatarSheet_->showInView(view());
-}
+void InformationViewController::changeAvatar() { avatarSheet_ = PhotoSourceSheet::show(view(), kit::weakFrom(this)); }
 
 void InformationViewController::actionSheetClickedButtonAtIndex(kit::ActionSheet&, long buttonIndex) {
-  if (kit::ImagePickerController::isSourceTypeAvailable(kit::ImagePickerSourceType::Camera)) {
-    if (buttonIndex == 0) openPicker(kit::ImagePickerSourceType::Camera);
-    if (buttonIndex == 1) openPicker(kit::ImagePickerSourceType::PhotoLibrary);
-  } else if (buttonIndex == 0) {
-    openPicker(kit::ImagePickerSourceType::SavedPhotosAlbum);
+  if (auto source = PhotoSourceSheet::sourceAt(buttonIndex)) {
+    PhotoSourceSheet::openPicker(*this, *source, kit::weakFrom(this));
   }
-}
-
-void InformationViewController::openPicker(kit::ImagePickerSourceType source) {
-  auto picker = std::make_shared<kit::ImagePickerController>();
-  picker->setAllowsEditing(true);
-  picker->setDelegate(kit::weakFrom(this));
-  picker->setSourceType(source);
-  presentViewController(picker, true);
 }
 
 void InformationViewController::imagePickerController(kit::ImagePickerController& picker,
@@ -250,7 +233,7 @@ void InformationViewController::imagePickerController(kit::ImagePickerController
 }
 
 void InformationViewController::uploadAvatar(const kit::ImagePtr& edited) {
-  auto bytes = kit::JpegCodec::encode(*edited, kAvatarQuality);
+  auto bytes = PhotoSourceSheet::jpeg(*edited);
   if (bytes.empty()) return;
   logoData_ = std::move(bytes);
   ProgressHUD::sharedInstance().showInView(view(), "上传中...");

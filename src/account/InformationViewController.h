@@ -28,7 +28,6 @@ class InformationViewController : public BaseViewController,
  public:
   static constexpr long kContactTableTag = 100;
   static constexpr long kOtherTableTag = 101;
-  static constexpr double kAvatarQuality = 0.0005;
 
   // One row: "text", and "image" (an image name) on the first row only.
   using Row = std::map<std::string, std::string>;
@@ -66,7 +65,6 @@ class InformationViewController : public BaseViewController,
   void layoutPageSubviews();
   std::shared_ptr<kit::TableView> makeTable(long tag);
   const std::vector<Row>& rowsOf(const kit::TableView& tableView) const;
-  void openPicker(kit::ImagePickerSourceType source);
   void uploadAvatar(const kit::ImagePtr& edited);
 
   std::optional<InformationModel> infomationModel_;
