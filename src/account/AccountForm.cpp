@@ -60,6 +60,24 @@ std::shared_ptr<kit::ImageView> AccountForm::stepImage(const std::string& imageN
   return std::make_shared<kit::ImageView>(kit::Image::named(imageName));
 }
 
+std::shared_ptr<kit::Label> AccountForm::sexLabel() {
+  auto label = std::make_shared<kit::Label>();
+  label->setText("性别");
+  label->setFont(kit::Font::systemFontOfSize(kFontSize));
+  label->setTextColor(kit::Color::rgb(153, 153, 153));
+  return label;
+}
+
+std::shared_ptr<kit::Button> AccountForm::sexButton(const std::string& title) {
+  auto button = std::make_shared<kit::Button>();
+  button->setTitle(title);
+  button->setTitleColor(kit::Color::blackColor());
+  button->titleLabel()->setFont(kit::Font::systemFontOfSize(kFontSize));
+  button->setImage(kit::Image::named("unpressed"), kit::ControlState::Normal);
+  button->setImage(kit::Image::named("pressed"), kit::ControlState::Selected);
+  return button;
+}
+
 void AccountForm::placeTwoRowPanel(const std::shared_ptr<kit::View>& page, const TwoRowPanel& rows,
                                    std::optional<kit::Size> firstIconSize) {
   const auto& panel = rows.panel;

@@ -5,6 +5,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextInputTraits.h"
 #include "kit/ui/View.h"
@@ -46,6 +47,10 @@ class AccountForm {
   // "发送验证码" in 14 points on its first blue, corner radius 15.
   static std::shared_ptr<kit::Button> codeButton();
   static std::shared_ptr<kit::ImageView> stepImage(const std::string& imageName);
+  // The sex row of the personal-data forms: the grey caption "性别" and the two choices, black
+  // 14-point titles with the image "unpressed", or "pressed" while selected.
+  static std::shared_ptr<kit::Label> sexLabel();
+  static std::shared_ptr<kit::Button> sexButton(const std::string& title);
 
   // A white panel 20 points below the top of the page, full width, holding two rows of an
   // icon (15 points from the left, centred on its row) and a field (10 points right of the

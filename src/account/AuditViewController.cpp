@@ -1,5 +1,6 @@
 #include "account/AuditViewController.h"
 
+#include "account/AccountForm.h"
 #include "account/PhotoSourceSheet.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
@@ -17,42 +18,6 @@
 
 namespace lz {
 
-namespace {
-
-const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
-const kit::Color kLineGrey = kit::Color::rgb(234, 234, 234);
-constexpr double kFieldHeight = 44;
-
-std::shared_ptr<kit::ImageView> icon(const char* name) {
-  return std::make_shared<kit::ImageView>(kit::Image::named(name));
-}
-
-std::shared_ptr<kit::TextField> formField(const char* placeholder) {
-  auto field = std::make_shared<kit::TextField>();
-  field->setPlaceholder(placeholder);
-  field->setFont(kit::Font::systemFontOfSize(14));
-  field->setBackgroundColor(kit::Color::whiteColor());
-  return field;
-}
-
-std::shared_ptr<kit::Button> sexButton(const char* title) {
-  auto button = std::make_shared<kit::Button>();
-  button->setTitle(title);
-  button->setTitleColor(kit::Color::blackColor());
-  button->titleLabel()->setFont(kit::Font::systemFontOfSize(14));
-  button->setImage(kit::Image::named("unpressed"), kit::ControlState::Normal);
-  button->setImage(kit::Image::named("pressed"), kit::ControlState::Selected);
-  return button;
-}
-
-template <class V, class Make>
-std::shared_ptr<V> lazily(std::shared_ptr<V>& slot, Make make) {
-  if (!slot) slot = make();
-  return slot;
-}
-
-}  // namespace
-
 void AuditViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   view()->addSubview(scrollView());
@@ -63,7 +28,7 @@ void AuditViewController::viewDidLoad() {
 void AuditViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
-  view()->setBackgroundColor(kPageGrey);
+  view()->setBackgroundColor(AccountForm::kPageColor);
   setupConfigure();
 }
 
@@ -82,7 +47,7 @@ void AuditViewController::backAction() {
 // --- Views ------------------------------------------------------------------------------
 
 std::shared_ptr<kit::ScrollView> AuditViewController::scrollView() {
-  return lazily(scrollView_, [this] {
+  return AccountForm::lazy(scrollView_, [this] {
     auto scroll = std::make_shared<kit::ScrollView>();
     scroll->setAlwaysBounceVertical(true);
     scroll->addSubview(containerView());
@@ -91,7 +56,7 @@ std::shared_ptr<kit::ScrollView> AuditViewController::scrollView() {
 }
 
 std::shared_ptr<kit::View> AuditViewController::containerView() {
-  return lazily(containerView_, [this] {
+  return AccountForm::lazy(containerView_, [this] {
     auto container = std::make_shared<kit::View>();
     container->addSubview(registerView());
     container->addSubview(nextButton());
@@ -100,9 +65,8 @@ std::shared_ptr<kit::View> AuditViewController::containerView() {
 }
 
 std::shared_ptr<kit::View> AuditViewController::registerView() {
-  return lazily(registerView_, [this] {
-    auto panel = std::make_shared<kit::View>();
-    panel->setBackgroundColor(kit::Color::whiteColor());
+  return AccountForm::lazy(registerView_, [this] {
+    auto panel = AccountForm::panel();
     for (const auto& subview : std::vector<std::shared_ptr<kit::View>>{
              icon1ImageView(), realNameTextField(), icon2ImageView(), sexLabel(), manButton(), ladyButton(),
              icon3ImageView(), idCardTextField(), icon4ImageView(), wechatTextField(), icon5ImageView(),
@@ -115,70 +79,64 @@ std::shared_ptr<kit::View> AuditViewController::registerView() {
 }
 
 std::shared_ptr<kit::ImageView> AuditViewController::icon1ImageView() {
-  return lazily(icon1ImageView_, [] { return icon("图层-77"); });
+  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("图层-77"); });
 }
 std::shared_ptr<kit::TextField> AuditViewController::realNameTextField() {
-  return lazily(realNameTextField_, [] { return formField("请输入真实姓名"); });
+  return AccountForm::lazy(realNameTextField_, [] { return AccountForm::field("请输入真实姓名"); });
 }
 std::shared_ptr<kit::ImageView> AuditViewController::icon2ImageView() {
-  return lazily(icon2ImageView_, [] { return icon("图层-78"); });
+  return AccountForm::lazy(icon2ImageView_, [] { return AccountForm::icon("图层-78"); });
 }
 std::shared_ptr<kit::Label> AuditViewController::sexLabel() {
-  return lazily(sexLabel_, [] {
-    auto label = std::make_shared<kit::Label>();
-    label->setText("性别");
-    label->setFont(kit::Font::systemFontOfSize(14));
-    label->setTextColor(kit::Color::rgb(153, 153, 153));
-    return label;
-  });
+  return AccountForm::lazy(sexLabel_, [] { return AccountForm::sexLabel(); });
 }
 std::shared_ptr<kit::Button> AuditViewController::manButton() {
-  return lazily(manButton_, [this] {
-    auto button = sexButton("男");
+  return AccountForm::lazy(manButton_, [this] {
+    auto button = AccountForm::sexButton("男");
     button->addTarget(this, &AuditViewController::selectMan, kit::ControlEvent::TouchUpInside);
     return button;
   });
 }
 std::shared_ptr<kit::Button> AuditViewController::ladyButton() {
-  return lazily(ladyButton_, [this] {
-    auto button = sexButton("女");
+  return AccountForm::lazy(ladyButton_, [this] {
+    auto button = AccountForm::sexButton("女");
     button->addTarget(this, &AuditViewController::selectLady, kit::ControlEvent::TouchUpInside);
     return button;
   });
 }
 std::shared_ptr<kit::ImageView> AuditViewController::icon3ImageView() {
-  return lazily(icon3ImageView_, [] { return icon("图层-80"); });
+  return AccountForm::lazy(icon3ImageView_, [] { return AccountForm::icon("图层-80"); });
 }
 std::shared_ptr<kit::TextField> AuditViewController::idCardTextField() {
-  return lazily(idCardTextField_, [] { return formField("请输入身份证号码"); });
+  return AccountForm::lazy(idCardTextField_, [] { return AccountForm::field("请输入身份证号码"); });
 }
 std::shared_ptr<kit::ImageView> AuditViewController::icon4ImageView() {
-  return lazily(icon4ImageView_, [] { return icon("图层-85"); });
+  return AccountForm::lazy(icon4ImageView_, [] { return AccountForm::icon("图层-85"); });
 }
 std::shared_ptr<kit::TextField> AuditViewController::wechatTextField() {
-  return lazily(wechatTextField_, [] { return formField("请输入微信号"); });
+  return AccountForm::lazy(wechatTextField_, [] { return AccountForm::field("请输入微信号"); });
 }
 std::shared_ptr<kit::ImageView> AuditViewController::icon5ImageView() {
-  return lazily(icon5ImageView_, [] { return icon("图层-85"); });
+  return AccountForm::lazy(icon5ImageView_, [] { return AccountForm::icon("图层-85"); });
 }
 std::shared_ptr<kit::TextField> AuditViewController::wechatNameTextField() {
-  return lazily(wechatNameTextField_, [] { return formField("请输入微信名"); });
+  return AccountForm::lazy(wechatNameTextField_, [] { return AccountForm::field("请输入微信名"); });
 }
 std::shared_ptr<kit::ImageView> AuditViewController::icon6ImageView() {
-  return lazily(icon6ImageView_, [] { return icon("图层-81"); });
+  return AccountForm::lazy(icon6ImageView_, [] { return AccountForm::icon("图层-81"); });
 }
 std::shared_ptr<kit::TextField> AuditViewController::idCardAddressTextField() {
-  return lazily(idCardAddressTextField_, [] { return formField("请输入身份证地址"); });
+  return AccountForm::lazy(idCardAddressTextField_, [] { return AccountForm::field("请输入身份证地址"); });
 }
 std::shared_ptr<kit::ImageView> AuditViewController::icon7ImageView() {
-  return lazily(icon7ImageView_, [] { return icon("图层-81"); });
+  return AccountForm::lazy(icon7ImageView_, [] { return AccountForm::icon("图层-81"); });
 }
 std::shared_ptr<kit::TextField> AuditViewController::nowAddressTextField() {
-  return lazily(nowAddressTextField_, [] { return formField("请输入现居住地址"); });
+  return AccountForm::lazy(nowAddressTextField_, [] { return AccountForm::field("请输入现居住地址"); });
 }
 
 std::shared_ptr<kit::Button> AuditViewController::inhandButton() {
-  return lazily(inhandButton_, [this] {
+  return AccountForm::lazy(inhandButton_, [this] {
     auto button = std::make_shared<kit::Button>();
     button->setImage(kit::Image::named("demo2"));
     button->setTitle("手持证件照");
@@ -192,12 +150,8 @@ std::shared_ptr<kit::Button> AuditViewController::inhandButton() {
 }
 
 std::shared_ptr<kit::Button> AuditViewController::nextButton() {
-  return lazily(nextButton_, [this] {
-    auto button = std::make_shared<kit::Button>();
-    button->setTitle("修改");
-    button->setTitleColor(kit::Color::whiteColor());
-    button->setBackgroundColor(kit::Color::rgb(40, 151, 237));
-    button->setCornerRadius(5);
+  return AccountForm::lazy(nextButton_, [this] {
+    auto button = AccountForm::actionButton("修改");
     button->addTarget(this, &AuditViewController::nextAction, kit::ControlEvent::TouchUpInside);
     return button;
   });
@@ -224,8 +178,7 @@ void AuditViewController::layoutPageSubviews() {
   auto fieldsLeft = firstIcon->rightAnchor();
   std::shared_ptr<kit::View> above;  // the line above the row being placed
   auto addLine = [&](const kit::LayoutAnchor& top, double below) {
-    auto separator = std::make_shared<kit::View>();
-    separator->setBackgroundColor(kLineGrey);
+    auto separator = AccountForm::line();
     panel->addSubview(separator);
     separator->makeConstraints([&](kit::ConstraintMaker& make) {
       make.left().equalTo(panel).offset(15);
@@ -240,7 +193,7 @@ void AuditViewController::layoutPageSubviews() {
     field->makeConstraints([&](kit::ConstraintMaker& make) {
       make.left().equalTo(fieldsLeft).offset(10);
       make.right().equalTo(panel);
-      make.height().equalTo(kFieldHeight);
+      make.height().equalTo(AccountForm::kFieldHeight);
       if (above) {
         make.top().equalTo(above->bottomAnchor());
       } else {

@@ -14,12 +14,6 @@
 
 namespace lz {
 
-namespace {
-
-constexpr kit::Color kSexLabelColor = kit::Color::rgb(153, 153, 153);
-
-}  // namespace
-
 void RegisterStep2ViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   view()->addSubview(stepView());
@@ -99,37 +93,24 @@ const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::realNameText
 }
 
 const std::shared_ptr<kit::Label>& RegisterStep2ViewController::sexLabel() {
-  return AccountForm::lazy(sexLabel_, [] {
-    auto label = std::make_shared<kit::Label>();
-    label->setText("性别");
-    label->setFont(kit::Font::systemFontOfSize(AccountForm::kFontSize));
-    label->setTextColor(kSexLabelColor);
-    return label;
-  });
-}
-
-std::shared_ptr<kit::Button> RegisterStep2ViewController::sexButton(const std::string& title,
-                                                                    void (RegisterStep2ViewController::*action)()) {
-  auto button = std::make_shared<kit::Button>();
-  button->setTitle(title);
-  button->setTitleColor(kit::Color::blackColor());
-  button->titleLabel()->setFont(kit::Font::systemFontOfSize(AccountForm::kFontSize));
-  button->setImage(kit::Image::named("unpressed"), kit::ControlState::Normal);
-  button->setImage(kit::Image::named("pressed"), kit::ControlState::Selected);
-  button->addTarget(this, action, kit::ControlEvent::TouchUpInside);
-  return button;
+  return AccountForm::lazy(sexLabel_, [] { return AccountForm::sexLabel(); });
 }
 
 const std::shared_ptr<kit::Button>& RegisterStep2ViewController::manButton() {
   return AccountForm::lazy(manButton_, [this] {
-    auto button = sexButton("男", &RegisterStep2ViewController::selectMan);
+    auto button = AccountForm::sexButton("男");
+    button->addTarget(this, &RegisterStep2ViewController::selectMan, kit::ControlEvent::TouchUpInside);
     button->setSelected(true);
     return button;
   });
 }
 
 const std::shared_ptr<kit::Button>& RegisterStep2ViewController::ladyButton() {
-  return AccountForm::lazy(ladyButton_, [this] { return sexButton("女", &RegisterStep2ViewController::selectLady); });
+  return AccountForm::lazy(ladyButton_, [this] {
+    auto button = AccountForm::sexButton("女");
+    button->addTarget(this, &RegisterStep2ViewController::selectLady, kit::ControlEvent::TouchUpInside);
+    return button;
+  });
 }
 
 const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::idCardTextField() {

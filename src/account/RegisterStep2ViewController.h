@@ -54,7 +54,6 @@ class RegisterStep2ViewController : public BaseViewController, public Registrati
   static constexpr std::size_t kRows = 7;
 
   void layoutPageSubviews();
-  std::shared_ptr<kit::Button> sexButton(const std::string& title, void (RegisterStep2ViewController::*action)());
   std::optional<std::string> firstMissingField() const;
 
   std::string gender_ = "1";
