@@ -4,6 +4,8 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
 
 #include <initializer_list>
 #include <utility>
@@ -36,6 +38,23 @@ std::shared_ptr<kit::TextField> AccountForm::field(const std::string& placeholde
   field->setKeyboardType(keyboard);
   field->setSecureTextEntry(secure);
   return field;
+}
+
+std::shared_ptr<kit::TextField> AccountForm::paddedField(const std::string& placeholder, double padding, double height,
+                                                         double fontSize) {
+  auto field = std::make_shared<kit::TextField>();
+  field->setPlaceholder(placeholder);
+  field->setBackgroundColor(kit::Color::whiteColor());
+  field->setFont(kit::Font::systemFontOfSize(fontSize));
+  field->setLeftView(std::make_shared<kit::View>(kit::Rect(0, 0, padding, height)));
+  field->setLeftViewMode(kit::TextFieldViewMode::Always);
+  return field;
+}
+
+void AccountForm::showBar(BaseViewController& screen, const std::string& title, bool animated) {
+  screen.navigationItem()->setTitle(title);
+  if (auto navigation = screen.navigationController()) navigation->setNavigationBarHidden(false, animated);
+  screen.setupBackButton();
 }
 
 std::shared_ptr<kit::Button> AccountForm::actionButton(const std::string& title) {

@@ -2,6 +2,7 @@
 // The look the account screens share: the grey page behind a white input panel, rows of an
 // icon and a 14-point field separated by thin grey lines, the blue buttons, and the lazily
 // built view properties of the screens.
+#include "app/BaseViewController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"
@@ -29,6 +30,9 @@ class AccountForm {
   static constexpr double kFieldHeight = 44;
   static constexpr double kFontSize = 14;
 
+  // The bar of a profile page: shown, with `title` and the back item ("back", backAction).
+  static void showBar(BaseViewController& screen, const std::string& title, bool animated = false);
+
   // A view property built on first access.
   template <class T, class Make>
   static const std::shared_ptr<T>& lazy(std::shared_ptr<T>& slot, Make make) {
@@ -42,6 +46,10 @@ class AccountForm {
   static std::shared_ptr<kit::TextField> field(const std::string& placeholder,
                                                kit::KeyboardType keyboard = kit::KeyboardType::Default,
                                                bool secure = false);
+  // A white field across the page whose text starts `padding` points in (a blank left view,
+  // always shown), in the system font of `fontSize`.
+  static std::shared_ptr<kit::TextField> paddedField(const std::string& placeholder, double padding, double height,
+                                                     double fontSize);
   // White title on the action blue, corner radius 5.
   static std::shared_ptr<kit::Button> actionButton(const std::string& title);
   // "发送验证码" in 14 points on its first blue, corner radius 15.

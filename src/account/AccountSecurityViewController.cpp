@@ -1,8 +1,8 @@
 #include "account/AccountSecurityViewController.h"
 
+#include "account/AccountForm.h"
 #include "account/UpdatePasswordViewController.h"
 #include "kit/media/Image.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -12,14 +12,6 @@
 namespace lz {
 
 namespace {
-
-const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
-
-std::shared_ptr<kit::View> whiteRow() {
-  auto row = std::make_shared<kit::View>();
-  row->setBackgroundColor(kit::Color::whiteColor());
-  return row;
-}
 
 std::shared_ptr<kit::Label> rowTitle(const char* text) {
   auto label = std::make_shared<kit::Label>();
@@ -45,16 +37,11 @@ void AccountSecurityViewController::viewDidLoad() {
 
 void AccountSecurityViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(kPageGrey);
+  view()->setBackgroundColor(AccountForm::kPageColor);
   setupConfigureView();
 }
 
-void AccountSecurityViewController::setupConfigureView() {
-  navigationItem()->setTitle("账户安全");
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
-  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
-      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &AccountSecurityViewController::backAction));
-}
+void AccountSecurityViewController::setupConfigureView() { AccountForm::showBar(*this, "账户安全"); }
 
 void AccountSecurityViewController::backAction() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
@@ -74,7 +61,7 @@ void AccountSecurityViewController::openPayPassword() {
 
 std::shared_ptr<kit::View> AccountSecurityViewController::loginPsdView() {
   if (!loginPsdView_) {
-    loginPsdView_ = whiteRow();
+    loginPsdView_ = AccountForm::panel();
     loginPsdView_->addSubview(loginTitleLabel());
     loginPsdView_->addSubview(loginMoreImageView());
   }
@@ -93,7 +80,7 @@ std::shared_ptr<kit::ImageView> AccountSecurityViewController::loginMoreImageVie
 
 std::shared_ptr<kit::View> AccountSecurityViewController::payPsdView() {
   if (!payPsdView_) {
-    payPsdView_ = whiteRow();
+    payPsdView_ = AccountForm::panel();
     payPsdView_->addSubview(payTitleLabel());
     payPsdView_->addSubview(payMoreImageView());
   }

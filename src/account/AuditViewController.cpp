@@ -27,15 +27,12 @@ void AuditViewController::viewDidLoad() {
 
 void AuditViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
   view()->setBackgroundColor(AccountForm::kPageColor);
   setupConfigure();
 }
 
 void AuditViewController::setupConfigure() {
-  navigationItem()->setTitle("修改审核资料");
-  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
-      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &AuditViewController::backAction));
+  AccountForm::showBar(*this, "修改审核资料");
   navigationItem()->setRightBarButtonItem(std::make_shared<kit::BarButtonItem>(
       std::string("保存"), kit::BarButtonItemStyle::Plain, this, &AuditViewController::nextAction));
 }

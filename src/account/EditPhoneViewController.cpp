@@ -8,9 +8,7 @@
 #include "app/ObjectHelper.h"
 #include "app/ProgressHUD.h"
 #include "kit/foundation/Text.h"
-#include "kit/media/Image.h"
 #include "kit/ui/AlertView.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -20,18 +18,11 @@ namespace lz {
 
 namespace {
 
-const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
 const kit::Color kBlue = kit::Color::rgb(41, 151, 236);
 constexpr std::size_t kPhoneLength = 11;
 
 std::shared_ptr<kit::TextField> whiteField(const char* placeholder) {
-  auto field = std::make_shared<kit::TextField>();
-  field->setPlaceholder(placeholder);
-  field->setBackgroundColor(kit::Color::whiteColor());
-  field->setFont(kit::Font::systemFontOfSize(14));
-  field->setLeftView(std::make_shared<kit::View>(kit::Rect(0, 0, 10, 40)));
-  field->setLeftViewMode(kit::TextFieldViewMode::Always);
-  return field;
+  return AccountForm::paddedField(placeholder, 10, 40, AccountForm::kFontSize);
 }
 
 }  // namespace
@@ -49,11 +40,8 @@ void EditPhoneViewController::viewDidLoad() {
 
 void EditPhoneViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
-  navigationItem()->setTitle("修改手机号码");
-  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
-      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &EditPhoneViewController::backAction));
-  view()->setBackgroundColor(kPageGrey);
+  AccountForm::showBar(*this, "修改手机号码");
+  view()->setBackgroundColor(AccountForm::kPageColor);
 }
 
 void EditPhoneViewController::backAction() {

@@ -1,11 +1,11 @@
 #include "account/EditWechatViewController.h"
 
+#include "account/AccountForm.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
 #include "app/ProgressHUD.h"
 #include "kit/foundation/Text.h"
-#include "kit/media/Image.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -24,15 +24,12 @@ void EditWechatViewController::viewDidLoad() {
 
 void EditWechatViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(kit::Color::rgb(241, 241, 241));
+  view()->setBackgroundColor(AccountForm::kPageColor);
   setupConfigureView();
 }
 
 void EditWechatViewController::setupConfigureView() {
-  navigationItem()->setTitle("修改微信号");
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
-  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
-      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &EditWechatViewController::backAction));
+  AccountForm::showBar(*this, "修改微信号", true);
   navigationItem()->setRightBarButtonItem(std::make_shared<kit::BarButtonItem>(
       std::string("保存"), kit::BarButtonItemStyle::Plain, this, &EditWechatViewController::saveWeChat));
 }

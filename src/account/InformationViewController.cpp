@@ -1,5 +1,6 @@
 #include "account/InformationViewController.h"
 
+#include "account/AccountForm.h"
 #include "account/EditWechatViewController.h"
 #include "account/PhotoSourceSheet.h"
 #include "api/AccountRequests.h"
@@ -12,7 +13,6 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -25,7 +25,6 @@ namespace lz {
 
 namespace {
 
-const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
 constexpr double kRowHeight = 50;
 constexpr long kRowsPerTable = 4;
 constexpr long kWechatRow = 2;
@@ -47,11 +46,8 @@ void InformationViewController::viewDidLoad() {
 
 void InformationViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  navigationItem()->setTitle("修改资料");
-  view()->setBackgroundColor(kPageGrey);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
-  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
-      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &InformationViewController::backAction));
+  AccountForm::showBar(*this, "修改资料");
+  view()->setBackgroundColor(AccountForm::kPageColor);
   loadData();
 }
 
@@ -96,7 +92,7 @@ std::shared_ptr<kit::ScrollView> InformationViewController::scrollView() {
 std::shared_ptr<kit::View> InformationViewController::containerView() {
   if (!containerView_) {
     containerView_ = std::make_shared<kit::View>();
-    containerView_->setBackgroundColor(kPageGrey);
+    containerView_->setBackgroundColor(AccountForm::kPageColor);
     containerView_->addSubview(informationView());
     containerView_->addSubview(contactTableView());
     containerView_->addSubview(otherTableView());

@@ -1,11 +1,10 @@
 #include "account/UpdatePasswordViewController.h"
 
+#include "account/AccountForm.h"
 #include "account/FindPasswordViewController.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
 #include "app/ProgressHUD.h"
-#include "kit/media/Image.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -14,17 +13,11 @@ namespace lz {
 
 namespace {
 
-const kit::Color kPageGrey = kit::Color::rgb(241, 241, 241);
 const kit::Color kBlue = kit::Color::rgb(41, 151, 236);
 
 std::shared_ptr<kit::TextField> passwordField(const char* placeholder) {
-  auto field = std::make_shared<kit::TextField>();
-  field->setPlaceholder(placeholder);
-  field->setBackgroundColor(kit::Color::whiteColor());
-  field->setFont(kit::Font::systemFontOfSize(15));
+  auto field = AccountForm::paddedField(placeholder, 20, 44, 15);
   field->setSecureTextEntry(true);
-  field->setLeftView(std::make_shared<kit::View>(kit::Rect(0, 0, 20, 44)));
-  field->setLeftViewMode(kit::TextFieldViewMode::Always);
   return field;
 }
 
@@ -44,16 +37,11 @@ void UpdatePasswordViewController::viewDidLoad() {
 
 void UpdatePasswordViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(kPageGrey);
+  view()->setBackgroundColor(AccountForm::kPageColor);
   setupConfigureView();
 }
 
-void UpdatePasswordViewController::setupConfigureView() {
-  navigationItem()->setTitle("修改登录密码");
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
-  navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
-      kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &UpdatePasswordViewController::backAction));
-}
+void UpdatePasswordViewController::setupConfigureView() { AccountForm::showBar(*this, "修改登录密码"); }
 
 void UpdatePasswordViewController::backAction() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
