@@ -155,7 +155,7 @@ void InformationView::layoutPageSubviews() {
   });
   levelContentLabel()->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().equalTo(level->rightAnchor());
-    make.right().lessThanOrEqualTo(card->rightAnchor()).offset(-20);
+    make.right().equalTo(card).offset(-20);
     make.centerY().equalTo(name);
   });
   auto brandIcon = brandImageView();

@@ -47,6 +47,9 @@ TEST_F(InformationViewTest, TheLevelFollowsTheNamesWidth) {
   EXPECT_DOUBLE_EQ(named->nameContentLabel()->frame().x(), valueColumn);
   EXPECT_GT(named->levelLabel()->frame().x(), valueColumn + 40);
   EXPECT_DOUBLE_EQ(named->levelLabel()->frame().x(), named->nameContentLabel()->frame().maxX());
+  // The level value runs from its caption to 20 points before the card's right edge.
+  EXPECT_DOUBLE_EQ(named->levelContentLabel()->frame().x(), named->levelLabel()->frame().maxX());
+  EXPECT_DOUBLE_EQ(named->levelContentLabel()->frame().maxX(), named->bounds().width() - 20);
 }
 
 }  // namespace
