@@ -7,7 +7,8 @@ namespace lz {
 
 kit::WindowPtr ApplicationWindow::window() {
   auto delegate = std::dynamic_pointer_cast<AppDelegate>(kit::Application::sharedApplication().delegate());
-  return delegate ? delegate->window() : nullptr;
+  if (delegate && delegate->window()) return delegate->window();
+  return kit::Application::sharedApplication().keyWindow();
 }
 
 void ApplicationWindow::replaceRoot(std::shared_ptr<kit::ViewController> root) {

@@ -1,10 +1,10 @@
 #include "account/InformationViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/ApplicationWindow.h"
 #include "account/EditWechatViewController.h"
 #include "account/PhotoSourceSheet.h"
 #include "api/AccountRequests.h"
-#include "app/AppDelegate.h"
 #include "app/LoadingViewController.h"
 #include "app/MessageShowView.h"
 #include "app/ProgressHUD.h"
@@ -12,14 +12,12 @@
 #include "kit/foundation/Value.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/AlertView.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TapGestureRecognizer.h"
-#include "kit/ui/Window.h"
 
 namespace lz {
 
@@ -260,14 +258,7 @@ void InformationViewController::uploadAvatar(const kit::ImagePtr& edited) {
 void InformationViewController::logoutAction() {
   std::make_shared<kit::AlertView>("提示", "您已退出登录", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
   SessionStore::shared().clearUserDefaults();
-  kit::WindowPtr window;
-  if (auto delegate = std::dynamic_pointer_cast<AppDelegate>(kit::Application::sharedApplication().delegate())) {
-    window = delegate->window();
-  }
-  if (!window) window = view()->window();
-  if (!window) window = kit::Application::sharedApplication().keyWindow();
-  if (!window) return;
-  window->setRootViewController(std::make_shared<kit::NavigationController>(std::make_shared<LoadingViewController>()));
+  ApplicationWindow::replaceRoot(std::make_shared<kit::NavigationController>(std::make_shared<LoadingViewController>()));
 }
 
 }  // namespace lz
