@@ -25,6 +25,12 @@ void LevelChangeLayout::configureBar(BaseViewController& screen) {
   screen.setupBackButton();
 }
 
+std::shared_ptr<kit::View> LevelChangeLayout::band(std::initializer_list<std::shared_ptr<kit::View>> content) {
+  auto band = AccountForm::panel();
+  for (const auto& view : content) band->addSubview(view);
+  return band;
+}
+
 std::shared_ptr<kit::Label> LevelChangeLayout::titleLabel(const std::string& text) {
   auto label = std::make_shared<kit::Label>();
   label->setText(text);

@@ -10,6 +10,7 @@
 #include "kit/ui/LayoutAnchor.h"
 #include "kit/ui/View.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@ class LevelChangeLayout {
   // The bar opaque and shown (animated), the title "我的调级", the grey page, the back item.
   static void configureBar(BaseViewController& screen);
 
+  // A white band holding `content`, in that order.
+  static std::shared_ptr<kit::View> band(std::initializer_list<std::shared_ptr<kit::View>> content);
   static std::shared_ptr<kit::Label> titleLabel(const std::string& text);
   // A value shown as a button without an action: dark grey, 15 points.
   static std::shared_ptr<kit::Button> valueButton(const std::string& title);

@@ -48,12 +48,7 @@ void MyRankViewController::backAction() {
 // --- Views ------------------------------------------------------------------------------
 
 std::shared_ptr<kit::View> MyRankViewController::currentView() {
-  if (!currentView_) {
-    currentView_ = AccountForm::panel();
-    currentView_->addSubview(currentLabel());
-    currentView_->addSubview(currenNameButton());
-    currentView_->addSubview(topLine());
-  }
+  if (!currentView_) currentView_ = LevelChangeLayout::band({currentLabel(), currenNameButton(), topLine()});
   return currentView_;
 }
 
@@ -73,12 +68,7 @@ std::shared_ptr<kit::View> MyRankViewController::topLine() {
 }
 
 std::shared_ptr<kit::View> MyRankViewController::rankView() {
-  if (!rankView_) {
-    rankView_ = AccountForm::panel();
-    rankView_->addSubview(rankLabel());
-    rankView_->addSubview(rankLevelLabel());
-    rankView_->addSubview(buttomLine());
-  }
+  if (!rankView_) rankView_ = LevelChangeLayout::band({rankLabel(), rankLevelLabel(), buttomLine()});
   return rankView_;
 }
 
@@ -101,10 +91,7 @@ std::shared_ptr<kit::View> MyRankViewController::buttomLine() {
 }
 
 std::shared_ptr<kit::View> MyRankViewController::conditionView() {
-  if (!conditionView_) {
-    conditionView_ = AccountForm::panel();
-    conditionView_->addSubview(conditionLabel());
-  }
+  if (!conditionView_) conditionView_ = LevelChangeLayout::band({conditionLabel()});
   return conditionView_;
 }
 

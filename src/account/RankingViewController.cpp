@@ -54,12 +54,7 @@ void RankingViewController::backAction() {
 // --- Views ------------------------------------------------------------------------------
 
 std::shared_ptr<kit::View> RankingViewController::currentView() {
-  if (!currentView_) {
-    currentView_ = AccountForm::panel();
-    currentView_->addSubview(currentLabel());
-    currentView_->addSubview(currenNameButton());
-    currentView_->addSubview(topLine());
-  }
+  if (!currentView_) currentView_ = LevelChangeLayout::band({currentLabel(), currenNameButton(), topLine()});
   return currentView_;
 }
 
@@ -81,12 +76,7 @@ std::shared_ptr<kit::View> RankingViewController::topLine() {
 }
 
 std::shared_ptr<kit::View> RankingViewController::rankView() {
-  if (!rankView_) {
-    rankView_ = AccountForm::panel();
-    rankView_->addSubview(rankLabel());
-    rankView_->addSubview(rankButton());
-    rankView_->addSubview(buttomLine());
-  }
+  if (!rankView_) rankView_ = LevelChangeLayout::band({rankLabel(), rankButton(), buttomLine()});
   return rankView_;
 }
 
@@ -108,11 +98,7 @@ std::shared_ptr<kit::View> RankingViewController::buttomLine() {
 }
 
 std::shared_ptr<kit::View> RankingViewController::conditionView() {
-  if (!conditionView_) {
-    conditionView_ = AccountForm::panel();
-    conditionView_->addSubview(conditionLabel());
-    conditionView_->addSubview(conditionContentLabel());
-  }
+  if (!conditionView_) conditionView_ = LevelChangeLayout::band({conditionLabel(), conditionContentLabel()});
   return conditionView_;
 }
 
