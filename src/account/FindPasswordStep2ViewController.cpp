@@ -104,6 +104,8 @@ void FindPasswordStep2ViewController::submitAction() {
     std::make_shared<kit::AlertView>(std::string(), *failure, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
     return;
   }
+  // No indicator and the button stays live; a reset that never reached the server is told
+  // as the first step tells its failed code request.
   auto self = std::static_pointer_cast<FindPasswordStep2ViewController>(shared_from_this());
   std::make_shared<FindPasswordApi>(phone_, verifyCode_, password, confirmation)
       ->start([self](kit::HttpRequest& request) { self->resetAnswered(static_cast<FindPasswordApi&>(request)); },
