@@ -4,8 +4,6 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
 
 #include <initializer_list>
 #include <utility>
@@ -49,12 +47,6 @@ std::shared_ptr<kit::TextField> AccountForm::paddedField(const std::string& plac
   field->setLeftView(std::make_shared<kit::View>(kit::Rect(0, 0, padding, height)));
   field->setLeftViewMode(kit::TextFieldViewMode::Always);
   return field;
-}
-
-void AccountForm::showBar(BaseViewController& screen, const std::string& title, bool animated) {
-  screen.navigationItem()->setTitle(title);
-  if (auto navigation = screen.navigationController()) navigation->setNavigationBarHidden(false, animated);
-  screen.setupBackButton();
 }
 
 std::shared_ptr<kit::Button> AccountForm::actionButton(const std::string& title) {

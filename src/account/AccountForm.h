@@ -2,7 +2,6 @@
 // The look the account screens share: the grey page behind a white input panel, rows of an
 // icon and a 14-point field separated by thin grey lines, the blue buttons, and the lazily
 // built view properties of the screens.
-#include "app/BaseViewController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"
@@ -29,9 +28,6 @@ class AccountForm {
   static constexpr kit::Color kCodeButtonAgainColor = kit::Color::rgb(56, 200, 232);
   static constexpr double kFieldHeight = 44;
   static constexpr double kFontSize = 14;
-
-  // The bar of a profile page: shown, with `title` and the back item ("back", backAction).
-  static void showBar(BaseViewController& screen, const std::string& title, bool animated = false);
 
   // A view property built on first access.
   template <class T, class Make>

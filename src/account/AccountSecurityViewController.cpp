@@ -1,6 +1,7 @@
 #include "account/AccountSecurityViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "account/UpdatePasswordViewController.h"
 #include "kit/media/Image.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -41,7 +42,7 @@ void AccountSecurityViewController::viewWillAppear(bool animated) {
   setupConfigureView();
 }
 
-void AccountSecurityViewController::setupConfigureView() { AccountForm::showBar(*this, "账户安全"); }
+void AccountSecurityViewController::setupConfigureView() { AccountPage::showBar(*this, "账户安全"); }
 
 void AccountSecurityViewController::backAction() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);

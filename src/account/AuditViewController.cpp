@@ -1,6 +1,7 @@
 #include "account/AuditViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "account/PhotoSourceSheet.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
@@ -32,7 +33,7 @@ void AuditViewController::viewWillAppear(bool animated) {
 }
 
 void AuditViewController::setupConfigure() {
-  AccountForm::showBar(*this, "修改审核资料");
+  AccountPage::showBar(*this, "修改审核资料");
   navigationItem()->setRightBarButtonItem(std::make_shared<kit::BarButtonItem>(
       std::string("保存"), kit::BarButtonItemStyle::Plain, this, &AuditViewController::nextAction));
 }

@@ -1,6 +1,7 @@
 #include "account/EditPhoneViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "account/ReceivedCode.h"
 #include "account/VerifyCodeCountdown.h"
 #include "api/AccountRequests.h"
@@ -40,7 +41,7 @@ void EditPhoneViewController::viewDidLoad() {
 
 void EditPhoneViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  AccountForm::showBar(*this, "修改手机号码");
+  AccountPage::showBar(*this, "修改手机号码");
   view()->setBackgroundColor(AccountForm::kPageColor);
 }
 

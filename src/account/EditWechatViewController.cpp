@@ -1,6 +1,7 @@
 #include "account/EditWechatViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
@@ -29,7 +30,7 @@ void EditWechatViewController::viewWillAppear(bool animated) {
 }
 
 void EditWechatViewController::setupConfigureView() {
-  AccountForm::showBar(*this, "修改微信号", true);
+  AccountPage::showBar(*this, "修改微信号", true);
   navigationItem()->setRightBarButtonItem(std::make_shared<kit::BarButtonItem>(
       std::string("保存"), kit::BarButtonItemStyle::Plain, this, &EditWechatViewController::saveWeChat));
 }

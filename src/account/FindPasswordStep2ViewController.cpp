@@ -1,12 +1,12 @@
 #include "account/FindPasswordStep2ViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/AlertView.h"
-#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 
 namespace lz {
@@ -18,24 +18,14 @@ void FindPasswordStep2ViewController::viewDidLoad() {
 
 void FindPasswordStep2ViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
-  setTitle("找回密码");
-  setupBackButton();
+  AccountPage::showBar(*this, "找回密码");
   view()->setBackgroundColor(AccountForm::kPageColor);
-  holdSwipeBackOff();
+  AccountPage::holdSwipeBackOff(*this);
 }
 
 void FindPasswordStep2ViewController::viewDidAppear(bool animated) {
   BaseViewController::viewDidAppear(animated);
-  holdSwipeBackOff();
-}
-
-void FindPasswordStep2ViewController::holdSwipeBackOff() {
-  auto navigation = navigationController();
-  if (!navigation) return;
-  auto swipeBack = navigation->interactivePopGestureRecognizer();
-  swipeBack->setDelegate(kit::weakFrom(this));
-  swipeBack->setEnabled(false);
+  AccountPage::holdSwipeBackOff(*this);
 }
 
 void FindPasswordStep2ViewController::backAction() {

@@ -41,7 +41,6 @@ class FindPasswordStep2ViewController : public BaseViewController {
 
  private:
   void layoutPageSubviews();
-  void holdSwipeBackOff();
   std::optional<std::string> firstFailedCheck(const std::string& password, const std::string& confirmation) const;
   void resetAnswered(const FindPasswordApi& api);
 

@@ -1,6 +1,7 @@
 #include "account/FindPasswordViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "account/FindPasswordStep2ViewController.h"
 #include "account/ReceivedCode.h"
 #include "account/VerifyCodeCountdown.h"
@@ -29,9 +30,7 @@ void FindPasswordViewController::viewDidLoad() {
 
 void FindPasswordViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
-  setTitle("找回密码");
-  setupBackButton();
+  AccountPage::showBar(*this, "找回密码");
   view()->setBackgroundColor(AccountForm::kPageColor);
 }
 

@@ -1,6 +1,7 @@
 #include "account/InformationViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "account/ApplicationWindow.h"
 #include "account/EditWechatViewController.h"
 #include "account/PhotoSourceSheet.h"
@@ -44,7 +45,7 @@ void InformationViewController::viewDidLoad() {
 
 void InformationViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  AccountForm::showBar(*this, "修改资料");
+  AccountPage::showBar(*this, "修改资料");
   view()->setBackgroundColor(AccountForm::kPageColor);
   loadData();
 }

@@ -1,11 +1,11 @@
 #include "account/LevelChangeLayout.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/NavigationItem.h"
 
 namespace lz {
 
@@ -16,13 +16,9 @@ constexpr double kTitleFontSize = 15;
 }  // namespace
 
 void LevelChangeLayout::configureBar(BaseViewController& screen) {
-  if (auto navigation = screen.navigationController()) {
-    navigation->navigationBar()->setTranslucent(false);
-    navigation->setNavigationBarHidden(false, true);
-  }
-  screen.navigationItem()->setTitle("我的调级");
+  if (auto navigation = screen.navigationController()) navigation->navigationBar()->setTranslucent(false);
+  AccountPage::showBar(screen, "我的调级", true);
   screen.view()->setBackgroundColor(AccountForm::kPageColor);
-  screen.setupBackButton();
 }
 
 std::shared_ptr<kit::View> LevelChangeLayout::band(std::initializer_list<std::shared_ptr<kit::View>> content) {

@@ -1,6 +1,7 @@
 #include "account/LoginViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "account/ApplicationWindow.h"
 #include "account/FindPasswordViewController.h"
 #include "api/AccountRequests.h"
@@ -79,10 +80,8 @@ void LoginViewController::viewDidLoad() {
 
 void LoginViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
   view()->setBackgroundColor(AccountForm::kPageColor);
-  setTitle("登录");
-  setupBackButton();
+  AccountPage::showBar(*this, "登录");
 }
 
 const std::shared_ptr<kit::View>& LoginViewController::registerView() {

@@ -1,12 +1,12 @@
 #include "account/RegisterDoneViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "account/ApplicationWindow.h"
 #include "app/LoadingViewController.h"
 #include "app/SessionStore.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
-#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 
 namespace lz {
@@ -34,24 +34,14 @@ void RegisterDoneViewController::viewDidLoad() {
 
 void RegisterDoneViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
   view()->setBackgroundColor(AccountForm::kPageColor);
-  setTitle("注册完成");
-  setupBackButton();
-  holdSwipeBackOff();
+  AccountPage::showBar(*this, "注册完成");
+  AccountPage::holdSwipeBackOff(*this);
 }
 
 void RegisterDoneViewController::viewDidAppear(bool animated) {
   BaseViewController::viewDidAppear(animated);
-  holdSwipeBackOff();
-}
-
-void RegisterDoneViewController::holdSwipeBackOff() {
-  auto navigation = navigationController();
-  if (!navigation) return;
-  auto swipeBack = navigation->interactivePopGestureRecognizer();
-  swipeBack->setDelegate(kit::weakFrom(this));
-  swipeBack->setEnabled(false);
+  AccountPage::holdSwipeBackOff(*this);
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterDoneViewController::stepView() {

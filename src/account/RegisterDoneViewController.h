@@ -28,7 +28,6 @@ class RegisterDoneViewController : public BaseViewController {
 
  private:
   void layoutPageSubviews();
-  void holdSwipeBackOff();
 
   std::shared_ptr<kit::ImageView> stepView_;
   std::shared_ptr<kit::Label> successLabel_;

@@ -1,6 +1,7 @@
 #include "account/RegisterStep2ViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "account/RegisterSubmission.h"
 #include "api/AccountRequests.h"
 #include "app/ObjectHelper.h"
@@ -40,10 +41,8 @@ void RegisterStep2ViewController::viewDidLoad() {
 
 void RegisterStep2ViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
   view()->setBackgroundColor(AccountForm::kPageColor);
-  setTitle("提交资料");
-  setupBackButton();
+  AccountPage::showBar(*this, "提交资料");
 }
 
 void RegisterStep2ViewController::backAction() {

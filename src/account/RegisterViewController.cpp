@@ -1,6 +1,7 @@
 #include "account/RegisterViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "account/ReceivedCode.h"
 #include "account/RegisterStep2ViewController.h"
 #include "account/VerifyCodeCountdown.h"
@@ -53,15 +54,11 @@ void RegisterViewController::viewDidLoad() {
 
 void RegisterViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
   view()->setBackgroundColor(AccountForm::kPageColor);
   setupConfigure();
 }
 
-void RegisterViewController::setupConfigure() {
-  setTitle("新用户注册");
-  setupBackButton();
-}
+void RegisterViewController::setupConfigure() { AccountPage::showBar(*this, "新用户注册"); }
 
 void RegisterViewController::backAction() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);

@@ -1,6 +1,7 @@
 #include "account/UpdatePasswordViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "account/FindPasswordViewController.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
@@ -41,7 +42,7 @@ void UpdatePasswordViewController::viewWillAppear(bool animated) {
   setupConfigureView();
 }
 
-void UpdatePasswordViewController::setupConfigureView() { AccountForm::showBar(*this, "修改登录密码"); }
+void UpdatePasswordViewController::setupConfigureView() { AccountPage::showBar(*this, "修改登录密码"); }
 
 void UpdatePasswordViewController::backAction() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);

@@ -1,6 +1,7 @@
 #include "account/VipRegisterViewController.h"
 
 #include "account/AccountForm.h"
+#include "account/AccountPage.h"
 #include "account/RegisterSubmission.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
@@ -17,10 +18,8 @@ void VipRegisterViewController::viewDidLoad() {
 
 void VipRegisterViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
   view()->setBackgroundColor(AccountForm::kPageColor);
-  setTitle("VIP注册");
-  setupBackButton();
+  AccountPage::showBar(*this, "VIP注册");
 }
 
 void VipRegisterViewController::backAction() {
