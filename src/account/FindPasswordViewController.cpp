@@ -4,6 +4,7 @@
 #include "account/AccountPage.h"
 #include "account/FindPasswordStep2ViewController.h"
 #include "account/ReceivedCode.h"
+#include "account/SmsCodeRequest.h"
 #include "account/VerifyCodeCountdown.h"
 #include "api/AccountRequests.h"
 #include "app/MessageShowView.h"
@@ -93,23 +94,9 @@ void FindPasswordViewController::layoutPageSubviews() {
 // --- SMS code ---------------------------------------------------------------------------
 
 void FindPasswordViewController::sendVerifyCode() {
-  const std::string phone = phoneTextField()->text();
-  if (kit::text::utf16Length(phone) != kPhoneLength) {
-    MessageShowView::showMessage("请输入正确的手机号");
-    return;
-  }
-  verifyTextField()->becomeFirstResponder();
-  ProgressHUD::sharedInstance().showInView(view(), "发送中...");
   auto self = std::static_pointer_cast<FindPasswordViewController>(shared_from_this());
-  std::make_shared<GetFindPasswordVerifyCodeApi>(phone)->start(
-      [self](kit::HttpRequest& request) {
-        ProgressHUD::sharedInstance().dismiss();
-        self->verifyCodeAnswered(static_cast<GetFindPasswordVerifyCodeApi&>(request));
-      },
-      [](kit::HttpRequest&) {
-        MessageShowView::showMessage("网络出错了！");
-        ProgressHUD::sharedInstance().dismiss();
-      });
+  SmsCodeRequest::send<GetFindPasswordVerifyCodeApi>(view(), *verifyTextField(), phoneTextField()->text(),
+                           [self](const GetFindPasswordVerifyCodeApi& api) { self->verifyCodeAnswered(api); });
 }
 
 void FindPasswordViewController::verifyCodeAnswered(const GetFindPasswordVerifyCodeApi& api) {

@@ -3,6 +3,7 @@
 #include "account/AccountForm.h"
 #include "account/AccountPage.h"
 #include "account/ReceivedCode.h"
+#include "account/SmsCodeRequest.h"
 #include "account/RegisterStep2ViewController.h"
 #include "account/VerifyCodeCountdown.h"
 #include "account/VipRegisterViewController.h"
@@ -209,23 +210,9 @@ void RegisterViewController::layoutPageSubviews() {
 // --- SMS code ---------------------------------------------------------------------------
 
 void RegisterViewController::sendVerifyCode() {
-  const std::string phone = phoneTextField()->text();
-  if (kit::text::utf16Length(phone) != 11) {
-    MessageShowView::showMessage("请输入正确的手机号");
-    return;
-  }
-  verifyTextField()->becomeFirstResponder();
-  ProgressHUD::sharedInstance().showInView(view(), "发送中...");
   auto self = std::static_pointer_cast<RegisterViewController>(shared_from_this());
-  std::make_shared<GetVerifyCodeApi>(phone)->start(
-      [self](kit::HttpRequest& request) {
-        ProgressHUD::sharedInstance().dismiss();
-        self->verifyCodeAnswered(static_cast<GetVerifyCodeApi&>(request));
-      },
-      [](kit::HttpRequest&) {
-        MessageShowView::showMessage("网络出错了！");
-        ProgressHUD::sharedInstance().dismiss();
-      });
+  SmsCodeRequest::send<GetVerifyCodeApi>(view(), *verifyTextField(), phoneTextField()->text(),
+                           [self](const GetVerifyCodeApi& api) { self->verifyCodeAnswered(api); });
 }
 
 void RegisterViewController::verifyCodeAnswered(const GetVerifyCodeApi& api) {
