@@ -125,6 +125,58 @@ void AccountForm::placeTwoRowPanel(const std::shared_ptr<kit::View>& page, const
   }
 }
 
+void AccountForm::placeRows(const std::shared_ptr<kit::View>& panel, const std::vector<FormRow>& rows,
+                            const std::vector<std::shared_ptr<kit::View>>& lines) {
+  if (rows.empty()) return;
+  const auto& firstIcon = rows.front().icon;
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    const FormRow& row = rows[index];
+    const kit::LayoutAnchor rowTop = index == 0 ? panel->topAnchor() : lines.at(index - 1)->bottomAnchor();
+    if (row.field) {
+      row.field->makeConstraints([&](kit::ConstraintMaker& make) {
+        make.top().equalTo(rowTop);
+        make.left().equalTo(firstIcon->rightAnchor()).offset(10);
+        make.right().equalTo(panel);
+        make.height().equalTo(kFieldHeight);
+      });
+    }
+    row.icon->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.left().equalTo(panel).offset(15);
+      if (row.field) {
+        make.centerY().equalTo(row.field);
+      } else {
+        make.top().equalTo(rowTop).offset(15);
+      }
+    });
+    if (index >= lines.size()) continue;
+    const auto bottom = row.field ? row.field->bottomAnchor() : row.icon->bottomAnchor();
+    lines[index]->makeConstraints([&](kit::ConstraintMaker& make) {
+      make.top().equalTo(bottom).offset(row.field ? 0 : 15);
+      make.left().equalTo(panel).offset(15);
+      make.right().equalTo(panel);
+      make.height().equalTo(1);
+    });
+  }
+}
+
+void AccountForm::placeSexChoice(const FormRow& sexRow, const std::shared_ptr<kit::View>& firstIcon,
+                                 const std::shared_ptr<kit::Label>& label, const std::shared_ptr<kit::Button>& man,
+                                 const std::shared_ptr<kit::Button>& lady) {
+  const auto& icon = sexRow.icon;
+  label->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(firstIcon->rightAnchor()).offset(10);
+    make.centerY().equalTo(icon);
+  });
+  man->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(label->rightAnchor()).offset(50);
+    make.centerY().equalTo(icon);
+  });
+  lady->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(man->rightAnchor()).offset(100);
+    make.centerY().equalTo(icon);
+  });
+}
+
 void AccountForm::placeActionButton(const std::shared_ptr<kit::Button>& button, const std::shared_ptr<kit::View>& page,
                                     const std::shared_ptr<kit::View>& above, double height) {
   page->addSubview(button);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lz {
 
@@ -71,6 +72,22 @@ class AccountForm {
   // their image's size unless one is given for the first.
   static void placeTwoRowPanel(const std::shared_ptr<kit::View>& page, const TwoRowPanel& rows,
                                std::optional<kit::Size> firstIconSize = std::nullopt);
+  // One row of a personal-data form: an icon and its field, or (no field) the icon alone with
+  // 15 points above and below it, as in the sex row.
+  struct FormRow {
+    std::shared_ptr<kit::ImageView> icon;
+    std::shared_ptr<kit::TextField> field;
+  };
+  // Places the rows top to bottom from the panel's top, each `lines[i]` (already in the panel)
+  // right under row i, each next row under its line. Icons sit 15 points in, centred on their
+  // fields; fields run 44 points high from 10 points right of the first icon to the right edge.
+  static void placeRows(const std::shared_ptr<kit::View>& panel, const std::vector<FormRow>& rows,
+                        const std::vector<std::shared_ptr<kit::View>>& lines);
+  // The sex row: "性别" where the fields start, "男" 50 points right of it, "女" 100 points
+  // right of "男", all centred on the row's icon.
+  static void placeSexChoice(const FormRow& sexRow, const std::shared_ptr<kit::View>& firstIcon,
+                             const std::shared_ptr<kit::Label>& label, const std::shared_ptr<kit::Button>& man,
+                             const std::shared_ptr<kit::Button>& lady);
   // The wide button 40 points below `above`, 20 points from each side of the page.
   static void placeActionButton(const std::shared_ptr<kit::Button>& button, const std::shared_ptr<kit::View>& page,
                                 const std::shared_ptr<kit::View>& above, double height = 40);

@@ -172,67 +172,22 @@ void AuditViewController::layoutPageSubviews() {
     make.bottom().equalTo(inhandButton()->bottomAnchor()).offset(5);
   });
 
-  auto firstIcon = icon1ImageView();
-  auto fieldsLeft = firstIcon->rightAnchor();
-  std::shared_ptr<kit::View> above;  // the line above the row being placed
-  auto addLine = [&](const kit::LayoutAnchor& top, double below) {
-    auto separator = AccountForm::line();
-    panel->addSubview(separator);
-    separator->makeConstraints([&](kit::ConstraintMaker& make) {
-      make.left().equalTo(panel).offset(15);
-      make.right().equalTo(panel);
-      make.top().equalTo(top).offset(below);
-      make.height().equalTo(1);
-    });
-    lines_.push_back(separator);
-    above = separator;
-  };
-  auto placeFieldRow = [&](const std::shared_ptr<kit::ImageView>& rowIcon, const std::shared_ptr<kit::TextField>& field) {
-    field->makeConstraints([&](kit::ConstraintMaker& make) {
-      make.left().equalTo(fieldsLeft).offset(10);
-      make.right().equalTo(panel);
-      make.height().equalTo(AccountForm::kFieldHeight);
-      if (above) {
-        make.top().equalTo(above->bottomAnchor());
-      } else {
-        make.top().equalTo(panel);
-      }
-    });
-    rowIcon->makeConstraints([&](kit::ConstraintMaker& make) {
-      make.left().equalTo(panel).offset(15);
-      make.centerY().equalTo(field);
-      if (rowIcon == firstIcon) make.size().equalTo(kit::Size{14, 15});
-    });
-    addLine(field->bottomAnchor(), 0);
-  };
-
-  placeFieldRow(icon1ImageView(), realNameTextField());
-  auto sexIcon = icon2ImageView();
-  sexIcon->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(panel).offset(15);
-    make.top().equalTo(above->bottomAnchor()).offset(15);
-  });
-  sexLabel()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(fieldsLeft).offset(10);
-    make.centerY().equalTo(sexIcon);
-  });
-  manButton()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(sexLabel()->rightAnchor()).offset(50);
-    make.centerY().equalTo(sexIcon);
-  });
-  ladyButton()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(manButton()->rightAnchor()).offset(100);
-    make.centerY().equalTo(sexIcon);
-  });
-  addLine(sexIcon->bottomAnchor(), 15);
-  placeFieldRow(icon3ImageView(), idCardTextField());
-  placeFieldRow(icon4ImageView(), wechatTextField());
-  placeFieldRow(icon5ImageView(), wechatNameTextField());
-  placeFieldRow(icon6ImageView(), idCardAddressTextField());
-  placeFieldRow(icon7ImageView(), nowAddressTextField());
+  // Seven rows, each with the line under it; the photo button comes after the last line.
+  const std::vector<AccountForm::FormRow> rows{
+      {icon1ImageView(), realNameTextField()},      {icon2ImageView(), nullptr},
+      {icon3ImageView(), idCardTextField()},        {icon4ImageView(), wechatTextField()},
+      {icon5ImageView(), wechatNameTextField()},    {icon6ImageView(), idCardAddressTextField()},
+      {icon7ImageView(), nowAddressTextField()}};
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    lines_.push_back(AccountForm::line());
+    panel->addSubview(lines_.back());
+  }
+  icon1ImageView()->makeConstraints([&](kit::ConstraintMaker& make) { make.size().equalTo(kit::Size{14, 15}); });
+  AccountForm::placeRows(panel, rows, lines_);
+  AccountForm::placeSexChoice(rows[1], icon1ImageView(), sexLabel(), manButton(), ladyButton());
 
   inhandButton()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.top().equalTo(above->bottomAnchor()).offset(20);
+    make.top().equalTo(lines_.back()->bottomAnchor()).offset(20);
     make.centerX().equalTo(panel);
     make.size().equalTo(kit::Size{160, 110});
   });

@@ -158,57 +158,13 @@ void RegisterStep2ViewController::layoutPageSubviews() {
   firstIcon->makeConstraints([&](kit::ConstraintMaker& make) { make.size().equalTo(kit::Size{14, 15}); });
 
   // Rows top to bottom: the sex row (index 1) has no field; its height comes from its icon.
-  const std::array<std::shared_ptr<kit::ImageView>, kRows> icons{
-      firstIcon, sexIcon, icon3ImageView(), icon9ImageView(), icon4ImageView(), icon7ImageView(), icon8ImageView()};
-  const std::array<std::shared_ptr<kit::TextField>, kRows> fields{realNameTextField(),      nullptr,
-                                                                  idCardTextField(),        idCardAddressTextField(),
-                                                                  addressTextField(),       wechatTextField(),
-                                                                  wechatNameTextField()};
-  for (std::size_t row = 0; row < kRows; ++row) {
-    const auto& icon = icons[row];
-    const auto& field = fields[row];
-    const kit::LayoutAnchor rowTop = row == 0 ? panel->topAnchor() : lines_[row - 1]->bottomAnchor();
-    std::shared_ptr<kit::View> rowView = field ? std::static_pointer_cast<kit::View>(field) : icon;
-    if (field) {
-      field->makeConstraints([&](kit::ConstraintMaker& make) {
-        make.top().equalTo(rowTop);
-        make.left().equalTo(firstIcon->rightAnchor()).offset(10);
-        make.right().equalTo(panel);
-        make.height().equalTo(AccountForm::kFieldHeight);
-      });
-      icon->makeConstraints([&](kit::ConstraintMaker& make) {
-        make.left().equalTo(panel).offset(15);
-        make.centerY().equalTo(field);
-      });
-    } else {
-      icon->makeConstraints([&](kit::ConstraintMaker& make) {
-        make.left().equalTo(panel).offset(15);
-        make.top().equalTo(rowTop).offset(15);
-      });
-    }
-    if (row < lines_.size()) {
-      lines_[row]->makeConstraints([&](kit::ConstraintMaker& make) {
-        make.top().equalTo(rowView->bottomAnchor()).offset(field ? 0 : 15);
-        make.left().equalTo(panel).offset(15);
-        make.right().equalTo(panel);
-        make.height().equalTo(1);
-      });
-    }
-  }
-  auto label = sexLabel();
-  auto man = manButton();
-  label->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(firstIcon->rightAnchor()).offset(10);
-    make.centerY().equalTo(sexIcon);
-  });
-  man->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(label->rightAnchor()).offset(50);
-    make.centerY().equalTo(sexIcon);
-  });
-  ladyButton()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(man->rightAnchor()).offset(100);
-    make.centerY().equalTo(sexIcon);
-  });
+  const std::vector<AccountForm::FormRow> rows{
+      {firstIcon, realNameTextField()},          {sexIcon, nullptr},
+      {icon3ImageView(), idCardTextField()},     {icon9ImageView(), idCardAddressTextField()},
+      {icon4ImageView(), addressTextField()},    {icon7ImageView(), wechatTextField()},
+      {icon8ImageView(), wechatNameTextField()}};
+  AccountForm::placeRows(panel, rows, {lines_.begin(), lines_.end()});
+  AccountForm::placeSexChoice(rows[1], firstIcon, sexLabel(), manButton(), ladyButton());
   AccountForm::placeActionButton(nextButton(), root, panel);
 }
 
