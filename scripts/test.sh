@@ -3,7 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLANZHI_SANITIZE=ON -DLANZHI_WERROR=ON
+# Unity batches, line tables only (enough for sanitizer reports) and no benchmarks keep the
+# clean build cheap; scripts/check-build.sh compiles every file on its own.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DLANZHI_SANITIZE=ON -DLANZHI_WERROR=ON -DLANZHI_UNITY=ON -DLANZHI_BENCH=OFF
 cmake --build build/test
 cd build/test
 ctest --output-on-failure -j"$(nproc)" --timeout 300

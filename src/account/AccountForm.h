@@ -29,6 +29,8 @@ class AccountForm {
   static constexpr kit::Color kCodeButtonAgainColor = kit::Color::rgb(56, 200, 232);
   static constexpr double kFieldHeight = 44;
   static constexpr double kFontSize = 14;
+  // A mainland mobile number is 11 characters.
+  static constexpr std::size_t kPhoneLength = 11;
 
   // A view property built on first access.
   template <class T, class Make>

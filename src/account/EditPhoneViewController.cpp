@@ -20,7 +20,6 @@ namespace lz {
 namespace {
 
 const kit::Color kBlue = kit::Color::rgb(41, 151, 236);
-constexpr std::size_t kPhoneLength = 11;
 
 std::shared_ptr<kit::TextField> whiteField(const char* placeholder) {
   return AccountForm::paddedField(placeholder, 10, 40, AccountForm::kFontSize);
@@ -123,7 +122,7 @@ void EditPhoneViewController::layoutPageSubviews() {
 
 void EditPhoneViewController::sendVerifyCode() {
   const std::string phone = phoneTextField()->text();
-  if (kit::text::utf16Length(phone) != kPhoneLength) {
+  if (kit::text::utf16Length(phone) != AccountForm::kPhoneLength) {
     MessageShowView::showMessage("请输入正确的手机号");
     return;
   }
@@ -161,7 +160,7 @@ void EditPhoneViewController::showAlert(const char* message) {
 void EditPhoneViewController::saveAction() {
   const std::string phone = phoneTextField()->text();
   const std::string code = verifyTextField()->text();
-  if (kit::text::utf16Length(phone) != kPhoneLength) return showAlert("请输入正确的手机号码");
+  if (kit::text::utf16Length(phone) != AccountForm::kPhoneLength) return showAlert("请输入正确的手机号码");
   if (ObjectHelper::isNullString(code) || !ReceivedCode::matchesIgnoringCase(code, verifyCode_)) {
     return showAlert("验证码错误");
   }

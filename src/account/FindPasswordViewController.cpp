@@ -17,12 +17,6 @@
 
 namespace lz {
 
-namespace {
-
-constexpr std::size_t kPhoneLength = 11;
-
-}  // namespace
-
 void FindPasswordViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   layoutPageSubviews();
@@ -117,7 +111,7 @@ void FindPasswordViewController::countdownAction(kit::Timer& timer) {
 
 std::optional<std::string> FindPasswordViewController::firstFailedCheck(const std::string& phone,
                                                                         const std::string& code) const {
-  if (kit::text::utf16Length(phone) != kPhoneLength) return "手机号码不正确";
+  if (kit::text::utf16Length(phone) != AccountForm::kPhoneLength) return "手机号码不正确";
   if (ObjectHelper::isNullString(code)) return "请输入验证码";
   if (!verifyCode_ || code != *verifyCode_) return "验证码错误";
   return std::nullopt;

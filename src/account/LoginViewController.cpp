@@ -28,14 +28,14 @@ using Setter = void (SessionStore::*)(const SessionStore::Value&);
 // How a reply value is kept: as the reply gives it, or as "%ld" of its integer value.
 enum class Kept { AsGiven, AsInteger };
 
-struct SessionWrite {
+struct LoginSessionWrite {
   Setter setter;
   const char* resultKey;
   Kept kept;
 };
 
 // The session keys a login writes, in the order it writes them (the token twice).
-constexpr SessionWrite kLoginWrites[] = {
+constexpr LoginSessionWrite kLoginWrites[] = {
     {&SessionStore::setToken, "token", Kept::AsGiven},
     {&SessionStore::setUserId, "id", Kept::AsInteger},
     {&SessionStore::setFirstOrder, "first_order", Kept::AsGiven},
@@ -60,7 +60,7 @@ constexpr SessionWrite kLoginWrites[] = {
     {&SessionStore::setAudit, "audit_status", Kept::AsGiven},
 };
 
-SessionStore::Value keptValue(const kit::Json& result, const SessionWrite& write) {
+SessionStore::Value keptValue(const kit::Json& result, const LoginSessionWrite& write) {
   const kit::Json& value = kit::field(result, write.resultKey);
   if (write.kept == Kept::AsInteger) return kit::Json(kit::format("%lld", kit::value::integerValue(value)));
   if (!kit::hasField(result, write.resultKey)) return std::nullopt;

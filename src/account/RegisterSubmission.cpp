@@ -17,12 +17,12 @@ namespace {
 
 using Setter = void (SessionStore::*)(const SessionStore::Value&);
 
-struct SessionWrite {
+struct RegisterSessionWrite {
   Setter setter;
   const char* resultKey;
 };
 
-constexpr SessionWrite kRegisterWrites[] = {
+constexpr RegisterSessionWrite kRegisterWrites[] = {
     {&SessionStore::setFirstOrder, "first_order"},
     {&SessionStore::setWechatName, "wechat_name"},
     {&SessionStore::setLevel, "level"},

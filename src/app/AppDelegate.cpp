@@ -22,7 +22,6 @@
 #include "sdk/WeChatClient.h"
 #include "sdk/WeChatPayResponse.h"
 
-#include <cstdlib>
 
 namespace lz {
 
@@ -30,8 +29,6 @@ namespace {
 
 constexpr double kNotificationCentreSystemVersion = 10;
 constexpr const char* kRefreshOrderData = "refreshOrderData";
-
-double systemVersionNumber() { return std::strtod(kit::Device::currentDevice().systemVersion().c_str(), nullptr); }
 
 }  // namespace
 
@@ -77,7 +74,7 @@ void AppDelegate::setupShareAndAnalytics() {
 
 void AppDelegate::registerForPush(const kit::Json& launchOptions) {
   auto& push = sdk::PushClient::shared();
-  if (systemVersionNumber() >= kNotificationCentreSystemVersion) {
+  if (kit::Device::currentDevice().systemVersionNumber() >= kNotificationCentreSystemVersion) {
     sdk::PushRegistrationEntity entity;
     entity.types = kRemoteNotificationTypes;
     push.registerForRemoteNotificationConfig(entity, weak_from_this());

@@ -10,7 +10,6 @@
 #include "kit/ui/Target.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace lz {
 
@@ -21,8 +20,6 @@ constexpr double kBackButtonInset = 30;
 constexpr double kSettingsAlertSystemVersion = 8;
 
 void setStatusBarStyle(kit::StatusBarStyle style) { kit::Application::sharedApplication().setStatusBarStyle(style); }
-
-double systemVersionNumber() { return std::strtod(kit::Device::currentDevice().systemVersion().c_str(), nullptr); }
 
 }  // namespace
 
@@ -138,7 +135,7 @@ void ScanViewController::photographButtonClick() {
 }
 
 void ScanViewController::showLibraryUnavailableAlert() {
-  if (systemVersionNumber() < kSettingsAlertSystemVersion) {
+  if (kit::Device::currentDevice().systemVersionNumber() < kSettingsAlertSystemVersion) {
     auto alert = std::make_shared<kit::AlertView>("提示", "设备不支持访问相册，请在设置->隐私->照片中进行设置！",
                                                   std::weak_ptr<kit::AlertViewDelegate>{}, "确定");
     alert->show();

@@ -22,7 +22,7 @@ namespace {
 
 class TabbarControllerTest : public ::testing::Test {
  protected:
-  test::ScreenDriver driver_;
+  ::test::ScreenDriver driver_;
 };
 
 TEST_F(TabbarControllerTest, FourStacksInOrderWithTheirItems) {

@@ -1,5 +1,7 @@
 #include "kit/foundation/Json.h"
 
+template class nlohmann::basic_json<nlohmann::ordered_map>;
+
 namespace kit {
 
 namespace {

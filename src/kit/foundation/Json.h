@@ -10,6 +10,14 @@ namespace kit {
 
 using Json = nlohmann::ordered_json;
 
+}  // namespace kit
+
+// The JSON type's member functions are compiled once, in Json.cpp, rather than in every file
+// that uses them.
+extern template class nlohmann::basic_json<nlohmann::ordered_map>;
+
+namespace kit {
+
 // Guarded access: a missing key, a non-object, a missing index or a non-array all answer
 // the shared null value, so chains like field(field(reply, "result"), "data") never throw.
 const Json& field(const Json& object, std::string_view key);

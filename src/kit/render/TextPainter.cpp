@@ -145,17 +145,17 @@ struct Request {
   }
 };
 
-struct Laid {
-  PangoLayout* layout = nullptr;
-  double width = 0;   // logical extents, in points
-  double height = 0;
-  double x = 0;
-  int lines = 0;
-};
-
 }  // namespace
 
 struct TextPainter::Cache {
+  struct Laid {
+    PangoLayout* layout = nullptr;
+    double width = 0;   // logical extents, in points
+    double height = 0;
+    double x = 0;
+    int lines = 0;
+  };
+
   PangoContext* context = nullptr;
   std::unordered_map<std::string, Laid> layouts;
 
@@ -214,7 +214,7 @@ Size TextPainter::lineSize(const std::string& text, const Font& font) {
   Request r;
   r.text = text;
   r.font = font;
-  const Laid& laid = cache_->lay(r);
+  const Cache::Laid& laid = cache_->lay(r);
   return {laid.width, laid.height};
 }
 
@@ -241,7 +241,7 @@ TextPlacement TextPainter::draw(cairo_t* cr, const std::string& text, const Text
 
   double x = rect.x();
   double clipHeight = -1;  // lines beyond the limit that Pango keeps are cut off by clipping
-  const Laid* laid = nullptr;
+  const Cache::Laid* laid = nullptr;
   if (style.maxLines == 1) {
     laid = &cache_->lay(r);
     if (laid->width > rect.width() && truncates(style.lineBreak) && !style.showsEnd) {

@@ -12,6 +12,8 @@ class Device {
   // "10.3" unless set; screens read it as a number to choose an interface.
   const std::string& systemVersion() const { return systemVersion_; }
   void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
+  // The version's leading number ("10.3" -> 10.3), as screens compare it.
+  double systemVersionNumber() const;
   const std::string& model() const { return model_; }
   void reset();
 

@@ -52,14 +52,14 @@ Description describe(const Font& font) {
 struct LayoutDeleter {
   void operator()(PangoLayout* l) const { g_object_unref(l); }
 };
-using Layout = std::unique_ptr<PangoLayout, LayoutDeleter>;
+using OwnedLayout = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
 PangoWrapMode wrapFor(LineBreakMode mode) {
   return mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
 }
 
-Layout makeLayout(const std::string& text, const Font& font, double width, LineBreakMode mode) {
-  Layout layout(pango_layout_new(sharedContext()));
+OwnedLayout makeLayout(const std::string& text, const Font& font, double width, LineBreakMode mode) {
+  OwnedLayout layout(pango_layout_new(sharedContext()));
   auto description = describe(font);
   pango_layout_set_font_description(layout.get(), description.get());
   pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
@@ -122,14 +122,14 @@ Rect measure(PangoLayout* layout, const std::string& text, Size within, int maxL
 Rect TextMeasure::boundingRect(const std::string& text, const Font& font, Size within, int maxLines,
                                LineBreakMode mode) {
   double wrapWidth = maxLines == 1 ? kUnbounded : within.width;
-  Layout layout = makeLayout(text, font, wrapWidth, mode);
+  OwnedLayout layout = makeLayout(text, font, wrapWidth, mode);
   return measure(layout.get(), text, within, maxLines);
 }
 
 Rect TextMeasure::boundingRect(const AttributedString& text, const Font& baseFont, Size within, int maxLines,
                                LineBreakMode mode) {
   double wrapWidth = maxLines == 1 ? kUnbounded : within.width;
-  Layout layout = makeLayout(text.string(), baseFont, wrapWidth, mode);
+  OwnedLayout layout = makeLayout(text.string(), baseFont, wrapWidth, mode);
   applyAttributes(layout.get(), text);
   return measure(layout.get(), text.string(), within, maxLines);
 }
@@ -140,13 +140,13 @@ Size TextMeasure::size(const std::string& text, const Font& font) {
 
 int TextMeasure::lineCount(const std::string& text, const Font& font, double width) {
   if (text.empty()) return 0;
-  Layout layout = makeLayout(text, font, width, LineBreakMode::WordWrap);
+  OwnedLayout layout = makeLayout(text, font, width, LineBreakMode::WordWrap);
   return pango_layout_get_line_count(layout.get());
 }
 
 int TextMeasure::lineCount(const AttributedString& text, const Font& baseFont, double width) {
   if (text.string().empty()) return 0;
-  Layout layout = makeLayout(text.string(), baseFont, width, LineBreakMode::WordWrap);
+  OwnedLayout layout = makeLayout(text.string(), baseFont, width, LineBreakMode::WordWrap);
   applyAttributes(layout.get(), text);
   return pango_layout_get_line_count(layout.get());
 }
@@ -163,7 +163,7 @@ FontMetrics TextMeasure::metrics(const Font& font) {
   result.descent = static_cast<double>(pango_font_metrics_get_descent(m)) / PANGO_SCALE;
   pango_font_metrics_unref(m);
   // The height Pango gives a line of this font, which is what wrapped text advances by.
-  Layout layout = makeLayout("X", font, kUnbounded, LineBreakMode::WordWrap);
+  OwnedLayout layout = makeLayout("X", font, kUnbounded, LineBreakMode::WordWrap);
   result.lineHeight = measureLines(layout.get(), kUnbounded, 1).height();
   cache.emplace(key, result);
   return result;
