@@ -8,13 +8,13 @@
 //   lanzhi --scale N                           pixels per point (2 by default)
 //   lanzhi --headless                          run without a window until stopped
 //   lanzhi --headless-once                     start, run what the launch posted, and exit
-#include "app/AppDelegate.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/host/DesktopHost.h"
 #include "kit/host/HostOptions.h"
 #include "kit/render/Screenshot.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
+#include "shell/AppDelegate.h"
 
 #include <csignal>
 #include <iostream>

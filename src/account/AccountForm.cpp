@@ -4,68 +4,12 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
+#include "screen/PageStyle.h"
 
 #include <initializer_list>
 #include <utility>
 
 namespace lz {
-
-std::shared_ptr<kit::View> AccountForm::panel() {
-  auto view = std::make_shared<kit::View>();
-  view->setBackgroundColor(kit::Color::whiteColor());
-  view->setUserInteractionEnabled(true);
-  return view;
-}
-
-std::shared_ptr<kit::View> AccountForm::line() {
-  auto view = std::make_shared<kit::View>();
-  view->setBackgroundColor(kLineColor);
-  return view;
-}
-
-std::shared_ptr<kit::ImageView> AccountForm::icon(const std::string& imageName) {
-  return std::make_shared<kit::ImageView>(kit::Image::named(imageName));
-}
-
-std::shared_ptr<kit::TextField> AccountForm::field(const std::string& placeholder, kit::KeyboardType keyboard,
-                                                   bool secure) {
-  auto field = std::make_shared<kit::TextField>();
-  field->setPlaceholder(placeholder);
-  field->setFont(kit::Font::systemFontOfSize(kFontSize));
-  field->setBackgroundColor(kit::Color::whiteColor());
-  field->setKeyboardType(keyboard);
-  field->setSecureTextEntry(secure);
-  return field;
-}
-
-std::shared_ptr<kit::TextField> AccountForm::paddedField(const std::string& placeholder, double padding, double height,
-                                                         double fontSize) {
-  auto field = std::make_shared<kit::TextField>();
-  field->setPlaceholder(placeholder);
-  field->setBackgroundColor(kit::Color::whiteColor());
-  field->setFont(kit::Font::systemFontOfSize(fontSize));
-  field->setLeftView(std::make_shared<kit::View>(kit::Rect(0, 0, padding, height)));
-  field->setLeftViewMode(kit::TextFieldViewMode::Always);
-  return field;
-}
-
-std::shared_ptr<kit::Button> AccountForm::actionButton(const std::string& title) {
-  auto button = std::make_shared<kit::Button>();
-  button->setTitle(title);
-  button->setTitleColor(kit::Color::whiteColor());
-  button->setBackgroundColor(kActionColor);
-  button->setCornerRadius(5);
-  return button;
-}
-
-std::shared_ptr<kit::Button> AccountForm::codeButton() {
-  auto button = std::make_shared<kit::Button>();
-  button->setTitle("发送验证码");
-  button->titleLabel()->setFont(kit::Font::systemFontOfSize(kFontSize));
-  button->setBackgroundColor(kCodeButtonColor);
-  button->setCornerRadius(15);
-  return button;
-}
 
 std::shared_ptr<kit::ImageView> AccountForm::stepImage(const std::string& imageName) {
   return std::make_shared<kit::ImageView>(kit::Image::named(imageName));
@@ -74,7 +18,7 @@ std::shared_ptr<kit::ImageView> AccountForm::stepImage(const std::string& imageN
 std::shared_ptr<kit::Label> AccountForm::sexLabel() {
   auto label = std::make_shared<kit::Label>();
   label->setText("性别");
-  label->setFont(kit::Font::systemFontOfSize(kFontSize));
+  label->setFont(kit::Font::systemFontOfSize(PageStyle::kFontSize));
   label->setTextColor(kit::Color::rgb(153, 153, 153));
   return label;
 }
@@ -83,7 +27,7 @@ std::shared_ptr<kit::Button> AccountForm::sexButton(const std::string& title) {
   auto button = std::make_shared<kit::Button>();
   button->setTitle(title);
   button->setTitleColor(kit::Color::blackColor());
-  button->titleLabel()->setFont(kit::Font::systemFontOfSize(kFontSize));
+  button->titleLabel()->setFont(kit::Font::systemFontOfSize(PageStyle::kFontSize));
   button->setImage(kit::Image::named("unpressed"), kit::ControlState::Normal);
   button->setImage(kit::Image::named("pressed"), kit::ControlState::Selected);
   return button;
@@ -106,13 +50,13 @@ void AccountForm::placeTwoRowPanel(const std::shared_ptr<kit::View>& page, const
     make.top().equalTo(panel);
     make.left().equalTo(rows.firstIcon->rightAnchor()).offset(10);
     make.right().equalTo(panel);
-    make.height().equalTo(kFieldHeight);
+    make.height().equalTo(PageStyle::kFieldHeight);
   });
-  placeLine(rows.line, panel, rows.firstField);
+  PageStyle::placeLine(rows.line, panel, rows.firstField);
   rows.secondField->makeConstraints([&](kit::ConstraintMaker& make) {
     make.top().equalTo(rows.line->bottomAnchor());
     make.left().right().equalTo(rows.firstField);
-    make.height().equalTo(kFieldHeight);
+    make.height().equalTo(PageStyle::kFieldHeight);
   });
   const std::pair<std::shared_ptr<kit::ImageView>, std::shared_ptr<kit::TextField>> iconRows[] = {
       {rows.firstIcon, rows.firstField}, {rows.secondIcon, rows.secondField}};
@@ -137,7 +81,7 @@ void AccountForm::placeRows(const std::shared_ptr<kit::View>& panel, const std::
         make.top().equalTo(rowTop);
         make.left().equalTo(firstIcon->rightAnchor()).offset(10);
         make.right().equalTo(panel);
-        make.height().equalTo(kFieldHeight);
+        make.height().equalTo(PageStyle::kFieldHeight);
       });
     }
     row.icon->makeConstraints([&](kit::ConstraintMaker& make) {
@@ -174,26 +118,6 @@ void AccountForm::placeSexChoice(const FormRow& sexRow, const std::shared_ptr<ki
   lady->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().equalTo(man->rightAnchor()).offset(100);
     make.centerY().equalTo(icon);
-  });
-}
-
-void AccountForm::placeActionButton(const std::shared_ptr<kit::Button>& button, const std::shared_ptr<kit::View>& page,
-                                    const std::shared_ptr<kit::View>& above, double height) {
-  page->addSubview(button);
-  button->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.top().equalTo(above->bottomAnchor()).offset(40);
-    make.left().right().equalTo(page).inset(20);
-    make.height().equalTo(height);
-  });
-}
-
-void AccountForm::placeLine(const std::shared_ptr<kit::View>& line, const std::shared_ptr<kit::View>& panel,
-                            const std::shared_ptr<kit::View>& row) {
-  line->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.top().equalTo(row->bottomAnchor());
-    make.left().equalTo(panel).offset(15);
-    make.right().equalTo(panel);
-    make.height().equalTo(1);
   });
 }
 

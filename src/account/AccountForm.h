@@ -1,7 +1,6 @@
 #pragma once
-// The look the account screens share: the grey page behind a white input panel, rows of an
-// icon and a 14-point field separated by thin grey lines, the blue buttons, and the lazily
-// built view properties of the screens.
+// The account forms' own rows on the shared page look (PageStyle): step images, rows of an
+// icon and a 14-point field separated by thin grey lines, and the sex choice.
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/ImageView.h"
@@ -19,40 +18,6 @@ namespace lz {
 
 class AccountForm {
  public:
-  static constexpr kit::Color kPageColor = kit::Color::rgb(241, 241, 241);
-  static constexpr kit::Color kLineColor = kit::Color::rgb(234, 234, 234);
-  // The wide action buttons ("登录", "下一步", "完成", ...).
-  static constexpr kit::Color kActionColor = kit::Color::rgb(40, 151, 237);
-  // The SMS-code button: before any request, while counting down, once live again.
-  static constexpr kit::Color kCodeButtonColor = kit::Color::rgb(41, 151, 236);
-  static constexpr kit::Color kCodeButtonWaitingColor = kit::Color::rgb(195, 195, 195);
-  static constexpr kit::Color kCodeButtonAgainColor = kit::Color::rgb(56, 200, 232);
-  static constexpr double kFieldHeight = 44;
-  static constexpr double kFontSize = 14;
-  // A mainland mobile number is 11 characters.
-  static constexpr std::size_t kPhoneLength = 11;
-
-  // A view property built on first access.
-  template <class T, class Make>
-  static const std::shared_ptr<T>& lazy(std::shared_ptr<T>& slot, Make make) {
-    if (!slot) slot = make();
-    return slot;
-  }
-
-  static std::shared_ptr<kit::View> panel();
-  static std::shared_ptr<kit::View> line();
-  static std::shared_ptr<kit::ImageView> icon(const std::string& imageName);
-  static std::shared_ptr<kit::TextField> field(const std::string& placeholder,
-                                               kit::KeyboardType keyboard = kit::KeyboardType::Default,
-                                               bool secure = false);
-  // A white field across the page whose text starts `padding` points in (a blank left view,
-  // always shown), in the system font of `fontSize`.
-  static std::shared_ptr<kit::TextField> paddedField(const std::string& placeholder, double padding, double height,
-                                                     double fontSize);
-  // White title on the action blue, corner radius 5.
-  static std::shared_ptr<kit::Button> actionButton(const std::string& title);
-  // "发送验证码" in 14 points on its first blue, corner radius 15.
-  static std::shared_ptr<kit::Button> codeButton();
   static std::shared_ptr<kit::ImageView> stepImage(const std::string& imageName);
   // The sex row of the personal-data forms: the grey caption "性别" and the two choices, black
   // 14-point titles with the image "unpressed", or "pressed" while selected.
@@ -90,12 +55,6 @@ class AccountForm {
   static void placeSexChoice(const FormRow& sexRow, const std::shared_ptr<kit::View>& firstIcon,
                              const std::shared_ptr<kit::Label>& label, const std::shared_ptr<kit::Button>& man,
                              const std::shared_ptr<kit::Button>& lady);
-  // The wide button 40 points below `above`, 20 points from each side of the page.
-  static void placeActionButton(const std::shared_ptr<kit::Button>& button, const std::shared_ptr<kit::View>& page,
-                                const std::shared_ptr<kit::View>& above, double height = 40);
-  // The one-point line under `row`, from 15 points to the right edge of the panel.
-  static void placeLine(const std::shared_ptr<kit::View>& line, const std::shared_ptr<kit::View>& panel,
-                        const std::shared_ptr<kit::View>& row);
 };
 
 }  // namespace lz

@@ -1,7 +1,5 @@
 #include "account/AccountSecurityViewController.h"
 
-#include "account/AccountForm.h"
-#include "account/AccountPage.h"
 #include "account/UpdatePasswordViewController.h"
 #include "kit/media/Image.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -9,6 +7,7 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "payment/UpdatePayPasswordViewController.h"
+#include "screen/PageStyle.h"
 
 namespace lz {
 
@@ -38,11 +37,11 @@ void AccountSecurityViewController::viewDidLoad() {
 
 void AccountSecurityViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(AccountForm::kPageColor);
+  view()->setBackgroundColor(PageStyle::kPageColor);
   setupConfigureView();
 }
 
-void AccountSecurityViewController::setupConfigureView() { AccountPage::showBar(*this, "账户安全"); }
+void AccountSecurityViewController::setupConfigureView() { PageStyle::showBar(*this, "账户安全"); }
 
 void AccountSecurityViewController::backAction() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
@@ -62,7 +61,7 @@ void AccountSecurityViewController::openPayPassword() {
 
 std::shared_ptr<kit::View> AccountSecurityViewController::loginPsdView() {
   if (!loginPsdView_) {
-    loginPsdView_ = AccountForm::panel();
+    loginPsdView_ = PageStyle::panel();
     loginPsdView_->addSubview(loginTitleLabel());
     loginPsdView_->addSubview(loginMoreImageView());
   }
@@ -81,7 +80,7 @@ std::shared_ptr<kit::ImageView> AccountSecurityViewController::loginMoreImageVie
 
 std::shared_ptr<kit::View> AccountSecurityViewController::payPsdView() {
   if (!payPsdView_) {
-    payPsdView_ = AccountForm::panel();
+    payPsdView_ = PageStyle::panel();
     payPsdView_->addSubview(payTitleLabel());
     payPsdView_->addSubview(payMoreImageView());
   }

@@ -1,8 +1,8 @@
 #pragma once
 // "账户安全": two rows, one to the login-password change and one to the pay-password screen.
-#include "app/BaseViewController.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 

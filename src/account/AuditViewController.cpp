@@ -1,12 +1,8 @@
 #include "account/AuditViewController.h"
 
 #include "account/AccountForm.h"
-#include "account/AccountPage.h"
-#include "account/PhotoSourceSheet.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
-#include "app/ProgressHUD.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/media/JpegCodec.h"
@@ -16,6 +12,11 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
+#include "screen/Lazy.h"
+#include "screen/MessageShowView.h"
+#include "screen/PageStyle.h"
+#include "screen/PhotoSourceSheet.h"
+#include "screen/ProgressHUD.h"
 
 namespace lz {
 
@@ -28,12 +29,12 @@ void AuditViewController::viewDidLoad() {
 
 void AuditViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(AccountForm::kPageColor);
+  view()->setBackgroundColor(PageStyle::kPageColor);
   setupConfigure();
 }
 
 void AuditViewController::setupConfigure() {
-  AccountPage::showBar(*this, "修改审核资料");
+  PageStyle::showBar(*this, "修改审核资料");
   navigationItem()->setRightBarButtonItem(std::make_shared<kit::BarButtonItem>(
       std::string("保存"), kit::BarButtonItemStyle::Plain, this, &AuditViewController::nextAction));
 }
@@ -45,7 +46,7 @@ void AuditViewController::backAction() {
 // --- Views ------------------------------------------------------------------------------
 
 std::shared_ptr<kit::ScrollView> AuditViewController::scrollView() {
-  return AccountForm::lazy(scrollView_, [this] {
+  return lazy(scrollView_, [this] {
     auto scroll = std::make_shared<kit::ScrollView>();
     scroll->setAlwaysBounceVertical(true);
     scroll->addSubview(containerView());
@@ -54,7 +55,7 @@ std::shared_ptr<kit::ScrollView> AuditViewController::scrollView() {
 }
 
 std::shared_ptr<kit::View> AuditViewController::containerView() {
-  return AccountForm::lazy(containerView_, [this] {
+  return lazy(containerView_, [this] {
     auto container = std::make_shared<kit::View>();
     container->addSubview(registerView());
     container->addSubview(nextButton());
@@ -63,8 +64,8 @@ std::shared_ptr<kit::View> AuditViewController::containerView() {
 }
 
 std::shared_ptr<kit::View> AuditViewController::registerView() {
-  return AccountForm::lazy(registerView_, [this] {
-    auto panel = AccountForm::panel();
+  return lazy(registerView_, [this] {
+    auto panel = PageStyle::panel();
     for (const auto& subview : std::vector<std::shared_ptr<kit::View>>{
              icon1ImageView(), realNameTextField(), icon2ImageView(), sexLabel(), manButton(), ladyButton(),
              icon3ImageView(), idCardTextField(), icon4ImageView(), wechatTextField(), icon5ImageView(),
@@ -77,64 +78,64 @@ std::shared_ptr<kit::View> AuditViewController::registerView() {
 }
 
 std::shared_ptr<kit::ImageView> AuditViewController::icon1ImageView() {
-  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("图层-77"); });
+  return lazy(icon1ImageView_, [] { return PageStyle::icon("图层-77"); });
 }
 std::shared_ptr<kit::TextField> AuditViewController::realNameTextField() {
-  return AccountForm::lazy(realNameTextField_, [] { return AccountForm::field("请输入真实姓名"); });
+  return lazy(realNameTextField_, [] { return PageStyle::field("请输入真实姓名"); });
 }
 std::shared_ptr<kit::ImageView> AuditViewController::icon2ImageView() {
-  return AccountForm::lazy(icon2ImageView_, [] { return AccountForm::icon("图层-78"); });
+  return lazy(icon2ImageView_, [] { return PageStyle::icon("图层-78"); });
 }
 std::shared_ptr<kit::Label> AuditViewController::sexLabel() {
-  return AccountForm::lazy(sexLabel_, [] { return AccountForm::sexLabel(); });
+  return lazy(sexLabel_, [] { return AccountForm::sexLabel(); });
 }
 std::shared_ptr<kit::Button> AuditViewController::manButton() {
-  return AccountForm::lazy(manButton_, [this] {
+  return lazy(manButton_, [this] {
     auto button = AccountForm::sexButton("男");
     button->addTarget(this, &AuditViewController::selectMan, kit::ControlEvent::TouchUpInside);
     return button;
   });
 }
 std::shared_ptr<kit::Button> AuditViewController::ladyButton() {
-  return AccountForm::lazy(ladyButton_, [this] {
+  return lazy(ladyButton_, [this] {
     auto button = AccountForm::sexButton("女");
     button->addTarget(this, &AuditViewController::selectLady, kit::ControlEvent::TouchUpInside);
     return button;
   });
 }
 std::shared_ptr<kit::ImageView> AuditViewController::icon3ImageView() {
-  return AccountForm::lazy(icon3ImageView_, [] { return AccountForm::icon("图层-80"); });
+  return lazy(icon3ImageView_, [] { return PageStyle::icon("图层-80"); });
 }
 std::shared_ptr<kit::TextField> AuditViewController::idCardTextField() {
-  return AccountForm::lazy(idCardTextField_, [] { return AccountForm::field("请输入身份证号码"); });
+  return lazy(idCardTextField_, [] { return PageStyle::field("请输入身份证号码"); });
 }
 std::shared_ptr<kit::ImageView> AuditViewController::icon4ImageView() {
-  return AccountForm::lazy(icon4ImageView_, [] { return AccountForm::icon("图层-85"); });
+  return lazy(icon4ImageView_, [] { return PageStyle::icon("图层-85"); });
 }
 std::shared_ptr<kit::TextField> AuditViewController::wechatTextField() {
-  return AccountForm::lazy(wechatTextField_, [] { return AccountForm::field("请输入微信号"); });
+  return lazy(wechatTextField_, [] { return PageStyle::field("请输入微信号"); });
 }
 std::shared_ptr<kit::ImageView> AuditViewController::icon5ImageView() {
-  return AccountForm::lazy(icon5ImageView_, [] { return AccountForm::icon("图层-85"); });
+  return lazy(icon5ImageView_, [] { return PageStyle::icon("图层-85"); });
 }
 std::shared_ptr<kit::TextField> AuditViewController::wechatNameTextField() {
-  return AccountForm::lazy(wechatNameTextField_, [] { return AccountForm::field("请输入微信名"); });
+  return lazy(wechatNameTextField_, [] { return PageStyle::field("请输入微信名"); });
 }
 std::shared_ptr<kit::ImageView> AuditViewController::icon6ImageView() {
-  return AccountForm::lazy(icon6ImageView_, [] { return AccountForm::icon("图层-81"); });
+  return lazy(icon6ImageView_, [] { return PageStyle::icon("图层-81"); });
 }
 std::shared_ptr<kit::TextField> AuditViewController::idCardAddressTextField() {
-  return AccountForm::lazy(idCardAddressTextField_, [] { return AccountForm::field("请输入身份证地址"); });
+  return lazy(idCardAddressTextField_, [] { return PageStyle::field("请输入身份证地址"); });
 }
 std::shared_ptr<kit::ImageView> AuditViewController::icon7ImageView() {
-  return AccountForm::lazy(icon7ImageView_, [] { return AccountForm::icon("图层-81"); });
+  return lazy(icon7ImageView_, [] { return PageStyle::icon("图层-81"); });
 }
 std::shared_ptr<kit::TextField> AuditViewController::nowAddressTextField() {
-  return AccountForm::lazy(nowAddressTextField_, [] { return AccountForm::field("请输入现居住地址"); });
+  return lazy(nowAddressTextField_, [] { return PageStyle::field("请输入现居住地址"); });
 }
 
 std::shared_ptr<kit::Button> AuditViewController::inhandButton() {
-  return AccountForm::lazy(inhandButton_, [this] {
+  return lazy(inhandButton_, [this] {
     auto button = std::make_shared<kit::Button>();
     button->setImage(kit::Image::named("demo2"));
     button->setTitle("手持证件照");
@@ -148,8 +149,8 @@ std::shared_ptr<kit::Button> AuditViewController::inhandButton() {
 }
 
 std::shared_ptr<kit::Button> AuditViewController::nextButton() {
-  return AccountForm::lazy(nextButton_, [this] {
-    auto button = AccountForm::actionButton("修改");
+  return lazy(nextButton_, [this] {
+    auto button = PageStyle::actionButton("修改");
     button->addTarget(this, &AuditViewController::nextAction, kit::ControlEvent::TouchUpInside);
     return button;
   });
@@ -179,7 +180,7 @@ void AuditViewController::layoutPageSubviews() {
       {icon5ImageView(), wechatNameTextField()},    {icon6ImageView(), idCardAddressTextField()},
       {icon7ImageView(), nowAddressTextField()}};
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    lines_.push_back(AccountForm::line());
+    lines_.push_back(PageStyle::line());
     panel->addSubview(lines_.back());
   }
   icon1ImageView()->makeConstraints([&](kit::ConstraintMaker& make) { make.size().equalTo(kit::Size{14, 15}); });

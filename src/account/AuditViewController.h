@@ -3,7 +3,6 @@
 // WeChat id and name, addresses) and a photo holding the identity card. It loads the data
 // on file, lets every field be changed and a new photo be taken or chosen, checks the form
 // and sends it with the photo for audit.
-#include "app/BaseViewController.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"
@@ -11,6 +10,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
+#include "screen/BaseViewController.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,6 @@
 #include "account/AuthorLetterViewController.h"
 
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
-#include "app/ProgressHUD.h"
 #include "app/SessionStore.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/ImageCodec.h"
@@ -12,6 +10,8 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/PhotoAlbum.h"
+#include "screen/MessageShowView.h"
+#include "screen/ProgressHUD.h"
 
 namespace lz {
 

@@ -1,10 +1,10 @@
 #pragma once
 // "授权书": the agent's letter of authorisation, a picture the server renders for the
 // session's token, with a button that saves it to the photo album.
-#include "app/BaseViewController.h"
 #include "kit/media/Image.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 #include <optional>

@@ -1,19 +1,18 @@
 #include "account/EditPhoneViewController.h"
 
-#include "account/AccountForm.h"
-#include "account/AccountPage.h"
-#include "account/ReceivedCode.h"
-#include "account/VerifyCodeCountdown.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
-#include "app/ProgressHUD.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
+#include "screen/MessageShowView.h"
+#include "screen/PageStyle.h"
+#include "screen/ProgressHUD.h"
+#include "screen/ReceivedCode.h"
+#include "screen/VerifyCodeCountdown.h"
 
 namespace lz {
 
@@ -22,7 +21,7 @@ namespace {
 const kit::Color kBlue = kit::Color::rgb(41, 151, 236);
 
 std::shared_ptr<kit::TextField> whiteField(const char* placeholder) {
-  return AccountForm::paddedField(placeholder, 10, 40, AccountForm::kFontSize);
+  return PageStyle::paddedField(placeholder, 10, 40, PageStyle::kFontSize);
 }
 
 }  // namespace
@@ -40,8 +39,8 @@ void EditPhoneViewController::viewDidLoad() {
 
 void EditPhoneViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  AccountPage::showBar(*this, "修改手机号码");
-  view()->setBackgroundColor(AccountForm::kPageColor);
+  PageStyle::showBar(*this, "修改手机号码");
+  view()->setBackgroundColor(PageStyle::kPageColor);
 }
 
 void EditPhoneViewController::backAction() {
@@ -57,7 +56,7 @@ std::shared_ptr<kit::TextField> EditPhoneViewController::phoneTextField() {
 
 std::shared_ptr<kit::Button> EditPhoneViewController::messageButton() {
   if (!messageButton_) {
-    messageButton_ = AccountForm::codeButton();
+    messageButton_ = PageStyle::codeButton();
     messageButton_->addTarget(this, &EditPhoneViewController::sendVerifyCode, kit::ControlEvent::TouchUpInside);
   }
   return messageButton_;
@@ -122,7 +121,7 @@ void EditPhoneViewController::layoutPageSubviews() {
 
 void EditPhoneViewController::sendVerifyCode() {
   const std::string phone = phoneTextField()->text();
-  if (kit::text::utf16Length(phone) != AccountForm::kPhoneLength) {
+  if (kit::text::utf16Length(phone) != PageStyle::kPhoneLength) {
     MessageShowView::showMessage("请输入正确的手机号");
     return;
   }
@@ -160,7 +159,7 @@ void EditPhoneViewController::showAlert(const char* message) {
 void EditPhoneViewController::saveAction() {
   const std::string phone = phoneTextField()->text();
   const std::string code = verifyTextField()->text();
-  if (kit::text::utf16Length(phone) != AccountForm::kPhoneLength) return showAlert("请输入正确的手机号码");
+  if (kit::text::utf16Length(phone) != PageStyle::kPhoneLength) return showAlert("请输入正确的手机号码");
   if (ObjectHelper::isNullString(code) || !ReceivedCode::matchesIgnoringCase(code, verifyCode_)) {
     return showAlert("验证码错误");
   }

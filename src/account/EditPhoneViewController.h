@@ -1,11 +1,11 @@
 #pragma once
 // "修改手机号码": binds a new mobile number, confirmed by an SMS code sent to it. No screen
 // opens it at present.
-#include "app/BaseViewController.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Timer.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/TextField.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 #include <optional>

@@ -1,17 +1,16 @@
 #include "account/EditWechatViewController.h"
 
-#include "account/AccountForm.h"
-#include "account/AccountPage.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
-#include "app/ProgressHUD.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
+#include "screen/MessageShowView.h"
+#include "screen/PageStyle.h"
+#include "screen/ProgressHUD.h"
 
 namespace lz {
 
@@ -25,12 +24,12 @@ void EditWechatViewController::viewDidLoad() {
 
 void EditWechatViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(AccountForm::kPageColor);
+  view()->setBackgroundColor(PageStyle::kPageColor);
   setupConfigureView();
 }
 
 void EditWechatViewController::setupConfigureView() {
-  AccountPage::showBar(*this, "修改微信号", true);
+  PageStyle::showBar(*this, "修改微信号", true);
   navigationItem()->setRightBarButtonItem(std::make_shared<kit::BarButtonItem>(
       std::string("保存"), kit::BarButtonItemStyle::Plain, this, &EditWechatViewController::saveWeChat));
 }

@@ -1,9 +1,9 @@
 #pragma once
 // "修改微信号": changes the WeChat id kept in the profile on the server. The field starts
 // empty; the session's own copy of the id is not touched.
-#include "app/BaseViewController.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 

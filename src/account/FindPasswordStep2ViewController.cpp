@@ -1,13 +1,14 @@
 #include "account/FindPasswordStep2ViewController.h"
 
 #include "account/AccountForm.h"
-#include "account/AccountPage.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/Lazy.h"
+#include "screen/MessageShowView.h"
+#include "screen/PageStyle.h"
 
 namespace lz {
 
@@ -18,14 +19,14 @@ void FindPasswordStep2ViewController::viewDidLoad() {
 
 void FindPasswordStep2ViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  AccountPage::showBar(*this, "找回密码");
-  view()->setBackgroundColor(AccountForm::kPageColor);
-  AccountPage::holdSwipeBackOff(*this);
+  PageStyle::showBar(*this, "找回密码");
+  view()->setBackgroundColor(PageStyle::kPageColor);
+  PageStyle::holdSwipeBackOff(*this);
 }
 
 void FindPasswordStep2ViewController::viewDidAppear(bool animated) {
   BaseViewController::viewDidAppear(animated);
-  AccountPage::holdSwipeBackOff(*this);
+  PageStyle::holdSwipeBackOff(*this);
 }
 
 void FindPasswordStep2ViewController::backAction() {
@@ -35,34 +36,34 @@ void FindPasswordStep2ViewController::backAction() {
 // --- Views ------------------------------------------------------------------------------
 
 const std::shared_ptr<kit::View>& FindPasswordStep2ViewController::registerView() {
-  return AccountForm::lazy(registerView_, [] { return AccountForm::panel(); });
+  return lazy(registerView_, [] { return PageStyle::panel(); });
 }
 
 const std::shared_ptr<kit::ImageView>& FindPasswordStep2ViewController::icon1ImageView() {
-  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("icon3"); });
+  return lazy(icon1ImageView_, [] { return PageStyle::icon("icon3"); });
 }
 
 const std::shared_ptr<kit::TextField>& FindPasswordStep2ViewController::passwrodTextField() {
-  return AccountForm::lazy(passwrodTextField_,
-                           [] { return AccountForm::field("请输入新密码", kit::KeyboardType::Default, true); });
+  return lazy(passwrodTextField_,
+                           [] { return PageStyle::field("请输入新密码", kit::KeyboardType::Default, true); });
 }
 
 const std::shared_ptr<kit::View>& FindPasswordStep2ViewController::line1View() {
-  return AccountForm::lazy(line1View_, [] { return AccountForm::line(); });
+  return lazy(line1View_, [] { return PageStyle::line(); });
 }
 
 const std::shared_ptr<kit::ImageView>& FindPasswordStep2ViewController::icon2ImageView() {
-  return AccountForm::lazy(icon2ImageView_, [] { return AccountForm::icon("icon3"); });
+  return lazy(icon2ImageView_, [] { return PageStyle::icon("icon3"); });
 }
 
 const std::shared_ptr<kit::TextField>& FindPasswordStep2ViewController::confirmPasswrodTextField() {
-  return AccountForm::lazy(confirmPasswrodTextField_,
-                           [] { return AccountForm::field("请再次输入新密码", kit::KeyboardType::Default, true); });
+  return lazy(confirmPasswrodTextField_,
+                           [] { return PageStyle::field("请再次输入新密码", kit::KeyboardType::Default, true); });
 }
 
 const std::shared_ptr<kit::Button>& FindPasswordStep2ViewController::submitButton() {
-  return AccountForm::lazy(submitButton_, [this] {
-    auto button = AccountForm::actionButton("完成");
+  return lazy(submitButton_, [this] {
+    auto button = PageStyle::actionButton("完成");
     button->addTarget(this, &FindPasswordStep2ViewController::submitAction, kit::ControlEvent::TouchUpInside);
     return button;
   });
@@ -72,7 +73,7 @@ void FindPasswordStep2ViewController::layoutPageSubviews() {
   auto root = view();
   AccountForm::placeTwoRowPanel(root, {registerView(), icon1ImageView(), passwrodTextField(), line1View(),
                                        icon2ImageView(), confirmPasswrodTextField()});
-  AccountForm::placeActionButton(submitButton(), root, registerView());
+  PageStyle::placeActionButton(submitButton(), root, registerView());
 }
 
 // --- Reset ------------------------------------------------------------------------------

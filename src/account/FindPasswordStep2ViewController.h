@@ -1,11 +1,11 @@
 #pragma once
 // Password recovery, step 2: the new password twice, sent with the number and the code of
 // step 1. It can be left only by its buttons.
-#include "app/BaseViewController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 #include <optional>

@@ -1,19 +1,20 @@
 #include "account/FindPasswordViewController.h"
 
 #include "account/AccountForm.h"
-#include "account/AccountPage.h"
 #include "account/FindPasswordStep2ViewController.h"
-#include "account/ReceivedCode.h"
-#include "account/SmsCodeRequest.h"
-#include "account/VerifyCodeCountdown.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
-#include "app/ProgressHUD.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/Lazy.h"
+#include "screen/MessageShowView.h"
+#include "screen/PageStyle.h"
+#include "screen/ProgressHUD.h"
+#include "screen/ReceivedCode.h"
+#include "screen/SmsCodeRequest.h"
+#include "screen/VerifyCodeCountdown.h"
 
 namespace lz {
 
@@ -25,8 +26,8 @@ void FindPasswordViewController::viewDidLoad() {
 
 void FindPasswordViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  AccountPage::showBar(*this, "找回密码");
-  view()->setBackgroundColor(AccountForm::kPageColor);
+  PageStyle::showBar(*this, "找回密码");
+  view()->setBackgroundColor(PageStyle::kPageColor);
 }
 
 void FindPasswordViewController::backAction() {
@@ -36,36 +37,36 @@ void FindPasswordViewController::backAction() {
 // --- Views ------------------------------------------------------------------------------
 
 const std::shared_ptr<kit::View>& FindPasswordViewController::registerView() {
-  return AccountForm::lazy(registerView_, [] { return AccountForm::panel(); });
+  return lazy(registerView_, [] { return PageStyle::panel(); });
 }
 
 const std::shared_ptr<kit::ImageView>& FindPasswordViewController::icon1ImageView() {
-  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("icon1"); });
+  return lazy(icon1ImageView_, [] { return PageStyle::icon("icon1"); });
 }
 
 const std::shared_ptr<kit::TextField>& FindPasswordViewController::phoneTextField() {
-  return AccountForm::lazy(phoneTextField_, [] { return AccountForm::field("手机号码", kit::KeyboardType::NumberPad); });
+  return lazy(phoneTextField_, [] { return PageStyle::field("手机号码", kit::KeyboardType::NumberPad); });
 }
 
 const std::shared_ptr<kit::Button>& FindPasswordViewController::messageButton() {
-  return AccountForm::lazy(messageButton_, [] { return AccountForm::codeButton(); });
+  return lazy(messageButton_, [] { return PageStyle::codeButton(); });
 }
 
 const std::shared_ptr<kit::View>& FindPasswordViewController::line1View() {
-  return AccountForm::lazy(line1View_, [] { return AccountForm::line(); });
+  return lazy(line1View_, [] { return PageStyle::line(); });
 }
 
 const std::shared_ptr<kit::ImageView>& FindPasswordViewController::icon2ImageView() {
-  return AccountForm::lazy(icon2ImageView_, [] { return AccountForm::icon("图层-86"); });
+  return lazy(icon2ImageView_, [] { return PageStyle::icon("图层-86"); });
 }
 
 const std::shared_ptr<kit::TextField>& FindPasswordViewController::verifyTextField() {
-  return AccountForm::lazy(verifyTextField_, [] { return AccountForm::field("验证码", kit::KeyboardType::NumberPad); });
+  return lazy(verifyTextField_, [] { return PageStyle::field("验证码", kit::KeyboardType::NumberPad); });
 }
 
 const std::shared_ptr<kit::Button>& FindPasswordViewController::loginButton() {
-  return AccountForm::lazy(loginButton_, [this] {
-    auto button = AccountForm::actionButton("下一步");
+  return lazy(loginButton_, [this] {
+    auto button = PageStyle::actionButton("下一步");
     button->addTarget(this, &FindPasswordViewController::checkAction, kit::ControlEvent::TouchUpInside);
     return button;
   });
@@ -82,7 +83,7 @@ void FindPasswordViewController::layoutPageSubviews() {
     make.centerY().equalTo(phone);
     make.size().equalTo(kit::Size{120, 30});
   });
-  AccountForm::placeActionButton(loginButton(), root, panel);
+  PageStyle::placeActionButton(loginButton(), root, panel);
 }
 
 // --- SMS code ---------------------------------------------------------------------------
@@ -111,7 +112,7 @@ void FindPasswordViewController::countdownAction(kit::Timer& timer) {
 
 std::optional<std::string> FindPasswordViewController::firstFailedCheck(const std::string& phone,
                                                                         const std::string& code) const {
-  if (kit::text::utf16Length(phone) != AccountForm::kPhoneLength) return "手机号码不正确";
+  if (kit::text::utf16Length(phone) != PageStyle::kPhoneLength) return "手机号码不正确";
   if (ObjectHelper::isNullString(code)) return "请输入验证码";
   if (!verifyCode_ || code != *verifyCode_) return "验证码错误";
   return std::nullopt;

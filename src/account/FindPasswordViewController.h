@@ -1,12 +1,12 @@
 #pragma once
 // Password recovery, step 1: the mobile number, an SMS code sent by the server and compared
 // on the phone with the code its reply carried; then step 2 sets the new password.
-#include "app/BaseViewController.h"
 #include "kit/foundation/Timer.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 #include <optional>

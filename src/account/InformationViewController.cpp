@@ -1,14 +1,7 @@
 #include "account/InformationViewController.h"
 
-#include "account/AccountForm.h"
-#include "account/AccountPage.h"
-#include "account/ApplicationWindow.h"
 #include "account/EditWechatViewController.h"
-#include "account/PhotoSourceSheet.h"
 #include "api/AccountRequests.h"
-#include "app/LoadingViewController.h"
-#include "app/MessageShowView.h"
-#include "app/ProgressHUD.h"
 #include "app/SessionStore.h"
 #include "kit/foundation/Value.h"
 #include "kit/net/ImageLoader.h"
@@ -19,12 +12,17 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TapGestureRecognizer.h"
+#include "screen/AppShell.h"
+#include "screen/MessageShowView.h"
+#include "screen/PageStyle.h"
+#include "screen/PhotoSourceSheet.h"
+#include "screen/ProgressHUD.h"
 
 namespace lz {
 
 namespace {
 
-constexpr double kRowHeight = 50;
+constexpr double kInformationRowHeight = 50;
 constexpr long kRowsPerTable = 4;
 constexpr long kWechatRow = 2;
 
@@ -45,8 +43,8 @@ void InformationViewController::viewDidLoad() {
 
 void InformationViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  AccountPage::showBar(*this, "修改资料");
-  view()->setBackgroundColor(AccountForm::kPageColor);
+  PageStyle::showBar(*this, "修改资料");
+  view()->setBackgroundColor(PageStyle::kPageColor);
   loadData();
 }
 
@@ -91,7 +89,7 @@ std::shared_ptr<kit::ScrollView> InformationViewController::scrollView() {
 std::shared_ptr<kit::View> InformationViewController::containerView() {
   if (!containerView_) {
     containerView_ = std::make_shared<kit::View>();
-    containerView_->setBackgroundColor(AccountForm::kPageColor);
+    containerView_->setBackgroundColor(PageStyle::kPageColor);
     containerView_->addSubview(informationView());
     containerView_->addSubview(contactTableView());
     containerView_->addSubview(otherTableView());
@@ -200,7 +198,7 @@ std::shared_ptr<kit::TableViewCell> InformationViewController::tableViewCellForR
 }
 
 double InformationViewController::tableViewHeightForRowAtIndexPath(kit::TableView&, const kit::IndexPath&) {
-  return kRowHeight;
+  return kInformationRowHeight;
 }
 
 void InformationViewController::tableViewDidSelectRowAtIndexPath(kit::TableView& tableView,
@@ -259,7 +257,7 @@ void InformationViewController::uploadAvatar(const kit::ImagePtr& edited) {
 void InformationViewController::logoutAction() {
   std::make_shared<kit::AlertView>("提示", "您已退出登录", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
   SessionStore::shared().clearUserDefaults();
-  ApplicationWindow::replaceRoot(std::make_shared<kit::NavigationController>(std::make_shared<LoadingViewController>()));
+  AppShell::showWelcome();
 }
 
 }  // namespace lz

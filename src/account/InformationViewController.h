@@ -4,12 +4,12 @@
 // WeChat-id edit; "退出登录" logs out on the phone alone.
 #include "account/InformationModel.h"
 #include "account/InformationView.h"
-#include "app/BaseViewController.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
+#include "screen/BaseViewController.h"
 
 #include <cstdint>
 #include <map>

@@ -2,14 +2,14 @@
 
 #include "account/CodeCollectionCell.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
-#include "app/ProgressHUD.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/PhotoAlbum.h"
 #include "kit/ui/Screen.h"
+#include "screen/MessageShowView.h"
+#include "screen/ProgressHUD.h"
 
 namespace lz {
 

@@ -6,9 +6,9 @@
 #include "account/CodeHerderViewDelegate.h"
 #include "account/InviteCodeModel.h"
 #include "account/LevelModel.h"
-#include "app/BaseViewController.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/CollectionView.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 #include <optional>

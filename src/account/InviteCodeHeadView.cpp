@@ -4,7 +4,7 @@ namespace lz {
 
 namespace {
 
-constexpr double kRowHeight = 44;
+constexpr double kHeadRowHeight = 44;
 
 std::shared_ptr<kit::Label> caption(const char* text) {
   auto label = std::make_shared<kit::Label>();
@@ -44,11 +44,11 @@ InviteCodeHeadView::InviteCodeHeadView(kit::Rect frame) : kit::View(frame) {
 void InviteCodeHeadView::layoutSubviews() {
   kit::View::layoutSubviews();
   const double width = bounds().width();
-  levelLabel_->setFrame(kit::Rect(20, 0, 100, kRowHeight));
-  levelButton_->setFrame(kit::Rect(120, 0, width - 140, kRowHeight));
-  brandLabel_->setFrame(kit::Rect(20, kRowHeight, 100, kRowHeight));
-  brandButton_->setFrame(kit::Rect(120, kRowHeight, width - 140, kRowHeight));
-  getButton_->setFrame(kit::Rect(20, 2 * kRowHeight + 20, width - 40, kRowHeight));
+  levelLabel_->setFrame(kit::Rect(20, 0, 100, kHeadRowHeight));
+  levelButton_->setFrame(kit::Rect(120, 0, width - 140, kHeadRowHeight));
+  brandLabel_->setFrame(kit::Rect(20, kHeadRowHeight, 100, kHeadRowHeight));
+  brandButton_->setFrame(kit::Rect(120, kHeadRowHeight, width - 140, kHeadRowHeight));
+  getButton_->setFrame(kit::Rect(20, 2 * kHeadRowHeight + 20, width - 40, kHeadRowHeight));
 }
 
 }  // namespace lz

@@ -3,10 +3,10 @@
 #include "account/MyRankViewController.h"
 #include "account/RankingViewController.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
-#include "app/ProgressHUD.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/MessageShowView.h"
+#include "screen/ProgressHUD.h"
 
 namespace lz {
 

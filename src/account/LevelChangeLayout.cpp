@@ -1,11 +1,10 @@
 #include "account/LevelChangeLayout.h"
 
-#include "account/AccountForm.h"
-#include "account/AccountPage.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/PageStyle.h"
 
 namespace lz {
 
@@ -17,12 +16,12 @@ constexpr double kTitleFontSize = 15;
 
 void LevelChangeLayout::configureBar(BaseViewController& screen) {
   if (auto navigation = screen.navigationController()) navigation->navigationBar()->setTranslucent(false);
-  AccountPage::showBar(screen, "我的调级", true);
-  screen.view()->setBackgroundColor(AccountForm::kPageColor);
+  PageStyle::showBar(screen, "我的调级", true);
+  screen.view()->setBackgroundColor(PageStyle::kPageColor);
 }
 
 std::shared_ptr<kit::View> LevelChangeLayout::band(std::initializer_list<std::shared_ptr<kit::View>> content) {
-  auto band = AccountForm::panel();
+  auto band = PageStyle::panel();
   for (const auto& view : content) band->addSubview(view);
   return band;
 }

@@ -3,12 +3,12 @@
 // page under an opaque bar, the two white 44-point rows, each a 15-point title with its value
 // 20 points to the right and a thin line along its bottom, and the title of the box below
 // them, 10 points in at its top left, 100 by 44.
-#include "app/BaseViewController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/LayoutAnchor.h"
 #include "kit/ui/View.h"
+#include "screen/BaseViewController.h"
 
 #include <initializer_list>
 #include <memory>

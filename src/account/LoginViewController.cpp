@@ -1,15 +1,10 @@
 #include "account/LoginViewController.h"
 
 #include "account/AccountForm.h"
-#include "account/AccountPage.h"
-#include "account/ApplicationWindow.h"
 #include "account/FindPasswordViewController.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
-#include "app/ProgressHUD.h"
 #include "app/SessionStore.h"
-#include "app/TabbarController.h"
 #include "goods/FirstGoodsViewController.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/AlertView.h"
@@ -17,6 +12,11 @@
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/AppShell.h"
+#include "screen/Lazy.h"
+#include "screen/MessageShowView.h"
+#include "screen/PageStyle.h"
+#include "screen/ProgressHUD.h"
 #include "sdk/PushClient.h"
 
 namespace lz {
@@ -80,50 +80,50 @@ void LoginViewController::viewDidLoad() {
 
 void LoginViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(AccountForm::kPageColor);
-  AccountPage::showBar(*this, "登录");
+  view()->setBackgroundColor(PageStyle::kPageColor);
+  PageStyle::showBar(*this, "登录");
 }
 
 const std::shared_ptr<kit::View>& LoginViewController::registerView() {
-  return AccountForm::lazy(registerView_, [] { return AccountForm::panel(); });
+  return lazy(registerView_, [] { return PageStyle::panel(); });
 }
 
 const std::shared_ptr<kit::ImageView>& LoginViewController::icon1ImageView() {
-  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("icon1"); });
+  return lazy(icon1ImageView_, [] { return PageStyle::icon("icon1"); });
 }
 
 const std::shared_ptr<kit::TextField>& LoginViewController::phoneTextField() {
-  return AccountForm::lazy(phoneTextField_,
-                           [] { return AccountForm::field("请输入手机", kit::KeyboardType::NumberPad); });
+  return lazy(phoneTextField_,
+                           [] { return PageStyle::field("请输入手机", kit::KeyboardType::NumberPad); });
 }
 
 const std::shared_ptr<kit::View>& LoginViewController::line1View() {
-  return AccountForm::lazy(line1View_, [] { return AccountForm::line(); });
+  return lazy(line1View_, [] { return PageStyle::line(); });
 }
 
 const std::shared_ptr<kit::ImageView>& LoginViewController::icon2ImageView() {
-  return AccountForm::lazy(icon2ImageView_, [] { return AccountForm::icon("icon3"); });
+  return lazy(icon2ImageView_, [] { return PageStyle::icon("icon3"); });
 }
 
 const std::shared_ptr<kit::TextField>& LoginViewController::passwrodTextField() {
-  return AccountForm::lazy(passwrodTextField_,
-                           [] { return AccountForm::field("请输入密码", kit::KeyboardType::Default, true); });
+  return lazy(passwrodTextField_,
+                           [] { return PageStyle::field("请输入密码", kit::KeyboardType::Default, true); });
 }
 
 const std::shared_ptr<kit::Button>& LoginViewController::loginButton() {
-  return AccountForm::lazy(loginButton_, [this] {
-    auto button = AccountForm::actionButton("登录");
+  return lazy(loginButton_, [this] {
+    auto button = PageStyle::actionButton("登录");
     button->addTarget(this, &LoginViewController::loginAction, kit::ControlEvent::TouchUpInside);
     return button;
   });
 }
 
 const std::shared_ptr<kit::Button>& LoginViewController::forgetButton() {
-  return AccountForm::lazy(forgetButton_, [this] {
+  return lazy(forgetButton_, [this] {
     auto button = std::make_shared<kit::Button>();
     button->setTitle("忘记密码？");
     button->setTitleColor(kit::Color::white(0.4));
-    button->titleLabel()->setFont(kit::Font::systemFontOfSize(AccountForm::kFontSize));
+    button->titleLabel()->setFont(kit::Font::systemFontOfSize(PageStyle::kFontSize));
     button->addTarget(this, &LoginViewController::forgetAction, kit::ControlEvent::TouchUpInside);
     return button;
   });
@@ -133,7 +133,7 @@ void LoginViewController::layoutPageSubviews() {
   auto root = view();
   AccountForm::placeTwoRowPanel(root, {registerView(), icon1ImageView(), phoneTextField(), line1View(),
                                        icon2ImageView(), passwrodTextField()});
-  AccountForm::placeActionButton(loginButton(), root, registerView());
+  PageStyle::placeActionButton(loginButton(), root, registerView());
   root->addSubview(forgetButton());
   auto login = loginButton();
   forgetButton()->makeConstraints([&](kit::ConstraintMaker& make) {
@@ -199,7 +199,7 @@ void LoginViewController::goOn(const kit::Json& result) {
     }
     return;
   }
-  ApplicationWindow::replaceRoot(std::make_shared<TabbarController>());
+  AppShell::showMainTabs();
 }
 
 }  // namespace lz

@@ -3,12 +3,12 @@
 // successful reply becomes the session, the push client gets the user's alias and tags, and
 // the user goes on to the first-order goods screen (first order unpaid) or to a new tab bar
 // that replaces the whole window content.
-#include "app/BaseViewController.h"
 #include "kit/foundation/Json.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 #include <set>

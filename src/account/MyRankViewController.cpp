@@ -1,17 +1,17 @@
 #include "account/MyRankViewController.h"
 
-#include "account/AccountForm.h"
 #include "account/AuditViewController.h"
 #include "account/LevelChangeLayout.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
-#include "app/ProgressHUD.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TapGestureRecognizer.h"
+#include "screen/MessageShowView.h"
+#include "screen/PageStyle.h"
+#include "screen/ProgressHUD.h"
 
 namespace lz {
 
@@ -63,7 +63,7 @@ std::shared_ptr<kit::Button> MyRankViewController::currenNameButton() {
 }
 
 std::shared_ptr<kit::View> MyRankViewController::topLine() {
-  if (!topLine_) topLine_ = AccountForm::line();
+  if (!topLine_) topLine_ = PageStyle::line();
   return topLine_;
 }
 
@@ -86,7 +86,7 @@ std::shared_ptr<kit::Label> MyRankViewController::rankLevelLabel() {
 }
 
 std::shared_ptr<kit::View> MyRankViewController::buttomLine() {
-  if (!buttomLine_) buttomLine_ = AccountForm::line();
+  if (!buttomLine_) buttomLine_ = PageStyle::line();
   return buttomLine_;
 }
 

@@ -3,11 +3,11 @@
 // level, a level picked from those the server offers, that level's conditions with their
 // state, and the apply button, live only while the server allows applying for the level.
 // Applying while the agent's data is incomplete opens the audit-data form instead.
-#include "app/BaseViewController.h"
 #include "kit/foundation/Json.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 #include <string>

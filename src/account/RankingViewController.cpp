@@ -1,10 +1,7 @@
 #include "account/RankingViewController.h"
 
-#include "account/AccountForm.h"
 #include "account/LevelChangeLayout.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
-#include "app/ProgressHUD.h"
 #include "app/SessionStore.h"
 #include "goods/GoodsViewController.h"
 #include "kit/foundation/Value.h"
@@ -12,6 +9,9 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "screen/MessageShowView.h"
+#include "screen/PageStyle.h"
+#include "screen/ProgressHUD.h"
 
 namespace lz {
 
@@ -71,7 +71,7 @@ std::shared_ptr<kit::Button> RankingViewController::currenNameButton() {
 }
 
 std::shared_ptr<kit::View> RankingViewController::topLine() {
-  if (!topLine_) topLine_ = AccountForm::line();
+  if (!topLine_) topLine_ = PageStyle::line();
   return topLine_;
 }
 
@@ -93,7 +93,7 @@ std::shared_ptr<kit::Button> RankingViewController::rankButton() {
 }
 
 std::shared_ptr<kit::View> RankingViewController::buttomLine() {
-  if (!buttomLine_) buttomLine_ = AccountForm::line();
+  if (!buttomLine_) buttomLine_ = PageStyle::line();
   return buttomLine_;
 }
 

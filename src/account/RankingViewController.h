@@ -2,10 +2,10 @@
 // The level change under way ("我的调级"): the current level, the level applied for and the
 // task still to do, as the status check handed them over. From here the agent cancels the
 // application or goes to the goods list to buy what the task asks for.
-#include "app/BaseViewController.h"
 #include "kit/foundation/Json.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 

@@ -1,13 +1,13 @@
 #include "account/RegisterDoneViewController.h"
 
 #include "account/AccountForm.h"
-#include "account/AccountPage.h"
-#include "account/ApplicationWindow.h"
-#include "app/LoadingViewController.h"
 #include "app/SessionStore.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/AppShell.h"
+#include "screen/Lazy.h"
+#include "screen/PageStyle.h"
 
 namespace lz {
 
@@ -16,7 +16,7 @@ namespace {
 std::shared_ptr<kit::Label> centredLabel(const std::string& text) {
   auto label = std::make_shared<kit::Label>();
   label->setText(text);
-  label->setFont(kit::Font::systemFontOfSize(AccountForm::kFontSize));
+  label->setFont(kit::Font::systemFontOfSize(PageStyle::kFontSize));
   label->setTextAlignment(kit::TextAlignment::Center);
   return label;
 }
@@ -34,34 +34,34 @@ void RegisterDoneViewController::viewDidLoad() {
 
 void RegisterDoneViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(AccountForm::kPageColor);
-  AccountPage::showBar(*this, "注册完成");
-  AccountPage::holdSwipeBackOff(*this);
+  view()->setBackgroundColor(PageStyle::kPageColor);
+  PageStyle::showBar(*this, "注册完成");
+  PageStyle::holdSwipeBackOff(*this);
 }
 
 void RegisterDoneViewController::viewDidAppear(bool animated) {
   BaseViewController::viewDidAppear(animated);
-  AccountPage::holdSwipeBackOff(*this);
+  PageStyle::holdSwipeBackOff(*this);
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterDoneViewController::stepView() {
-  return AccountForm::lazy(stepView_, [] { return AccountForm::stepImage("zc_lc4"); });
+  return lazy(stepView_, [] { return AccountForm::stepImage("zc_lc4"); });
 }
 
 const std::shared_ptr<kit::Label>& RegisterDoneViewController::successLabel() {
-  return AccountForm::lazy(successLabel_, [] { return centredLabel("您已成功注册岚芷云集！"); });
+  return lazy(successLabel_, [] { return centredLabel("您已成功注册岚芷云集！"); });
 }
 
 const std::shared_ptr<kit::Label>& RegisterDoneViewController::mobileLabel() {
   // Read once, when the label is built; a session without a phone shows nothing.
-  return AccountForm::lazy(mobileLabel_,
+  return lazy(mobileLabel_,
                            [] { return centredLabel(SessionStore::text(SessionStore::shared().phone())); });
 }
 
 const std::shared_ptr<kit::Button>& RegisterDoneViewController::homeButton() {
-  return AccountForm::lazy(homeButton_, [this] {
-    auto button = AccountForm::actionButton("登录进首页");
-    button->titleLabel()->setFont(kit::Font::systemFontOfSize(AccountForm::kFontSize));
+  return lazy(homeButton_, [this] {
+    auto button = PageStyle::actionButton("登录进首页");
+    button->titleLabel()->setFont(kit::Font::systemFontOfSize(PageStyle::kFontSize));
     button->addTarget(this, &RegisterDoneViewController::homeAction, kit::ControlEvent::TouchUpInside);
     return button;
   });
@@ -94,7 +94,7 @@ void RegisterDoneViewController::layoutPageSubviews() {
 void RegisterDoneViewController::backAction() { homeAction(); }
 
 void RegisterDoneViewController::homeAction() {
-  ApplicationWindow::replaceRoot(std::make_shared<kit::NavigationController>(std::make_shared<LoadingViewController>()));
+  AppShell::showWelcome();
 }
 
 }  // namespace lz

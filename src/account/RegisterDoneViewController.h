@@ -1,10 +1,10 @@
 #pragma once
 // The last registration screen: registration is complete, the agent's mobile number, and the
 // way back to the welcome screen to log in. It can be left only by its two buttons.
-#include "app/BaseViewController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 

@@ -1,7 +1,6 @@
 #include "account/RegisterStep2ViewController.h"
 
 #include "account/AccountForm.h"
-#include "account/AccountPage.h"
 #include "account/RegisterSubmission.h"
 #include "api/AccountRequests.h"
 #include "app/ObjectHelper.h"
@@ -10,6 +9,8 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/Lazy.h"
+#include "screen/PageStyle.h"
 
 #include <utility>
 
@@ -33,7 +34,7 @@ void RegisterStep2ViewController::viewDidLoad() {
     panel->addSubview(field);
   }
   for (auto& line : lines_) {
-    line = AccountForm::line();
+    line = PageStyle::line();
     panel->addSubview(line);
   }
   layoutPageSubviews();
@@ -41,8 +42,8 @@ void RegisterStep2ViewController::viewDidLoad() {
 
 void RegisterStep2ViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(AccountForm::kPageColor);
-  AccountPage::showBar(*this, "提交资料");
+  view()->setBackgroundColor(PageStyle::kPageColor);
+  PageStyle::showBar(*this, "提交资料");
 }
 
 void RegisterStep2ViewController::backAction() {
@@ -52,51 +53,51 @@ void RegisterStep2ViewController::backAction() {
 // --- Views ------------------------------------------------------------------------------
 
 const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::stepView() {
-  return AccountForm::lazy(stepView_, [] { return AccountForm::stepImage("zc_lc2"); });
+  return lazy(stepView_, [] { return AccountForm::stepImage("zc_lc2"); });
 }
 
 const std::shared_ptr<kit::View>& RegisterStep2ViewController::registerView() {
-  return AccountForm::lazy(registerView_, [] { return AccountForm::panel(); });
+  return lazy(registerView_, [] { return PageStyle::panel(); });
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon1ImageView() {
-  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("图层-77"); });
+  return lazy(icon1ImageView_, [] { return PageStyle::icon("图层-77"); });
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon2ImageView() {
-  return AccountForm::lazy(icon2ImageView_, [] { return AccountForm::icon("图层-78"); });
+  return lazy(icon2ImageView_, [] { return PageStyle::icon("图层-78"); });
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon3ImageView() {
-  return AccountForm::lazy(icon3ImageView_, [] { return AccountForm::icon("图层-80"); });
+  return lazy(icon3ImageView_, [] { return PageStyle::icon("图层-80"); });
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon9ImageView() {
-  return AccountForm::lazy(icon9ImageView_, [] { return AccountForm::icon("图层-81"); });
+  return lazy(icon9ImageView_, [] { return PageStyle::icon("图层-81"); });
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon4ImageView() {
-  return AccountForm::lazy(icon4ImageView_, [] { return AccountForm::icon("图层-81"); });
+  return lazy(icon4ImageView_, [] { return PageStyle::icon("图层-81"); });
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon7ImageView() {
-  return AccountForm::lazy(icon7ImageView_, [] { return AccountForm::icon("图层-85"); });
+  return lazy(icon7ImageView_, [] { return PageStyle::icon("图层-85"); });
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterStep2ViewController::icon8ImageView() {
-  return AccountForm::lazy(icon8ImageView_, [] { return AccountForm::icon("图层-85"); });
+  return lazy(icon8ImageView_, [] { return PageStyle::icon("图层-85"); });
 }
 
 const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::realNameTextField() {
-  return AccountForm::lazy(realNameTextField_, [] { return AccountForm::field("请输入真实姓名"); });
+  return lazy(realNameTextField_, [] { return PageStyle::field("请输入真实姓名"); });
 }
 
 const std::shared_ptr<kit::Label>& RegisterStep2ViewController::sexLabel() {
-  return AccountForm::lazy(sexLabel_, [] { return AccountForm::sexLabel(); });
+  return lazy(sexLabel_, [] { return AccountForm::sexLabel(); });
 }
 
 const std::shared_ptr<kit::Button>& RegisterStep2ViewController::manButton() {
-  return AccountForm::lazy(manButton_, [this] {
+  return lazy(manButton_, [this] {
     auto button = AccountForm::sexButton("男");
     button->addTarget(this, &RegisterStep2ViewController::selectMan, kit::ControlEvent::TouchUpInside);
     button->setSelected(true);
@@ -105,7 +106,7 @@ const std::shared_ptr<kit::Button>& RegisterStep2ViewController::manButton() {
 }
 
 const std::shared_ptr<kit::Button>& RegisterStep2ViewController::ladyButton() {
-  return AccountForm::lazy(ladyButton_, [this] {
+  return lazy(ladyButton_, [this] {
     auto button = AccountForm::sexButton("女");
     button->addTarget(this, &RegisterStep2ViewController::selectLady, kit::ControlEvent::TouchUpInside);
     return button;
@@ -113,28 +114,28 @@ const std::shared_ptr<kit::Button>& RegisterStep2ViewController::ladyButton() {
 }
 
 const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::idCardTextField() {
-  return AccountForm::lazy(idCardTextField_, [] { return AccountForm::field("请输入身份证号码"); });
+  return lazy(idCardTextField_, [] { return PageStyle::field("请输入身份证号码"); });
 }
 
 const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::idCardAddressTextField() {
-  return AccountForm::lazy(idCardAddressTextField_, [] { return AccountForm::field("请输入身份证地址"); });
+  return lazy(idCardAddressTextField_, [] { return PageStyle::field("请输入身份证地址"); });
 }
 
 const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::addressTextField() {
-  return AccountForm::lazy(addressTextField_, [] { return AccountForm::field("请输入现居地址"); });
+  return lazy(addressTextField_, [] { return PageStyle::field("请输入现居地址"); });
 }
 
 const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::wechatTextField() {
-  return AccountForm::lazy(wechatTextField_, [] { return AccountForm::field("请输入微信号"); });
+  return lazy(wechatTextField_, [] { return PageStyle::field("请输入微信号"); });
 }
 
 const std::shared_ptr<kit::TextField>& RegisterStep2ViewController::wechatNameTextField() {
-  return AccountForm::lazy(wechatNameTextField_, [] { return AccountForm::field("请输入微信名"); });
+  return lazy(wechatNameTextField_, [] { return PageStyle::field("请输入微信名"); });
 }
 
 const std::shared_ptr<kit::Button>& RegisterStep2ViewController::nextButton() {
-  return AccountForm::lazy(nextButton_, [this] {
-    auto button = AccountForm::actionButton("下一步");
+  return lazy(nextButton_, [this] {
+    auto button = PageStyle::actionButton("下一步");
     button->addTarget(this, &RegisterStep2ViewController::nextAction, kit::ControlEvent::TouchUpInside);
     return button;
   });
@@ -165,7 +166,7 @@ void RegisterStep2ViewController::layoutPageSubviews() {
       {icon8ImageView(), wechatNameTextField()}};
   AccountForm::placeRows(panel, rows, {lines_.begin(), lines_.end()});
   AccountForm::placeSexChoice(rows[1], firstIcon, sexLabel(), manButton(), ladyButton());
-  AccountForm::placeActionButton(nextButton(), root, panel);
+  PageStyle::placeActionButton(nextButton(), root, panel);
 }
 
 // --- Actions ----------------------------------------------------------------------------

@@ -2,12 +2,12 @@
 // The personal-data step of registration: full name, sex, identity card, addresses and WeChat
 // id and name. Sends the one registration request with the values of the first step.
 #include "account/RegistrationValues.h"
-#include "app/BaseViewController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
+#include "screen/BaseViewController.h"
 
 #include <array>
 #include <memory>

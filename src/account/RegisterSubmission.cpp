@@ -1,15 +1,14 @@
 #include "account/RegisterSubmission.h"
 
-#include "account/ApplicationWindow.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
-#include "app/ProgressHUD.h"
 #include "app/SessionStore.h"
-#include "app/TabbarController.h"
 #include "goods/FirstGoodsViewController.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/AppShell.h"
+#include "screen/MessageShowView.h"
+#include "screen/ProgressHUD.h"
 
 namespace lz {
 
@@ -90,7 +89,7 @@ void RegisterSubmission::goOn(BaseViewController& screen, long long payPrepay) {
     }
     return;
   }
-  ApplicationWindow::replaceRoot(std::make_shared<TabbarController>());
+  AppShell::showMainTabs();
 }
 
 }  // namespace lz

@@ -2,8 +2,8 @@
 // The one registration request of the personal-data and VIP steps and what follows its
 // reply: the new user's session copied from the reply, then the first-order goods screen
 // (first order unpaid, pushed on the step's stack) or a new tab bar as the window's root.
-#include "app/BaseViewController.h"
 #include "kit/foundation/Json.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 

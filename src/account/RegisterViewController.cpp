@@ -1,16 +1,10 @@
 #include "account/RegisterViewController.h"
 
 #include "account/AccountForm.h"
-#include "account/AccountPage.h"
-#include "account/ReceivedCode.h"
-#include "account/SmsCodeRequest.h"
 #include "account/RegisterStep2ViewController.h"
-#include "account/VerifyCodeCountdown.h"
 #include "account/VipRegisterViewController.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
-#include "app/ProgressHUD.h"
 #include "app/ScanViewController.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Value.h"
@@ -18,6 +12,13 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/Lazy.h"
+#include "screen/MessageShowView.h"
+#include "screen/PageStyle.h"
+#include "screen/ProgressHUD.h"
+#include "screen/ReceivedCode.h"
+#include "screen/SmsCodeRequest.h"
+#include "screen/VerifyCodeCountdown.h"
 
 #include <array>
 #include <utility>
@@ -55,11 +56,11 @@ void RegisterViewController::viewDidLoad() {
 
 void RegisterViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(AccountForm::kPageColor);
+  view()->setBackgroundColor(PageStyle::kPageColor);
   setupConfigure();
 }
 
-void RegisterViewController::setupConfigure() { AccountPage::showBar(*this, "新用户注册"); }
+void RegisterViewController::setupConfigure() { PageStyle::showBar(*this, "新用户注册"); }
 
 void RegisterViewController::backAction() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
@@ -68,80 +69,80 @@ void RegisterViewController::backAction() {
 // --- Views ------------------------------------------------------------------------------
 
 const std::shared_ptr<kit::ImageView>& RegisterViewController::stepView() {
-  return AccountForm::lazy(stepView_, [] { return AccountForm::stepImage("zc_lc"); });
+  return lazy(stepView_, [] { return AccountForm::stepImage("zc_lc"); });
 }
 
 const std::shared_ptr<kit::View>& RegisterViewController::registerView() {
-  return AccountForm::lazy(registerView_, [] { return AccountForm::panel(); });
+  return lazy(registerView_, [] { return PageStyle::panel(); });
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterViewController::icon1ImageView() {
-  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("icon1"); });
+  return lazy(icon1ImageView_, [] { return PageStyle::icon("icon1"); });
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterViewController::icon2ImageView() {
-  return AccountForm::lazy(icon2ImageView_, [] { return AccountForm::icon("icon2"); });
+  return lazy(icon2ImageView_, [] { return PageStyle::icon("icon2"); });
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterViewController::icon3ImageView() {
-  return AccountForm::lazy(icon3ImageView_, [] { return AccountForm::icon("icon3"); });
+  return lazy(icon3ImageView_, [] { return PageStyle::icon("icon3"); });
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterViewController::icon4ImageView() {
-  return AccountForm::lazy(icon4ImageView_, [] { return AccountForm::icon("icon4"); });
+  return lazy(icon4ImageView_, [] { return PageStyle::icon("icon4"); });
 }
 
 const std::shared_ptr<kit::ImageView>& RegisterViewController::icon5ImageView() {
-  return AccountForm::lazy(icon5ImageView_, [] { return AccountForm::icon("icon3"); });
+  return lazy(icon5ImageView_, [] { return PageStyle::icon("icon3"); });
 }
 
 const std::shared_ptr<kit::TextField>& RegisterViewController::phoneTextField() {
-  return AccountForm::lazy(phoneTextField_,
-                           [] { return AccountForm::field("请输入手机号码", kit::KeyboardType::NumberPad); });
+  return lazy(phoneTextField_,
+                           [] { return PageStyle::field("请输入手机号码", kit::KeyboardType::NumberPad); });
 }
 
 const std::shared_ptr<kit::TextField>& RegisterViewController::verifyTextField() {
-  return AccountForm::lazy(verifyTextField_,
-                           [] { return AccountForm::field("请输入验证码", kit::KeyboardType::NumberPad); });
+  return lazy(verifyTextField_,
+                           [] { return PageStyle::field("请输入验证码", kit::KeyboardType::NumberPad); });
 }
 
 const std::shared_ptr<kit::TextField>& RegisterViewController::passwordTextField() {
-  return AccountForm::lazy(passwordTextField_,
-                           [] { return AccountForm::field("请输入密码", kit::KeyboardType::Default, true); });
+  return lazy(passwordTextField_,
+                           [] { return PageStyle::field("请输入密码", kit::KeyboardType::Default, true); });
 }
 
 const std::shared_ptr<kit::TextField>& RegisterViewController::payPasswordTextField() {
-  return AccountForm::lazy(payPasswordTextField_, [] {
-    return AccountForm::field("请输入6位数字支付密码", kit::KeyboardType::Default, true);
+  return lazy(payPasswordTextField_, [] {
+    return PageStyle::field("请输入6位数字支付密码", kit::KeyboardType::Default, true);
   });
 }
 
 const std::shared_ptr<kit::TextField>& RegisterViewController::inviteCodeTextField() {
-  return AccountForm::lazy(inviteCodeTextField_, [] { return AccountForm::field("请输入邀请码"); });
+  return lazy(inviteCodeTextField_, [] { return PageStyle::field("请输入邀请码"); });
 }
 
 const std::shared_ptr<kit::View>& RegisterViewController::line1View() {
-  return AccountForm::lazy(line1View_, [] { return AccountForm::line(); });
+  return lazy(line1View_, [] { return PageStyle::line(); });
 }
 
 const std::shared_ptr<kit::View>& RegisterViewController::line2View() {
-  return AccountForm::lazy(line2View_, [] { return AccountForm::line(); });
+  return lazy(line2View_, [] { return PageStyle::line(); });
 }
 
 const std::shared_ptr<kit::View>& RegisterViewController::line3View() {
-  return AccountForm::lazy(line3View_, [] { return AccountForm::line(); });
+  return lazy(line3View_, [] { return PageStyle::line(); });
 }
 
 const std::shared_ptr<kit::View>& RegisterViewController::line4View() {
-  return AccountForm::lazy(line4View_, [] { return AccountForm::line(); });
+  return lazy(line4View_, [] { return PageStyle::line(); });
 }
 
 const std::shared_ptr<kit::Button>& RegisterViewController::messageButton() {
-  return AccountForm::lazy(messageButton_, [] { return AccountForm::codeButton(); });
+  return lazy(messageButton_, [] { return PageStyle::codeButton(); });
 }
 
 const std::shared_ptr<kit::Button>& RegisterViewController::scanButton() {
-  return AccountForm::lazy(scanButton_, [this] {
+  return lazy(scanButton_, [this] {
     auto button = std::make_shared<kit::Button>();
     button->setImage(kit::Image::named("形状-12"));
     button->addTarget(this, &RegisterViewController::scanAction, kit::ControlEvent::TouchUpInside);
@@ -150,8 +151,8 @@ const std::shared_ptr<kit::Button>& RegisterViewController::scanButton() {
 }
 
 const std::shared_ptr<kit::Button>& RegisterViewController::nextButton() {
-  return AccountForm::lazy(nextButton_, [this] {
-    auto button = AccountForm::actionButton("下一步");
+  return lazy(nextButton_, [this] {
+    auto button = PageStyle::actionButton("下一步");
     button->addTarget(this, &RegisterViewController::nextAction, kit::ControlEvent::TouchUpInside);
     return button;
   });
@@ -191,9 +192,9 @@ void RegisterViewController::layoutPageSubviews() {
       }
       make.left().equalTo(icon->rightAnchor()).offset(10);
       make.right().equalTo(panel);
-      make.height().equalTo(AccountForm::kFieldHeight);
+      make.height().equalTo(PageStyle::kFieldHeight);
     });
-    if (row < lines.size()) AccountForm::placeLine(lines[row], panel, field);
+    if (row < lines.size()) PageStyle::placeLine(lines[row], panel, field);
   }
   messageButton()->makeConstraints([&](kit::ConstraintMaker& make) {
     make.right().equalTo(panel).offset(-10);
@@ -204,7 +205,7 @@ void RegisterViewController::layoutPageSubviews() {
     make.right().equalTo(panel).offset(-10);
     make.centerY().equalTo(fields.back());
   });
-  AccountForm::placeActionButton(nextButton(), root, panel);
+  PageStyle::placeActionButton(nextButton(), root, panel);
 }
 
 // --- SMS code ---------------------------------------------------------------------------

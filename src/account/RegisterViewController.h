@@ -3,7 +3,6 @@
 // phone), login password, six-digit pay password and invitation code (typed or scanned).
 // After the checks the server names the level and the superior of the invitation code;
 // level 5 goes on to the short VIP step, any other level to the personal-data step.
-#include "app/BaseViewController.h"
 #include "account/RegistrationValues.h"
 #include "app/ScanViewControllerDeleagte.h"
 #include "kit/foundation/Json.h"
@@ -12,6 +11,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 #include <optional>

@@ -1,14 +1,13 @@
 #include "account/UpdatePasswordViewController.h"
 
-#include "account/AccountForm.h"
-#include "account/AccountPage.h"
 #include "account/FindPasswordViewController.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
-#include "app/ProgressHUD.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
+#include "screen/MessageShowView.h"
+#include "screen/PageStyle.h"
+#include "screen/ProgressHUD.h"
 
 namespace lz {
 
@@ -17,7 +16,7 @@ namespace {
 const kit::Color kBlue = kit::Color::rgb(41, 151, 236);
 
 std::shared_ptr<kit::TextField> passwordField(const char* placeholder) {
-  auto field = AccountForm::paddedField(placeholder, 20, 44, 15);
+  auto field = PageStyle::paddedField(placeholder, 20, 44, 15);
   field->setSecureTextEntry(true);
   return field;
 }
@@ -38,11 +37,11 @@ void UpdatePasswordViewController::viewDidLoad() {
 
 void UpdatePasswordViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(AccountForm::kPageColor);
+  view()->setBackgroundColor(PageStyle::kPageColor);
   setupConfigureView();
 }
 
-void UpdatePasswordViewController::setupConfigureView() { AccountPage::showBar(*this, "修改登录密码"); }
+void UpdatePasswordViewController::setupConfigureView() { PageStyle::showBar(*this, "修改登录密码"); }
 
 void UpdatePasswordViewController::backAction() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);

@@ -1,10 +1,10 @@
 #pragma once
 // "修改登录密码": the old password, the new one and its repetition, sent as typed with the
 // profile-update request. The server judges them; the screen tests nothing itself.
-#include "app/BaseViewController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 

@@ -1,13 +1,14 @@
 #include "account/VipRegisterViewController.h"
 
 #include "account/AccountForm.h"
-#include "account/AccountPage.h"
 #include "account/RegisterSubmission.h"
 #include "api/AccountRequests.h"
-#include "app/MessageShowView.h"
 #include "app/ObjectHelper.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/Lazy.h"
+#include "screen/MessageShowView.h"
+#include "screen/PageStyle.h"
 
 namespace lz {
 
@@ -18,8 +19,8 @@ void VipRegisterViewController::viewDidLoad() {
 
 void VipRegisterViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(AccountForm::kPageColor);
-  AccountPage::showBar(*this, "VIP注册");
+  view()->setBackgroundColor(PageStyle::kPageColor);
+  PageStyle::showBar(*this, "VIP注册");
 }
 
 void VipRegisterViewController::backAction() {
@@ -27,32 +28,32 @@ void VipRegisterViewController::backAction() {
 }
 
 const std::shared_ptr<kit::View>& VipRegisterViewController::registerView() {
-  return AccountForm::lazy(registerView_, [] { return AccountForm::panel(); });
+  return lazy(registerView_, [] { return PageStyle::panel(); });
 }
 
 const std::shared_ptr<kit::ImageView>& VipRegisterViewController::icon1ImageView() {
-  return AccountForm::lazy(icon1ImageView_, [] { return AccountForm::icon("图层-77"); });
+  return lazy(icon1ImageView_, [] { return PageStyle::icon("图层-77"); });
 }
 
 const std::shared_ptr<kit::TextField>& VipRegisterViewController::realNameTextField() {
-  return AccountForm::lazy(realNameTextField_, [] { return AccountForm::field("请输入真实姓名"); });
+  return lazy(realNameTextField_, [] { return PageStyle::field("请输入真实姓名"); });
 }
 
 const std::shared_ptr<kit::View>& VipRegisterViewController::lineView() {
-  return AccountForm::lazy(lineView_, [] { return AccountForm::line(); });
+  return lazy(lineView_, [] { return PageStyle::line(); });
 }
 
 const std::shared_ptr<kit::ImageView>& VipRegisterViewController::icon7ImageView() {
-  return AccountForm::lazy(icon7ImageView_, [] { return AccountForm::icon("图层-85"); });
+  return lazy(icon7ImageView_, [] { return PageStyle::icon("图层-85"); });
 }
 
 const std::shared_ptr<kit::TextField>& VipRegisterViewController::wechatTextField() {
-  return AccountForm::lazy(wechatTextField_, [] { return AccountForm::field("请输入微信号"); });
+  return lazy(wechatTextField_, [] { return PageStyle::field("请输入微信号"); });
 }
 
 const std::shared_ptr<kit::Button>& VipRegisterViewController::nextButton() {
-  return AccountForm::lazy(nextButton_, [this] {
-    auto button = AccountForm::actionButton("注 册");
+  return lazy(nextButton_, [this] {
+    auto button = PageStyle::actionButton("注 册");
     button->addTarget(this, &VipRegisterViewController::nextAction, kit::ControlEvent::TouchUpInside);
     return button;
   });
@@ -64,7 +65,7 @@ void VipRegisterViewController::layoutPageSubviews() {
                                 {registerView(), icon1ImageView(), realNameTextField(), lineView(), icon7ImageView(),
                                  wechatTextField()},
                                 kit::Size{14, 15});
-  AccountForm::placeActionButton(nextButton(), root, registerView());
+  PageStyle::placeActionButton(nextButton(), root, registerView());
 }
 
 void VipRegisterViewController::nextAction() {

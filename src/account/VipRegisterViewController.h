@@ -3,11 +3,11 @@
 // id only; the same registration request as the personal-data step, with the other personal
 // fields sent empty, and the same handling of its reply.
 #include "account/RegistrationValues.h"
-#include "app/BaseViewController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 

@@ -7,11 +7,11 @@
 //   scanner->setDelegate(self);   // held strongly until the scanner leaves its stack
 //   scanner->setTag("1");
 //   navigationController()->pushViewController(scanner, true);
-#include "app/BaseViewController.h"
 #include "app/QRCodeReaderView.h"
 #include "app/ScanViewControllerDeleagte.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 #include <optional>

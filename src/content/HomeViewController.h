@@ -1,7 +1,7 @@
 #pragma once
 // The home tab's root screen.
 // For now a titled screen; its own features come with its subsystem.
-#include "app/BaseViewController.h"
+#include "screen/BaseViewController.h"
 
 namespace lz {
 

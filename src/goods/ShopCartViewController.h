@@ -1,7 +1,7 @@
 #pragma once
 // The shopping cart. As a tab's root (isHome) it shows no back button.
 // For now a titled screen; its own features come with its subsystem.
-#include "app/BaseViewController.h"
+#include "screen/BaseViewController.h"
 
 namespace lz {
 

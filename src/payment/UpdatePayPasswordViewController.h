@@ -1,7 +1,7 @@
 #pragma once
 // The pay-password screen, pushed with nothing set.
 // For now a titled screen; its own features come with its subsystem.
-#include "app/BaseViewController.h"
+#include "screen/BaseViewController.h"
 
 namespace lz {
 

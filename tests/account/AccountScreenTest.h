@@ -2,8 +2,6 @@
 // What the account screens' tests share: the screen driver, a local server standing in for
 // the API server, a logged-in session in a user-defaults file of the test's own, and fresh
 // picker, album and pasteboard stand-ins.
-#include "app/BaseNavigationController.h"
-#include "app/BaseViewController.h"
 #include "app/SessionStore.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
@@ -19,6 +17,10 @@
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/PhotoAlbum.h"
 #include "kit/ui/TextField.h"
+#include "screen/AppShell.h"
+#include "screen/BaseNavigationController.h"
+#include "screen/BaseViewController.h"
+#include "shell/ShellRoutes.h"
 #include "support/ScreenDriver.h"
 #include "support/TestServer.h"
 
@@ -58,6 +60,7 @@ class AccountScreenTest : public ::testing::Test {
     kit::UserDefaults::useFile((folder_ / "defaults.json").string());
     // The bars' common look, as start-up sets it: its opaque image keeps content below them.
     BaseNavigationController::load();
+    ShellRoutes::install();
     SessionStore::shared().setToken(kit::Json(kToken));
     server_.releaseAll();
     server_.clearRequests();
@@ -72,6 +75,7 @@ class AccountScreenTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    AppShell::reset();
     server_.releaseAll();
     kit::HttpClient::shared().cancelAll();
     kit::HttpClient::shared().setBaseUrl(savedBaseUrl_);

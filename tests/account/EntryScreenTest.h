@@ -4,8 +4,6 @@
 // user-defaults file, a fresh push client, the screen driver on a manual clock, and an
 // application delegate whose window is the driver's, so that screens replacing the window's
 // root are seen doing it.
-#include "app/AppDelegate.h"
-#include "app/LoadingViewController.h"
 #include "app/SessionStore.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/RunLoop.h"
@@ -17,7 +15,11 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
+#include "screen/AppShell.h"
 #include "sdk/PushClient.h"
+#include "shell/AppDelegate.h"
+#include "shell/LoadingViewController.h"
+#include "shell/ShellRoutes.h"
 #include "support/ScreenDriver.h"
 #include "support/TestServer.h"
 
@@ -50,9 +52,11 @@ class EntryScreenTest : public ::testing::Test {
     delegate_ = std::make_shared<AppDelegate>();
     delegate_->setWindow(std::static_pointer_cast<kit::Window>(driver_.window().shared_from_this()));
     kit::Application::sharedApplication().setDelegate(delegate_);
+    ShellRoutes::install();
   }
 
   void TearDown() override {
+    AppShell::reset();
     server_.releaseAll();
     kit::HttpClient::shared().cancelAll();
     kit::HttpClient::shared().setBaseUrl(savedBaseUrl_);

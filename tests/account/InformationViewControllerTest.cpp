@@ -2,11 +2,11 @@
 
 #include "AccountScreenTest.h"
 #include "account/EditWechatViewController.h"
-#include "app/BaseNavigationController.h"
-#include "app/LoadingViewController.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Window.h"
+#include "screen/BaseNavigationController.h"
+#include "shell/LoadingViewController.h"
 
 namespace lz::test {
 namespace {

@@ -1,9 +1,9 @@
+#include "account/EntryScreenTest.h"
 #include "account/FindPasswordViewController.h"
 #include "account/LoginViewController.h"
-#include "account/EntryScreenTest.h"
-#include "app/TabbarController.h"
 #include "goods/FirstGoodsViewController.h"
 #include "kit/foundation/Value.h"
+#include "shell/TabbarController.h"
 
 #include <set>
 

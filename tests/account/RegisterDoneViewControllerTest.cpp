@@ -1,10 +1,10 @@
 #include "account/EntryScreenTest.h"
 #include "account/RegisterDoneViewController.h"
 #include "account/RegisterStepView.h"
-#include "app/BaseViewController.h"
-#include "app/BaseNavigationController.h"
 #include "kit/media/Image.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "screen/BaseNavigationController.h"
+#include "screen/BaseViewController.h"
 
 namespace lz::test {
 namespace {

@@ -1,7 +1,7 @@
 #include "account/EntryScreenTest.h"
 #include "account/RegisterStep2ViewController.h"
-#include "app/TabbarController.h"
 #include "goods/FirstGoodsViewController.h"
+#include "shell/TabbarController.h"
 
 #include <array>
 #include <set>

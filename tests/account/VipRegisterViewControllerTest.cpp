@@ -1,7 +1,7 @@
 #include "account/EntryScreenTest.h"
 #include "account/VipRegisterViewController.h"
-#include "app/TabbarController.h"
 #include "goods/FirstGoodsViewController.h"
+#include "shell/TabbarController.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #include "app/PlaceholderTextView.h"
 
-#include "app/BaseViewController.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/BaseViewController.h"
 #include "support/ScreenDriver.h"
 
 #include <gtest/gtest.h>

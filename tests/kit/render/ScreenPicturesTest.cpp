@@ -1,10 +1,7 @@
 // The welcome and login screens as they draw: buttons, fields and titles where the layout
 // puts them.
 #include "PixelProbe.h"
-#include "account/AccountForm.h"
 #include "account/LoginViewController.h"
-#include "app/BaseNavigationController.h"
-#include "app/LoadingViewController.h"
 #include "kit/foundation/Clock.h"
 #include "kit/render/ImagePainter.h"
 #include "kit/render/KeyboardStandIn.h"
@@ -16,6 +13,9 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
+#include "screen/BaseNavigationController.h"
+#include "screen/PageStyle.h"
+#include "shell/LoadingViewController.h"
 #include "support/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -120,11 +120,11 @@ TEST_F(ScreenPicturesTest, LoginScreenShowsItsBarFieldsAndButtons) {
     EXPECT_LT(placeholder.centre().x, area.midX()) << "left-aligned";
   }
   const Rect button = inWindow(*login->loginButton());
-  EXPECT_TRUE(near(canvas.colorAt({button.minX() + 6, button.midY()}), lz::AccountForm::kActionColor, 2));
+  EXPECT_TRUE(near(canvas.colorAt({button.minX() + 6, button.midY()}), lz::PageStyle::kActionColor, 2));
   expectTitleOn(canvas, *login->loginButton(), isWhite);
   expectTitleOn(canvas, *login->forgetButton(),
                 [](const Color& c) { return c.red255() < 160 && std::abs(c.red255() - c.blue255()) < 4; });
-  EXPECT_TRUE(near(canvas.colorAt({5, inWindow(*login->loginButton()).maxY() + 60}), lz::AccountForm::kPageColor, 2));
+  EXPECT_TRUE(near(canvas.colorAt({5, inWindow(*login->loginButton()).maxY() + 60}), lz::PageStyle::kPageColor, 2));
 }
 
 TEST_F(ScreenPicturesTest, TypingShowsTheTextTheSecureDotsTheCaretAndTheKeyboard) {

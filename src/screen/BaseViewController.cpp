@@ -1,4 +1,4 @@
-#include "app/BaseViewController.h"
+#include "screen/BaseViewController.h"
 
 #include "kit/media/Image.h"
 #include "kit/ui/BarButtonItem.h"

@@ -1,4 +1,4 @@
-#include "app/MessageShowView.h"
+#include "screen/MessageShowView.h"
 
 #include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kMeasureFontSize = 17;
 constexpr double kShownFontSize = 15;
-constexpr double kMaxTextWidth = 290;
+constexpr double kMessageMaxTextWidth = 290;
 constexpr double kMaxTextHeight = 9000;
 constexpr int kMaxLines = 3;
 
@@ -31,7 +31,7 @@ std::shared_ptr<MessageShowView> MessageShowView::showMessage(const std::string&
 
   // Measured in a larger regular font than the bold one shown, which leaves some air.
   kit::Size text = kit::TextMeasure::boundingRect(message, kit::Font::systemFontOfSize(kMeasureFontSize),
-                                                  {kMaxTextWidth, kMaxTextHeight})
+                                                  {kMessageMaxTextWidth, kMaxTextHeight})
                        .size;
   auto label = std::make_shared<kit::Label>(kit::Rect(10, 5, text.width, text.height));
   label->setText(message);

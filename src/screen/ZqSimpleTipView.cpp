@@ -1,4 +1,4 @@
-#include "app/ZqSimpleTipView.h"
+#include "screen/ZqSimpleTipView.h"
 
 #include "app/StringExtension.h"
 #include "kit/foundation/RunLoop.h"
@@ -12,7 +12,7 @@ namespace lz {
 namespace {
 
 constexpr double kFontSize = 14;
-constexpr double kMaxTextWidth = 200;
+constexpr double kTipMaxTextWidth = 200;
 constexpr double kPadding = 20;
 constexpr std::size_t kFreeCharacters = 10;
 
@@ -42,7 +42,7 @@ std::shared_ptr<ZqSimpleTipView> ZqSimpleTipView::zq_showSimpleTipOnView(const s
   const unsigned long shown = ++changeCount();
 
   auto font = kit::Font::systemFontOfSize(kFontSize);
-  kit::Size text = ext::string::zq_sizeWithfont(title, font, {kMaxTextWidth, kit::TextMeasure::kUnbounded});
+  kit::Size text = ext::string::zq_sizeWithfont(title, font, {kTipMaxTextWidth, kit::TextMeasure::kUnbounded});
   auto tip = std::make_shared<ZqSimpleTipView>();
   tip->setBackgroundColor(kit::Color::blackColor().withAlpha(0.8));
   tip->setCornerRadius(5);

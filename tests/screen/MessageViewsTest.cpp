@@ -1,13 +1,13 @@
-#include "app/MessageShowView.h"
-#include "app/ProgressHUD.h"
-#include "app/ZqSimpleTipView.h"
+#include "screen/MessageShowView.h"
+#include "screen/ProgressHUD.h"
+#include "screen/ZqSimpleTipView.h"
 
-#include "app/BaseViewController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
+#include "screen/BaseViewController.h"
 #include "support/ScreenDriver.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/ProgressHUD.h"
+#include "screen/ProgressHUD.h"
 
 namespace lz {
 

@@ -1,6 +1,6 @@
-#include "app/BaseNavigationController.h"
-#include "app/BaseViewController.h"
-#include "app/TabbarController.h"
+#include "screen/BaseNavigationController.h"
+#include "screen/BaseViewController.h"
+#include "shell/TabbarController.h"
 
 #include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"

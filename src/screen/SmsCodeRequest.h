@@ -3,10 +3,10 @@
 // a number that is not 11 characters long is refused with "请输入正确的手机号" and nothing is
 // sent; otherwise the code field takes the focus, "发送中..." shows while the request runs and
 // the reply goes to `answered`; a request that fails shows "网络出错了！".
-#include "app/ProgressHUD.h"
 #include "kit/net/HttpRequest.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
+#include "screen/ProgressHUD.h"
 
 #include <functional>
 #include <memory>

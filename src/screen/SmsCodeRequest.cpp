@@ -1,7 +1,7 @@
-#include "account/SmsCodeRequest.h"
+#include "screen/SmsCodeRequest.h"
 
-#include "app/MessageShowView.h"
 #include "kit/foundation/Text.h"
+#include "screen/MessageShowView.h"
 
 namespace lz {
 

@@ -1,12 +1,9 @@
-#include "app/AppDelegate.h"
+#include "shell/AppDelegate.h"
 
 #include "api/BaseAPI.h"
 
 #include "AppTestEnvironment.h"
-#include "app/BaseNavigationController.h"
-#include "app/LoadingViewController.h"
 #include "app/SessionStore.h"
-#include "app/TabbarController.h"
 #include "content/HomeViewController.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/net/HttpClient.h"
@@ -14,8 +11,11 @@
 #include "kit/ui/Device.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/BaseNavigationController.h"
 #include "sdk/NotificationOptions.h"
 #include "sdk/WeChatPayResponse.h"
+#include "shell/LoadingViewController.h"
+#include "shell/TabbarController.h"
 #include "support/ScreenDriver.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,9 @@
-#include "app/AppDelegate.h"
+#include "shell/AppDelegate.h"
 
 #include "api/BaseAPI.h"
 #include "app/AppSettings.h"
-#include "app/BaseNavigationController.h"
-#include "app/LoadingViewController.h"
 #include "app/ObjectHelper.h"
 #include "app/SessionStore.h"
-#include "app/TabbarController.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Value.h"
 #include "kit/net/HttpClient.h"
@@ -15,12 +12,16 @@
 #include "kit/ui/Target.h"
 #include "payment/AlipayBridge.h"
 #include "payment/WeChatPayBridge.h"
+#include "screen/BaseNavigationController.h"
 #include "sdk/AnalyticsCollector.h"
 #include "sdk/NotificationOptions.h"
 #include "sdk/PushClient.h"
 #include "sdk/ShareSheet.h"
 #include "sdk/WeChatClient.h"
 #include "sdk/WeChatPayResponse.h"
+#include "shell/LoadingViewController.h"
+#include "shell/ShellRoutes.h"
+#include "shell/TabbarController.h"
 
 
 namespace lz {
@@ -34,7 +35,9 @@ constexpr const char* kRefreshOrderData = "refreshOrderData";
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(kit::Application& application,
                                                            const kit::Json& launchOptions) {
-  // The common look of every navigation bar is in place before any screen exists.
+  // Screens can reach the top of the app, and every navigation bar has the common look,
+  // before any screen exists.
+  ShellRoutes::install();
   BaseNavigationController::load();
 
   setupRequestFilters();

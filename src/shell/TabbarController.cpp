@@ -1,6 +1,5 @@
-#include "app/TabbarController.h"
+#include "shell/TabbarController.h"
 
-#include "app/BaseNavigationController.h"
 #include "content/HomeViewController.h"
 #include "content/MineViewController.h"
 #include "goods/ShopCartViewController.h"
@@ -9,6 +8,7 @@
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/View.h"
 #include "payment/ChargeViewController.h"
+#include "screen/BaseNavigationController.h"
 
 #include <array>
 

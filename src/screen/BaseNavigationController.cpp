@@ -1,4 +1,4 @@
-#include "app/BaseNavigationController.h"
+#include "screen/BaseNavigationController.h"
 
 #include "kit/media/Image.h"
 #include "kit/ui/Application.h"

@@ -1,4 +1,4 @@
-#include "account/PhotoSourceSheet.h"
+#include "screen/PhotoSourceSheet.h"
 
 #include "kit/media/JpegCodec.h"
 

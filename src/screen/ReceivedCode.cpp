@@ -1,4 +1,4 @@
-#include "account/ReceivedCode.h"
+#include "screen/ReceivedCode.h"
 
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Value.h"

@@ -1,6 +1,5 @@
-#include "app/TabbarController.h"
+#include "shell/TabbarController.h"
 
-#include "app/BaseNavigationController.h"
 #include "content/HomeViewController.h"
 #include "content/MineViewController.h"
 #include "goods/ShopCartViewController.h"
@@ -11,6 +10,7 @@
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarItem.h"
 #include "payment/ChargeViewController.h"
+#include "screen/BaseNavigationController.h"
 #include "support/ScreenDriver.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/LoadingViewController.h"
+#include "shell/LoadingViewController.h"
 
 #include "account/FindPasswordViewController.h"
 #include "account/LoginViewController.h"

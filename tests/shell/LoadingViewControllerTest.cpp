@@ -1,11 +1,11 @@
-#include "app/LoadingViewController.h"
+#include "shell/LoadingViewController.h"
 
 #include "account/FindPasswordViewController.h"
 #include "account/LoginViewController.h"
 #include "account/RegisterViewController.h"
-#include "app/BaseNavigationController.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/BaseNavigationController.h"
 #include "support/ScreenDriver.h"
 
 #include <gtest/gtest.h>

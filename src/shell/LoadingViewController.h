@@ -2,9 +2,9 @@
 // The welcome screen of a user who is logged out or whose first order is unpaid: a full-screen
 // picture with the ways on to login, registration and password recovery. It is the root of a
 // plain navigation stack and hides that stack's bar while it shows.
-#include "app/BaseViewController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "screen/BaseViewController.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "account/VerifyCodeCountdown.h"
+#include "screen/VerifyCodeCountdown.h"
 
-#include "account/AccountForm.h"
 #include "kit/foundation/Value.h"
+#include "screen/PageStyle.h"
 
 namespace lz {
 
@@ -9,11 +9,11 @@ void VerifyCodeCountdown::tick(long& secondsLeft, kit::Button& button, kit::Text
   if (secondsLeft != 0) {
     --secondsLeft;
     button.setTitle(kit::format("%ld秒后再次获取", secondsLeft));
-    button.setBackgroundColor(AccountForm::kCodeButtonWaitingColor);
+    button.setBackgroundColor(PageStyle::kCodeButtonWaitingColor);
     button.setUserInteractionEnabled(false);
     return;
   }
-  button.setBackgroundColor(AccountForm::kCodeButtonAgainColor);
+  button.setBackgroundColor(PageStyle::kCodeButtonAgainColor);
   button.setTitle("再次获取验证码");
   button.setUserInteractionEnabled(true);
   timer.invalidate();

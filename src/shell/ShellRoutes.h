@@ -1,0 +1,12 @@
+#pragma once
+// Tells the screens how to reach the top of the app (AppShell): the application delegate's
+// window, a new tab bar, a new welcome stack. Start-up installs it first; so do tests that
+// follow a screen up to the top.
+namespace lz {
+
+class ShellRoutes {
+ public:
+  static void install();
+};
+
+}  // namespace lz
