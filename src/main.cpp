@@ -9,6 +9,7 @@
 //   lanzhi --headless                          run without a window until stopped
 //   lanzhi --headless-once                     start, run what the launch posted, and exit
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/host/DesktopHost.h"
 #include "kit/host/HostOptions.h"
 #include "kit/render/Screenshot.h"
@@ -26,9 +27,11 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 void requestStop(int) { stopRequested = 1; }
 
-// Lets go of the screens while the singletons they talk to on their way out still exist.
+// Lets go of the screens while the singletons they talk to on their way out still exist, and
+// writes the session changes of the last turn.
 int finish(kit::Application& application, int status) {
   application.setDelegate(nullptr);
+  kit::UserDefaults::standard().synchronize();
   return status;
 }
 

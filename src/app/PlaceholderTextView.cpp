@@ -20,14 +20,12 @@ PlaceholderTextView::PlaceholderTextView(kit::Rect frame) : kit::TextView(frame)
   addSubview(label);
   placeholderLabel_ = label;
   setFont(kit::Font::systemFontOfSize(kFontSize));
-  // The observation ends with the view (see the destructor), so `this` is safe in it.
-  textChangeToken_ = kit::NotificationCenter::defaultCenter().addObserver(
+  // The subscription ends with the view, so `this` is safe in it.
+  textChangeSubscription_ = kit::NotificationSubscription(
       kit::kTextViewTextDidChangeNotification, [this](const kit::Notification&) { textDidChange(); }, this);
 }
 
-PlaceholderTextView::~PlaceholderTextView() {
-  kit::NotificationCenter::defaultCenter().removeObserver(textChangeToken_);
-}
+PlaceholderTextView::~PlaceholderTextView() = default;
 
 void PlaceholderTextView::setPlaceholder(std::string placeholder) {
   placeholder_ = std::move(placeholder);

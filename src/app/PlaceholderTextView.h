@@ -1,6 +1,6 @@
 #pragma once
 // A text view that shows a grey placeholder while it has no text.
-#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/NotificationSubscription.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextView.h"
 
@@ -35,7 +35,7 @@ class PlaceholderTextView : public kit::TextView {
   std::string placeholder_;
   kit::Color placeholderColor_ = kit::Color::rgb(213, 213, 213);
   std::weak_ptr<kit::Label> placeholderLabel_;
-  kit::NotificationCenter::Token textChangeToken_ = 0;
+  kit::NotificationSubscription textChangeSubscription_;
 };
 
 }  // namespace lz

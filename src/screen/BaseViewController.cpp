@@ -10,11 +10,7 @@ namespace lz {
 
 BaseViewController::BaseViewController() = default;
 
-BaseViewController::~BaseViewController() {
-  auto& center = kit::NotificationCenter::defaultCenter();
-  if (keyboardShowToken_) center.removeObserver(keyboardShowToken_);
-  if (keyboardHideToken_) center.removeObserver(keyboardHideToken_);
-}
+BaseViewController::~BaseViewController() = default;
 
 void BaseViewController::viewDidLoad() {
   kit::ViewController::viewDidLoad();
@@ -43,12 +39,11 @@ void BaseViewController::setUpForDismissKeyboard() {
   if (tapRecognizer_) return;
   tapRecognizer_ = std::make_shared<kit::TapGestureRecognizer>();
   tapRecognizer_->addTarget(this, &BaseViewController::tapAnywhereToDismissKeyboard);
-  // The observations die with the screen (see the destructor), so `this` is safe in them.
-  auto& center = kit::NotificationCenter::defaultCenter();
-  keyboardShowToken_ = center.addObserver(kit::kKeyboardWillShowNotification,
-                                          [this](const kit::Notification&) { keyboardWillShow(); });
-  keyboardHideToken_ = center.addObserver(kit::kKeyboardWillHideNotification,
-                                          [this](const kit::Notification&) { keyboardWillHide(); });
+  // The subscriptions end with the screen, so `this` is safe in them.
+  keyboardShowSubscription_ = kit::NotificationSubscription(
+      kit::kKeyboardWillShowNotification, [this](const kit::Notification&) { keyboardWillShow(); });
+  keyboardHideSubscription_ = kit::NotificationSubscription(
+      kit::kKeyboardWillHideNotification, [this](const kit::Notification&) { keyboardWillHide(); });
 }
 
 void BaseViewController::keyboardWillShow() {

@@ -6,7 +6,7 @@
 // Subclasses override the lifecycle hooks and call the base first. Call setupBackButton from
 // viewDidLoad or later (the bar button refers to the screen weakly, so the screen must be
 // owned by then). Override backAction to do something before leaving.
-#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/NotificationSubscription.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/ViewController.h"
@@ -48,8 +48,8 @@ class BaseViewController : public kit::ViewController, public kit::GestureRecogn
   void keyboardWillHide();
 
   std::shared_ptr<kit::TapGestureRecognizer> tapRecognizer_;
-  kit::NotificationCenter::Token keyboardShowToken_ = 0;
-  kit::NotificationCenter::Token keyboardHideToken_ = 0;
+  kit::NotificationSubscription keyboardShowSubscription_;
+  kit::NotificationSubscription keyboardHideSubscription_;
 };
 
 }  // namespace lz

@@ -5,8 +5,10 @@
 namespace kit {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-  static NotificationCenter center;
-  return center;
+  // Never destroyed: observations held by objects that outlive static destruction (a screen
+  // kept by the application at exit) still end safely.
+  static NotificationCenter* center = new NotificationCenter;
+  return *center;
 }
 
 NotificationCenter::Token NotificationCenter::addObserver(const std::string& name, Handler handler,

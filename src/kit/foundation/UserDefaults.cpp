@@ -1,5 +1,6 @@
 #include "kit/foundation/UserDefaults.h"
 
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
 
 #include <fcntl.h>
@@ -127,13 +128,20 @@ UserDefaults& UserDefaults::standard() {
 
 void UserDefaults::useFile(const std::string& path) {
   UserDefaults& defaults = standard();
+  defaults.synchronize();
   defaults.path_ = path;
   defaults.reload();
 }
 
 UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { reload(); }
 
+UserDefaults::~UserDefaults() {
+  synchronize();
+  *self_ = nullptr;
+}
+
 void UserDefaults::reload() {
+  synchronize();
   values_ = Json::object();
   if (::access(path_.c_str(), F_OK) != 0) return;  // never written, or removed on purpose
   if (auto stored = readStore(path_)) {
@@ -157,12 +165,41 @@ void UserDefaults::setObject(const std::string& key, const std::optional<Json>& 
   auto it = values_.find(key);
   if (it != values_.end() && *it == *value && lastSaveSucceeded_) return;  // nothing changes
   values_[key] = *value;
-  save();
+  changed();
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
   if (values_.erase(key) == 0 && lastSaveSucceeded_) return;
+  changed();
+}
+
+// The write of a turn's changes: posted once for all of them, and done when the posted task
+// runs, or when it is dropped without running (a loop reset), so no change waits for the next.
+struct UserDefaults::PendingWrite {
+  explicit PendingWrite(std::shared_ptr<UserDefaults*> store) : store(std::move(store)) {}
+  PendingWrite(const PendingWrite&) = delete;
+  PendingWrite& operator=(const PendingWrite&) = delete;
+  std::shared_ptr<UserDefaults*> store;
+  ~PendingWrite() {
+    if (*store) (*store)->synchronize();
+  }
+};
+
+void UserDefaults::changed() {
+  dirty_ = true;
+  if (!pendingWrite_.expired()) return;
+  auto write = std::make_shared<PendingWrite>(self_);
+  pendingWrite_ = write;
+  RunLoop::main().post([write] {
+    if (*write->store) (*write->store)->synchronize();
+  });
+}
+
+bool UserDefaults::synchronize() {
+  if (!dirty_) return lastSaveSucceeded_;
   save();
+  dirty_ = !lastSaveSucceeded_;
+  return lastSaveSucceeded_;
 }
 
 std::string UserDefaults::stringForKey(const std::string& key) const {
@@ -179,6 +216,7 @@ void UserDefaults::save() const {
   // Text that is not UTF-8 is stored with replacement characters rather than failing.
   const std::string bytes = values_.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
   lastSaveSucceeded_ = writeAtomically(path_, bytes) && writeAtomically(backupPath(), bytes);
+  ++writeCount_;
 }
 
 }  // namespace kit

@@ -3,8 +3,14 @@
 // (temporary file, flush, rename) with mode 0600. A damaged file never crashes the app and
 // never loses the last good state: every write also refreshes a second copy beside the file
 // ("<file>.bak"), which is read when the file itself is damaged.
+//
+// Changes are kept in memory at once and written together, once per turn of the main run
+// loop (a login sets some twenty keys in one turn: one write, not twenty). synchronize()
+// writes what is pending now; the app calls it at exit, and destroying a store does it too.
 #include "kit/foundation/Json.h"
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +26,9 @@ class UserDefaults {
   static void useFile(const std::string& path);
 
   explicit UserDefaults(std::string path);
+  ~UserDefaults();
+  UserDefaults(const UserDefaults&) = delete;
+  UserDefaults& operator=(const UserDefaults&) = delete;
 
   std::optional<Json> objectForKey(const std::string& key) const;
   // Setting nothing (an empty optional or a JSON null) removes the key.
@@ -33,19 +42,31 @@ class UserDefaults {
 
   const Json& dictionaryRepresentation() const { return values_; }
   const std::string& path() const { return path_; }
-  // Writes are immediate; this re-reads the file (as another process would see it).
+  // Writes what is pending, then re-reads the file (as another process would see it).
   void reload();
+  // Writes the pending changes now (nothing when there are none); answers whether the store
+  // on disk holds them.
+  bool synchronize();
   // Whether the last write reached the disk (false on a full disk or an unwritable folder;
   // the values stay set in memory and the next write tries again).
   bool lastSaveSucceeded() const { return lastSaveSucceeded_; }
+  // How many times the store was written (tests).
+  std::size_t writeCount() const { return writeCount_; }
 
  private:
+  struct PendingWrite;
+  void changed();
   void save() const;
   std::string backupPath() const { return path_ + ".bak"; }
 
   std::string path_;
   Json values_ = Json::object();
   mutable bool lastSaveSucceeded_ = true;
+  mutable std::size_t writeCount_ = 0;
+  bool dirty_ = false;
+  std::weak_ptr<PendingWrite> pendingWrite_;
+  // What a pending write reaches the store through; cleared when the store goes.
+  std::shared_ptr<UserDefaults*> self_ = std::make_shared<UserDefaults*>(this);
 };
 
 }  // namespace kit

@@ -129,6 +129,11 @@ long long integerValue(const Json& v) {
   }
 }
 
+std::string_view leadingDecimal(std::string_view text) {
+  const std::size_t start = skipSpace(text);
+  return text.substr(start, decimalPrefixLength(text, start));
+}
+
 double doubleValue(const Json& v) {
   switch (v.type()) {
     case Json::value_t::string: return doubleFromText(v.get_ref<const std::string&>());

@@ -4,6 +4,7 @@
 #include "kit/foundation/Json.h"
 
 #include <string>
+#include <string_view>
 
 namespace kit::value {
 
@@ -19,6 +20,9 @@ bool boolValue(const Json& v);
 // ".0" for integral values; booleans "1"/"0"; null or absent the empty text, never "(null)";
 // arrays and objects their compact JSON.
 std::string description(const Json& v);
+// The leading decimal number of a text after white space, as the text readers take it:
+// [sign] digits [. digits] [e [sign] digits], at least one digit; empty when there is none.
+std::string_view leadingDecimal(std::string_view text);
 
 }  // namespace kit::value
 

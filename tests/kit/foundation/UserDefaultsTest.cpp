@@ -1,8 +1,14 @@
 #include "kit/foundation/UserDefaults.h"
 
+#include "kit/foundation/RunLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,7 +63,7 @@ TEST_F(UserDefaultsTest, ValuesSurviveARestart) {
     defaults.setObject("gone", std::nullopt);
     defaults.setObject("alsoGone", Json("y"));
     defaults.setObject("alsoGone", Json(nullptr));
-    EXPECT_TRUE(defaults.lastSaveSucceeded());
+    EXPECT_TRUE(defaults.synchronize());
   }
   UserDefaults again(path_);
   EXPECT_EQ(again.objectForKey("token"), Json("abc"));
@@ -69,6 +75,7 @@ TEST_F(UserDefaultsTest, ValuesSurviveARestart) {
   EXPECT_EQ(again.objectForKey("alsoGone"), std::nullopt);
   EXPECT_EQ(again.objectForKey("neverSet"), std::nullopt);
   again.removeObjectForKey("token");
+  again.synchronize();
   EXPECT_EQ(UserDefaults(path_).objectForKey("token"), std::nullopt);
 }
 
@@ -91,6 +98,7 @@ TEST_F(UserDefaultsTest, FileIsPrivateAndFoldersAreMadeAsNeeded) {
   std::string nested = (dir_ / "a" / "b" / "defaults.json").string();
   UserDefaults defaults(nested);
   defaults.setObject("token", Json("secret"));
+  defaults.synchronize();
   ::umask(old);
   EXPECT_EQ(mode(nested), 0600u);
   EXPECT_EQ(mode(nested + ".bak"), 0600u);
@@ -98,6 +106,7 @@ TEST_F(UserDefaultsTest, FileIsPrivateAndFoldersAreMadeAsNeeded) {
   EXPECT_EQ(mode(dir_ / "a" / "b"), 0700u);
   // Rewrites keep the mode and leave no temporary files behind.
   defaults.setObject("token", Json("other"));
+  defaults.synchronize();
   EXPECT_EQ(mode(nested), 0600u);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir_ / "a" / "b")) names.push_back(entry.path().filename());
@@ -128,6 +137,7 @@ TEST_F(UserDefaultsTest, DamagedFileKeepsTheLastGoodState) {
   // The next write replaces the damaged file with the whole current state.
   UserDefaults reopened(path_);
   reopened.setObject("level", Json("2"));
+  reopened.synchronize();
   UserDefaults after(path_);
   EXPECT_EQ(after.objectForKey("token"), Json("abc"));
   EXPECT_EQ(after.objectForKey("level"), Json("2"));
@@ -145,6 +155,7 @@ TEST_F(UserDefaultsTest, BothCopiesDamagedStartsEmptyWithoutCrashing) {
   UserDefaults reopened(path_);
   EXPECT_TRUE(reopened.dictionaryRepresentation().empty());
   reopened.setObject("token", Json("new"));
+  reopened.synchronize();
   EXPECT_EQ(UserDefaults(path_).objectForKey("token"), Json("new"));
 }
 
@@ -161,6 +172,7 @@ TEST_F(UserDefaultsTest, ReloadSeesWhatAnotherWriterStored) {
   UserDefaults first(path_);
   UserDefaults second(path_);
   first.setObject("token", Json("abc"));
+  first.synchronize();
   EXPECT_EQ(second.objectForKey("token"), std::nullopt);
   second.reload();
   EXPECT_EQ(second.objectForKey("token"), Json("abc"));
@@ -170,10 +182,12 @@ TEST_F(UserDefaultsTest, AFailedWriteKeepsTheValueAndTriesAgain) {
   write(dir_ / "blocker", "a file where a folder should be");
   UserDefaults defaults((dir_ / "blocker" / "defaults.json").string());
   defaults.setObject("token", Json("abc"));
+  EXPECT_FALSE(defaults.synchronize());
   EXPECT_FALSE(defaults.lastSaveSucceeded());
   EXPECT_EQ(defaults.objectForKey("token"), Json("abc"));
   fs::remove(dir_ / "blocker");
   defaults.setObject("token", Json("abc"));  // the same value, written now
+  EXPECT_TRUE(defaults.synchronize());
   EXPECT_TRUE(defaults.lastSaveSucceeded());
   EXPECT_EQ(UserDefaults(defaults.path()).objectForKey("token"), Json("abc"));
 }
@@ -181,7 +195,7 @@ TEST_F(UserDefaultsTest, AFailedWriteKeepsTheValueAndTriesAgain) {
 TEST_F(UserDefaultsTest, TextThatIsNotUtf8IsStoredWithoutThrowing) {
   UserDefaults defaults(path_);
   EXPECT_NO_THROW(defaults.setObject("name", Json(std::string("\xff\xfe"))));
-  EXPECT_TRUE(defaults.lastSaveSucceeded());
+  EXPECT_TRUE(defaults.synchronize());
   EXPECT_TRUE(UserDefaults(path_).objectForKey("name"));
 }
 
@@ -196,8 +210,61 @@ TEST_F(UserDefaultsTest, StandardStoreFollowsTheDataFolderAndUseFile) {
   const std::string before = UserDefaults::standard().path();
   UserDefaults::useFile(path_);
   UserDefaults::standard().setObject("token", Json("abc"));
+  UserDefaults::standard().synchronize();
   EXPECT_EQ(UserDefaults(path_).objectForKey("token"), Json("abc"));
   UserDefaults::useFile(before);
+}
+
+TEST_F(UserDefaultsTest, ChangesOfOneTurnAreWrittenOnce) {
+  kit::RunLoop::main().reset();
+  UserDefaults defaults(path_);
+  for (int key = 0; key < 22; ++key) defaults.setObject("key" + std::to_string(key), Json(key));
+  EXPECT_EQ(defaults.writeCount(), 0u) << "nothing is written inside the turn";
+  EXPECT_FALSE(fs::exists(path_));
+  kit::RunLoop::main().runOnce();
+  EXPECT_EQ(defaults.writeCount(), 1u);
+  EXPECT_EQ(UserDefaults(path_).dictionaryRepresentation().size(), 22u);
+
+  defaults.setObject("key0", Json("changed"));
+  defaults.removeObjectForKey("key1");
+  kit::RunLoop::main().runOnce();
+  kit::RunLoop::main().runOnce();
+  EXPECT_EQ(defaults.writeCount(), 2u) << "the next turn's changes, once";
+  EXPECT_EQ(UserDefaults(path_).objectForKey("key0"), Json("changed"));
+  EXPECT_EQ(UserDefaults(path_).objectForKey("key1"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, PendingChangesAreWrittenWhenTheTurnIsDroppedOrTheStoreGoes) {
+  {
+    UserDefaults defaults(path_);
+    defaults.setObject("token", Json("abc"));
+    kit::RunLoop::main().reset();  // the posted write is dropped unrun: it writes as it goes
+    EXPECT_EQ(defaults.writeCount(), 1u);
+    defaults.setObject("level", Json("2"));  // a new turn's write is posted again
+  }
+  kit::RunLoop::main().runOnce();  // the store is gone: its posted write does nothing
+  UserDefaults again(path_);
+  EXPECT_EQ(again.objectForKey("token"), Json("abc"));
+  EXPECT_EQ(again.objectForKey("level"), Json("2")) << "written when the store went";
+}
+
+TEST_F(UserDefaultsTest, AKillAfterTheWriteLosesNothing) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    UserDefaults defaults(path_);
+    for (int key = 0; key < 22; ++key) defaults.setObject("key" + std::to_string(key), Json(key));
+    defaults.synchronize();
+    defaults.setObject("late", Json("not flushed"));
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  UserDefaults after(path_);
+  EXPECT_EQ(after.dictionaryRepresentation().size(), 22u);
+  EXPECT_EQ(after.objectForKey("key21"), Json(21));
+  EXPECT_EQ(after.objectForKey("late"), std::nullopt) << "a change of the turn the kill cut short";
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+#pragma once
+// What screen tests share: the screen driver, a local server standing in for the API server,
+// a logged-in session in a user-defaults file of the test's own, the routes to the top of the
+// app, and fresh picker, album and pasteboard stand-ins.
+//
+//   class BalanceScreenTest : public lz::test::ScreenTest {};
+//   TEST_F(BalanceScreenTest, ...) {
+//     reply("GET", "getMoney", {{"done", true}, {"result", ...}});
+//     auto screen = open<MyBalanceViewController>();
+//     EXPECT_TRUE(driver_.isShown("￥12.50"));
+//   }
+#include "app/SessionStore.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/media/JpegCodec.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/ImagePickerController.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/Pasteboard.h"
+#include "kit/ui/PhotoAlbum.h"
+#include "kit/ui/TextField.h"
+#include "screen/AppShell.h"
+#include "screen/BaseNavigationController.h"
+#include "screen/BaseViewController.h"
+#include "shell/ShellRoutes.h"
+#include "support/ScreenDriver.h"
+#include "support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <memory>
+#include <string>
+
+namespace lz::test {
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kToken = "tk-1";
+
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("lz-screen-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    ::setenv("LANZHI_DATA_DIR", folder_.c_str(), 1);
+    kit::UserDefaults::useFile((folder_ / "defaults.json").string());
+    // The bars' common look, as start-up sets it: its opaque image keeps content below them.
+    BaseNavigationController::load();
+    ShellRoutes::install();
+    SessionStore::shared().setToken(kit::Json(kToken));
+    server_.releaseAll();
+    server_.clearRequests();
+    savedBaseUrl_ = kit::HttpClient::shared().baseUrl();
+    static int testNumber = 0;
+    apiPrefix_ = "/t" + std::to_string(++testNumber) + "/api/";
+    kit::HttpClient::shared().setBaseUrl(server_.url(apiPrefix_));
+    kit::ImageLoader::shared().clearMemory();
+    kit::ImagePickerController::resetAvailability();
+    kit::PhotoAlbum::reset();
+    kit::Pasteboard::generalPasteboard().clear();
+  }
+
+  void TearDown() override {
+    AppShell::reset();
+    server_.releaseAll();
+    kit::HttpClient::shared().cancelAll();
+    kit::HttpClient::shared().setBaseUrl(savedBaseUrl_);
+    kit::ImagePickerController::resetAvailability();
+    kit::PhotoAlbum::reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // Turns the main loop until every exchange is over and its callbacks (and what they
+  // started) have run.
+  void settle() {
+    auto& client = kit::HttpClient::shared();
+    for (int round = 0; round < 20; ++round) {
+      kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 5);
+      driver_.pump();
+      if (client.isIdle() && kit::RunLoop::main().pendingTaskCount() == 0) return;
+    }
+  }
+
+  // Shows `screen` pushed above a plain root screen, lets its loads finish, and answers it.
+  template <class Screen>
+  std::shared_ptr<Screen> open(std::shared_ptr<Screen> screen) {
+    navigation_ = std::make_shared<kit::NavigationController>(std::make_shared<BaseViewController>());
+    driver_.show(navigation_);
+    navigation_->pushViewController(screen, false);
+    driver_.pump();
+    settle();
+    return screen;
+  }
+  template <class Screen>
+  std::shared_ptr<Screen> open() {
+    return open(std::make_shared<Screen>());
+  }
+
+  // Scripts a JSON reply on an API path ("changeGrade" for "<base>changeGrade").
+  void reply(const std::string& method, const std::string& path, const kit::Json& body) {
+    server_.replyJson(method, apiPrefix_ + path, body);
+  }
+  void reply(const std::string& method, const std::string& path, TestServer::Reply answer) {
+    server_.reply(method, apiPrefix_ + path, std::move(answer));
+  }
+  std::vector<TestServer::Request> requestsTo(const std::string& path) const {
+    return server_.requestsTo(apiPrefix_ + path);
+  }
+  std::string apiUrl(const std::string& path = "") const { return server_.url(apiPrefix_ + path); }
+
+  // One server for every test of the program: stopping a server waits for the connections
+  // the shared client keeps alive. Each test has its own path prefix, so no script of an
+  // earlier test answers a later one.
+  static TestServer& sharedServer() {
+    static TestServer server;
+    return server;
+  }
+
+  // What the progress overlay says while `act`'s request waits for its reply; the reply
+  // then goes out and its callbacks run.
+  std::optional<std::string> progressWhile(const std::function<void()>& act) {
+    server_.hold();
+    act();
+    auto text = driver_.progressText();
+    server_.releaseAll();
+    settle();
+    return text;
+  }
+
+  // Pairs in key order (the order of a form's pairs is no concern of the server's).
+  static TestServer::Pairs sorted(TestServer::Pairs pairs) {
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+  }
+
+  // The top alert's title and message, or ("-", "-") when none shows.
+  std::pair<std::string, std::string> shownAlert() const {
+    auto alert = driver_.alert();
+    if (!alert) return {"-", "-"};
+    return {alert->title().value_or(""), alert->message().value_or("")};
+  }
+
+  // The text of the newest message view, or "" when none shows.
+  std::string lastMessage() const {
+    auto all = driver_.messages();
+    return all.empty() ? "" : all.back();
+  }
+
+  // A picture as a person picks it: a small photo and its edited square.
+  static kit::ImagePtr photo(std::uint8_t shade = 90) { return kit::Image::filled(64, 48, shade, 120, 200); }
+  static kit::ImagePtr edited(std::uint8_t shade = 160) { return kit::Image::filled(40, 40, shade, 60, 30); }
+
+  static std::string jpegOf(const kit::ImagePtr& image) {
+    auto bytes = kit::JpegCodec::encode(*image, 0.8);
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  ::test::ScreenDriver driver_;
+  TestServer& server_ = sharedServer();
+  std::string apiPrefix_;
+  std::shared_ptr<kit::NavigationController> navigation_;
+  std::filesystem::path folder_;
+  std::string savedBaseUrl_;
+};
+
+}  // namespace lz::test
