@@ -16,7 +16,7 @@
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
 #include "screen/PhotoSourceSheet.h"
-#include "screen/ProgressHUD.h"
+#include "screen/Road.h"
 
 namespace lz {
 
@@ -218,22 +218,10 @@ void AuditViewController::selectLady() { setGender("2"); }
 // --- Load -------------------------------------------------------------------------------
 
 void AuditViewController::getAuditInfo() {
-  ProgressHUD::sharedInstance().showInView(view(), "加载中...");
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<GetAuditInfoApi>()->start(
-      [self](kit::HttpRequest& request) {
-        ProgressHUD::sharedInstance().dismiss();
-        auto& api = static_cast<GetAuditInfoApi&>(request);
-        if (!api.done()) {
-          MessageShowView::showMessage(api.errorMsg().value_or(""));
-          return;
-        }
-        self->fillForm(api.result());
-      },
-      [self](kit::HttpRequest&) {
-        ProgressHUD::sharedInstance().dismiss();
-        MessageShowView::showMessage("网络出错了");
-      });
+  road(*this, std::make_shared<GetAuditInfoApi>())
+      .progress("加载中...")
+      .onDone([](AuditViewController& self, GetAuditInfoApi& api) { self.fillForm(api.result()); })
+      .start();
 }
 
 void AuditViewController::fillForm(const kit::Json& result) {
@@ -314,34 +302,22 @@ void AuditViewController::nextAction() {
     return;
   }
   // One submission at a time: "保存" and "修改" do nothing while one is sent.
-  if (submitting_) return;
+  if (submitGuard_.busy()) return;
   submit();
 }
 
 void AuditViewController::submit() {
-  submitting_ = true;
-  ProgressHUD::sharedInstance().showInView(view(), "提交中...");
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<UpdateAuditInfoApi>(photoData_, wechatNameTextField()->text(), gender_, idCardTextField()->text(),
-                                       idCardAddressTextField()->text(), nowAddressTextField()->text(),
-                                       realNameTextField()->text(), wechatTextField()->text())
-      ->start(
-          [self](kit::HttpRequest& request) {
-            self->submitting_ = false;
-            ProgressHUD::sharedInstance().dismiss();
-            auto& api = static_cast<UpdateAuditInfoApi&>(request);
-            if (!api.done()) {
-              MessageShowView::showMessage(api.errorMsg().value_or(""));
-              return;
-            }
-            MessageShowView::showMessage("提交成功，请等待审核");
-            if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
-          },
-          [self](kit::HttpRequest&) {
-            self->submitting_ = false;
-            ProgressHUD::sharedInstance().dismiss();
-            MessageShowView::showMessage("网络出错了");
-          });
+  road(*this, std::make_shared<UpdateAuditInfoApi>(photoData_, wechatNameTextField()->text(), gender_,
+                                                   idCardTextField()->text(), idCardAddressTextField()->text(),
+                                                   nowAddressTextField()->text(), realNameTextField()->text(),
+                                                   wechatTextField()->text()))
+      .progress("提交中...")
+      .guardedBy(submitGuard_)
+      .onDone([](AuditViewController& self, UpdateAuditInfoApi&) {
+        MessageShowView::showMessage("提交成功，请等待审核");
+        if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
+      })
+      .start();
 }
 
 }  // namespace lz

@@ -11,6 +11,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 #include "screen/BaseViewController.h"
+#include "screen/InFlightGuard.h"
 
 #include <cstdint>
 #include <memory>
@@ -77,7 +78,7 @@ class AuditViewController : public BaseViewController,
 
   std::string gender_ = "1";
   std::optional<std::vector<std::uint8_t>> photoData_;
-  bool submitting_ = false;
+  InFlightGuard submitGuard_;
   std::shared_ptr<kit::ActionSheet> photoSheet_;
 
   std::shared_ptr<kit::ScrollView> scrollView_;

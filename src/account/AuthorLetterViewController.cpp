@@ -10,8 +10,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/PhotoAlbum.h"
-#include "screen/MessageShowView.h"
-#include "screen/ProgressHUD.h"
+#include "screen/Road.h"
 
 namespace lz {
 
@@ -81,21 +80,11 @@ void AuthorLetterViewController::imageDidFinishSavingWithErrorContextInfo(const 
 }
 
 void AuthorLetterViewController::loadData() {
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<GetAuthorizationLetterApi>()->start(
-      [self](kit::HttpRequest& request) {
-        ProgressHUD::sharedInstance().dismiss();
-        auto& api = static_cast<GetAuthorizationLetterApi&>(request);
-        if (!api.done()) {
-          MessageShowView::showMessage(api.errorMsg().value_or(""));
-          return;
-        }
-        self->authorImageView()->setImage(kit::ImageCodec::decode(api.responseString()));
-      },
-      [self](kit::HttpRequest&) {
-        ProgressHUD::sharedInstance().dismiss();
-        MessageShowView::showMessage("网络出错了");
-      });
+  road(*this, std::make_shared<GetAuthorizationLetterApi>())
+      .onDone([](AuthorLetterViewController& self, GetAuthorizationLetterApi& api) {
+        self.authorImageView()->setImage(kit::ImageCodec::decode(api.responseString()));
+      })
+      .start();
 }
 
 }  // namespace lz

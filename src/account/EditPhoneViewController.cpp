@@ -10,8 +10,8 @@
 #include "kit/ui/NavigationItem.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
-#include "screen/ProgressHUD.h"
 #include "screen/ReceivedCode.h"
+#include "screen/Road.h"
 #include "screen/VerifyCodeCountdown.h"
 
 namespace lz {
@@ -125,25 +125,20 @@ void EditPhoneViewController::sendVerifyCode() {
     MessageShowView::showMessage("请输入正确的手机号");
     return;
   }
-  ProgressHUD::sharedInstance().showInView(view(), "发送中...");
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<GetMyPhoneVerifyCodeApi>(phone)->start(
-      [self](kit::HttpRequest& request) {
-        ProgressHUD::sharedInstance().dismiss();
-        self->verifyTextField()->becomeFirstResponder();
-        auto& api = static_cast<GetMyPhoneVerifyCodeApi&>(request);
+  road(*this, std::make_shared<GetMyPhoneVerifyCodeApi>(phone))
+      .progress("发送中...")
+      .onReply([](EditPhoneViewController& self, GetMyPhoneVerifyCodeApi& api) {
+        self.verifyTextField()->becomeFirstResponder();
         if (!api.done()) {
-          MessageShowView::showMessage(api.errorMsg().value_or(""));
+          RoadSupport::showRefusal(api.errorMsg());
           return;
         }
-        self->timeSecond_ = VerifyCodeCountdown::kSeconds;
-        self->verifyCode_ = api.verifyVode();
-        VerifyCodeCountdown::start(self);
-      },
-      [self](kit::HttpRequest&) {
-        MessageShowView::showMessage("网络出错了！");
-        ProgressHUD::sharedInstance().dismiss();
-      });
+        self.timeSecond_ = VerifyCodeCountdown::kSeconds;
+        self.verifyCode_ = api.verifyVode();
+        VerifyCodeCountdown::start(kit::weakFrom(&self).lock());
+      })
+      .failureMessage("网络出错了！")
+      .start();
 }
 
 void EditPhoneViewController::countdownAction(kit::Timer& timer) {
@@ -163,23 +158,13 @@ void EditPhoneViewController::saveAction() {
   if (ObjectHelper::isNullString(code) || !ReceivedCode::matchesIgnoringCase(code, verifyCode_)) {
     return showAlert("验证码错误");
   }
-  ProgressHUD::sharedInstance().showInView(view(), "修改中...");
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<EditMyPhoneApi>(phone, code)->start(
-      [self](kit::HttpRequest& request) {
-        ProgressHUD::sharedInstance().dismiss();
-        auto& api = static_cast<EditMyPhoneApi&>(request);
-        if (!api.done()) {
-          MessageShowView::showMessage(api.errorMsg().value_or(""));
-          return;
-        }
+  road(*this, std::make_shared<EditMyPhoneApi>(phone, code))
+      .progress("修改中...")
+      .onDone([](EditPhoneViewController& self, EditMyPhoneApi&) {
         MessageShowView::showMessage("修改成功");
-        if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
-      },
-      [self](kit::HttpRequest&) {
-        MessageShowView::showMessage("网络出错了");
-        ProgressHUD::sharedInstance().dismiss();
-      });
+        if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
+      })
+      .start();
 }
 
 }  // namespace lz

@@ -10,7 +10,7 @@
 #include "kit/ui/NavigationItem.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
-#include "screen/ProgressHUD.h"
+#include "screen/Road.h"
 
 namespace lz {
 
@@ -95,19 +95,16 @@ void EditWechatViewController::saveWeChat() {
     MessageShowView::showMessage("请填写微信号");
     return;
   }
-  ProgressHUD::sharedInstance().showInView(view(), "修改中...");
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<UpdateInformationApi>(wechatId, "", "", "", "", std::nullopt, "", "", "")
-      ->start(
-          [self](kit::HttpRequest& request) {
-            ProgressHUD::sharedInstance().dismiss();
-            auto& api = static_cast<UpdateInformationApi&>(request);
-            const std::string message = api.done() ? "修改成功！" : api.errorMsg().value_or("");
-            std::make_shared<kit::AlertView>("提示", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
-            if (!api.done()) return;
-            if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
-          },
-          [self](kit::HttpRequest&) { ProgressHUD::sharedInstance().dismiss(); });
+  road(*this, std::make_shared<UpdateInformationApi>(wechatId, "", "", "", "", std::nullopt, "", "", ""))
+      .progress("修改中...")
+      .onReply([](EditWechatViewController& self, UpdateInformationApi& api) {
+        const std::string message = api.done() ? "修改成功！" : api.errorMsg().value_or("");
+        std::make_shared<kit::AlertView>("提示", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+        if (!api.done()) return;
+        if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
+      })
+      .failureMessage("")
+      .start();
 }
 
 }  // namespace lz

@@ -8,6 +8,7 @@
 #include "kit/ui/NavigationController.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/Road.h"
 #include "screen/PageStyle.h"
 
 namespace lz {
@@ -97,19 +98,13 @@ void FindPasswordStep2ViewController::submitAction() {
   }
   // No indicator and the button stays live; a reset that never reached the server is told
   // as the first step tells its failed code request.
-  auto self = std::static_pointer_cast<FindPasswordStep2ViewController>(shared_from_this());
-  std::make_shared<FindPasswordApi>(phone_, verifyCode_, password, confirmation)
-      ->start([self](kit::HttpRequest& request) { self->resetAnswered(static_cast<FindPasswordApi&>(request)); },
-              [](kit::HttpRequest&) { MessageShowView::showMessage("网络出错了！"); });
-}
-
-void FindPasswordStep2ViewController::resetAnswered(const FindPasswordApi& api) {
-  if (!api.done()) {
-    MessageShowView::showMessage(api.errorMsg().value_or(""));
-    return;
-  }
-  MessageShowView::showMessage("密码找回成功，请重新登录");
-  if (auto navigation = navigationController()) navigation->popToRootViewControllerAnimated(true);
+  road(*this, std::make_shared<FindPasswordApi>(phone_, verifyCode_, password, confirmation))
+      .onDone([](FindPasswordStep2ViewController& self, FindPasswordApi&) {
+        MessageShowView::showMessage("密码找回成功，请重新登录");
+        if (auto navigation = self.navigationController()) navigation->popToRootViewControllerAnimated(true);
+      })
+      .failureMessage("网络出错了！")
+      .start();
 }
 
 }  // namespace lz

@@ -14,7 +14,6 @@
 
 namespace lz {
 
-class FindPasswordApi;
 
 class FindPasswordStep2ViewController : public BaseViewController {
  public:
@@ -42,7 +41,6 @@ class FindPasswordStep2ViewController : public BaseViewController {
  private:
   void layoutPageSubviews();
   std::optional<std::string> firstFailedCheck(const std::string& password, const std::string& confirmation) const;
-  void resetAnswered(const FindPasswordApi& api);
 
   std::string phone_;
   std::string verifyCode_;

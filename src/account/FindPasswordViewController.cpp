@@ -9,9 +9,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/Lazy.h"
-#include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
-#include "screen/ProgressHUD.h"
 #include "screen/ReceivedCode.h"
 #include "screen/SmsCodeRequest.h"
 #include "screen/VerifyCodeCountdown.h"
@@ -89,14 +87,14 @@ void FindPasswordViewController::layoutPageSubviews() {
 // --- SMS code ---------------------------------------------------------------------------
 
 void FindPasswordViewController::sendVerifyCode() {
-  auto self = std::static_pointer_cast<FindPasswordViewController>(shared_from_this());
-  SmsCodeRequest::send<GetFindPasswordVerifyCodeApi>(view(), *verifyTextField(), phoneTextField()->text(),
-                           [self](const GetFindPasswordVerifyCodeApi& api) { self->verifyCodeAnswered(api); });
+  SmsCodeRequest::send<GetFindPasswordVerifyCodeApi>(
+      *this, *verifyTextField(), phoneTextField()->text(),
+      [](FindPasswordViewController& self, GetFindPasswordVerifyCodeApi& api) { self.verifyCodeAnswered(api); });
 }
 
 void FindPasswordViewController::verifyCodeAnswered(const GetFindPasswordVerifyCodeApi& api) {
   if (!api.done()) {
-    MessageShowView::showMessage(api.errorMsg().value_or(""));
+    RoadSupport::showRefusal(api.errorMsg());
     return;
   }
   timeSecond_ = VerifyCodeCountdown::kSeconds;

@@ -13,10 +13,9 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "screen/AppShell.h"
-#include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
 #include "screen/PhotoSourceSheet.h"
-#include "screen/ProgressHUD.h"
+#include "screen/Road.h"
 
 namespace lz {
 
@@ -229,26 +228,16 @@ void InformationViewController::uploadAvatar(const kit::ImagePtr& edited) {
   auto bytes = PhotoSourceSheet::jpeg(*edited);
   if (bytes.empty()) return;
   logoData_ = std::move(bytes);
-  ProgressHUD::sharedInstance().showInView(view(), "上传中...");
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<UpdateInformationApi>("", "", "", "", "", logoData_, "", "", "")
-      ->start(
-          [self, edited](kit::HttpRequest& request) {
-            ProgressHUD::sharedInstance().dismiss();
-            auto& api = static_cast<UpdateInformationApi&>(request);
-            if (!api.done()) {
-              MessageShowView::showMessage(api.errorMsg().value_or(""));
-              return;
-            }
-            std::make_shared<kit::AlertView>("", "上传成功", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
-            auto avatar = self->informationView()->logoImageView();
-            avatar->setImageLoadKey("");
-            avatar->setImage(edited);
-          },
-          [self](kit::HttpRequest&) {
-            ProgressHUD::sharedInstance().dismiss();
-            MessageShowView::showMessage("网络出错了！");
-          });
+  road(*this, std::make_shared<UpdateInformationApi>("", "", "", "", "", logoData_, "", "", ""))
+      .progress("上传中...")
+      .onDone([edited](InformationViewController& self, UpdateInformationApi&) {
+        std::make_shared<kit::AlertView>("", "上传成功", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+        auto avatar = self.informationView()->logoImageView();
+        avatar->setImageLoadKey("");
+        avatar->setImage(edited);
+      })
+      .failureMessage("网络出错了！")
+      .start();
 }
 
 // --- Logout -----------------------------------------------------------------------------

@@ -8,8 +8,7 @@
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/PhotoAlbum.h"
 #include "kit/ui/Screen.h"
-#include "screen/MessageShowView.h"
-#include "screen/ProgressHUD.h"
+#include "screen/Road.h"
 
 namespace lz {
 
@@ -74,60 +73,31 @@ void InvitationCodeVC::loadData() {
 
 // A refused level list leaves no levels to choose, without a message.
 void InvitationCodeVC::loadLevelData() {
-  ProgressHUD::sharedInstance().showInView(view(), "加载中...");
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<GetLevelListAPI>()->start(
-      [self](kit::HttpRequest& request) {
-        ProgressHUD::sharedInstance().dismiss();
-        self->levelList_ = static_cast<GetLevelListAPI&>(request).levelList();
-      },
-      [self](kit::HttpRequest&) {
-        ProgressHUD::sharedInstance().dismiss();
-        MessageShowView::showMessage("网络出错了");
-      });
+  road(*this, std::make_shared<GetLevelListAPI>())
+      .progress("加载中...")
+      .onReply([](InvitationCodeVC& self, GetLevelListAPI& api) { self.levelList_ = api.levelList(); })
+      .start();
 }
 
 // A refused code list leaves the cards as they were, without a message.
 void InvitationCodeVC::loadInviteCodeData() {
-  ProgressHUD::sharedInstance().showInView(view(), "加载中...");
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<GetInviteCodeListAPI>()->start(
-      [self](kit::HttpRequest& request) {
-        ProgressHUD::sharedInstance().dismiss();
-        auto& api = static_cast<GetInviteCodeListAPI&>(request);
+  road(*this, std::make_shared<GetInviteCodeListAPI>())
+      .progress("加载中...")
+      .onReply([](InvitationCodeVC& self, GetInviteCodeListAPI& api) {
         if (!api.done()) return;
-        self->inviteCodeList_ = api.inviteCodeList().value_or(std::vector<InviteCodeModel>{});
-        self->codeCollectionView()->reloadData();
-      },
-      [self](kit::HttpRequest&) {
-        ProgressHUD::sharedInstance().dismiss();
-        MessageShowView::showMessage("网络出错了");
-      });
+        self.inviteCodeList_ = api.inviteCodeList().value_or(std::vector<InviteCodeModel>{});
+        self.codeCollectionView()->reloadData();
+      })
+      .start();
 }
 
+// One new code per tap: "获取" does nothing while a code is being made.
 void InvitationCodeVC::postInviteCode() {
-  // One new code per tap: "获取" does nothing while a code is being made.
-  if (requestingCode_) return;
-  requestingCode_ = true;
-  ProgressHUD::sharedInstance().showInView(view(), "加载中...");
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<GetInviteCodeAPI>(selectedLevel_, selectedType_.value_or(""))
-      ->start(
-          [self](kit::HttpRequest& request) {
-            self->requestingCode_ = false;
-            ProgressHUD::sharedInstance().dismiss();
-            auto& api = static_cast<GetInviteCodeAPI&>(request);
-            if (api.done()) {
-              self->loadInviteCodeData();
-            } else {
-              MessageShowView::showMessage(api.errorMsg().value_or(""));
-            }
-          },
-          [self](kit::HttpRequest&) {
-            self->requestingCode_ = false;
-            ProgressHUD::sharedInstance().dismiss();
-            MessageShowView::showMessage("网络出错了");
-          });
+  road(*this, std::make_shared<GetInviteCodeAPI>(selectedLevel_, selectedType_.value_or("")))
+      .progress("加载中...")
+      .guardedBy(codeGuard_)
+      .onDone([](InvitationCodeVC& self, GetInviteCodeAPI&) { self.loadInviteCodeData(); })
+      .start();
 }
 
 // --- Grid -------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/CollectionView.h"
 #include "screen/BaseViewController.h"
+#include "screen/InFlightGuard.h"
 
 #include <memory>
 #include <optional>
@@ -71,7 +72,7 @@ class InvitationCodeVC : public BaseViewController,
   long long selectedLevel_ = 0;
   std::optional<std::string> selectedType_;
   std::vector<InviteCodeModel> inviteCodeList_;
-  bool requestingCode_ = false;
+  InFlightGuard codeGuard_;
 };
 
 }  // namespace lz

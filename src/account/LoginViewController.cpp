@@ -14,9 +14,8 @@
 #include "kit/ui/NavigationController.h"
 #include "screen/AppShell.h"
 #include "screen/Lazy.h"
-#include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
-#include "screen/ProgressHUD.h"
+#include "screen/Road.h"
 #include "sdk/PushClient.h"
 
 namespace lz {
@@ -155,26 +154,17 @@ void LoginViewController::loginAction() {
     showAlert("手机号或密码错误");
     return;
   }
-  auto api = std::make_shared<LoginApi>(phone, ObjectHelper::md5StringForString(password));
-  ProgressHUD::sharedInstance().showInView(view(), "登录中...");
-  // The callbacks keep the screen alive until they have run.
-  auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
-  api->start(
-      [self](kit::HttpRequest& request) {
-        ProgressHUD::sharedInstance().dismiss();
-        self->loginSucceeded(static_cast<LoginApi&>(request));
-      },
-      [](kit::HttpRequest&) {
-        MessageShowView::showMessage("网络出错了");
-        ProgressHUD::sharedInstance().dismiss();
-      });
+  road(*this, std::make_shared<LoginApi>(phone, ObjectHelper::md5StringForString(password)))
+      .progress("登录中...")
+      .onReply([](LoginViewController& self, LoginApi& api) { self.loginSucceeded(api); })
+      .start();
 }
 
 void LoginViewController::loginSucceeded(const LoginApi& api) {
   const kit::Json& result = api.result();
   // A reply without a user record is a refusal, whatever its `done` says.
   if (!api.done() || !result.is_object()) {
-    MessageShowView::showMessage(api.errorMsg().value_or(""));
+    RoadSupport::showRefusal(api.errorMsg());
     return;
   }
   storeSession(result);

@@ -11,7 +11,7 @@
 #include "kit/ui/TapGestureRecognizer.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
-#include "screen/ProgressHUD.h"
+#include "screen/Road.h"
 
 namespace lz {
 
@@ -142,31 +142,25 @@ void MyRankViewController::fitConditionView(const std::shared_ptr<kit::View>& la
 // --- Load -------------------------------------------------------------------------------
 
 void MyRankViewController::loadData() {
-  ProgressHUD::sharedInstance().showInView(view(), "加载中...");
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<ChangeGradeApi>()->start(
-      [self](kit::HttpRequest& request) {
-        ProgressHUD::sharedInstance().dismiss();
-        auto& api = static_cast<ChangeGradeApi&>(request);
-        if (!api.done()) {
-          MessageShowView::showMessage(kit::value::description(kit::field(kit::field(api.reply(), "msgs"), "error")));
-          return;
-        }
+  road(*this, std::make_shared<ChangeGradeApi>())
+      .progress("加载中...")
+      .onDone([](MyRankViewController& self, ChangeGradeApi& api) {
         const kit::Json& result = api.result();
-        self->currenNameButton()->setTitle(kit::value::description(kit::field(result, "currentLevelName")));
+        self.currenNameButton()->setTitle(kit::value::description(kit::field(result, "currentLevelName")));
         const kit::Json& levels = kit::field(result, "upgradeLevels");
-        self->levelArray_ = levels.is_array() ? levels : kit::Json::array();
-        self->isFull_ = kit::value::boolValue(kit::field(result, "isFull"));
+        self.levelArray_ = levels.is_array() ? levels : kit::Json::array();
+        self.isFull_ = kit::value::boolValue(kit::field(result, "isFull"));
         // No level on offer leaves the level row, the conditions and the button idle.
-        if (self->levelArray_.empty()) return;
-        const kit::Json& first = self->levelArray_.front();
-        self->showLevel(first);
-        self->loadCoditionView(kit::field(first, "complete"), kit::value::integerValue(kit::field(first, "isCanUpgrade")));
-      },
-      [self](kit::HttpRequest&) {
-        ProgressHUD::sharedInstance().dismiss();
-        MessageShowView::showMessage("网络出错了");
-      });
+        if (self.levelArray_.empty()) return;
+        const kit::Json& first = self.levelArray_.front();
+        self.showLevel(first);
+        self.loadCoditionView(kit::field(first, "complete"), kit::value::integerValue(kit::field(first, "isCanUpgrade")));
+      })
+      // This refusal carries its text under "msgs", not "error".
+      .onRefused([](MyRankViewController&, ChangeGradeApi& api) {
+        MessageShowView::showMessage(kit::value::description(kit::field(kit::field(api.reply(), "msgs"), "error")));
+      })
+      .start();
 }
 
 void MyRankViewController::showLevel(const kit::Json& level) {
@@ -255,28 +249,14 @@ void MyRankViewController::upgradeAction() {
     return;
   }
   // One application at a time: a second tap while it is sent does nothing.
-  if (applying_) return;
-  applying_ = true;
-  ProgressHUD::sharedInstance().showInView(view(), "处理中...");
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<UpgradeApi>(levelId_, std::nullopt, "", "", "", "", "")
-      ->start(
-          [self](kit::HttpRequest& request) {
-            self->applying_ = false;
-            ProgressHUD::sharedInstance().dismiss();
-            auto& api = static_cast<UpgradeApi&>(request);
-            if (!api.done()) {
-              MessageShowView::showMessage(api.errorMsg().value_or(""));
-              return;
-            }
-            std::make_shared<kit::AlertView>("提示", "申请成功！", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
-            if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
-          },
-          [self](kit::HttpRequest&) {
-            self->applying_ = false;
-            ProgressHUD::sharedInstance().dismiss();
-            MessageShowView::showMessage("网络出错了");
-          });
+  road(*this, std::make_shared<UpgradeApi>(levelId_, std::nullopt, "", "", "", "", ""))
+      .progress("处理中...")
+      .guardedBy(applyGuard_)
+      .onDone([](MyRankViewController& self, UpgradeApi&) {
+        std::make_shared<kit::AlertView>("提示", "申请成功！", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+        if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
+      })
+      .start();
 }
 
 }  // namespace lz

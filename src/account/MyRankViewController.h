@@ -8,6 +8,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "screen/BaseViewController.h"
+#include "screen/InFlightGuard.h"
 
 #include <memory>
 #include <string>
@@ -57,7 +58,7 @@ class MyRankViewController : public BaseViewController, public kit::ActionSheetD
   kit::Json levelArray_ = kit::Json::array();
   std::string levelId_;
   bool isFull_ = false;
-  bool applying_ = false;
+  InFlightGuard applyGuard_;
   std::shared_ptr<kit::ActionSheet> levelSheet_;
 
   std::shared_ptr<kit::View> currentView_;

@@ -9,9 +9,8 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
-#include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
-#include "screen/ProgressHUD.h"
+#include "screen/Road.h"
 
 namespace lz {
 
@@ -178,23 +177,13 @@ void RankingViewController::layoutPageSubviews() {
 // --- Actions ----------------------------------------------------------------------------
 
 void RankingViewController::cancelAction() {
-  ProgressHUD::sharedInstance().showInView(view(), "取消中...");
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<CancelGradeApi>()->start(
-      [self](kit::HttpRequest& request) {
-        ProgressHUD::sharedInstance().dismiss();
-        auto& api = static_cast<CancelGradeApi&>(request);
-        if (!api.done()) {
-          MessageShowView::showMessage(api.errorMsg().value_or(""));
-          return;
-        }
+  road(*this, std::make_shared<CancelGradeApi>())
+      .progress("取消中...")
+      .onDone([](RankingViewController& self, CancelGradeApi&) {
         std::make_shared<kit::AlertView>("提示", "取消成功", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
-        if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
-      },
-      [self](kit::HttpRequest&) {
-        ProgressHUD::sharedInstance().dismiss();
-        MessageShowView::showMessage("网络出错了");
-      });
+        if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
+      })
+      .start();
 }
 
 void RankingViewController::buyAciton() {

@@ -205,7 +205,7 @@ void RegisterStep2ViewController::nextAction() {
                                            realNameTextField()->text(), gender_, idCardTextField()->text(),
                                            idCardAddressTextField()->text(), addressTextField()->text(),
                                            wechatTextField()->text(), wechatNameTextField()->text());
-  RegisterSubmission::send(std::static_pointer_cast<BaseViewController>(shared_from_this()), api);
+  RegisterSubmission::send(*this, registerGuard_, std::move(api));
 }
 
 }  // namespace lz

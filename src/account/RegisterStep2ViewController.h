@@ -8,6 +8,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
 #include "screen/BaseViewController.h"
+#include "screen/InFlightGuard.h"
 
 #include <array>
 #include <memory>
@@ -78,6 +79,7 @@ class RegisterStep2ViewController : public BaseViewController, public Registrati
   // The lines under the first six rows.
   std::array<std::shared_ptr<kit::View>, kRows - 1> lines_;
   std::shared_ptr<kit::Button> nextButton_;
+  InFlightGuard registerGuard_;
 };
 
 }  // namespace lz

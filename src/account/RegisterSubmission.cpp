@@ -7,8 +7,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/AppShell.h"
-#include "screen/MessageShowView.h"
-#include "screen/ProgressHUD.h"
+#include "screen/Road.h"
 
 namespace lz {
 
@@ -44,25 +43,19 @@ constexpr RegisterSessionWrite kRegisterWrites[] = {
 
 }  // namespace
 
-void RegisterSubmission::send(const std::shared_ptr<BaseViewController>& screen,
-                              const std::shared_ptr<RegisterApi>& api) {
-  ProgressHUD::sharedInstance().showInView(screen->view(), "注册中");
-  api->start(
-      [screen](kit::HttpRequest& request) {
-        ProgressHUD::sharedInstance().dismiss();
-        answered(*screen, static_cast<RegisterApi&>(request));
-      },
-      [](kit::HttpRequest&) {
-        MessageShowView::showMessage("网络出错了");
-        ProgressHUD::sharedInstance().dismiss();
-      });
+void RegisterSubmission::send(BaseViewController& screen, InFlightGuard& guard, std::shared_ptr<RegisterApi> api) {
+  road(screen, std::move(api))
+      .progress("注册中")
+      .guardedBy(guard)
+      .onReply([](BaseViewController& self, RegisterApi& api) { answered(self, api); })
+      .start();
 }
 
 void RegisterSubmission::answered(BaseViewController& screen, const RegisterApi& api) {
   const kit::Json& result = api.result();
   // Without the new user's record nothing can be stored: told like a refusal.
   if (!api.done() || !result.is_object()) {
-    MessageShowView::showMessage(api.errorMsg().value_or(""));
+    RoadSupport::showRefusal(api.errorMsg());
     return;
   }
   const long long payPrepay = kit::value::integerValue(kit::field(result, "pay_prepay"));

@@ -4,6 +4,7 @@
 // (first order unpaid, pushed on the step's stack) or a new tab bar as the window's root.
 #include "kit/foundation/Json.h"
 #include "screen/BaseViewController.h"
+#include "screen/InFlightGuard.h"
 
 #include <memory>
 
@@ -13,8 +14,9 @@ class RegisterApi;
 
 class RegisterSubmission {
  public:
-  // Shows "注册中" over the screen and starts the request; the callbacks hold the screen.
-  static void send(const std::shared_ptr<BaseViewController>& screen, const std::shared_ptr<RegisterApi>& api);
+  // Shows "注册中" over the screen and starts the request, unless the screen's registration
+  // guard shows one under way.
+  static void send(BaseViewController& screen, InFlightGuard& guard, std::shared_ptr<RegisterApi> api);
 
   // Writes the session keys a registration carries, in their order; a key missing from the
   // reply removes its session key. userId, uuId and audit are left alone.

@@ -13,10 +13,9 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/Lazy.h"
-#include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
-#include "screen/ProgressHUD.h"
 #include "screen/ReceivedCode.h"
+#include "screen/Road.h"
 #include "screen/SmsCodeRequest.h"
 #include "screen/VerifyCodeCountdown.h"
 
@@ -211,9 +210,9 @@ void RegisterViewController::layoutPageSubviews() {
 // --- SMS code ---------------------------------------------------------------------------
 
 void RegisterViewController::sendVerifyCode() {
-  auto self = std::static_pointer_cast<RegisterViewController>(shared_from_this());
-  SmsCodeRequest::send<GetVerifyCodeApi>(view(), *verifyTextField(), phoneTextField()->text(),
-                           [self](const GetVerifyCodeApi& api) { self->verifyCodeAnswered(api); });
+  SmsCodeRequest::send<GetVerifyCodeApi>(
+      *this, *verifyTextField(), phoneTextField()->text(),
+      [](RegisterViewController& self, GetVerifyCodeApi& api) { self.verifyCodeAnswered(api); });
 }
 
 void RegisterViewController::verifyCodeAnswered(const GetVerifyCodeApi& api) {
@@ -265,25 +264,19 @@ void RegisterViewController::nextAction() {
     showAlert(std::string("提示"), *failure);
     return;
   }
-  ProgressHUD::sharedInstance().showInView(view(), "验证中...");
-  auto self = std::static_pointer_cast<RegisterViewController>(shared_from_this());
-  std::make_shared<CheckInviteCodeApi>(entries.inviteCode())
-      ->start(
-          [self, entries](kit::HttpRequest& request) {
-            ProgressHUD::sharedInstance().dismiss();
-            self->inviteCodeAnswered(static_cast<CheckInviteCodeApi&>(request), entries);
-          },
-          [](kit::HttpRequest&) {
-            ProgressHUD::sharedInstance().dismiss();
-            MessageShowView::showMessage("网络出错了");
-          });
+  road(*this, std::make_shared<CheckInviteCodeApi>(entries.inviteCode()))
+      .progress("验证中...")
+      .onReply([entries](RegisterViewController& self, CheckInviteCodeApi& api) {
+        self.inviteCodeAnswered(api, entries);
+      })
+      .start();
 }
 
 void RegisterViewController::inviteCodeAnswered(const CheckInviteCodeApi& api, const RegistrationValues& entries) {
   const kit::Json& result = api.result();
   // Without the code's record there is nothing to go on with: told like a refusal.
   if (!api.done() || !result.is_object()) {
-    MessageShowView::showMessage(api.errorMsg().value_or(""));
+    RoadSupport::showRefusal(api.errorMsg());
     return;
   }
   showAlert(std::nullopt, kit::format("您注册的级别是：%s，上级是：%s",

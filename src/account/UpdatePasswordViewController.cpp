@@ -7,7 +7,7 @@
 #include "kit/ui/NavigationItem.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
-#include "screen/ProgressHUD.h"
+#include "screen/Road.h"
 
 namespace lz {
 
@@ -127,25 +127,14 @@ void UpdatePasswordViewController::layoutPageSubviews() {
 }
 
 void UpdatePasswordViewController::updateAction() {
-  ProgressHUD::sharedInstance().showInView(view(), "修改中...");
-  auto self = kit::weakFrom(this).lock();
-  std::make_shared<UpdateInformationApi>("", "", "", "", "", std::nullopt, oldPsdTextField()->text(),
-                                         psdTextField()->text(), confirmPsdTextField()->text())
-      ->start(
-          [self](kit::HttpRequest& request) {
-            ProgressHUD::sharedInstance().dismiss();
-            auto& api = static_cast<UpdateInformationApi&>(request);
-            if (!api.done()) {
-              MessageShowView::showMessage(api.errorMsg().value_or(""));
-              return;
-            }
-            MessageShowView::showMessage("修改成功");
-            if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
-          },
-          [self](kit::HttpRequest&) {
-            ProgressHUD::sharedInstance().dismiss();
-            MessageShowView::showMessage("网络出错了");
-          });
+  road(*this, std::make_shared<UpdateInformationApi>("", "", "", "", "", std::nullopt, oldPsdTextField()->text(),
+                                                     psdTextField()->text(), confirmPsdTextField()->text()))
+      .progress("修改中...")
+      .onDone([](UpdatePasswordViewController& self, UpdateInformationApi&) {
+        MessageShowView::showMessage("修改成功");
+        if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
+      })
+      .start();
 }
 
 void UpdatePasswordViewController::findPsdAction() {

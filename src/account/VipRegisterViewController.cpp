@@ -81,7 +81,7 @@ void VipRegisterViewController::nextAction() {
   }
   auto api = std::make_shared<RegisterApi>(phone(), verifyCode(), password(), payPassword(), inviteCode(), realName,
                                            "", "", "", "", wechat, "");
-  RegisterSubmission::send(std::static_pointer_cast<BaseViewController>(shared_from_this()), api);
+  RegisterSubmission::send(*this, registerGuard_, std::move(api));
 }
 
 }  // namespace lz

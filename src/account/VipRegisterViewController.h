@@ -8,6 +8,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
 #include "screen/BaseViewController.h"
+#include "screen/InFlightGuard.h"
 
 #include <memory>
 
@@ -40,6 +41,7 @@ class VipRegisterViewController : public BaseViewController, public Registration
   std::shared_ptr<kit::ImageView> icon7ImageView_;
   std::shared_ptr<kit::TextField> wechatTextField_;
   std::shared_ptr<kit::Button> nextButton_;
+  InFlightGuard registerGuard_;
 };
 
 }  // namespace lz
