@@ -7,6 +7,7 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "payment/UpdatePayPasswordViewController.h"
+#include "screen/Lazy.h"
 #include "screen/PageStyle.h"
 
 namespace lz {
@@ -60,41 +61,37 @@ void AccountSecurityViewController::openPayPassword() {
 }
 
 std::shared_ptr<kit::View> AccountSecurityViewController::loginPsdView() {
-  if (!loginPsdView_) {
-    loginPsdView_ = PageStyle::panel();
-    loginPsdView_->addSubview(loginTitleLabel());
-    loginPsdView_->addSubview(loginMoreImageView());
-  }
-  return loginPsdView_;
+  return lazy(loginPsdView_, [&] {
+    auto made = PageStyle::panel();
+    made->addSubview(loginTitleLabel());
+    made->addSubview(loginMoreImageView());
+    return made;
+  });
 }
 
 std::shared_ptr<kit::Label> AccountSecurityViewController::loginTitleLabel() {
-  if (!loginTitleLabel_) loginTitleLabel_ = rowTitle("修改登录密码");
-  return loginTitleLabel_;
+  return lazy(loginTitleLabel_, [] { return rowTitle("修改登录密码"); });
 }
 
 std::shared_ptr<kit::ImageView> AccountSecurityViewController::loginMoreImageView() {
-  if (!loginMoreImageView_) loginMoreImageView_ = std::make_shared<kit::ImageView>(kit::Image::named("center_back"));
-  return loginMoreImageView_;
+  return lazy(loginMoreImageView_, [&] { return std::make_shared<kit::ImageView>(kit::Image::named("center_back")); });
 }
 
 std::shared_ptr<kit::View> AccountSecurityViewController::payPsdView() {
-  if (!payPsdView_) {
-    payPsdView_ = PageStyle::panel();
-    payPsdView_->addSubview(payTitleLabel());
-    payPsdView_->addSubview(payMoreImageView());
-  }
-  return payPsdView_;
+  return lazy(payPsdView_, [&] {
+    auto made = PageStyle::panel();
+    made->addSubview(payTitleLabel());
+    made->addSubview(payMoreImageView());
+    return made;
+  });
 }
 
 std::shared_ptr<kit::Label> AccountSecurityViewController::payTitleLabel() {
-  if (!payTitleLabel_) payTitleLabel_ = rowTitle("修改支付密码");
-  return payTitleLabel_;
+  return lazy(payTitleLabel_, [] { return rowTitle("修改支付密码"); });
 }
 
 std::shared_ptr<kit::ImageView> AccountSecurityViewController::payMoreImageView() {
-  if (!payMoreImageView_) payMoreImageView_ = std::make_shared<kit::ImageView>(kit::Image::named("center_back"));
-  return payMoreImageView_;
+  return lazy(payMoreImageView_, [] { return std::make_shared<kit::ImageView>(kit::Image::named("center_back")); });
 }
 
 void AccountSecurityViewController::layoutPageSubviews() {

@@ -10,6 +10,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/PhotoAlbum.h"
+#include "screen/Lazy.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -34,22 +35,22 @@ void AuthorLetterViewController::viewWillAppear(bool animated) {
 }
 
 std::shared_ptr<kit::ImageView> AuthorLetterViewController::authorImageView() {
-  if (!authorImageView_) {
-    authorImageView_ = std::make_shared<kit::ImageView>();
-    kit::ImageLoader::shared().setImageWithURL(authorImageView_, letterUrl());
-  }
-  return authorImageView_;
+  return lazy(authorImageView_, [] {
+    auto made = std::make_shared<kit::ImageView>();
+    kit::ImageLoader::shared().setImageWithURL(made, letterUrl());
+    return made;
+  });
 }
 
 std::shared_ptr<kit::Button> AuthorLetterViewController::saveButton() {
-  if (!saveButton_) {
-    saveButton_ = std::make_shared<kit::Button>();
-    saveButton_->setTitle("保存相册");
-    saveButton_->setTitleColor(kit::Color::whiteColor());
-    saveButton_->setBackgroundColor(kit::Color::rgb(41, 151, 236));
-    saveButton_->addTarget(this, &AuthorLetterViewController::saveImageAction, kit::ControlEvent::TouchUpInside);
-  }
-  return saveButton_;
+  return lazy(saveButton_, [&] {
+    auto made = std::make_shared<kit::Button>();
+    made->setTitle("保存相册");
+    made->setTitleColor(kit::Color::whiteColor());
+    made->setBackgroundColor(kit::Color::rgb(41, 151, 236));
+    made->addTarget(this, &AuthorLetterViewController::saveImageAction, kit::ControlEvent::TouchUpInside);
+    return made;
+  });
 }
 
 // The picture takes the screen's width and its own height (no height rule), so a tall

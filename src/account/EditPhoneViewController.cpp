@@ -8,6 +8,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
+#include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
 #include "screen/ReceivedCode.h"
@@ -50,41 +51,39 @@ void EditPhoneViewController::backAction() {
 // --- Views ------------------------------------------------------------------------------
 
 std::shared_ptr<kit::TextField> EditPhoneViewController::phoneTextField() {
-  if (!phoneTextField_) phoneTextField_ = whiteField("请输入新的手机号码");
-  return phoneTextField_;
+  return lazy(phoneTextField_, [] { return whiteField("请输入新的手机号码"); });
 }
 
 std::shared_ptr<kit::Button> EditPhoneViewController::messageButton() {
-  if (!messageButton_) {
-    messageButton_ = PageStyle::codeButton();
-    messageButton_->addTarget(this, &EditPhoneViewController::sendVerifyCode, kit::ControlEvent::TouchUpInside);
-  }
-  return messageButton_;
+  return lazy(messageButton_, [&] {
+    auto made = PageStyle::codeButton();
+    made->addTarget(this, &EditPhoneViewController::sendVerifyCode, kit::ControlEvent::TouchUpInside);
+    return made;
+  });
 }
 
 std::shared_ptr<kit::View> EditPhoneViewController::lineView() {
-  if (!lineView_) {
-    lineView_ = std::make_shared<kit::View>();
-    lineView_->setBackgroundColor(kit::Color::rgb(236, 236, 236));
-  }
-  return lineView_;
+  return lazy(lineView_, [] {
+    auto made = std::make_shared<kit::View>();
+    made->setBackgroundColor(kit::Color::rgb(236, 236, 236));
+    return made;
+  });
 }
 
 std::shared_ptr<kit::TextField> EditPhoneViewController::verifyTextField() {
-  if (!verifyTextField_) verifyTextField_ = whiteField("请输入验证码");
-  return verifyTextField_;
+  return lazy(verifyTextField_, [] { return whiteField("请输入验证码"); });
 }
 
 std::shared_ptr<kit::Button> EditPhoneViewController::saveButton() {
-  if (!saveButton_) {
-    saveButton_ = std::make_shared<kit::Button>();
-    saveButton_->setTitle("保   存");
-    saveButton_->setTitleColor(kit::Color::whiteColor());
-    saveButton_->setBackgroundColor(kBlue);
-    saveButton_->setCornerRadius(5);
-    saveButton_->addTarget(this, &EditPhoneViewController::saveAction, kit::ControlEvent::TouchUpInside);
-  }
-  return saveButton_;
+  return lazy(saveButton_, [&] {
+    auto made = std::make_shared<kit::Button>();
+    made->setTitle("保   存");
+    made->setTitleColor(kit::Color::whiteColor());
+    made->setBackgroundColor(kBlue);
+    made->setCornerRadius(5);
+    made->addTarget(this, &EditPhoneViewController::saveAction, kit::ControlEvent::TouchUpInside);
+    return made;
+  });
 }
 
 void EditPhoneViewController::layoutPageSubviews() {

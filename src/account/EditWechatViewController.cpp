@@ -8,6 +8,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
+#include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
@@ -39,32 +40,32 @@ void EditWechatViewController::backAction() {
 }
 
 std::shared_ptr<kit::View> EditWechatViewController::wechatView() {
-  if (!wechatView_) {
-    wechatView_ = std::make_shared<kit::View>();
-    wechatView_->setBackgroundColor(kit::Color::whiteColor());
-    wechatView_->setUserInteractionEnabled(true);
-  }
-  return wechatView_;
+  return lazy(wechatView_, [] {
+    auto made = std::make_shared<kit::View>();
+    made->setBackgroundColor(kit::Color::whiteColor());
+    made->setUserInteractionEnabled(true);
+    return made;
+  });
 }
 
 std::shared_ptr<kit::Label> EditWechatViewController::wechatLabel() {
-  if (!wechatLabel_) {
-    wechatLabel_ = std::make_shared<kit::Label>();
-    wechatLabel_->setText("微信号：");
-    wechatLabel_->setFont(kit::Font::systemFontOfSize(14));
-  }
-  return wechatLabel_;
+  return lazy(wechatLabel_, [] {
+    auto made = std::make_shared<kit::Label>();
+    made->setText("微信号：");
+    made->setFont(kit::Font::systemFontOfSize(14));
+    return made;
+  });
 }
 
 std::shared_ptr<kit::TextField> EditWechatViewController::wechatTextField() {
-  if (!wechatTextField_) {
-    wechatTextField_ = std::make_shared<kit::TextField>();
-    wechatTextField_->setFont(kit::Font::systemFontOfSize(14));
-    wechatTextField_->setTag(kWechatFieldTag);
-    wechatTextField_->setLeftView(std::make_shared<kit::View>(kit::Rect(0, 0, 10, 30)));
-    wechatTextField_->setLeftViewMode(kit::TextFieldViewMode::Always);
-  }
-  return wechatTextField_;
+  return lazy(wechatTextField_, [] {
+    auto made = std::make_shared<kit::TextField>();
+    made->setFont(kit::Font::systemFontOfSize(14));
+    made->setTag(kWechatFieldTag);
+    made->setLeftView(std::make_shared<kit::View>(kit::Rect(0, 0, 10, 30)));
+    made->setLeftViewMode(kit::TextFieldViewMode::Always);
+    return made;
+  });
 }
 
 void EditWechatViewController::layoutPageSubviews() {

@@ -13,6 +13,7 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "screen/AppShell.h"
+#include "screen/Lazy.h"
 #include "screen/PageStyle.h"
 #include "screen/PhotoSourceSheet.h"
 #include "screen/Road.h"
@@ -78,31 +79,31 @@ void InformationViewController::loadData() {
 // --- Views ------------------------------------------------------------------------------
 
 std::shared_ptr<kit::ScrollView> InformationViewController::scrollView() {
-  if (!scrollView_) {
-    scrollView_ = std::make_shared<kit::ScrollView>();
-    scrollView_->addSubview(containerView());
-  }
-  return scrollView_;
+  return lazy(scrollView_, [&] {
+    auto made = std::make_shared<kit::ScrollView>();
+    made->addSubview(containerView());
+    return made;
+  });
 }
 
 std::shared_ptr<kit::View> InformationViewController::containerView() {
-  if (!containerView_) {
-    containerView_ = std::make_shared<kit::View>();
-    containerView_->setBackgroundColor(PageStyle::kPageColor);
-    containerView_->addSubview(informationView());
-    containerView_->addSubview(contactTableView());
-    containerView_->addSubview(otherTableView());
-    containerView_->addSubview(logoutButton());
-  }
-  return containerView_;
+  return lazy(containerView_, [&] {
+    auto made = std::make_shared<kit::View>();
+    made->setBackgroundColor(PageStyle::kPageColor);
+    made->addSubview(informationView());
+    made->addSubview(contactTableView());
+    made->addSubview(otherTableView());
+    made->addSubview(logoutButton());
+    return made;
+  });
 }
 
 std::shared_ptr<InformationView> InformationViewController::informationView() {
-  if (!informationView_) {
-    informationView_ = InformationView::create(kit::Rect());
-    informationView_->setUserInteractionEnabled(true);
-  }
-  return informationView_;
+  return lazy(informationView_, [] {
+    auto made = InformationView::create(kit::Rect());
+    made->setUserInteractionEnabled(true);
+    return made;
+  });
 }
 
 std::shared_ptr<kit::TableView> InformationViewController::makeTable(long tag) {
@@ -116,26 +117,24 @@ std::shared_ptr<kit::TableView> InformationViewController::makeTable(long tag) {
 }
 
 std::shared_ptr<kit::TableView> InformationViewController::contactTableView() {
-  if (!contactTableView_) contactTableView_ = makeTable(kContactTableTag);
-  return contactTableView_;
+  return lazy(contactTableView_, [&] { return makeTable(kContactTableTag); });
 }
 
 std::shared_ptr<kit::TableView> InformationViewController::otherTableView() {
-  if (!otherTableView_) otherTableView_ = makeTable(kOtherTableTag);
-  return otherTableView_;
+  return lazy(otherTableView_, [&] { return makeTable(kOtherTableTag); });
 }
 
 std::shared_ptr<kit::Button> InformationViewController::logoutButton() {
-  if (!logoutButton_) {
-    logoutButton_ = std::make_shared<kit::Button>();
-    logoutButton_->setTitle("退出登录");
-    logoutButton_->setTitleColor(kit::Color::whiteColor());
-    logoutButton_->titleLabel()->setFont(kit::Font::systemFontOfSize(16));
-    logoutButton_->setBackgroundColor(kit::Color::rgb(230, 0, 18));
-    logoutButton_->setCornerRadius(5);
-    logoutButton_->addTarget(this, &InformationViewController::logoutAction, kit::ControlEvent::TouchUpInside);
-  }
-  return logoutButton_;
+  return lazy(logoutButton_, [&] {
+    auto made = std::make_shared<kit::Button>();
+    made->setTitle("退出登录");
+    made->setTitleColor(kit::Color::whiteColor());
+    made->titleLabel()->setFont(kit::Font::systemFontOfSize(16));
+    made->setBackgroundColor(kit::Color::rgb(230, 0, 18));
+    made->setCornerRadius(5);
+    made->addTarget(this, &InformationViewController::logoutAction, kit::ControlEvent::TouchUpInside);
+    return made;
+  });
 }
 
 void InformationViewController::layoutPageSubviews() {

@@ -8,6 +8,7 @@
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/PhotoAlbum.h"
 #include "kit/ui/Screen.h"
+#include "screen/Lazy.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -43,7 +44,7 @@ void InvitationCodeVC::configureConstraints() {
 }
 
 std::shared_ptr<kit::CollectionView> InvitationCodeVC::codeCollectionView() {
-  if (!codeCollectionView_) {
+  return lazy(codeCollectionView_, [&] {
     const double screenWidth = kit::Screen::mainScreen().bounds().width();
     const double hairline = 1.0 / kit::Screen::mainScreen().scale();
     auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
@@ -53,15 +54,15 @@ std::shared_ptr<kit::CollectionView> InvitationCodeVC::codeCollectionView() {
     layout->setMinimumInteritemSpacing(10);
     layout->setItemSize(kit::Size{screenWidth / 2 - 20, 255});
     layout->setHeaderReferenceSize(kit::Size{screenWidth, CodeHerderView::kHeight + 3 * hairline});
-    codeCollectionView_ = std::make_shared<kit::CollectionView>(kit::Rect(), layout);
-    codeCollectionView_->setBackgroundColor(kit::Color::clearColor());
-    codeCollectionView_->registerClass<CodeCollectionCell>(kCellIdentifier);
-    codeCollectionView_->registerSupplementaryClass<CodeHerderView>(kit::kCollectionElementKindSectionHeader,
+    auto made = std::make_shared<kit::CollectionView>(kit::Rect(), layout);
+    made->setBackgroundColor(kit::Color::clearColor());
+    made->registerClass<CodeCollectionCell>(kCellIdentifier);
+    made->registerSupplementaryClass<CodeHerderView>(kit::kCollectionElementKindSectionHeader,
                                                                     kHeaderIdentifier);
-    codeCollectionView_->setDataSource(kit::weakFrom(this));
-    codeCollectionView_->setDelegate(kit::weakFrom(this));
-  }
-  return codeCollectionView_;
+    made->setDataSource(kit::weakFrom(this));
+    made->setDelegate(kit::weakFrom(this));
+    return made;
+  });
 }
 
 // --- Loads ------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TapGestureRecognizer.h"
+#include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
@@ -48,67 +49,58 @@ void MyRankViewController::backAction() {
 // --- Views ------------------------------------------------------------------------------
 
 std::shared_ptr<kit::View> MyRankViewController::currentView() {
-  if (!currentView_) currentView_ = LevelChangeLayout::band({currentLabel(), currenNameButton(), topLine()});
-  return currentView_;
+  return lazy(currentView_, [&] { return LevelChangeLayout::band({currentLabel(), currenNameButton(), topLine()}); });
 }
 
 std::shared_ptr<kit::Label> MyRankViewController::currentLabel() {
-  if (!currentLabel_) currentLabel_ = LevelChangeLayout::titleLabel("当前代理级别");
-  return currentLabel_;
+  return lazy(currentLabel_, [] { return LevelChangeLayout::titleLabel("当前代理级别"); });
 }
 
 std::shared_ptr<kit::Button> MyRankViewController::currenNameButton() {
-  if (!currenNameButton_) currenNameButton_ = LevelChangeLayout::valueButton("总代理");
-  return currenNameButton_;
+  return lazy(currenNameButton_, [] { return LevelChangeLayout::valueButton("总代理"); });
 }
 
 std::shared_ptr<kit::View> MyRankViewController::topLine() {
-  if (!topLine_) topLine_ = PageStyle::line();
-  return topLine_;
+  return lazy(topLine_, [] { return PageStyle::line(); });
 }
 
 std::shared_ptr<kit::View> MyRankViewController::rankView() {
-  if (!rankView_) rankView_ = LevelChangeLayout::band({rankLabel(), rankLevelLabel(), buttomLine()});
-  return rankView_;
+  return lazy(rankView_, [&] { return LevelChangeLayout::band({rankLabel(), rankLevelLabel(), buttomLine()}); });
 }
 
 std::shared_ptr<kit::Label> MyRankViewController::rankLabel() {
-  if (!rankLabel_) rankLabel_ = LevelChangeLayout::titleLabel("升级代理级别");
-  return rankLabel_;
+  return lazy(rankLabel_, [] { return LevelChangeLayout::titleLabel("升级代理级别"); });
 }
 
 std::shared_ptr<kit::Label> MyRankViewController::rankLevelLabel() {
-  if (!rankLevelLabel_) {
-    rankLevelLabel_ = LevelChangeLayout::titleLabel("");
-    rankLevelLabel_->setTextColor(kit::Color::darkGrayColor());
-  }
-  return rankLevelLabel_;
+  return lazy(rankLevelLabel_, [] {
+    auto made = LevelChangeLayout::titleLabel("");
+    made->setTextColor(kit::Color::darkGrayColor());
+    return made;
+  });
 }
 
 std::shared_ptr<kit::View> MyRankViewController::buttomLine() {
-  if (!buttomLine_) buttomLine_ = PageStyle::line();
-  return buttomLine_;
+  return lazy(buttomLine_, [] { return PageStyle::line(); });
 }
 
 std::shared_ptr<kit::View> MyRankViewController::conditionView() {
-  if (!conditionView_) conditionView_ = LevelChangeLayout::band({conditionLabel()});
-  return conditionView_;
+  return lazy(conditionView_, [&] { return LevelChangeLayout::band({conditionLabel()}); });
 }
 
 std::shared_ptr<kit::Label> MyRankViewController::conditionLabel() {
-  if (!conditionLabel_) conditionLabel_ = LevelChangeLayout::titleLabel("升级代理条件");
-  return conditionLabel_;
+  return lazy(conditionLabel_, [] { return LevelChangeLayout::titleLabel("升级代理条件"); });
 }
 
 std::shared_ptr<kit::Button> MyRankViewController::nextButton() {
-  if (!nextButton_) {
-    nextButton_ = std::make_shared<kit::Button>();
-    nextButton_->setTitle("申请调级");
-    nextButton_->setTitleColor(kit::Color::whiteColor());
-    nextButton_->setCornerRadius(5);
-    setApplyLive(false);
-  }
-  return nextButton_;
+  return lazy(nextButton_, [&] {
+    auto made = std::make_shared<kit::Button>();
+    made->setTitle("申请调级");
+    made->setTitleColor(kit::Color::whiteColor());
+    made->setCornerRadius(5);
+    showApplyLive(*made, false);
+    return made;
+  });
 }
 
 // --- Layout -----------------------------------------------------------------------------
@@ -213,11 +205,12 @@ std::shared_ptr<kit::Label> MyRankViewController::addConditionRow(const kit::Jso
   return label;
 }
 
-void MyRankViewController::setApplyLive(bool live) {
-  auto button = nextButton_;
-  button->setBackgroundColor(live ? LevelChangeLayout::kLiveColor : kIdleBlue);
-  button->removeAllTargets();
-  if (live) button->addTarget(this, &MyRankViewController::upgradeAction, kit::ControlEvent::TouchUpInside);
+void MyRankViewController::setApplyLive(bool live) { showApplyLive(*nextButton(), live); }
+
+void MyRankViewController::showApplyLive(kit::Button& button, bool live) {
+  button.setBackgroundColor(live ? LevelChangeLayout::kLiveColor : kIdleBlue);
+  button.removeAllTargets();
+  if (live) button.addTarget(this, &MyRankViewController::upgradeAction, kit::ControlEvent::TouchUpInside);
 }
 
 // --- Level sheet ------------------------------------------------------------------------

@@ -54,6 +54,7 @@ class MyRankViewController : public BaseViewController, public kit::ActionSheetD
   std::shared_ptr<kit::Label> addConditionRow(const kit::Json& condition, const std::shared_ptr<kit::Label>& previous);
   void fitConditionView(const std::shared_ptr<kit::View>& lastRow);
   void setApplyLive(bool live);
+  void showApplyLive(kit::Button& button, bool live);
 
   kit::Json levelArray_ = kit::Json::array();
   std::string levelId_;

@@ -9,6 +9,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "screen/Lazy.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 
@@ -53,86 +54,76 @@ void RankingViewController::backAction() {
 // --- Views ------------------------------------------------------------------------------
 
 std::shared_ptr<kit::View> RankingViewController::currentView() {
-  if (!currentView_) currentView_ = LevelChangeLayout::band({currentLabel(), currenNameButton(), topLine()});
-  return currentView_;
+  return lazy(currentView_, [&] { return LevelChangeLayout::band({currentLabel(), currenNameButton(), topLine()}); });
 }
 
 std::shared_ptr<kit::Label> RankingViewController::currentLabel() {
-  if (!currentLabel_) currentLabel_ = LevelChangeLayout::titleLabel("当前代理级别");
-  return currentLabel_;
+  return lazy(currentLabel_, [] { return LevelChangeLayout::titleLabel("当前代理级别"); });
 }
 
 std::shared_ptr<kit::Button> RankingViewController::currenNameButton() {
-  if (!currenNameButton_) {
-    currenNameButton_ = LevelChangeLayout::valueButton(SessionStore::text(SessionStore::shared().levelName()));
-  }
-  return currenNameButton_;
+  return lazy(currenNameButton_, [] {
+    return LevelChangeLayout::valueButton(SessionStore::text(SessionStore::shared().levelName()));
+  });
 }
 
 std::shared_ptr<kit::View> RankingViewController::topLine() {
-  if (!topLine_) topLine_ = PageStyle::line();
-  return topLine_;
+  return lazy(topLine_, [] { return PageStyle::line(); });
 }
 
 std::shared_ptr<kit::View> RankingViewController::rankView() {
-  if (!rankView_) rankView_ = LevelChangeLayout::band({rankLabel(), rankButton(), buttomLine()});
-  return rankView_;
+  return lazy(rankView_, [&] { return LevelChangeLayout::band({rankLabel(), rankButton(), buttomLine()}); });
 }
 
 std::shared_ptr<kit::Label> RankingViewController::rankLabel() {
-  if (!rankLabel_) rankLabel_ = LevelChangeLayout::titleLabel("升级代理级别");
-  return rankLabel_;
+  return lazy(rankLabel_, [] { return LevelChangeLayout::titleLabel("升级代理级别"); });
 }
 
 std::shared_ptr<kit::Button> RankingViewController::rankButton() {
-  if (!rankButton_) {
-    rankButton_ = LevelChangeLayout::valueButton(kit::value::description(kit::field(rankDict_, "toLevelName")));
-  }
-  return rankButton_;
+  return lazy(rankButton_, [&] {
+    return LevelChangeLayout::valueButton(kit::value::description(kit::field(rankDict_, "toLevelName")));
+  });
 }
 
 std::shared_ptr<kit::View> RankingViewController::buttomLine() {
-  if (!buttomLine_) buttomLine_ = PageStyle::line();
-  return buttomLine_;
+  return lazy(buttomLine_, [] { return PageStyle::line(); });
 }
 
 std::shared_ptr<kit::View> RankingViewController::conditionView() {
-  if (!conditionView_) conditionView_ = LevelChangeLayout::band({conditionLabel(), conditionContentLabel()});
-  return conditionView_;
+  return lazy(conditionView_, [&] { return LevelChangeLayout::band({conditionLabel(), conditionContentLabel()}); });
 }
 
 std::shared_ptr<kit::Label> RankingViewController::conditionLabel() {
-  if (!conditionLabel_) conditionLabel_ = LevelChangeLayout::titleLabel("升级代理任务");
-  return conditionLabel_;
+  return lazy(conditionLabel_, [] { return LevelChangeLayout::titleLabel("升级代理任务"); });
 }
 
 std::shared_ptr<kit::Label> RankingViewController::conditionContentLabel() {
-  if (!conditionContentLabel_) {
-    conditionContentLabel_ = std::make_shared<kit::Label>();
-    conditionContentLabel_->setText(kit::value::description(kit::field(kit::field(rankDict_, "complete"), "name")));
-    conditionContentLabel_->setFont(kit::Font::systemFontOfSize(14));
-    conditionContentLabel_->setTextColor(kit::Color::redColor());
-    conditionContentLabel_->setNumberOfLines(0);
+  return lazy(conditionContentLabel_, [&] {
+    auto made = std::make_shared<kit::Label>();
+    made->setText(kit::value::description(kit::field(kit::field(rankDict_, "complete"), "name")));
+    made->setFont(kit::Font::systemFontOfSize(14));
+    made->setTextColor(kit::Color::redColor());
+    made->setNumberOfLines(0);
     // Wraps at the width it gets beside the title, whatever order layout measures it in.
-    conditionContentLabel_->setPreferredMaxLayoutWidth(kit::Screen::mainScreen().bounds().width() - kTaskInset);
-  }
-  return conditionContentLabel_;
+    made->setPreferredMaxLayoutWidth(kit::Screen::mainScreen().bounds().width() - kTaskInset);
+    return made;
+  });
 }
 
 std::shared_ptr<kit::Button> RankingViewController::cancelButton() {
-  if (!cancelButton_) {
-    cancelButton_ = roundedButton("取消升级", kit::Color::blackColor(), kit::Color::whiteColor());
-    cancelButton_->addTarget(this, &RankingViewController::cancelAction, kit::ControlEvent::TouchUpInside);
-  }
-  return cancelButton_;
+  return lazy(cancelButton_, [&] {
+    auto made = roundedButton("取消升级", kit::Color::blackColor(), kit::Color::whiteColor());
+    made->addTarget(this, &RankingViewController::cancelAction, kit::ControlEvent::TouchUpInside);
+    return made;
+  });
 }
 
 std::shared_ptr<kit::Button> RankingViewController::nextButton() {
-  if (!nextButton_) {
-    nextButton_ = roundedButton("去购买产品", kit::Color::whiteColor(), LevelChangeLayout::kLiveColor);
-    nextButton_->addTarget(this, &RankingViewController::buyAciton, kit::ControlEvent::TouchUpInside);
-  }
-  return nextButton_;
+  return lazy(nextButton_, [&] {
+    auto made = roundedButton("去购买产品", kit::Color::whiteColor(), LevelChangeLayout::kLiveColor);
+    made->addTarget(this, &RankingViewController::buyAciton, kit::ControlEvent::TouchUpInside);
+    return made;
+  });
 }
 
 // --- Layout -----------------------------------------------------------------------------

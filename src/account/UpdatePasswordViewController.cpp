@@ -5,6 +5,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
+#include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
@@ -48,52 +49,49 @@ void UpdatePasswordViewController::backAction() {
 }
 
 std::shared_ptr<kit::TextField> UpdatePasswordViewController::oldPsdTextField() {
-  if (!oldPsdTextField_) oldPsdTextField_ = passwordField("输入原密码");
-  return oldPsdTextField_;
+  return lazy(oldPsdTextField_, [] { return passwordField("输入原密码"); });
 }
 
 std::shared_ptr<kit::TextField> UpdatePasswordViewController::psdTextField() {
-  if (!psdTextField_) psdTextField_ = passwordField("输入新密码");
-  return psdTextField_;
+  return lazy(psdTextField_, [] { return passwordField("输入新密码"); });
 }
 
 std::shared_ptr<kit::TextField> UpdatePasswordViewController::confirmPsdTextField() {
-  if (!confirmPsdTextField_) confirmPsdTextField_ = passwordField("再次输入原密码");
-  return confirmPsdTextField_;
+  return lazy(confirmPsdTextField_, [] { return passwordField("再次输入原密码"); });
 }
 
 std::shared_ptr<kit::Label> UpdatePasswordViewController::tipsLabel() {
-  if (!tipsLabel_) {
-    tipsLabel_ = std::make_shared<kit::Label>();
-    tipsLabel_->setText("密码由6-20位英文字母或数字组成");
-    tipsLabel_->setFont(kit::Font::systemFontOfSize(12));
-    tipsLabel_->setTextColor(kit::Color::grayColor());
-    tipsLabel_->setTextAlignment(kit::TextAlignment::Center);
-  }
-  return tipsLabel_;
+  return lazy(tipsLabel_, [] {
+    auto made = std::make_shared<kit::Label>();
+    made->setText("密码由6-20位英文字母或数字组成");
+    made->setFont(kit::Font::systemFontOfSize(12));
+    made->setTextColor(kit::Color::grayColor());
+    made->setTextAlignment(kit::TextAlignment::Center);
+    return made;
+  });
 }
 
 std::shared_ptr<kit::Button> UpdatePasswordViewController::updateButton() {
-  if (!updateButton_) {
-    updateButton_ = std::make_shared<kit::Button>();
-    updateButton_->setTitle("完成");
-    updateButton_->setTitleColor(kit::Color::whiteColor());
-    updateButton_->setBackgroundColor(kBlue);
-    updateButton_->setCornerRadius(5);
-    updateButton_->addTarget(this, &UpdatePasswordViewController::updateAction, kit::ControlEvent::TouchUpInside);
-  }
-  return updateButton_;
+  return lazy(updateButton_, [&] {
+    auto made = std::make_shared<kit::Button>();
+    made->setTitle("完成");
+    made->setTitleColor(kit::Color::whiteColor());
+    made->setBackgroundColor(kBlue);
+    made->setCornerRadius(5);
+    made->addTarget(this, &UpdatePasswordViewController::updateAction, kit::ControlEvent::TouchUpInside);
+    return made;
+  });
 }
 
 std::shared_ptr<kit::Button> UpdatePasswordViewController::forgotButton() {
-  if (!forgotButton_) {
-    forgotButton_ = std::make_shared<kit::Button>();
-    forgotButton_->setTitle("忘记密码？");
-    forgotButton_->setTitleColor(kit::Color::grayColor());
-    forgotButton_->titleLabel()->setFont(kit::Font::systemFontOfSize(13));
-    forgotButton_->addTarget(this, &UpdatePasswordViewController::findPsdAction, kit::ControlEvent::TouchUpInside);
-  }
-  return forgotButton_;
+  return lazy(forgotButton_, [&] {
+    auto made = std::make_shared<kit::Button>();
+    made->setTitle("忘记密码？");
+    made->setTitleColor(kit::Color::grayColor());
+    made->titleLabel()->setFont(kit::Font::systemFontOfSize(13));
+    made->addTarget(this, &UpdatePasswordViewController::findPsdAction, kit::ControlEvent::TouchUpInside);
+    return made;
+  });
 }
 
 void UpdatePasswordViewController::layoutPageSubviews() {

@@ -8,6 +8,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Target.h"
+#include "screen/Lazy.h"
 
 #include <algorithm>
 
@@ -52,12 +53,12 @@ void ScanViewController::InitScan() {
 }
 
 const std::shared_ptr<kit::Button>& ScanViewController::backButton() {
-  if (!backButton_) {
-    backButton_ = std::make_shared<kit::Button>();
-    backButton_->setImage(kit::Image::named("back"));
-    backButton_->addTarget(this, &ScanViewController::backAction, kit::ControlEvent::TouchUpInside);
-  }
-  return backButton_;
+  return lazy(backButton_, [&] {
+    auto made = std::make_shared<kit::Button>();
+    made->setImage(kit::Image::named("back"));
+    made->addTarget(this, &ScanViewController::backAction, kit::ControlEvent::TouchUpInside);
+    return made;
+  });
 }
 
 void ScanViewController::backAction() {

@@ -7,6 +7,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "screen/Lazy.h"
 
 namespace lz {
 
@@ -30,8 +31,7 @@ void LoadingViewController::viewDidDisappear(bool animated) {
 }
 
 std::shared_ptr<kit::ImageView> LoadingViewController::backgroundView() {
-  if (!backgroundView_) backgroundView_ = std::make_shared<kit::ImageView>(kit::Image::named("loading_bg"));
-  return backgroundView_;
+  return lazy(backgroundView_, [] { return std::make_shared<kit::ImageView>(kit::Image::named("loading_bg")); });
 }
 
 std::shared_ptr<kit::Button> LoadingViewController::makeButton(const char* title,
@@ -46,25 +46,25 @@ std::shared_ptr<kit::Button> LoadingViewController::makeButton(const char* title
 }
 
 std::shared_ptr<kit::Button> LoadingViewController::loginBtn() {
-  if (!loginBtn_) {
-    loginBtn_ = makeButton("登录", &LoadingViewController::loginBtnDidClick);
-    loginBtn_->setBackgroundColor(kit::Color::rgb(41, 151, 236));
-    loginBtn_->setCornerRadius(5);
-  }
-  return loginBtn_;
+  return lazy(loginBtn_, [&] {
+    auto made = makeButton("登录", &LoadingViewController::loginBtnDidClick);
+    made->setBackgroundColor(kit::Color::rgb(41, 151, 236));
+    made->setCornerRadius(5);
+    return made;
+  });
 }
 
 std::shared_ptr<kit::Button> LoadingViewController::newButton() {
-  if (!newButton_) newButton_ = makeButton("新人？点击注册", &LoadingViewController::newRegisterAction);
-  return newButton_;
+  return lazy(newButton_,
+              [&] { return makeButton("新人？点击注册", &LoadingViewController::newRegisterAction); });
 }
 
 std::shared_ptr<kit::Button> LoadingViewController::forgotButton() {
-  if (!forgotButton_) {
-    forgotButton_ = makeButton("忘记密码", &LoadingViewController::forgotAction);
-    forgotButton_->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Right);
-  }
-  return forgotButton_;
+  return lazy(forgotButton_, [&] {
+    auto made = makeButton("忘记密码", &LoadingViewController::forgotAction);
+    made->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Right);
+    return made;
+  });
 }
 
 void LoadingViewController::layoutViews() {
