@@ -4,6 +4,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 
 namespace lz {
