@@ -150,6 +150,16 @@ TEST_F(InvitationCodeVCTest, ARefusedNewCodeShowsTheServersWordsAndKeepsTheCards
   EXPECT_EQ(screen->codeCollectionView()->numberOfItemsInSection(0), 1);
 }
 
+TEST_F(InvitationCodeVCTest, ACodeListNestedBeyondAnyReplyFailsWithTheScreensMessage) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  reply("GET", "level/list", kLevels);
+  reply("GET", "inviteCodeList",
+        TestServer::Reply{200, "application/json", R"({"done": true, "result": [{"invite_code": )" + deep + "}]}", 0});
+  auto screen = open<InvitationCodeVC>();
+  EXPECT_EQ(lastMessage(), "网络出错了");
+  EXPECT_EQ(screen->codeCollectionView()->numberOfItemsInSection(0), 0);
+}
+
 TEST_F(InvitationCodeVCTest, WithoutLevelsTheSheetOffersOnlyCancel) {
   struct Case {
     const char* name;

@@ -110,6 +110,12 @@ HttpResponse TransportRules::responseFor(CURL* easy, CURLcode code, std::string 
     return response;
   }
   if (isJsonContentType(response.contentType)) {
+    // Text that is not JSON is a reply without JSON; one nested beyond anything the server
+    // sends is refused as a whole, since nothing could safely copy or print it.
+    if (textNestsDeeperThan(response.body, kMaxJsonDepth)) {
+      if (response.succeeded()) response.failure = HttpResponse::Failure::Malformed;
+      return response;
+    }
     Json parsed = parseJson(response.body);
     if (!parsed.is_discarded()) response.json = std::move(parsed);
   }
