@@ -81,6 +81,14 @@ void BM_ParseOrderListReply(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOrderListReply)->Unit(benchmark::kMillisecond);
 
+// The nesting check every reply served as JSON passes before it is parsed (part of the above).
+void BM_NestingCheckOfOrderListReply(benchmark::State& state) {
+  const std::string& text = thousandOrders();
+  for (auto _ : state) benchmark::DoNotOptimize(kit::textNestsDeeperThan(text, kit::kMaxJsonDepth));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_NestingCheckOfOrderListReply)->Unit(benchmark::kMillisecond);
+
 void BM_ParseAndMapOrderListReply(benchmark::State& state) {
   const std::string& text = thousandOrders();
   for (auto _ : state) {
