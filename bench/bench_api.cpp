@@ -1,6 +1,8 @@
 // The request layer's own costs: mapping a large order-list reply into records (next to a
-// bare parse of the same text), and one relative GET round trip through BaseAPI against the
-// local server (next to the bare HTTP client doing the same exchange).
+// bare parse of the same text), mapping the invitation-code list with the heap it holds, and
+// one relative GET round trip through BaseAPI against the local server (next to the bare
+// HTTP client doing the same exchange).
+#include "account/InviteCodeModel.h"
 #include "api/OrderRequests.h"
 #include "app/SessionStore.h"
 #include "kit/foundation/RunLoop.h"
@@ -11,8 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -77,6 +81,14 @@ void BM_ParseOrderListReply(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOrderListReply)->Unit(benchmark::kMillisecond);
 
+// The nesting check every reply served as JSON passes before it is parsed (part of the above).
+void BM_NestingCheckOfOrderListReply(benchmark::State& state) {
+  const std::string& text = thousandOrders();
+  for (auto _ : state) benchmark::DoNotOptimize(kit::textNestsDeeperThan(text, kit::kMaxJsonDepth));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_NestingCheckOfOrderListReply)->Unit(benchmark::kMillisecond);
+
 void BM_ParseAndMapOrderListReply(benchmark::State& state) {
   const std::string& text = thousandOrders();
   for (auto _ : state) {
@@ -88,6 +100,63 @@ void BM_ParseAndMapOrderListReply(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseAndMapOrderListReply)->Unit(benchmark::kMillisecond);
+
+std::string inviteCodeListReply(int codes) {
+  kit::Json list = kit::Json::array();
+  for (int i = 0; i < codes; ++i) {
+    list.push_back({{"id", 5000 + i},
+                    {"user_id", 7},
+                    {"invite_code", "INV-20170501-" + std::to_string(100000 + i)},
+                    {"brand", "all"},
+                    {"level", 2},
+                    {"time", "30天"},
+                    {"end_time", "2017-06-01 00:00:00"},
+                    {"created_at", "2017-05-01 00:00:00"},
+                    {"updated_at", "2017-05-01 00:00:00"},
+                    {"user_name", "张三"},
+                    {"level_name", "一级代理"}});
+  }
+  return kit::Json{{"done", true}, {"result", list}}.dump();
+}
+
+// Heap bytes in use, as the allocator counts them (large blocks are mapped on their own).
+double heapBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// The invitation-code list as the screen gets it: parsed and mapped into records, which stay
+// alive (the counter is the heap they hold). The pictures are not made here.
+void BM_MapInviteCodeList(benchmark::State& state) {
+  const std::string text = inviteCodeListReply(static_cast<int>(state.range(0)));
+  double heldBytes = 0;
+  for (auto _ : state) {
+    const double before = heapBytesInUse();
+    auto codes = kit::mapList<lz::InviteCodeModel>(kit::field(kit::parseJson(text), "result"));
+    heldBytes = std::max(heldBytes, heapBytesInUse() - before);
+    if (!codes || codes->size() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("mapping failed");
+    benchmark::DoNotOptimize(codes);
+  }
+  state.counters["held_bytes"] = heldBytes;
+}
+BENCHMARK(BM_MapInviteCodeList)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// The pictures of that many cards made and held at once (a screenful, or every card).
+void BM_InviteCodePictures(benchmark::State& state) {
+  auto codes = kit::mapList<lz::InviteCodeModel>(kit::field(kit::parseJson(inviteCodeListReply(300)), "result"));
+  const auto count = static_cast<std::size_t>(state.range(0));
+  double heldBytes = 0;
+  for (auto _ : state) {
+    const double before = heapBytesInUse();
+    std::vector<kit::ImagePtr> shown;
+    for (std::size_t i = 0; i < count; ++i) shown.push_back((*codes)[i].qrCodeImage());
+    heldBytes = std::max(heldBytes, heapBytesInUse() - before);
+    if (!shown.back()) state.SkipWithError("no picture");
+    benchmark::DoNotOptimize(shown);
+  }
+  state.counters["held_bytes"] = heldBytes;
+}
+BENCHMARK(BM_InviteCodePictures)->Arg(8)->Arg(300)->Unit(benchmark::kMillisecond);
 
 // One local server, session and client for the round trips.
 struct RoundTripSetting {

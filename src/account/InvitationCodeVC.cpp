@@ -114,11 +114,12 @@ std::shared_ptr<kit::CollectionViewCell> InvitationCodeVC::collectionViewCellFor
     return cell;
   }
   const InviteCodeModel& record = inviteCodeList_[static_cast<std::size_t>(indexPath.row)];
-  cell->codeImageView()->setImage(record.qrCodeImage);
+  // The card shows and saves the one picture; it lives while the card shows it.
+  const kit::ImagePtr image = record.qrCodeImage();
+  cell->codeImageView()->setImage(image);
   cell->nameLabel()->setText(record.levelName);
   // Each button acts for the record shown now; reuse drops the actions (prepareForReuse).
   std::weak_ptr<InvitationCodeVC> weak = kit::weakFrom(this);
-  const kit::ImagePtr image = record.qrCodeImage;
   const std::string code = record.inviteCode;
   cell->saveImageButton()->removeAllTargets();
   cell->saveImageButton()->addAction(

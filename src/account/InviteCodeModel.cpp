@@ -1,6 +1,7 @@
 #include "account/InviteCodeModel.h"
 
 #include "kit/media/QRCodeGenerator.h"
+#include "kit/ui/Screen.h"
 
 namespace lz {
 
@@ -21,8 +22,14 @@ const kit::ModelTable<InviteCodeModel>& InviteCodeModel::modelTable() {
   return table;
 }
 
-void InviteCodeModel::didMap(const kit::Json&) {
-  qrCodeImage = kit::QRCodeGenerator::createQRCode(kQrCodeSize, inviteCode);
+kit::ImagePtr InviteCodeModel::qrCodeImage() const {
+  QrCodePicture& picture = *qrCodePicture_;
+  kit::ImagePtr image = picture.content == inviteCode ? picture.image.lock() : nullptr;
+  if (image) return image;
+  image = kit::QRCodeGenerator::createQRCode(kQrCodeSize, inviteCode, kit::Screen::mainScreen().scale());
+  picture.content = inviteCode;
+  picture.image = image;
+  return image;
 }
 
 }  // namespace lz

@@ -3,9 +3,13 @@
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Value.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace lz {
 
@@ -50,10 +54,37 @@ std::string dataDirectory(const AppSettings::Environment& environment) {
   return ".";
 }
 
+// The file holds the outside services' secrets: like a private key, it is read only while
+// no one but its owner may read or change it.
+constexpr mode_t kOthersMayReadOrWrite = S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+
+std::string openToOthers(const std::string& path, mode_t mode) {
+  return kit::format("the settings file %s can be read or written by others (mode %04o), so it is ignored: "
+                     "keep it at mode 0600",
+                     path.c_str(), static_cast<unsigned>(mode & 07777));
+}
+
+std::optional<std::string> readAll(int fd) {
+  std::string text;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 }  // namespace
 
 AppSettings& AppSettings::shared() {
-  static AppSettings settings = load();
+  static AppSettings settings = [] {
+    AppSettings loaded = load();
+    // Said once, on the error stream: why the file was not used, naming no value.
+    if (!loaded.fileProblem().empty()) std::fprintf(stderr, "lanzhi: %s\n", loaded.fileProblem().c_str());
+    return loaded;
+  }();
   return settings;
 }
 
@@ -77,15 +108,27 @@ void AppSettings::setApiBaseUrl(const std::string& url) {
 }
 
 void AppSettings::applyFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return;  // no settings file: the defaults stand
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) fileProblem_ = "the settings file cannot be read";
+    return;  // no settings file: the defaults stand
+  }
+  struct stat info {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if ((info.st_mode & kOthersMayReadOrWrite) != 0) {
+      fileProblem_ = openToOthers(path, info.st_mode);
+      ::close(fd);
+      return;
+    }
+    text = readAll(fd);
+  }
+  ::close(fd);
+  if (!text) {
     fileProblem_ = "the settings file cannot be read";
     return;
   }
-  const kit::Json settings = kit::parseJson(text.str());
+  const kit::Json settings = kit::parseJson(*text);
   if (settings.is_discarded() || !settings.is_object()) {
     fileProblem_ = "the settings file is not a JSON object";
     return;

@@ -7,7 +7,8 @@
 // Sources, later over earlier (an empty value overrides nothing):
 //   1. the defaults below;
 //   2. the settings file, a JSON object: $LANZHI_SETTINGS, else settings.json in the data
-//      folder ($LANZHI_DATA_DIR, else ~/.local/share/lanzhi);
+//      folder ($LANZHI_DATA_DIR, else ~/.local/share/lanzhi). It holds secrets: a file that
+//      others may read or write (any group or other read or write bit) is ignored as a whole;
 //   3. the environment variables LANZHI_API_BASE_URL, LANZHI_WECHAT_APP_ID, ... .
 // The values are never logged; there is deliberately no way to print the object.
 #include <functional>
@@ -58,7 +59,8 @@ class AppSettings {
   // the request layer's own.
   const std::string& storeLookupUrl() const { return storeLookupUrl_; }
 
-  // Why the settings file was ignored ("" when it was read or is absent). Names no value.
+  // Why the settings file was ignored ("" when it was read or is absent). Names the file and
+  // no value; shared() says it once on the error stream.
   const std::string& fileProblem() const { return fileProblem_; }
 
  private:

@@ -54,8 +54,8 @@ TEST_F(InvitationCodeVCTest, EveryCodeIsACardWithTheQrImageOfItsCode) {
   EXPECT_EQ(first->nameLabel()->text(), "一级代理");
   auto image = first->codeImageView()->image();
   ASSERT_TRUE(image);
-  EXPECT_EQ(image->pixelWidth(), 1024);
-  EXPECT_EQ(image, screen->inviteCodeList()[0].qrCodeImage);
+  EXPECT_EQ(image->size().width, InviteCodeModel::kQrCodeSize);
+  EXPECT_EQ(image, screen->inviteCodeList()[0].qrCodeImage());
   EXPECT_NE(card(*screen, 1)->codeImageView()->image(), image);
 }
 
@@ -80,7 +80,7 @@ TEST_F(InvitationCodeVCTest, SavingThePictureReportsWhatTheAlbumSays) {
   settle();
   EXPECT_EQ(shownAlert(), std::make_pair(std::string("温馨提示"), std::string("二维码图片已经保存到相册！")));
   ASSERT_EQ(kit::PhotoAlbum::savedImages().size(), 1u);
-  EXPECT_EQ(kit::PhotoAlbum::savedImages()[0], screen->inviteCodeList()[0].qrCodeImage);
+  EXPECT_EQ(kit::PhotoAlbum::savedImages()[0], screen->inviteCodeList()[0].qrCodeImage());
   driver_.pressAlertButton("OK");
 
   kit::PhotoAlbum::setRefusal(std::string("denied"));
@@ -148,6 +148,16 @@ TEST_F(InvitationCodeVCTest, ARefusedNewCodeShowsTheServersWordsAndKeepsTheCards
   EXPECT_EQ(lastMessage(), "今日已达上限");
   EXPECT_EQ(requestsTo("inviteCodeList").size(), 1u);
   EXPECT_EQ(screen->codeCollectionView()->numberOfItemsInSection(0), 1);
+}
+
+TEST_F(InvitationCodeVCTest, ACodeListNestedBeyondAnyReplyFailsWithTheScreensMessage) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  reply("GET", "level/list", kLevels);
+  reply("GET", "inviteCodeList",
+        TestServer::Reply{200, "application/json", R"({"done": true, "result": [{"invite_code": )" + deep + "}]}", 0});
+  auto screen = open<InvitationCodeVC>();
+  EXPECT_EQ(lastMessage(), "网络出错了");
+  EXPECT_EQ(screen->codeCollectionView()->numberOfItemsInSection(0), 0);
 }
 
 TEST_F(InvitationCodeVCTest, WithoutLevelsTheSheetOffersOnlyCancel) {

@@ -30,8 +30,10 @@ class AppSettingsTest : public ::testing::Test {
       return found->second;
     };
   }
+  // Written private, as the file must be to be read.
   void writeSettings(const std::string& text, const fs::path& path) const {
     std::ofstream(path, std::ios::binary) << text;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   }
   void writeSettings(const std::string& text) const { writeSettings(text, dir / "settings.json"); }
   AppSettings load() const { return AppSettings::load(environment()); }
@@ -152,6 +154,33 @@ TEST_F(AppSettingsTest, DamagedFileIsIgnoredWholeAndEnvironmentStillApplies) {
     EXPECT_EQ(s.shareAppKey(), "") << text;
     EXPECT_EQ(s.pushAppKey(), "env-push");
     EXPECT_EQ(s.apiBaseUrl(), AppSettings::kDefaultApiBaseUrl);
+  }
+}
+
+TEST_F(AppSettingsTest, AFileOthersMayReadOrWriteIsIgnoredAndTheProblemNamesTheFileOnly) {
+  env["LANZHI_PUSH_APP_KEY"] = "env-push";
+  const fs::path path = dir / "settings.json";
+  writeSettings(R"({"wechat_app_secret": "s3cr3t-value", "api_base_url": "https://file.example/api/"})");
+  struct ModeCase {
+    unsigned mode;
+    bool read;
+  };
+  const ModeCase cases[] = {{0644, false}, {0640, false}, {0604, false}, {0620, false}, {0602, false},
+                            {0666, false}, {0600, true},  {0400, true},  {0700, true},  {0611, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    fs::permissions(path, static_cast<fs::perms>(c.mode));
+    const AppSettings s = load();
+    EXPECT_EQ(s.weChatAppSecret(), c.read ? "s3cr3t-value" : "");
+    EXPECT_EQ(s.apiBaseUrl(), c.read ? "https://file.example/api/" : AppSettings::kDefaultApiBaseUrl);
+    EXPECT_EQ(s.pushAppKey(), "env-push") << "the environment still applies";
+    if (c.read) {
+      EXPECT_EQ(s.fileProblem(), "");
+    } else {
+      EXPECT_NE(s.fileProblem().find(path.string()), std::string::npos) << s.fileProblem();
+      EXPECT_NE(s.fileProblem().find("0600"), std::string::npos) << s.fileProblem();
+      EXPECT_EQ(s.fileProblem().find("s3cr3t"), std::string::npos);
+    }
   }
 }
 

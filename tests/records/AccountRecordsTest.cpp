@@ -1,10 +1,20 @@
 #include "account/InformationModel.h"
 #include "account/InviteCodeModel.h"
 #include "account/LevelModel.h"
+#include "kit/media/CodeDetector.h"
+#include "kit/ui/Screen.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
+
+std::vector<std::string> codesIn(const kit::Image& picture) {
+  std::vector<std::string> texts;
+  for (const auto& found : kit::CodeDetector::detectQRCodes(picture)) texts.push_back(found.stringValue);
+  return texts;
+}
 
 TEST(InformationModelTest, EveryKeyMapsWithTheValueAsTheReplyGaveIt) {
   auto info = kit::mapObject<lz::InformationModel>(kit::Json::parse(R"({
@@ -84,11 +94,39 @@ TEST(InviteCodeModelTest, EveryKeyMapsAndTheRecordCarriesAQrImageOfItsCode) {
   EXPECT_EQ(code.userName, "张三");
   EXPECT_EQ(code.levelName, "一级");
 
-  ASSERT_TRUE(code.qrCodeImage);
-  EXPECT_NEAR(code.qrCodeImage->size().width, 1024, 64);
-  EXPECT_EQ(code.qrCodeImage->size().width, code.qrCodeImage->size().height);
-  ASSERT_TRUE((*codes)[1].qrCodeImage);
-  EXPECT_NE(code.qrCodeImage, (*codes)[1].qrCodeImage) << "every record makes its own image";
+  auto picture = code.qrCodeImage();
+  ASSERT_TRUE(picture);
+  EXPECT_NEAR(picture->size().width, lz::InviteCodeModel::kQrCodeSize, 8);
+  EXPECT_EQ(picture->size().width, picture->size().height);
+  EXPECT_EQ(picture->scale(), kit::Screen::mainScreen().scale());
+  EXPECT_EQ(codesIn(*picture), (std::vector<std::string>{"AB12CD"}));
+  auto other = (*codes)[1].qrCodeImage();
+  ASSERT_TRUE(other);
+  EXPECT_NE(picture, other) << "every record has its own picture";
+}
+
+TEST(InviteCodeModelTest, ThePictureIsMadeWhenAskedForAndKeptOnlyWhileHeld) {
+  auto codes =
+      kit::mapList<lz::InviteCodeModel>(kit::Json::parse(R"([{"invite_code": "AB12CD"}, {"invite_code": ""}])"));
+  ASSERT_TRUE(codes);
+  const lz::InviteCodeModel copy = (*codes)[0];
+  auto shown = (*codes)[0].qrCodeImage();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ((*codes)[0].qrCodeImage(), shown) << "the same picture while it is held";
+  EXPECT_EQ(copy.qrCodeImage(), shown) << "copies of the record share it";
+
+  std::weak_ptr<kit::Image> let = shown;
+  shown.reset();
+  EXPECT_TRUE(let.expired()) << "the record does not keep a picture nothing shows";
+  auto again = copy.qrCodeImage();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->rgba(), (*codes)[0].qrCodeImage()->rgba());
+
+  lz::InviteCodeModel changed = copy;
+  changed.inviteCode = "ZZ99";
+  ASSERT_TRUE(changed.qrCodeImage());
+  EXPECT_EQ(codesIn(*changed.qrCodeImage()), (std::vector<std::string>{"ZZ99"}));
+  EXPECT_FALSE((*codes)[1].qrCodeImage()) << "an empty code has no picture";
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -77,6 +82,51 @@ bool isFormEncoded(const httplib::Request& raw) {
   return type.rfind("application/x-www-form-urlencoded", 0) == 0;
 }
 
+// A self-signed certificate for the names, with its key, for a local https server.
+struct Credentials {
+  std::unique_ptr<X509, decltype(&X509_free)> certificate{nullptr, &X509_free};
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{nullptr, &EVP_PKEY_free};
+  std::string pem;
+};
+
+void addExtension(X509* certificate, int nid, const std::string& value) {
+  X509V3_CTX context;
+  X509V3_set_ctx_nodb(&context);
+  X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
+  X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
+  if (extension == nullptr) return;
+  X509_add_ext(certificate, extension, -1);
+  X509_EXTENSION_free(extension);
+}
+
+Credentials selfSignedFor(const std::vector<std::string>& names) {
+  Credentials made;
+  made.key.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
+  made.certificate.reset(X509_new());
+  X509* certificate = made.certificate.get();
+  if (!made.key || certificate == nullptr || names.empty()) return made;
+  X509_set_version(certificate, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+  X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 3600);
+  X509_set_pubkey(certificate, made.key.get());
+  X509_NAME* subject = X509_get_subject_name(certificate);
+  X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(names[0].c_str()),
+                             -1, -1, 0);
+  X509_set_issuer_name(certificate, subject);
+  std::string alternatives;
+  for (const auto& name : names) alternatives += (alternatives.empty() ? "DNS:" : ",DNS:") + name;
+  addExtension(certificate, NID_subject_alt_name, alternatives);
+  addExtension(certificate, NID_basic_constraints, "critical,CA:TRUE");
+  X509_sign(certificate, made.key.get(), EVP_sha256());
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+  PEM_write_bio_X509(bio.get(), certificate);
+  char* data = nullptr;
+  const long length = BIO_get_mem_data(bio.get(), &data);
+  if (length > 0) made.pem.assign(data, static_cast<std::size_t>(length));
+  return made;
+}
+
 }  // namespace
 
 std::optional<std::string> TestServer::Request::queryValue(const std::string& key) const {
@@ -101,7 +151,21 @@ const TestServer::Part* TestServer::Request::part(const std::string& name) const
   return nullptr;
 }
 
-TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) {
+TestServer::TestServer() : server_(std::make_unique<httplib::Server>()) { listen(); }
+
+TestServer::TestServer(std::vector<std::string> hostNames) : hostNames_(std::move(hostNames)) {
+  Credentials credentials = selfSignedFor(hostNames_);
+  certificatePem_ = credentials.pem;
+  // The server takes its own references to the certificate and key.
+  server_ = std::make_unique<httplib::SSLServer>(credentials.certificate.get(), credentials.key.get());
+  if (certificatePem_.empty() || !server_->is_valid()) {
+    ADD_FAILURE() << "the https test server has no usable certificate";
+    return;
+  }
+  listen();
+}
+
+void TestServer::listen() {
   // Enough workers that held or delayed replies never starve the others.
   server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
   // Replies go out as headers then body; without this, Nagle and delayed ACKs add ~40 ms.
@@ -162,7 +226,18 @@ TestServer::~TestServer() {
 }
 
 std::string TestServer::url(const std::string& path) const {
+  if (!hostNames_.empty()) return url(hostNames_.front(), path);
   return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::string TestServer::url(const std::string& hostName, const std::string& path) const {
+  return (hostNames_.empty() ? "http://" : "https://") + hostName + ":" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> TestServer::resolveEntries() const {
+  std::vector<std::string> entries;
+  for (const auto& name : hostNames_) entries.push_back(name + ":" + std::to_string(port_) + ":127.0.0.1");
+  return entries;
 }
 
 void TestServer::reply(const std::string& method, const std::string& path, Reply reply) {
@@ -266,7 +341,22 @@ void TestServer::route(const httplib::Request& raw, const std::string& body, std
     return;
   }
   res.status = reply.status;
-  res.set_content(reply.body, reply.contentType.c_str());
+  for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+  if (reply.dripSecondsPerByte > 0) {
+    drip(reply, res);
+  } else {
+    res.set_content(reply.body, reply.contentType.c_str());
+  }
+}
+
+void TestServer::drip(const Reply& reply, httplib::Response& res) {
+  res.set_content_provider(
+      reply.body.size(), reply.contentType.c_str(),
+      [this, body = reply.body, interval = reply.dripSecondsPerByte](std::size_t offset, std::size_t,
+                                                                    httplib::DataSink& sink) {
+        if (offset >= body.size() || !sleepUnlessStopping(interval)) return false;
+        return sink.write(&body[offset], 1);
+      });
 }
 
 TestServer::Reply TestServer::replyFor(const Request& request) {

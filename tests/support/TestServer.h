@@ -40,6 +40,9 @@ class TestServer {
     std::string contentType = "application/json";
     std::string body;
     double delaySeconds = 0;  // waited on the server's thread before answering
+    Pairs headers = {};       // further header fields (a redirect's Location)
+    // When positive, the body goes out one byte at a time, this many seconds apart.
+    double dripSecondsPerByte = 0;
   };
 
   struct Part {
@@ -70,13 +73,23 @@ class TestServer {
 
   // Starts listening; a failure to bind fails the current test.
   TestServer();
+  // An https server under a certificate of its own made for `hostNames`: point the names at
+  // 127.0.0.1 (HttpClient::setResolveOverrides with resolveEntries()) and have the client
+  // trust certificatePem().
+  explicit TestServer(std::vector<std::string> hostNames);
   ~TestServer();
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
 
   int port() const { return port_; }
-  // "http://127.0.0.1:<port>" followed by `path` (which should begin with "/").
+  // "http://127.0.0.1:<port>" followed by `path` (which should begin with "/"); for an https
+  // server "https://<name>:<port>..." with the first of its names.
   std::string url(const std::string& path = "/") const;
+  std::string url(const std::string& hostName, const std::string& path) const;
+  // The certificate of an https server (empty for plain http), and "name:port:127.0.0.1"
+  // for each of its names.
+  const std::string& certificatePem() const { return certificatePem_; }
+  std::vector<std::string> resolveEntries() const;
 
   // Scripts the reply to `method` ("GET", "POST", ...) on `path` (no query). A later script
   // for the same method and path replaces the earlier one. Unscripted requests get 404.
@@ -102,7 +115,9 @@ class TestServer {
   std::function<bool()> receivedPredicate(std::size_t count) const;
 
  private:
+  void listen();
   void route(const httplib::Request& raw, const std::string& body, std::vector<Part> parts, httplib::Response& res);
+  void drip(const Reply& reply, httplib::Response& res);
   Reply replyFor(const Request& request);
   bool waitForRelease();
   bool sleepUnlessStopping(double seconds);
@@ -110,6 +125,8 @@ class TestServer {
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
+  std::vector<std::string> hostNames_;
+  std::string certificatePem_;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -24,7 +24,19 @@ const Json& field(const Json& object, std::string_view key);
 const Json& element(const Json& array, std::size_t index);
 bool hasField(const Json& object, std::string_view key);
 
-// Parses text; answers a discarded value (is_discarded()) when it is not JSON.
+// Nothing we read nests lists and objects deeper than this: the server sends a few levels.
+// Deeper text is refused where it is parsed, and the stores refuse to keep deeper values, so
+// that no copy, comparison or conversion to text recurses without bound.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+// Parses text; answers a discarded value (is_discarded()) when it is not JSON or nests
+// deeper than kMaxJsonDepth.
 Json parseJson(std::string_view text);
+
+// Whether the lists and objects of the text (or value) nest more than `depth` levels: "[]"
+// and "{}" are one level, a number or a text none. Neither recurses; the text is only
+// scanned for brackets outside strings, so it need not be valid JSON.
+bool textNestsDeeperThan(std::string_view text, std::size_t depth);
+bool valueNestsDeeperThan(const Json& value, std::size_t depth);
 
 }  // namespace kit

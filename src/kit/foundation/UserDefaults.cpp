@@ -3,6 +3,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -108,6 +109,45 @@ std::optional<Json> readStore(const std::string& path) {
   return stored;
 }
 
+// Whether `name` is one of the temporary names writeAtomically gives `base` or its copy
+// ("<base>.XXXXXX", "<base>.bak.XXXXXX", with mkostemp's six letters and digits).
+bool isTemporaryNameOf(std::string_view name, std::string_view base) {
+  constexpr std::size_t kRandomLength = 6;
+  if (name.substr(0, base.size()) != base) return false;
+  std::string_view rest = name.substr(base.size());
+  if (rest.substr(0, 5) == ".bak.") {
+    rest.remove_prefix(5);
+  } else if (rest.substr(0, 1) == ".") {
+    rest.remove_prefix(1);
+  } else {
+    return false;
+  }
+  if (rest.size() != kRandomLength) return false;
+  for (char c : rest) {
+    const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!alphanumeric) return false;
+  }
+  return true;
+}
+
+// A write cut short by a kill leaves its temporary file, a full copy of the store. Only one
+// process keeps a store, so on opening every such file is stale.
+void removeStaleTemporaryFiles(const std::string& path) {
+  const std::string folder = folderOf(path);
+  const std::string base = path.substr(path.find_last_of('/') + 1);
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (isTemporaryNameOf(entry->d_name, base)) stale.push_back(folder + "/" + entry->d_name);
+  }
+  ::closedir(listing);
+  for (const auto& file : stale) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(file.c_str());
+  }
+}
+
 std::string homeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
@@ -130,10 +170,14 @@ void UserDefaults::useFile(const std::string& path) {
   UserDefaults& defaults = standard();
   defaults.synchronize();
   defaults.path_ = path;
+  removeStaleTemporaryFiles(defaults.path_);
   defaults.reload();
 }
 
-UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { reload(); }
+UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {
+  removeStaleTemporaryFiles(path_);
+  reload();
+}
 
 UserDefaults::~UserDefaults() {
   synchronize();
@@ -162,6 +206,7 @@ void UserDefaults::setObject(const std::string& key, const std::optional<Json>& 
     removeObjectForKey(key);
     return;
   }
+  if (valueNestsDeeperThan(*value, kMaxValueDepth)) return;
   auto it = values_.find(key);
   if (it != values_.end() && *it == *value && lastSaveSucceeded_) return;  // nothing changes
   values_[key] = *value;

@@ -2,7 +2,8 @@
 // The user-defaults store: key to JSON value, persisted as one JSON file written atomically
 // (temporary file, flush, rename) with mode 0600. A damaged file never crashes the app and
 // never loses the last good state: every write also refreshes a second copy beside the file
-// ("<file>.bak"), which is read when the file itself is damaged.
+// ("<file>.bak"), which is read when the file itself is damaged. Opening the store removes
+// the temporary files that writes cut short (a killed process) left beside it.
 //
 // Changes are kept in memory at once and written together, once per turn of the main run
 // loop (a login sets some twenty keys in one turn: one write, not twenty). synchronize()
@@ -30,8 +31,13 @@ class UserDefaults {
   UserDefaults(const UserDefaults&) = delete;
   UserDefaults& operator=(const UserDefaults&) = delete;
 
+  // Values nest at most this deep: the file holds them one level down, and a file nested
+  // deeper than kMaxJsonDepth would not be read back.
+  static constexpr std::size_t kMaxValueDepth = kMaxJsonDepth - 1;
+
   std::optional<Json> objectForKey(const std::string& key) const;
-  // Setting nothing (an empty optional or a JSON null) removes the key.
+  // Setting nothing (an empty optional or a JSON null) removes the key. A value nested
+  // deeper than kMaxValueDepth is refused: the key keeps what it had.
   void setObject(const std::string& key, const std::optional<Json>& value);
   void removeObjectForKey(const std::string& key);
 

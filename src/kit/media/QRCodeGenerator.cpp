@@ -24,12 +24,14 @@ std::vector<std::vector<bool>> QRCodeGenerator::modules(const std::string& text)
   return rows;
 }
 
-ImagePtr QRCodeGenerator::createQRCode(double size, const std::string& content) {
+ImagePtr QRCodeGenerator::createQRCode(double size, const std::string& content, double pixelsPerPoint) {
+  if (!(size > 0) || !std::isfinite(size) || !(pixelsPerPoint > 0) || !std::isfinite(pixelsPerPoint)) return nullptr;
   const auto rows = modules(content);
-  if (rows.empty() || !(size > 0) || !std::isfinite(size)) return nullptr;
+  if (rows.empty()) return nullptr;
   const int w = static_cast<int>(rows.front().size());
   const int h = static_cast<int>(rows.size());
-  const double scale = std::min(size / w, size / h);
+  // Pixels a module.
+  const double scale = std::min(size / w, size / h) * pixelsPerPoint;
   // A hair of tolerance so 23 modules x (1024 / 23) gives 1024 pixels, not 1023.
   const int width = static_cast<int>(std::floor(w * scale + 1e-6));
   const int height = static_cast<int>(std::floor(h * scale + 1e-6));
@@ -46,7 +48,7 @@ ImagePtr QRCodeGenerator::createQRCode(double size, const std::string& content) 
       pixel[3] = 255;
     }
   }
-  return std::make_shared<Image>(width, height, std::move(pixels));
+  return std::make_shared<Image>(width, height, std::move(pixels), pixelsPerPoint);
 }
 
 }  // namespace kit

@@ -16,10 +16,11 @@ class QRCodeGenerator {
   static std::vector<std::vector<bool>> modules(const std::string& text);
 
   // The code drawn black on white into a grey, opaque image: scale = min(size / w, size / h)
-  // for a code of w x h modules, canvas (w x scale) by (h x scale) pixels at image scale 1,
-  // each pixel taking its module's colour without smoothing (hard module edges). nullptr when
-  // the text cannot be encoded or the size is not positive.
-  static ImagePtr createQRCode(double size, const std::string& content);
+  // points a module for a code of w x h modules, canvas (w x scale) by (h x scale) points at
+  // `pixelsPerPoint` pixels a point (the image's scale), each pixel taking its module's colour
+  // without smoothing (hard module edges). nullptr when the text cannot be encoded or the
+  // size or the pixels a point are not positive.
+  static ImagePtr createQRCode(double size, const std::string& content, double pixelsPerPoint = 1);
 
   static constexpr int kQuietZone = 1;
 };

@@ -1,13 +1,16 @@
 #include "kit/net/HttpClient.h"
 
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/net/TransportRules.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace kit {
@@ -37,11 +40,16 @@ struct Prepared {
   HttpMethod method = HttpMethod::Get;
   HttpArguments arguments;
   std::optional<MultipartFormData> multipart;
-  double timeoutSeconds = HttpClient::kDefaultTimeoutSeconds;
+  TransferLimits limits;
+
+  bool carriesBody() const { return method == HttpMethod::Post; }
 };
 
 struct Transfer {
   HttpRequestPtr request;
+  Prepared prepared;      // what this hop sends, kept to follow a redirect
+  int redirects = 0;      // hops behind it
+  double startedAt = 0;   // monotonic time the exchange's first hop began
   CURL* easy = nullptr;
   curl_mime* mime = nullptr;
   curl_slist* headers = nullptr;
@@ -144,9 +152,10 @@ struct HttpClient::Impl {
       if (it == running.end()) continue;
       std::unique_ptr<Transfer> transfer = std::move(it->second);
       running.erase(it);
+      curl_multi_remove_handle(multi, transfer->easy);
+      if (followRedirect(*transfer, message->data.result)) continue;
       HttpResponse response =
           TransportRules::responseFor(transfer->easy, message->data.result, std::move(transfer->body));
-      curl_multi_remove_handle(multi, transfer->easy);
       finished.emplace_back(transfer->request, std::move(response));
     }
     if (finished.empty()) return;
@@ -166,18 +175,46 @@ struct HttpClient::Impl {
     }
   }
 
-  void begin(Prepared prepared) {
+  void begin(Prepared prepared, int redirects = 0, std::optional<double> startedAt = std::nullopt) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = prepared.request;
+    transfer->prepared = std::move(prepared);
+    transfer->redirects = redirects;
+    transfer->startedAt = startedAt.value_or(Clock::monotonic());
     transfer->easy = curl_easy_init();
     transfer->headers = TransportRules::noExtraHeaders();
     transfer->resolve = TransportRules::toList(resolveOverrides);
-    TransportRules::apply(transfer->easy, prepared.url, prepared.timeoutSeconds, &transfer->body, transfer->headers,
+    TransferLimits limits = transfer->prepared.limits;
+    // A later hop has what is left of the exchange's time.
+    limits.timeoutSeconds = std::max(0.001, limits.timeoutSeconds - (Clock::monotonic() - transfer->startedAt));
+    TransportRules::apply(transfer->easy, transfer->prepared.url, limits, &transfer->body, transfer->headers,
                           transfer->resolve);
-    if (prepared.method == HttpMethod::Post) configurePost(*transfer, prepared);
+    if (!trustedCertificates.empty()) {
+      curl_blob trusted{trustedCertificates.data(), trustedCertificates.size(), CURL_BLOB_COPY};
+      curl_easy_setopt(transfer->easy, CURLOPT_CAINFO_BLOB, &trusted);
+    }
+    if (transfer->prepared.method == HttpMethod::Post) configurePost(*transfer, transfer->prepared);
     CURL* easy = transfer->easy;
     running.emplace(easy, std::move(transfer));
     curl_multi_add_handle(multi, easy);
+  }
+
+  // Starts the next hop in the finished transfer's slot when it answered with a redirect
+  // that may be followed.
+  bool followRedirect(Transfer& transfer, CURLcode code) {
+    if (transfer.redirects >= TransportRules::kMaxRedirects) return false;
+    Prepared& sent = transfer.prepared;
+    auto redirect = TransportRules::redirectFor(transfer.easy, code, sent.url, sent.carriesBody());
+    if (!redirect) return false;
+    Prepared next = std::move(sent);
+    next.url = redirect->url;
+    if (!redirect->keepsMethod) {
+      next.method = HttpMethod::Get;
+      next.arguments.clear();
+      next.multipart.reset();
+    }
+    begin(std::move(next), transfer.redirects + 1, transfer.startedAt);
+    return true;
   }
 
   static void configurePost(Transfer& transfer, const Prepared& prepared) {
@@ -244,6 +281,7 @@ struct HttpClient::Impl {
   std::map<curl_socket_t, RunLoop::WatchId> watches;
   RunLoop::TimerId timer = 0;
   std::vector<std::string> resolveOverrides;
+  std::string trustedCertificates;
   std::uint64_t generation = 0;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
@@ -282,7 +320,7 @@ void HttpClient::start(const HttpRequestPtr& request, HttpRequest::Callback succ
   prepared.request = request;
   prepared.url = resolvedUrl(*request);
   prepared.method = request->requestMethod();
-  prepared.timeoutSeconds = timeoutSeconds_;
+  prepared.limits = limits_;
   prepared.arguments = request->requestArgument().value_or(HttpArguments{});
   if (prepared.method == HttpMethod::Post) {
     if (auto builder = request->constructingBodyBlock()) {
@@ -324,5 +362,7 @@ void HttpClient::cancelAll() {
 void HttpClient::setResolveOverrides(std::vector<std::string> entries) {
   impl_->resolveOverrides = std::move(entries);
 }
+
+void HttpClient::setTrustedCertificates(std::string pem) { impl_->trustedCertificates = std::move(pem); }
 
 }  // namespace kit

@@ -7,12 +7,18 @@
 //   otherwise. POST: form-encoded body, or multipart (arguments as fields, then the body
 //   builder's parts) when the request's builder is not empty. Keys and values are
 //   percent-encoded.
-// - Time-out per exchange (60 s unless set otherwise); no extra headers, no cache, no retry.
-// - Success is a status of 200-299; anything else, or no response, is a failure.
+// - Time-out per exchange (60 s unless set otherwise), and a transfer that moves fewer than
+//   16 bytes a second for 20 s fails as timed out, so a dripping server frees its slot; no
+//   extra headers, no cache, no retry.
+// - Redirects (at most five) are followed under the transport rules; one that would re-send
+//   a body (a 307 or 308 of a POST) only to the same host (TransportRules::redirectFor).
+// - Success is a status of 200-299; anything else, or no response, is a failure. So is a
+//   reply served as JSON that nests deeper than kit::kMaxJsonDepth (Failure::Malformed).
 // - TLS peer and host verification on. Plain http only to 127.0.0.1, ::1 and localhost; any
 //   other http URL fails before a connection is made.
 // - Nothing is logged.
 #include "kit/net/HttpRequest.h"
+#include "kit/net/TransportRules.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +31,7 @@ class RunLoop;
 class HttpClient {
  public:
   static constexpr int kMaxConcurrentTransfers = 4;
-  static constexpr double kDefaultTimeoutSeconds = 60;
+  static constexpr double kDefaultTimeoutSeconds = TransferLimits{}.timeoutSeconds;
 
   // The client of the main run loop, used by HttpRequest::start.
   static HttpClient& shared();
@@ -40,8 +46,15 @@ class HttpClient {
   const std::string& baseUrl() const { return baseUrl_; }
   void setCdnUrl(std::string url) { cdnUrl_ = std::move(url); }
   const std::string& cdnUrl() const { return cdnUrl_; }
-  void setTimeoutSeconds(double seconds) { timeoutSeconds_ = seconds; }
-  double timeoutSeconds() const { return timeoutSeconds_; }
+  void setTimeoutSeconds(double seconds) { limits_.timeoutSeconds = seconds; }
+  double timeoutSeconds() const { return limits_.timeoutSeconds; }
+  // A transfer moving fewer than `bytesPerSecond` for `seconds` (whole seconds) fails as
+  // timed out, whatever is left of its time-out.
+  void setLowSpeedLimit(long bytesPerSecond, long seconds) {
+    limits_.lowSpeedBytesPerSecond = bytesPerSecond;
+    limits_.lowSpeedSeconds = seconds;
+  }
+  const TransferLimits& limits() const { return limits_; }
 
   // Queues the request; its callbacks run on the loop once it is over.
   void start(const HttpRequestPtr& request, HttpRequest::Callback success, HttpRequest::Callback failure);
@@ -59,13 +72,16 @@ class HttpClient {
 
   // Test hook: libcurl "host:port:address" entries that resolve names without DNS.
   void setResolveOverrides(std::vector<std::string> entries);
+  // Test hook: PEM certificates trusted in place of the system's (a local https server's
+  // own); verification stays on. Empty: the system's.
+  void setTrustedCertificates(std::string pem);
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::string baseUrl_;
   std::string cdnUrl_;
-  double timeoutSeconds_ = kDefaultTimeoutSeconds;
+  TransferLimits limits_;
 };
 
 }  // namespace kit

@@ -16,6 +16,7 @@ struct HttpResponse {
     Transport,    // no response: refused, reset, name not found, TLS failure
     TimedOut,     // no complete response within the time-out
     Status,       // a response whose status lies outside 200-299
+    Malformed,    // a reply served as JSON that nests deeper than kit::kMaxJsonDepth
   };
 
   long status = 0;          // HTTP status; 0 when no response came

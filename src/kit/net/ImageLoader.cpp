@@ -1,5 +1,6 @@
 #include "kit/net/ImageLoader.h"
 
+#include "kit/foundation/Folders.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
@@ -104,8 +105,8 @@ ImagePtr ImageLoader::readFromDisk(const std::string& url) {
 
 void ImageLoader::writeToDisk(const std::string& url, const std::string& bytes) const {
   if (carriesToken(url)) return;
+  if (!folders::makePrivate(diskCacheFolder())) return;
   std::error_code error;
-  std::filesystem::create_directories(diskCacheFolder(), error);
   const std::string path = diskPath(url);
   const std::string temporary = path + ".tmp" + std::to_string(::getpid());
   {

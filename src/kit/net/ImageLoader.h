@@ -6,7 +6,7 @@
 // - A URL whose query carries a token ("token=") is cached in memory only, never on disk:
 //   the session token must not be written into file names or kept past the process.
 // - The disk cache is <data folder>/ImageCache: one file per URL, named by the URL's SHA-256,
-//   holding the bytes as downloaded.
+//   holding the bytes as downloaded. Folders it makes (the data folder too) are mode 0700.
 // - Completions run on the main loop, on a later turn than the call.
 // Everything here is used on the main thread only.
 #include "kit/media/Image.h"

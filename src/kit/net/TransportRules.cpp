@@ -60,24 +60,55 @@ HttpResponse::Failure TransportRules::check(const std::string& url) {
   return isLoopbackHost(host) ? HttpResponse::Failure::None : HttpResponse::Failure::InsecureUrl;
 }
 
-void TransportRules::apply(CURL* easy, const std::string& url, double timeoutSeconds, std::string* sink,
+void TransportRules::apply(CURL* easy, const std::string& url, const TransferLimits& limits, std::string* sink,
                            curl_slist* headers, curl_slist* resolve) {
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  // Redirects are followed to https only, so no reply can move an exchange onto plain http.
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+  // libcurl would re-send a form on a 307 to any host: the callers follow redirects
+  // themselves, through redirectFor.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,::1,localhost");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  const long timeoutMs = std::max(1L, static_cast<long>(std::lround(timeoutSeconds * 1000.0)));
+  const long timeoutMs = std::max(1L, static_cast<long>(std::lround(limits.timeoutSeconds * 1000.0)));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, sink);
   if (headers != nullptr) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   if (resolve != nullptr) curl_easy_setopt(easy, CURLOPT_RESOLVE, resolve);
+}
+
+std::optional<Redirect> TransportRules::redirectFor(CURL* easy, CURLcode code, const std::string& fromUrl,
+                                                    bool carriesBody) {
+  if (code != CURLE_OK) return std::nullopt;
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  char* location = nullptr;  // the Location header resolved against the request's URL
+  curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+  if (location == nullptr) return std::nullopt;
+  return redirectFor(status, fromUrl, location, carriesBody);
+}
+
+std::optional<Redirect> TransportRules::redirectFor(long status, const std::string& fromUrl, const std::string& toUrl,
+                                                    bool carriesBody) {
+  const bool keepsMethod = status == 307 || status == 308;
+  if (!keepsMethod && status != 301 && status != 302 && status != 303) return std::nullopt;
+  if (check(toUrl) != HttpResponse::Failure::None) return std::nullopt;
+  UrlHandle from;
+  UrlHandle to;
+  if (curl_url_set(from.url, CURLUPART_URL, fromUrl.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(to.url, CURLUPART_URL, toUrl.c_str(), 0) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  const bool fromHttps = text::toLowerAscii(urlPart(from.url, CURLUPART_SCHEME)) == "https";
+  const bool toHttps = text::toLowerAscii(urlPart(to.url, CURLUPART_SCHEME)) == "https";
+  if (fromHttps && !toHttps) return std::nullopt;
+  const bool sameHost = text::equalsCaseInsensitive(urlPart(from.url, CURLUPART_HOST), urlPart(to.url, CURLUPART_HOST));
+  if (keepsMethod && carriesBody && !sameHost) return std::nullopt;
+  return Redirect{toUrl, keepsMethod};
 }
 
 bool TransportRules::isJsonContentType(std::string_view contentType) {
@@ -110,6 +141,12 @@ HttpResponse TransportRules::responseFor(CURL* easy, CURLcode code, std::string 
     return response;
   }
   if (isJsonContentType(response.contentType)) {
+    // Text that is not JSON is a reply without JSON; one nested beyond anything the server
+    // sends is refused as a whole, since nothing could safely copy or print it.
+    if (textNestsDeeperThan(response.body, kMaxJsonDepth)) {
+      if (response.succeeded()) response.failure = HttpResponse::Failure::Malformed;
+      return response;
+    }
     Json parsed = parseJson(response.body);
     if (!parsed.is_discarded()) response.json = std::move(parsed);
   }

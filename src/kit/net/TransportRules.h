@@ -6,15 +6,33 @@
 
 #include <curl/curl.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kit {
 
+// How long an exchange may take: `timeoutSeconds` for the whole of it, and a transfer that
+// moves fewer than `lowSpeedBytesPerSecond` for `lowSpeedSeconds` fails as timed out too,
+// so a server that drips its reply gives its slot back long before the time-out.
+struct TransferLimits {
+  double timeoutSeconds = 60;
+  long lowSpeedBytesPerSecond = 16;
+  long lowSpeedSeconds = 20;
+};
+
+// A redirect that may be followed: where to, and whether the follow-up keeps the method and
+// body (307, 308) or is a GET without a body (301, 302, 303).
+struct Redirect {
+  std::string url;
+  bool keepsMethod = false;
+};
+
 class TransportRules {
  public:
   static constexpr std::size_t kMaxBodyBytes = 64u * 1024u * 1024u;
+  static constexpr int kMaxRedirects = 5;
 
   // Initialises libcurl once per process.
   static void initialiseLibrary();
@@ -24,11 +42,21 @@ class TransportRules {
   static HttpResponse::Failure check(const std::string& url);
   static bool isLoopbackHost(std::string_view host);
 
-  // The options of every transfer: URL, protocols, TLS verification, redirects (https only),
-  // time-out, no proxy for loopback, no signals, the body collected into `sink`.
-  // `headers` must outlive the transfer.
-  static void apply(CURL* easy, const std::string& url, double timeoutSeconds, std::string* sink, curl_slist* headers,
-                    curl_slist* resolve);
+  // The options of every transfer: URL, protocols, TLS verification, no redirects followed
+  // by libcurl (see redirectFor), the limits, no proxy for loopback, no signals, the body
+  // collected into `sink`. `headers` must outlive the transfer.
+  static void apply(CURL* easy, const std::string& url, const TransferLimits& limits, std::string* sink,
+                    curl_slist* headers, curl_slist* resolve);
+
+  // The redirect a finished transfer to `fromUrl` answered with, when it may be followed:
+  // the target passes check(), an https exchange stays on https, and a follow-up that
+  // carries a body (a 307 or 308 of a request with one) goes to the same host only, so no
+  // reply can send a form (passwords, SMS codes) to another host. Nothing otherwise: the
+  // exchange then ends with the redirect's own status.
+  static std::optional<Redirect> redirectFor(CURL* easy, CURLcode code, const std::string& fromUrl,
+                                             bool carriesBody);
+  static std::optional<Redirect> redirectFor(long status, const std::string& fromUrl, const std::string& toUrl,
+                                             bool carriesBody);
 
   // Status, content type and JSON of a finished transfer whose outcome was `code`.
   static HttpResponse responseFor(CURL* easy, CURLcode code, std::string body);

@@ -199,6 +199,71 @@ TEST_F(UserDefaultsTest, TextThatIsNotUtf8IsStoredWithoutThrowing) {
   EXPECT_TRUE(UserDefaults(path_).objectForKey("name"));
 }
 
+TEST_F(UserDefaultsTest, OpeningRemovesTheTemporaryFilesOfKilledWrites) {
+  {
+    UserDefaults defaults(path_);
+    defaults.setObject("token", Json("abc"));
+  }
+  // What a write killed between making its temporary file and renaming it leaves behind: a
+  // full copy of the session under mkostemp's name, for the file and for its copy.
+  const std::string session = read(path_);
+  const std::vector<std::string> stale = {"defaults.json.Ab3xY9", "defaults.json.000000", "defaults.json.bak.Q1w2E3"};
+  const std::vector<std::string> kept = {"defaults.json.bak", "defaults.json.notes", "defaults.json.Ab3xY9z",
+                                         "defaults.json.Ab-xY9", "other.json.Ab3xY9", "defaults.json.bak.Q1w2E"};
+  for (const auto& name : stale) write(dir_ / name, session);
+  for (const auto& name : kept) {
+    if (!fs::exists(dir_ / name)) write(dir_ / name, "{}");
+  }
+  fs::create_directory(dir_ / "defaults.json.Fold3r");
+  auto namesInFolder = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::vector<std::string> expected = kept;
+  expected.push_back("defaults.json");
+  expected.push_back("defaults.json.Fold3r");
+  std::sort(expected.begin(), expected.end());
+
+  UserDefaults reopened(path_);
+  EXPECT_EQ(namesInFolder(), expected);
+  EXPECT_EQ(reopened.objectForKey("token"), Json("abc"));
+
+  // The standard store cleans up as it is pointed at a file too.
+  for (const auto& name : stale) write(dir_ / name, session);
+  const std::string before = UserDefaults::standard().path();
+  UserDefaults::useFile(path_);
+  EXPECT_EQ(namesInFolder(), expected);
+  UserDefaults::useFile(before);
+}
+
+Json nestedLists(std::size_t depth) {
+  Json value = 1;
+  for (std::size_t i = 0; i < depth; ++i) {
+    Json list = Json::array();
+    list.push_back(std::move(value));
+    value = std::move(list);
+  }
+  return value;
+}
+
+TEST_F(UserDefaultsTest, AValueTooDeepToReadBackIsRefusedAndTheKeyKeepsItsValue) {
+  UserDefaults defaults(path_);
+  defaults.setObject("deep", Json("before"));
+  for (std::size_t depth : {256u, 257u, 100000u}) {
+    defaults.setObject("deep", nestedLists(depth));
+    EXPECT_EQ(defaults.objectForKey("deep"), Json("before")) << depth;
+  }
+  // The deepest value kept still reads back: the file holds it one level further down.
+  defaults.setObject("deepest", nestedLists(255));
+  EXPECT_TRUE(defaults.synchronize());
+  UserDefaults again(path_);
+  EXPECT_EQ(again.objectForKey("deep"), Json("before"));
+  ASSERT_TRUE(again.objectForKey("deepest"));
+  EXPECT_EQ(again.objectForKey("deepest")->dump().size(), 2u * 255 + 1);
+}
+
 TEST_F(UserDefaultsTest, StandardStoreFollowsTheDataFolderAndUseFile) {
   const char* old = std::getenv("LANZHI_DATA_DIR");
   std::string saved = old ? old : "";

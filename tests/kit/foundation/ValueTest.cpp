@@ -97,6 +97,41 @@ TEST(Value, ParsedRepliesReadTheSameAsBuiltValues) {
   EXPECT_EQ(kit::value::integerValue(reply["count"]), 3);
 }
 
+TEST(Json, TextNestedBeyondTheLimitIsNotParsed) {
+  auto nested = [](std::size_t depth, const std::string& core) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += i % 2 ? R"({"k":)" : "[";
+    text += core;
+    for (std::size_t i = depth; i > 0; --i) text += (i - 1) % 2 ? "}" : "]";
+    return text;
+  };
+  struct DepthCase {
+    std::string text;
+    bool parsed;
+  };
+  // Brackets inside strings, escaped quotes included, are text and do not count.
+  const std::string bracketsInText = R"("[[{\"[{")";
+  const DepthCase cases[] = {
+      {nested(1, "1"), true},
+      {nested(256, "1"), true},
+      {nested(256, bracketsInText), true},
+      {nested(253, R"([1,[2],{"a":[3]}])"), true},
+      {nested(254, R"([1,[2],{"a":[3]}])"), false},
+      {nested(257, "1"), false},
+      {nested(256, "[]"), false},
+      {nested(100000, "1"), false},
+      {std::string(100000, '['), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text of " + std::to_string(c.text.size()) + " bytes");
+    EXPECT_EQ(kit::parseJson(c.text).is_discarded(), !c.parsed);
+  }
+  EXPECT_FALSE(kit::valueNestsDeeperThan(Json(5), 0));
+  EXPECT_TRUE(kit::valueNestsDeeperThan(Json::array(), 0));
+  EXPECT_FALSE(kit::valueNestsDeeperThan(kit::parseJson(nested(256, "1")), 256));
+  EXPECT_TRUE(kit::valueNestsDeeperThan(kit::parseJson(nested(256, "1")), 255));
+}
+
 TEST(Value, DescriptionOfAContainerWithBrokenTextDoesNotThrow) {
   Json list = Json::array({std::string("\xff\xfe")});
   EXPECT_NO_THROW(kit::value::description(list));

@@ -49,6 +49,16 @@ TEST(QRCodeGeneratorTest, ScaleIsSizeOverModulesWithoutRounding) {
   EXPECT_EQ(greyAt(QRCodeGenerator::kQuietZone, QRCodeGenerator::kQuietZone), 0);
 }
 
+TEST(QRCodeGeneratorTest, PixelsAPointGiveTheSameSizeInPointsWithMorePixels) {
+  auto code = QRCodeGenerator::createQRCode(168, "AB12CD", 2);
+  ASSERT_TRUE(code);
+  EXPECT_EQ(code->scale(), 2.0);
+  EXPECT_EQ(code->pixelWidth(), 336);
+  EXPECT_EQ(code->size().width, 168);
+  EXPECT_EQ(CodeDetector::detectQRCodes(*code).at(0).stringValue, "AB12CD");
+  EXPECT_FALSE(QRCodeGenerator::createQRCode(168, "AB12CD", 0));
+}
+
 TEST(QRCodeGeneratorTest, NothingToEncodeGivesNoImage) {
   EXPECT_FALSE(QRCodeGenerator::createQRCode(1024, ""));
   EXPECT_FALSE(QRCodeGenerator::createQRCode(0, "abc"));

@@ -235,6 +235,35 @@ TEST_F(HttpClientTest, SlowReplyTimesOutAsFailure) {
   EXPECT_LT(kit::Clock::monotonic() - begin, 3);
 }
 
+TEST_F(HttpClientTest, DrippingRepliesGiveTheirSlotsBackAtTheLowSpeedLimit) {
+  EXPECT_EQ(client.limits().lowSpeedBytesPerSecond, 16);
+  EXPECT_EQ(client.limits().lowSpeedSeconds, 20);
+  EXPECT_EQ(client.limits().timeoutSeconds, 60) << "the whole exchange keeps its time-out";
+  client.setLowSpeedLimit(100, 1);
+  // Ten bytes a second: 30 s for the whole reply, well within the time-out.
+  TestServer::Reply drip{200, "application/json", std::string(298, ' ') + "{}", 0};
+  drip.dripSecondsPerByte = 0.1;
+  server.reply("GET", "/api/drip", drip);
+  server.replyJson("GET", "/api/quick", {{"done", true}});
+
+  const double begin = kit::Clock::monotonic();
+  std::vector<std::shared_ptr<Outcome>> drips;
+  for (int i = 0; i < HttpClient::kMaxConcurrentTransfers; ++i) {
+    drips.push_back(start(std::make_shared<HttpRequest>("drip")));
+  }
+  auto quick = start(std::make_shared<HttpRequest>("quick"));
+  EXPECT_EQ(client.waitingCount(), 1u);
+  ASSERT_TRUE(loop().runUntil([&] { return quick->finished; }, 10));
+  EXPECT_TRUE(quick->succeeded);
+  auto allOver = [&] { return std::all_of(drips.begin(), drips.end(), [](const auto& d) { return d->finished; }); };
+  ASSERT_TRUE(loop().runUntil(allOver, 5));
+  for (const auto& d : drips) {
+    EXPECT_FALSE(d->succeeded);
+    EXPECT_EQ(d->response.failure, HttpResponse::Failure::TimedOut);
+  }
+  EXPECT_LT(kit::Clock::monotonic() - begin, 10);
+}
+
 TEST_F(HttpClientTest, FifthConcurrentRequestWaitsUntilOneOfFourFinishes) {
   server.reply("GET", "/api/held", TestServer::Reply{200, "application/json", "{}", 0});
   server.hold();

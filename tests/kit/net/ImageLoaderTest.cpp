@@ -6,7 +6,10 @@
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 
@@ -82,6 +85,31 @@ TEST_F(ImageLoaderTest, UrlWithTokenIsCachedInMemoryOnly) {
   ImageLoader fresh(client, folder.string());
   ASSERT_TRUE(load(fresh, url));
   EXPECT_EQ(server.requestCount(), 2u);
+}
+
+TEST_F(ImageLoaderTest, TheCacheMakesTheDataFolderAndItsOwnPrivate) {
+  const char* oldDataDir = std::getenv("LANZHI_DATA_DIR");
+  const std::string savedDataDir = oldDataDir ? oldDataDir : "";
+  const auto dataFolder = folder / "share" / "lanzhi";
+  ::setenv("LANZHI_DATA_DIR", dataFolder.c_str(), 1);
+  const mode_t oldUmask = ::umask(022);  // the usual umask would make them 0755
+  ImageLoader loader(client);
+  const bool loaded = load(loader, server.url("/img/a.png")) != nullptr;
+  const bool onDisk = loader.isOnDisk(server.url("/img/a.png"));
+  ::umask(oldUmask);
+  if (oldDataDir) ::setenv("LANZHI_DATA_DIR", savedDataDir.c_str(), 1);
+  else ::unsetenv("LANZHI_DATA_DIR");
+
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(onDisk);
+  auto mode = [](const std::filesystem::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+  };
+  for (const auto& made : {folder, folder / "share", dataFolder, dataFolder / "ImageCache"}) {
+    EXPECT_EQ(mode(made), 0700u) << made;
+  }
 }
 
 TEST_F(ImageLoaderTest, TokenDetectionLooksAtTheQueryOnly) {
