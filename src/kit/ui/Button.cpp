@@ -175,7 +175,9 @@ void Button::layoutSubviews() {
   picture.width = std::min(picture.width, content.width());
   picture.height = std::min(picture.height, content.height());
   Size title = titleSize();
-  title.width = std::min(title.width, std::max(0.0, content.width() - picture.width));
+  // The title gets the room beside the picture, widened by negative insets (a title moved
+  // under its picture has the picture's room too).
+  title.width = std::min(title.width, std::max(0.0, content.width() - picture.width - titleInsets_.left - titleInsets_.right));
   const double total = picture.width + title.width;
   const auto horizontal = contentHorizontalAlignment();
   const auto vertical = contentVerticalAlignment();

@@ -205,6 +205,20 @@ TEST(ButtonLayoutTest, APictureLargerThanTheButtonIsSqueezedIntoIt) {
   EXPECT_LE(button->titleLabel()->frame().maxX(), 100);
 }
 
+TEST(ButtonLayoutTest, ATitleMovedUnderItsPictureHasThePicturesRoomToo) {
+  auto button = std::make_shared<kit::Button>(kit::Rect(0, 0, 110, 100));
+  button->setImage(std::make_shared<kit::Image>(72, 72, kit::Image::filled(72, 72, 0, 0, 0)->rgba(), 2.0));
+  button->setTitle("从相册中选取");
+  button->titleLabel()->setFont(kit::Font::systemFontOfSize(18));
+  const double natural = button->titleLabel()->intrinsicContentSize().width;
+  ASSERT_GT(natural, 110 - 36);
+  button->layoutIfNeeded();
+  EXPECT_LT(button->titleLabel()->frame().width(), natural) << "beside the picture it is cut";
+  button->setTitleEdgeInsets(kit::EdgeInsets{95, -65, 0, 0});
+  button->layoutIfNeeded();
+  EXPECT_EQ(button->titleLabel()->frame().width(), natural);
+}
+
 TEST(LayoutTest, UpdateChangesAConstantAndRemakeReplacesTheRules) {
   auto parent = std::make_shared<kit::View>(kit::Rect(0, 0, 300, 500));
   auto child = std::make_shared<kit::View>();
