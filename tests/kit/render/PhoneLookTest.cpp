@@ -2,7 +2,6 @@
 // pictures above its titles, an action sheet's title on the sheet's panel, a picture larger
 // than its button, and the status bar in the application's style.
 #include "PixelProbe.h"
-#include "app/TabbarController.h"
 #include "kit/foundation/Clock.h"
 #include "kit/media/Image.h"
 #include "kit/render/Renderer.h"
@@ -10,9 +9,12 @@
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TabBar.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/TabBarItem.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "support/ScreenDriver.h"
@@ -63,8 +65,33 @@ class PhoneLookTest : public ::testing::Test {
 
 // --- Tab bar -----------------------------------------------------------------------------------
 
+// The app's four tabs as start-up makes them: its pictures, kept in their own colours (grey,
+// and the tab tint when selected), and 12-point titles, black or in the tab tint.
+std::shared_ptr<TabBarController> appTabs() {
+  struct Tab {
+    const char* title;
+    const char* image;
+  };
+  const Tab tabs[] = {{"首页", "tabbar_home"}, {"购物车", "tabbar_shopCart"}, {"充值", "tabbar_charge"}, {"个人中心", "tabbar_me"}};
+  auto controller = std::make_shared<TabBarController>();
+  std::vector<std::shared_ptr<ViewController>> screens;
+  for (const auto& tab : tabs) {
+    auto screen = std::make_shared<ViewController>();
+    auto item = std::make_shared<TabBarItem>(tab.title, Image::named(tab.image),
+                                             Image::named(std::string(tab.image) + "_selected"));
+    item->setImageRenderingMode(ImageRenderingMode::AlwaysOriginal);
+    item->setTitleTextAttributes({Font::systemFontOfSize(12), Color::blackColor()}, ControlState::Normal);
+    item->setTitleTextAttributes({Font::systemFontOfSize(12), kLookTabTint}, ControlState::Selected);
+    screen->setTabBarItem(item);
+    screens.push_back(screen);
+  }
+  controller->setViewControllers(screens);
+  controller->tabBar()->setSelectedImageTintColor(kLookTabTint);
+  return controller;
+}
+
 TEST_F(PhoneLookTest, AppTabsShowTheirPictureAboveTheirTitleAndTheSelectedOneInTheTabTint) {
-  auto tabs = std::make_shared<lz::TabbarController>();
+  auto tabs = appTabs();
   driver_.show(tabs);
   for (long selected : {0L, 3L}) {
     ASSERT_TRUE(driver_.selectTab(selected));
