@@ -28,6 +28,10 @@ function(lz_test name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
+  # Screens draw the app's pictures, which the tests find in the build tree.
+  if(TARGET pictures)
+    add_dependencies(${name} pictures)
+  endif()
   # Leaks fail the test (a reference cycle between screens is one), except the caches the
   # font and graphics libraries keep until exit.
   set_tests_properties(${name} PROPERTIES ENVIRONMENT

@@ -8,6 +8,5 @@ cd "$root"
 bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release --target lanzhi
-export LANZHI_ASSETS="${LANZHI_ASSETS:-$root/assets}"
 cd "$caller"
 exec "$root/build/release/lanzhi" "$@"

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
   libqrencode-dev libzxing-dev libjpeg-dev libpng-dev
-  libpango1.0-dev libcairo2-dev fonts-wqy-microhei
+  libpango1.0-dev libcairo2-dev fonts-wqy-microhei fonts-material-design-icons-iconfont
   libsdl2-dev
 )
 

@@ -34,16 +34,28 @@ std::shared_ptr<Image> Image::filled(int pixelWidth, int pixelHeight, std::uint8
   return std::make_shared<Image>(pixelWidth, pixelHeight, std::move(pixels));
 }
 
-std::string Image::assetsFolder() {
-  if (const char* folder = std::getenv("LANZHI_ASSETS"); folder != nullptr && *folder != '\0') return folder;
-  // This file lives in <repo>/src/kit/media.
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets").string();
-}
-
 namespace {
 
+// The pictures beside the program: in its own folder (a copied build), one folder up (the build
+// tree, where the program and the test programs sit one level below the pictures), or in the
+// data folder of an installed program.
+std::string folderBesideProgram() {
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "assets";
+  const auto folder = program.parent_path();
+  const std::filesystem::path candidates[] = {folder / "assets", folder.parent_path() / "assets",
+                                              folder.parent_path() / "share" / "lanzhi" / "assets"};
+  for (const auto& candidate : candidates) {
+    if (std::filesystem::is_directory(candidate, error)) return candidate.string();
+  }
+  return candidates[0].string();
+}
+
+
 // The files an asset name may stand for, best first: "@2x" variants (scale 2) before plain
-// ones, and the extensions we decode when the name has none.
+// ones, and the extensions we decode when the name has none. A name that itself ends in "@2x"
+// is that file, at scale 2.
 std::vector<std::pair<std::filesystem::path, double>> candidatePaths(const std::filesystem::path& folder,
                                                                      const std::string& name) {
   std::vector<std::pair<std::filesystem::path, double>> candidates;
@@ -56,6 +68,10 @@ std::vector<std::pair<std::filesystem::path, double>> candidatePaths(const std::
   } else {
     extensions = {".png", ".jpg", ".jpeg"};
   }
+  if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0) {
+    for (const auto& extension : extensions) candidates.emplace_back(folder / (stem + extension), 2.0);
+    return candidates;
+  }
   for (double scale : {2.0, 1.0}) {
     for (const auto& extension : extensions) {
       candidates.emplace_back(folder / (stem + (scale == 2.0 ? "@2x" : "") + extension), scale);
@@ -65,6 +81,12 @@ std::vector<std::pair<std::filesystem::path, double>> candidatePaths(const std::
 }
 
 }  // namespace
+
+std::string Image::assetsFolder() {
+  if (const char* folder = std::getenv("LANZHI_ASSETS"); folder != nullptr && *folder != '\0') return folder;
+  static const std::string beside = folderBesideProgram();
+  return beside;
+}
 
 std::shared_ptr<Image> Image::named(const std::string& name) {
   static std::map<std::string, std::shared_ptr<Image>> cache;

@@ -15,11 +15,12 @@ class Image {
   Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale = 1.0);
 
   // An image from the assets folder by name (with or without extension, "@2x" variants
-  // looked up first and given scale 2; PNG and JPEG). A missing asset gives a placeholder
-  // of kPlaceholderSize points, never a failure. Results are cached per name and shared, so
-  // callers must not change their pixels.
+  // looked up first and given scale 2, as is a name that ends in "@2x"; PNG and JPEG). A
+  // missing asset gives a placeholder of kPlaceholderSize points, never a failure. Results
+  // are cached per name and shared, so callers must not change their pixels.
   static std::shared_ptr<Image> named(const std::string& name);
-  // $LANZHI_ASSETS, else the repository's assets folder.
+  // $LANZHI_ASSETS, else the first folder found of: "assets" beside the program, "assets" one
+  // folder up (the build tree), "share/lanzhi/assets" one folder up (an installed program).
   static std::string assetsFolder();
   static std::shared_ptr<Image> placeholder(const std::string& name);
   static constexpr double kPlaceholderSize = 24;

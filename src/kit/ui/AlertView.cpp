@@ -17,6 +17,8 @@ constexpr double kAlertWidth = 270;
 constexpr double kButtonHeight = 44;
 constexpr double kSheetButtonHeight = 57;
 constexpr double kMargin = 16;
+constexpr double kSheetCornerRadius = 13;
+constexpr double kSeparator = 0.5;
 }  // namespace
 
 AlertView::AlertView(std::optional<std::string> title, std::optional<std::string> message,
@@ -43,17 +45,31 @@ void AlertView::build() {
   box_->setCornerRadius(style_ == Style::Alert ? 13 : 0);
   box_->setClipsToBounds(true);
   addSubview(box_);
+  // A sheet's title and choices lie on a light panel of their own, its cancel button apart;
+  // the panel's grey shows between the choices as their separators.
+  auto* textParent = box_.get();
+  if (style_ == Style::ActionSheet) {
+    panel_ = std::make_shared<View>();
+    panel_->setBackgroundColor(Color::white(0.8));
+    panel_->setCornerRadius(kSheetCornerRadius);
+    panel_->setClipsToBounds(true);
+    box_->addSubview(panel_);
+    titleBand_ = std::make_shared<View>();
+    titleBand_->setBackgroundColor(Color::white(0.97));
+    panel_->addSubview(titleBand_);
+    textParent = panel_.get();
+  }
   titleLabel_ = std::make_shared<Label>();
   titleLabel_->setNumberOfLines(0);
   titleLabel_->setTextAlignment(TextAlignment::Center);
   titleLabel_->setFont(style_ == Style::Alert ? Font::boldSystemFontOfSize(17) : Font::systemFontOfSize(13));
   titleLabel_->setTextColor(style_ == Style::Alert ? Color::blackColor() : Color::grayColor());
-  box_->addSubview(titleLabel_);
+  textParent->addSubview(titleLabel_);
   messageLabel_ = std::make_shared<Label>();
   messageLabel_->setNumberOfLines(0);
   messageLabel_->setTextAlignment(TextAlignment::Center);
   messageLabel_->setFont(Font::systemFontOfSize(13));
-  box_->addSubview(messageLabel_);
+  textParent->addSubview(messageLabel_);
   setTitle(title_);
   setMessage(message_);
   rebuildButtons();
@@ -103,11 +119,22 @@ void AlertView::rebuildButtons() {
     Button* raw = button.get();
     // The button reaches its alert through the tree, so it never outlives it as a pointer.
     button->addAction([raw, index] {
-      auto box = raw->superview();
-      auto alert = box ? std::dynamic_pointer_cast<AlertView>(box->superview()) : nullptr;
-      if (alert) alert->clickButtonAtIndex(index);
+      for (auto at = raw->superview(); at; at = at->superview()) {
+        if (auto alert = std::dynamic_pointer_cast<AlertView>(at)) {
+          alert->clickButtonAtIndex(index);
+          return;
+        }
+      }
     }, ControlEvent::TouchUpInside);
-    box_->addSubview(button);
+    if (panel_ && !cancel) {
+      panel_->addSubview(button);
+    } else {
+      if (panel_) {
+        button->setCornerRadius(kSheetCornerRadius);
+        button->setClipsToBounds(true);
+      }
+      box_->addSubview(button);
+    }
     buttons_.push_back(button);
   }
   setNeedsLayout();
@@ -165,27 +192,34 @@ void AlertView::layoutSubviews() {
   placeLabel(titleLabel_);
   placeLabel(messageLabel_);
   if (y > 0) y += 20;
+  const double textHeight = y;
   const double buttonHeight = sheet ? kSheetButtonHeight : kButtonHeight;
   const bool sideBySide = !sheet && buttons_.size() == 2;
+  // Alerts show a separator above every button; a sheet only between parts of its panel.
+  auto separatorAt = [&](double at) { return sheet && at == 0 ? 0.0 : kSeparator; };
   if (sideBySide) {
-    buttons_[0]->setFrame(Rect(0, y + 0.5, width / 2 - 0.25, buttonHeight));
-    buttons_[1]->setFrame(Rect(width / 2 + 0.25, y + 0.5, width / 2 - 0.25, buttonHeight));
-    y += buttonHeight + 0.5;
+    buttons_[0]->setFrame(Rect(0, y + kSeparator, width / 2 - 0.25, buttonHeight));
+    buttons_[1]->setFrame(Rect(width / 2 + 0.25, y + kSeparator, width / 2 - 0.25, buttonHeight));
+    y += buttonHeight + kSeparator;
   } else {
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
       const bool cancelAtBottom = sheet && static_cast<long>(i) == cancelIndex_;
       if (cancelAtBottom) continue;
-      buttons_[i]->setFrame(Rect(0, y + 0.5, width, buttonHeight));
-      y += buttonHeight + 0.5;
+      const double separator = separatorAt(y);
+      buttons_[i]->setFrame(Rect(0, y + separator, width, buttonHeight));
+      y += buttonHeight + separator;
     }
   }
   if (sheet) {
     double boxHeight = y;
-    double cancelSpace = cancelIndex_ >= 0 ? kSheetButtonHeight + 8 : 0;
+    const double cancelSpace = cancelIndex_ >= 0 ? kSheetButtonHeight + (boxHeight > 0 ? 8 : 0) : 0;
     double top = b.height() - 8 - cancelSpace - boxHeight;
     box_->setFrame(Rect(8, top, width, boxHeight + cancelSpace));
+    panel_->setFrame(Rect(0, 0, width, boxHeight));
+    titleBand_->setFrame(Rect(0, 0, width, textHeight));
     if (cancelIndex_ >= 0 && static_cast<std::size_t>(cancelIndex_) < buttons_.size()) {
-      buttons_[static_cast<std::size_t>(cancelIndex_)]->setFrame(Rect(0, boxHeight + 8, width, kSheetButtonHeight));
+      const double cancelTop = boxHeight > 0 ? boxHeight + 8 : 0;
+      buttons_[static_cast<std::size_t>(cancelIndex_)]->setFrame(Rect(0, cancelTop, width, kSheetButtonHeight));
     }
     box_->setBackgroundColor(Color::clearColor());
   } else {

@@ -87,6 +87,9 @@ class AlertView : public View {
   std::vector<std::string> buttonTitles_;
   long cancelIndex_ = -1;
   std::shared_ptr<View> box_;
+  // A sheet's light panel under its title and choices, and the band behind its title.
+  std::shared_ptr<View> panel_;
+  std::shared_ptr<View> titleBand_;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<Label> messageLabel_;
   std::vector<std::shared_ptr<Button>> buttons_;

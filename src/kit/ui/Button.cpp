@@ -153,36 +153,55 @@ Size Button::intrinsicContentSize() const {
   return Size{std::max(width, background.width), std::max(height, background.height)};
 }
 
+namespace {
+
+// How far an edge inset moves a part laid out with the given alignment: inset from both sides,
+// a centred part moves by half the difference, a part held to one edge by that edge's inset.
+double insetShift(double leading, double trailing, bool toLeading, bool toTrailing) {
+  if (toLeading) return leading;
+  if (toTrailing) return -trailing;
+  return (leading - trailing) / 2;
+}
+
+}  // namespace
+
 void Button::layoutSubviews() {
   Control::layoutSubviews();
   Rect content(contentInsets_.left, contentInsets_.top,
                std::max(0.0, bounds().width() - contentInsets_.left - contentInsets_.right),
                std::max(0.0, bounds().height() - contentInsets_.top - contentInsets_.bottom));
+  // A picture larger than the content is squeezed into it, as the platform does.
   Size picture = imageView_ && imageView_->image() ? imageView_->image()->size() : Size{};
+  picture.width = std::min(picture.width, content.width());
+  picture.height = std::min(picture.height, content.height());
   Size title = titleSize();
-  title.width = std::min(title.width, std::max(0.0, content.width() - picture.width));
+  // The title gets the room beside the picture, widened by negative insets (a title moved
+  // under its picture has the picture's room too).
+  title.width = std::min(title.width, std::max(0.0, content.width() - picture.width - titleInsets_.left - titleInsets_.right));
   const double total = picture.width + title.width;
+  const auto horizontal = contentHorizontalAlignment();
+  const auto vertical = contentVerticalAlignment();
+  const bool left = horizontal == ContentHorizontalAlignment::Left || horizontal == ContentHorizontalAlignment::Fill;
+  const bool right = horizontal == ContentHorizontalAlignment::Right;
+  const bool top = vertical == ContentVerticalAlignment::Top;
+  const bool bottom = vertical == ContentVerticalAlignment::Bottom;
   double x = content.minX();
-  switch (contentHorizontalAlignment()) {
-    case ContentHorizontalAlignment::Center: x = content.minX() + (content.width() - total) / 2; break;
-    case ContentHorizontalAlignment::Right: x = content.maxX() - total; break;
-    case ContentHorizontalAlignment::Left:
-    case ContentHorizontalAlignment::Fill: break;
-  }
+  if (right) x = content.maxX() - total;
+  if (!left && !right) x = content.minX() + (content.width() - total) / 2;
   auto yFor = [&](double h) {
-    switch (contentVerticalAlignment()) {
-      case ContentVerticalAlignment::Top: return content.minY();
-      case ContentVerticalAlignment::Bottom: return content.maxY() - h;
-      default: return content.minY() + (content.height() - h) / 2;
-    }
+    if (top) return content.minY();
+    if (bottom) return content.maxY() - h;
+    return content.minY() + (content.height() - h) / 2;
   };
   if (imageView_) {
-    imageView_->setFrame(Rect(x + imageInsets_.left - imageInsets_.right, yFor(picture.height) + imageInsets_.top - imageInsets_.bottom,
+    imageView_->setFrame(Rect(x + insetShift(imageInsets_.left, imageInsets_.right, left, right),
+                              yFor(picture.height) + insetShift(imageInsets_.top, imageInsets_.bottom, top, bottom),
                               picture.width, picture.height));
   }
   if (titleLabel_) {
-    titleLabel_->setFrame(Rect(x + picture.width + titleInsets_.left - titleInsets_.right,
-                               yFor(title.height) + titleInsets_.top - titleInsets_.bottom, title.width, title.height));
+    titleLabel_->setFrame(Rect(x + picture.width + insetShift(titleInsets_.left, titleInsets_.right, left, right),
+                               yFor(title.height) + insetShift(titleInsets_.top, titleInsets_.bottom, top, bottom),
+                               title.width, title.height));
   }
 }
 

@@ -2,7 +2,9 @@
 // A tappable title and/or image. Title, title colour, image and background image are set per
 // state; a state with nothing of its own shows the normal state's. The title lies in
 // titleLabel() (set its font there), the image in imageView(); image first, then title,
-// centred as a group unless the content alignment says otherwise, moved by the insets.
+// centred as a group unless the content alignment says otherwise, moved by the insets as the
+// platform moves them (a centred part by half of left minus right, and of top minus bottom).
+// A picture larger than the content is squeezed to fit it.
 #include "kit/media/Image.h"
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/Control.h"

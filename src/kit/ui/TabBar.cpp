@@ -2,6 +2,7 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/TabBarButton.h"
 
 #include <utility>
 
@@ -21,7 +22,7 @@ void TabBar::setItems(std::vector<TabBarItemPtr> items) {
     });
   }
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    auto button = std::make_shared<Button>();
+    auto button = std::make_shared<TabBarButton>();
     const long index = static_cast<long>(i);
     std::weak_ptr<View> weak = weak_from_this();
     button->addAction([this, weak, index] {

@@ -1,6 +1,6 @@
 #pragma once
-// The bar of a tab bar controller: one button per item, the selected one showing its
-// selected image and selected title look. Images are tinted with the selected-image tint
+// The bar of a tab bar controller: one button per item (picture above title), the selected
+// one showing its selected image and selected title look. Images are tinted with the selected-image tint
 // unless the item keeps their own colours.
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/View.h"

@@ -73,7 +73,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void setEdgesForExtendedLayout(RectEdge edges);
   bool automaticallyAdjustsScrollViewInsets() const { return automaticallyAdjustsScrollViewInsets_; }
   void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { automaticallyAdjustsScrollViewInsets_ = adjusts; }
-  virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
+  // The application's style (set at start-up) unless a screen says otherwise.
+  virtual StatusBarStyle preferredStatusBarStyle() const { return Application::sharedApplication().statusBarStyle(); }
   virtual bool prefersStatusBarHidden() const { return false; }
   // The child whose preferred style counts instead of this controller's, if any.
   virtual std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const { return nullptr; }

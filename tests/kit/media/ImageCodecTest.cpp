@@ -127,6 +127,15 @@ TEST_F(NamedImageTest, DoubleScaleVariantComesFirstAndGivesPointSize) {
   EXPECT_EQ(byExtension->scale(), 2.0);
 }
 
+TEST_F(NamedImageTest, NameEndingInDoubleScaleIsThatFileAtScaleTwo) {
+  write("orderbyUp@2x.png", PngCodec::encode(*lz::test::gradient(20, 28)));
+  auto arrow = Image::named("orderbyUp@2x");
+  EXPECT_FALSE(arrow->isPlaceholder());
+  EXPECT_EQ(arrow->scale(), 2.0);
+  EXPECT_EQ(arrow->size(), (kit::Size{10, 14}));
+  EXPECT_TRUE(Image::named("orderbydown@2x")->isPlaceholder());
+}
+
 TEST_F(NamedImageTest, MissingOrBrokenAssetGivesPlaceholder) {
   write("broken.png", {'n', 'o', 't'});
   for (const std::string name : {"missing", "broken", ""}) {

@@ -3,6 +3,7 @@
 #include "PixelProbe.h"
 #include "account/LoginViewController.h"
 #include "kit/foundation/Clock.h"
+#include "kit/media/Image.h"
 #include "kit/render/ImagePainter.h"
 #include "kit/render/KeyboardStandIn.h"
 #include "kit/render/Renderer.h"
@@ -36,6 +37,14 @@ bool isWhite(const Color& c) { return c.red255() > 235 && c.green255() > 235 && 
 // The placeholder's grey is a little blue; the edges of black text on white are plain grey.
 bool isPlaceholderInk(const Color& c) {
   return near(c, TextFieldPainter::kPlaceholderColor, 30) && c.blue255() - c.red255() >= 3;
+}
+
+// The colour of a picture at a point, for a picture drawn one point to one point.
+Color pixelOf(const Image& image, Point at) {
+  const int x = static_cast<int>(at.x * image.scale());
+  const int y = static_cast<int>(at.y * image.scale());
+  const auto* p = &image.rgba()[(static_cast<std::size_t>(y) * image.pixelWidth() + x) * 4];
+  return Color::rgb(p[0], p[1], p[2]);
 }
 
 class ScreenPicturesTest : public ::testing::Test {
@@ -74,7 +83,7 @@ class ScreenPicturesTest : public ::testing::Test {
   std::shared_ptr<lz::LoadingViewController> welcome_;
 };
 
-TEST_F(ScreenPicturesTest, WelcomeScreenShowsItsThreeButtonsOverThePicturePlaceholder) {
+TEST_F(ScreenPicturesTest, WelcomeScreenShowsItsThreeButtonsOverItsPicture) {
   const Canvas canvas = picture();
   EXPECT_EQ(canvas.pixelWidth(), 750);
   EXPECT_EQ(canvas.pixelHeight(), 1334);
@@ -88,13 +97,17 @@ TEST_F(ScreenPicturesTest, WelcomeScreenShowsItsThreeButtonsOverThePicturePlaceh
   expectTitleOn(canvas, *welcome_->newButton(), isWhite);
   expectTitleOn(canvas, *welcome_->forgotButton(), isWhite);
 
-  // Between the two small buttons only the picture's stand-in shows.
+  // Between the two small buttons only the picture shows, filling the screen point for point.
   const Rect left = inWindow(*welcome_->newButton());
   const Rect right = inWindow(*welcome_->forgotButton());
   const Rect gap(left.maxX() + 4, left.minY(), right.minX() - left.maxX() - 8, left.height());
   EXPECT_EQ(findPixels(canvas, gap, isWhite).count, 0);
-  EXPECT_GT(findColor(canvas, gap, ImagePainter::kPlaceholderFill, 2).count, 0);
-  EXPECT_TRUE(near(canvas.colorAt({60, 300}), ImagePainter::kPlaceholderFill, 2));
+  EXPECT_EQ(findColor(canvas, gap, ImagePainter::kPlaceholderFill, 2).count, 0);
+  const auto background = Image::named("loading_bg");
+  ASSERT_FALSE(background->isPlaceholder());
+  for (const Point at : {Point{60, 300}, Point{187, 600}, Point{gap.midX(), gap.midY()}}) {
+    EXPECT_TRUE(near(canvas.colorAt(at), pixelOf(*background, at), 3)) << at.x << "," << at.y;
+  }
 }
 
 TEST_F(ScreenPicturesTest, LoginScreenShowsItsBarFieldsAndButtons) {
@@ -109,8 +122,11 @@ TEST_F(ScreenPicturesTest, LoginScreenShowsItsBarFieldsAndButtons) {
   const auto title = findPixels(canvas, inWindow(*bar->titleLabel()), isWhite);
   EXPECT_GT(title.count, 60);
   EXPECT_NEAR(title.centre().x, 375.0 / 2, 3) << "the title in the middle of the bar";
-  EXPECT_TRUE(near(canvas.colorAt({100, 10}), ImagePainter::kPlaceholderFill, 2))
+  const auto barPicture = Image::named("common_bg");
+  ASSERT_FALSE(barPicture->isPlaceholder());
+  EXPECT_TRUE(near(canvas.colorAt({100, 10}), pixelOf(*barPicture, {100, 10}), 3))
       << "the bar's background reaches under the status bar";
+  EXPECT_TRUE(near(canvas.colorAt({100, 60}), pixelOf(*barPicture, {100, 60}), 3));
 
   for (const auto& field : {phone, password}) {
     const Rect room = TextFieldPainter::textRect(*field, field->bounds());

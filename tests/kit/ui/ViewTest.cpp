@@ -6,6 +6,7 @@
 #include "kit/ui/Animation.h"
 #include "kit/ui/Animator.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ProgressOverlay.h"
@@ -163,6 +164,59 @@ TEST(LayoutTest, FormOfLabelAndButtonTakesNaturalSizesFromTheFont) {
                                                                    kit::Size{width - 40, 10000})
                                         .height()));
   }
+}
+
+// Edge insets move a centred picture by half of (left - right) and (top - bottom), and a
+// picture held to an edge by that edge's inset, as the platform's buttons do.
+TEST(ButtonLayoutTest, InsetsMoveThePictureAsThePlatformDoes) {
+  struct Case {
+    const char* name;
+    kit::ContentHorizontalAlignment alignment;
+    kit::EdgeInsets insets;
+    kit::Point origin;
+  };
+  const Case cases[] = {
+      {"none", kit::ContentHorizontalAlignment::Center, {}, {40, 40}},
+      {"left -30, centred", kit::ContentHorizontalAlignment::Center, {0, -30, 0, 0}, {25, 40}},
+      {"left and right, centred", kit::ContentHorizontalAlignment::Center, {0, 10, 0, -10}, {50, 40}},
+      {"top -30 and left 15", kit::ContentHorizontalAlignment::Center, {-30, 15, 0, 0}, {47.5, 25}},
+      {"left 10, held left", kit::ContentHorizontalAlignment::Left, {0, 10, 0, 0}, {10, 40}},
+      {"right 10, held right", kit::ContentHorizontalAlignment::Right, {0, 0, 0, 10}, {70, 40}},
+  };
+  for (const auto& c : cases) {
+    auto button = std::make_shared<kit::Button>(kit::Rect(0, 0, 100, 100));
+    button->setImage(kit::Image::filled(20, 20, 0, 0, 0));
+    button->setContentHorizontalAlignment(c.alignment);
+    button->setImageEdgeInsets(c.insets);
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), kit::Rect(c.origin.x, c.origin.y, 20, 20)) << c.name;
+  }
+}
+
+TEST(ButtonLayoutTest, APictureLargerThanTheButtonIsSqueezedIntoIt) {
+  auto button = std::make_shared<kit::Button>(kit::Rect(0, 0, 13, 13));
+  button->setImage(std::make_shared<kit::Image>(60, 40, kit::Image::filled(60, 40, 0, 0, 0)->rgba(), 2.0));
+  button->layoutIfNeeded();
+  EXPECT_EQ(button->imageView()->frame(), kit::Rect(0, 0, 13, 13));
+  button->setFrame(kit::Rect(0, 0, 100, 13));
+  button->setTitle("条件");
+  button->layoutIfNeeded();
+  EXPECT_EQ(button->imageView()->frame().size, (kit::Size{30, 13}));
+  EXPECT_LE(button->titleLabel()->frame().maxX(), 100);
+}
+
+TEST(ButtonLayoutTest, ATitleMovedUnderItsPictureHasThePicturesRoomToo) {
+  auto button = std::make_shared<kit::Button>(kit::Rect(0, 0, 110, 100));
+  button->setImage(std::make_shared<kit::Image>(72, 72, kit::Image::filled(72, 72, 0, 0, 0)->rgba(), 2.0));
+  button->setTitle("从相册中选取");
+  button->titleLabel()->setFont(kit::Font::systemFontOfSize(18));
+  const double natural = button->titleLabel()->intrinsicContentSize().width;
+  ASSERT_GT(natural, 110 - 36);
+  button->layoutIfNeeded();
+  EXPECT_LT(button->titleLabel()->frame().width(), natural) << "beside the picture it is cut";
+  button->setTitleEdgeInsets(kit::EdgeInsets{95, -65, 0, 0});
+  button->layoutIfNeeded();
+  EXPECT_EQ(button->titleLabel()->frame().width(), natural);
 }
 
 TEST(LayoutTest, UpdateChangesAConstantAndRemakeReplacesTheRules) {
