@@ -79,11 +79,12 @@ TEST_F(ShippingViewControllerTest, TheNewestEventIsGreenWithTheLargerMarker) {
     const char* station;
     const char* time;
     kit::Color color;
+    const char* image;
     double marker;
   };
-  const Row rows[] = {{"已签收", "10:00", ShippingTableViewCell::kNewestColor, 20},
-                      {"派送中", "08:00", ShippingTableViewCell::kEarlierColor, 10},
-                      {"已揽收", "昨天", ShippingTableViewCell::kEarlierColor, 10}};
+  const Row rows[] = {{"已签收", "10:00", ShippingTableViewCell::kNewestColor, "wl-d", 20},
+                      {"派送中", "08:00", ShippingTableViewCell::kEarlierColor, "wl-d2", 10},
+                      {"已揽收", "昨天", ShippingTableViewCell::kEarlierColor, "wl-d2", 10}};
   for (long i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     table->scrollToRowAtIndexPath(kit::IndexPath{0, i}, kit::TableViewScrollPosition::Top, false);
@@ -94,6 +95,8 @@ TEST_F(ShippingViewControllerTest, TheNewestEventIsGreenWithTheLargerMarker) {
     EXPECT_EQ(cell->dateLabel()->text(), rows[i].time);
     EXPECT_EQ(cell->statusLabel()->textColor(), rows[i].color);
     EXPECT_EQ(cell->dateLabel()->textColor(), rows[i].color);
+    ASSERT_NE(cell->statusImageView()->image(), nullptr);
+    EXPECT_EQ(cell->statusImageView()->image()->name(), rows[i].image);
     EXPECT_EQ(cell->statusImageView()->frame().size, (kit::Size{rows[i].marker, rows[i].marker}));
     EXPECT_EQ(cell->statusLabel()->frame().x(), 20 + rows[i].marker + 10);
   }
