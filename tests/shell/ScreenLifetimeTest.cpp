@@ -20,6 +20,19 @@
 #include "account/VipRegisterViewController.h"
 #include "app/ScanViewController.h"
 #include "content/HomeViewController.h"
+#include "delivery/AddCongsigneeAddressViewController.h"
+#include "delivery/AddShipModelViewController.h"
+#include "delivery/AddressViewController.h"
+#include "delivery/AgentShippingViewController.h"
+#include "delivery/ChangeAddressViewController.h"
+#include "delivery/CongsigneeAddressViewController.h"
+#include "delivery/DeliveryScanViewController.h"
+#include "delivery/DeliveryViewController.h"
+#include "delivery/EditAddressViewController.h"
+#include "delivery/GetShippingConpanyViewController.h"
+#include "delivery/GetShippingModelViewController.h"
+#include "delivery/GetShippingProvinceViewController.h"
+#include "delivery/ShippingViewController.h"
 #include "content/MineViewController.h"
 #include "goods/FirstGoodsViewController.h"
 #include "goods/GoodsViewController.h"
@@ -74,6 +87,19 @@ TEST_F(ScreenLifetimeTest, EveryScreenIsFreedOnceItHasLeftItsStack) {
       screen<FirstGoodsViewController>("FirstGoodsViewController"),
       screen<GoodsViewController>("GoodsViewController"),
       screen<ShopCartViewController>("ShopCartViewController"),
+      screen<AddCongsigneeAddressViewController>("AddCongsigneeAddressViewController"),
+      screen<AddShipModelViewController>("AddShipModelViewController"),
+      screen<AddressViewController>("AddressViewController"),
+      screen<AgentShippingViewController>("AgentShippingViewController"),
+      screen<ChangeAddressViewController>("ChangeAddressViewController"),
+      screen<CongsigneeAddressViewController>("CongsigneeAddressViewController"),
+      screen<DeliveryScanViewController>("DeliveryScanViewController"),
+      screen<DeliveryViewController>("DeliveryViewController"),
+      screen<EditAddressViewController>("EditAddressViewController"),
+      screen<GetShippingConpanyViewController>("GetShippingConpanyViewController"),
+      screen<GetShippingModelViewController>("GetShippingModelViewController"),
+      screen<GetShippingProvinceViewController>("GetShippingProvinceViewController"),
+      screen<ShippingViewController>("ShippingViewController"),
       screen<ChargeViewController>("ChargeViewController"),
       screen<UpdatePayPasswordViewController>("UpdatePayPasswordViewController"),
       screen<LoadingViewController>("LoadingViewController"),

@@ -276,13 +276,18 @@ void View::layoutPass() {
   for (int i = 0; i < kMaxLayoutIterations; ++i) {
     const unsigned long before = frameChanges + layoutMarks;
     bool changed = false;
-    layoutTree(changed);
+    layoutTree(changed, window != nullptr);
     if (frameChanges + layoutMarks == before) break;
   }
   if (window) window->layoutPosted_ = false;
 }
 
-void View::layoutTree(bool& changed) {
+void View::layoutTree(bool& changed, bool onScreen) {
+  const bool shown = onScreen && !hidden_;
+  if (shown && !displayed_) {
+    displayed_ = true;
+    willFirstDisplay();
+  }
   const bool dirty = needsLayout_;
   needsLayout_ = false;
   auto controller = viewController();
@@ -300,7 +305,7 @@ void View::layoutTree(bool& changed) {
   }
   layingOut = saved;
   auto children = subviews_;
-  for (auto& child : children) child->layoutTree(changed);
+  for (auto& child : children) child->layoutTree(changed, shown);
 }
 
 Size View::intrinsicContentSize() const { return Size{kNoIntrinsicMetric, kNoIntrinsicMetric}; }

@@ -138,6 +138,14 @@ class View : public std::enable_shared_from_this<View> {
   // Tells layout that the natural size changed (text, image or font set).
   void invalidateIntrinsicContentSize();
 
+  // --- First display. willFirstDisplay runs once, in the first layout pass that finds the
+  // view in a window with neither it nor a superview hidden: the moment the platform would
+  // draw it for the first time, headless as well as in a window on the desktop. It runs
+  // before the view's subviews are laid out in that pass, so what it adds is placed at once.
+  // A view that builds its content when first shown (not when made) overrides it.
+  virtual void willFirstDisplay() {}
+  bool hasDisplayed() const { return displayed_; }
+
   // --- Constraints (see ConstraintMaker.h).
   void makeConstraints(const std::function<void(ConstraintMaker&)>& build);
   // Changes the constant of matching constraints, adds the others.
@@ -224,7 +232,7 @@ class View : public std::enable_shared_from_this<View> {
   static Point toRoot(const View& view, Point p);
   static Point fromRoot(const View& view, Point p);
   void layoutPass();
-  void layoutTree(bool& changed);
+  void layoutTree(bool& changed, bool onScreen);
   void finishAnimation(const std::string& key, bool finished);
   template <class V>
   void recordChange(const char* property, const V& from, const V& to);
@@ -251,6 +259,7 @@ class View : public std::enable_shared_from_this<View> {
   std::vector<std::shared_ptr<View>> subviews_;
   ViewController* controller_ = nullptr;  // cleared by the controller when it goes
   bool needsLayout_ = true;
+  bool displayed_ = false;
 
   std::vector<std::shared_ptr<Constraint>> constraints_;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
