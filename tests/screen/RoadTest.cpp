@@ -116,8 +116,7 @@ TEST_F(RoadTest, AGuardedActionIsSentOnceWhileItsRequestRuns) {
   server_.hold();
   ASSERT_TRUE(driver_.tap("删除"));
   ASSERT_TRUE(server_.waitForRequests(1));
-  ProgressHUD::sharedInstance().dismiss();  // as any other reply does
-  driver_.pump();
+  hideProgressAsAnotherReplyWould();
   ASSERT_TRUE(driver_.tap("删除"));
   ASSERT_TRUE(driver_.tap("删除"));
   EXPECT_EQ(screen->sent_, (std::vector<bool>{true, false, false}));

@@ -27,6 +27,7 @@
 #include "screen/AppShell.h"
 #include "screen/BaseNavigationController.h"
 #include "screen/BaseViewController.h"
+#include "screen/ProgressHUD.h"
 #include "shell/ShellRoutes.h"
 #include "support/ScreenDriver.h"
 #include "support/TestServer.h"
@@ -138,6 +139,13 @@ class ScreenTest : public ::testing::Test {
     server_.releaseAll();
     settle();
     return text;
+  }
+
+  // Another request's reply hides the shared overlay: what lets a second tap reach a screen
+  // while its first request still runs, so a test of an in-flight guard really reaches it.
+  void hideProgressAsAnotherReplyWould() {
+    ProgressHUD::sharedInstance().dismiss();
+    driver_.pump();
   }
 
   // Pairs in key order (the order of a form's pairs is no concern of the server's).
