@@ -5,6 +5,7 @@
 #include "sdk/AlipayClient.h"
 #include "sdk/WeChatClient.h"
 #include "sdk/WeChatPayResponse.h"
+#include "shell/AppDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,22 @@ TEST_F(HandOverTest, ACompletionThatPaysAgainKeepsItsNewRequestWaiting) {
   returnFromWeChat(0);
   returnFromWeChat(0);
   EXPECT_EQ(outcomes, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(HandOverTest, TheApplicationDelegatesUrlEntryReachesBothBridges) {
+  weChatReady();
+  std::vector<bool> outcomes;
+  sendWeChat([&outcomes](bool paid) { outcomes.push_back(paid); });
+  auto delegate = std::make_shared<AppDelegate>();
+  sdk::WeChatClient::shared().simulateResponse(std::make_shared<sdk::WeChatPayResponse>(0));
+  EXPECT_TRUE(delegate->applicationOpenURL(kHandOverReturnUrl));
+  EXPECT_EQ(outcomes, std::vector<bool>{true});
+
+  AlipayBridge::zqAdd_sendPayWithOrderInfo("signed", "YX", [&outcomes](bool paid) { outcomes.push_back(paid); });
+  EXPECT_TRUE(delegate->applicationOpenURL("YX://safepay/?result"));
+  EXPECT_EQ(sdk::AlipayClient::shared().processedUrls(), std::vector<std::string>{"YX://safepay/?result"});
+  sdk::AlipayClient::shared().simulateStandbyResult(sdk::AlipayClient::resultDictionary("9000", ""));
+  EXPECT_EQ(outcomes, (std::vector<bool>{true, true}));
 }
 
 TEST_F(HandOverTest, TheApplicationIdIsRegisteredAndKept) {
