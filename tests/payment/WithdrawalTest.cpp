@@ -97,6 +97,10 @@ TEST_F(WithdrawalTest, ConfirmSendsTheDigestOfTheTypedPasswordOncePerConfirm) {
   showSheet("100");
   EXPECT_TRUE(driver_.isShown("当前余额：300.5"));
   auto sheet = screen->payPasswordView();
+  screen->crashTF()->setText("5");
+  driver_.tap(screen->getCrashButton());
+  EXPECT_EQ(sheet->payMoneyLabel()->text(), "100") << "the sheet keeps touches from the screen beneath";
+  screen->crashTF()->setText("100");
 
   reply("POST", "user/withdraw", {{"done", false}, {"error", {{"message", "支付密码错误"}}}});
   EXPECT_EQ(progressWhile([&] { driver_.tap("确认支付"); }), "处理中...");
