@@ -33,6 +33,14 @@ const AppSettings::TextSetting AppSettings::kTextSettings[] = {
     {"partner_base_url", "LANZHI_PARTNER_BASE_URL", &AppSettings::partnerBaseUrl_},
     {"partner_enterprise_id", "LANZHI_PARTNER_ENTERPRISE_ID", &AppSettings::partnerEnterpriseId_},
     {"store_lookup_url", "LANZHI_STORE_LOOKUP_URL", &AppSettings::storeLookupUrl_},
+    {"alipay_partner_id", "LANZHI_ALIPAY_PARTNER_ID", &AppSettings::alipayPartnerId_},
+    {"alipay_seller_id", "LANZHI_ALIPAY_SELLER_ID", &AppSettings::alipaySellerId_},
+    {"alipay_private_key", "LANZHI_ALIPAY_PRIVATE_KEY", &AppSettings::alipayPrivateKey_},
+    {"wechat_mch_id", "LANZHI_WECHAT_MCH_ID", &AppSettings::weChatMchId_},
+    {"wechat_mch_key", "LANZHI_WECHAT_MCH_KEY", &AppSettings::weChatMchKey_},
+    {"wechat_pay_base_url", "LANZHI_WECHAT_PAY_BASE_URL", &AppSettings::weChatPayBaseUrl_},
+    {"wechat_api_base_url", "LANZHI_WECHAT_API_BASE_URL", &AppSettings::weChatApiBaseUrl_},
+    {"tenpay_gateway_base_url", "LANZHI_TENPAY_GATEWAY_BASE_URL", &AppSettings::tenpayGatewayBaseUrl_},
 };
 
 namespace {

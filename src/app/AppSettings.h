@@ -59,6 +59,21 @@ class AppSettings {
   // the request layer's own.
   const std::string& storeLookupUrl() const { return storeLookupUrl_; }
 
+  // The client-side signing and prepay helpers of the two payment services, which the app
+  // itself never calls (the server signs every pay request): the Alipay partner id, seller id
+  // and the Base64 body of the partner's RSA private key; the WeChat Pay merchant id and
+  // signing key; and the base addresses (scheme and host, "https://...") of the WeChat Pay
+  // merchant interface, the WeChat platform interface and the Tenpay gateway. Empty unless set:
+  // then those helpers ask no server and report failure.
+  const std::string& alipayPartnerId() const { return alipayPartnerId_; }
+  const std::string& alipaySellerId() const { return alipaySellerId_; }
+  const std::string& alipayPrivateKey() const { return alipayPrivateKey_; }
+  const std::string& weChatMchId() const { return weChatMchId_; }
+  const std::string& weChatMchKey() const { return weChatMchKey_; }
+  const std::string& weChatPayBaseUrl() const { return weChatPayBaseUrl_; }
+  const std::string& weChatApiBaseUrl() const { return weChatApiBaseUrl_; }
+  const std::string& tenpayGatewayBaseUrl() const { return tenpayGatewayBaseUrl_; }
+
   // Why the settings file was ignored ("" when it was read or is absent). Names the file and
   // no value; shared() says it once on the error stream.
   const std::string& fileProblem() const { return fileProblem_; }
@@ -83,6 +98,14 @@ class AppSettings {
   std::string partnerBaseUrl_;
   std::string partnerEnterpriseId_;
   std::string storeLookupUrl_;
+  std::string alipayPartnerId_;
+  std::string alipaySellerId_;
+  std::string alipayPrivateKey_;
+  std::string weChatMchId_;
+  std::string weChatMchKey_;
+  std::string weChatPayBaseUrl_;
+  std::string weChatApiBaseUrl_;
+  std::string tenpayGatewayBaseUrl_;
   std::string fileProblem_;
 };
 

@@ -52,7 +52,10 @@ TEST_F(AppSettingsTest, WithoutFileOrEnvironmentOnlyDefaultsAndNoKeys) {
   for (const std::string& key : {settings.shareAppKey(), settings.weChatAppId(), settings.weChatAppSecret(),
                                  settings.shareRedirectUrl(), settings.analyticsAppKey(), settings.pushAppKey(),
                                  settings.partnerBaseUrl(), settings.partnerEnterpriseId(),
-                                 settings.storeLookupUrl()}) {
+                                 settings.storeLookupUrl(), settings.alipayPartnerId(), settings.alipaySellerId(),
+                                 settings.alipayPrivateKey(), settings.weChatMchId(), settings.weChatMchKey(),
+                                 settings.weChatPayBaseUrl(), settings.weChatApiBaseUrl(),
+                                 settings.tenpayGatewayBaseUrl()}) {
     EXPECT_EQ(key, "");
   }
   EXPECT_EQ(settings.fileProblem(), "");
@@ -125,6 +128,26 @@ TEST_F(AppSettingsTest, EnvironmentAloneConfiguresWithoutAFile) {
   EXPECT_EQ(s.partnerBaseUrl(), "https://q.example/");
   EXPECT_EQ(s.partnerEnterpriseId(), "e");
   EXPECT_EQ(s.storeLookupUrl(), "https://store.example/lookup?id=2");
+}
+
+TEST_F(AppSettingsTest, PaymentHelperKeysAndHostsFromFileAndEnvironment) {
+  writeSettings(R"({
+    "alipay_partner_id": "2088file", "alipay_seller_id": "seller@file", "alipay_private_key": "MIIfile",
+    "wechat_mch_id": "mch-file", "wechat_mch_key": "key-file", "wechat_pay_base_url": "https://pay.file.example",
+    "wechat_api_base_url": "https://api.file.example", "tenpay_gateway_base_url": "https://gw.file.example"
+  })");
+  env["LANZHI_ALIPAY_PRIVATE_KEY"] = "MIIenv";
+  env["LANZHI_WECHAT_MCH_KEY"] = "key-env";
+  env["LANZHI_TENPAY_GATEWAY_BASE_URL"] = "https://gw.env.example";
+  const AppSettings s = load();
+  EXPECT_EQ(s.alipayPartnerId(), "2088file");
+  EXPECT_EQ(s.alipaySellerId(), "seller@file");
+  EXPECT_EQ(s.alipayPrivateKey(), "MIIenv");
+  EXPECT_EQ(s.weChatMchId(), "mch-file");
+  EXPECT_EQ(s.weChatMchKey(), "key-env");
+  EXPECT_EQ(s.weChatPayBaseUrl(), "https://pay.file.example");
+  EXPECT_EQ(s.weChatApiBaseUrl(), "https://api.file.example");
+  EXPECT_EQ(s.tenpayGatewayBaseUrl(), "https://gw.env.example");
 }
 
 TEST_F(AppSettingsTest, NumbersInTheFileAreReadAsText) {

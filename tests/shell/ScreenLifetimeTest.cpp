@@ -37,7 +37,18 @@
 #include "goods/FirstGoodsViewController.h"
 #include "goods/GoodsViewController.h"
 #include "goods/ShopCartViewController.h"
+#include "payment/AddBankCardViewController.h"
+#include "payment/AddBankStep2ViewController.h"
+#include "payment/AddBankStep3ViewController.h"
+#include "payment/BankCateListViewController.h"
 #include "payment/ChargeViewController.h"
+#include "payment/GetBankCardViewController.h"
+#include "payment/GetBankDetailViewController.h"
+#include "payment/GetCrashViewController.h"
+#include "payment/MyBalanceDetailViewController.h"
+#include "payment/MyBalanceViewController.h"
+#include "payment/PaymentViewController.h"
+#include "payment/SelectPaymentViewController.h"
 #include "payment/UpdatePayPasswordViewController.h"
 #include "shell/LoadingViewController.h"
 #include "support/ScreenTest.h"
@@ -102,6 +113,17 @@ TEST_F(ScreenLifetimeTest, EveryScreenIsFreedOnceItHasLeftItsStack) {
       screen<ShippingViewController>("ShippingViewController"),
       screen<ChargeViewController>("ChargeViewController"),
       screen<UpdatePayPasswordViewController>("UpdatePayPasswordViewController"),
+      screen<PaymentViewController>("PaymentViewController"),
+      screen<SelectPaymentViewController>("SelectPaymentViewController"),
+      screen<MyBalanceViewController>("MyBalanceViewController"),
+      screen<MyBalanceDetailViewController>("MyBalanceDetailViewController"),
+      screen<GetBankCardViewController>("GetBankCardViewController"),
+      screen<GetBankDetailViewController>("GetBankDetailViewController"),
+      screen<GetCrashViewController>("GetCrashViewController"),
+      screen<AddBankCardViewController>("AddBankCardViewController"),
+      screen<AddBankStep2ViewController>("AddBankStep2ViewController"),
+      screen<BankCateListViewController>("BankCateListViewController"),
+      screen<AddBankStep3ViewController>("AddBankStep3ViewController"),
       screen<LoadingViewController>("LoadingViewController"),
   };
   for (const auto& c : cases) {

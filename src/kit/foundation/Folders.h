@@ -9,5 +9,7 @@ namespace kit::folders {
 // otherwise; folders that exist are left as they are. Answers whether `folder` now exists
 // as a folder.
 bool makePrivate(const std::string& folder);
+// The folder part of `path` ("." when it has none, "/" for a file in the root).
+std::string folderOf(const std::string& path);
 
 }  // namespace kit::folders

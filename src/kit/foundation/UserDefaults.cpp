@@ -1,5 +1,7 @@
 #include "kit/foundation/UserDefaults.h"
 
+#include "kit/foundation/Folders.h"
+#include "kit/foundation/PrivateFile.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
 
@@ -28,58 +30,6 @@ namespace kit {
 //   replaces it with the current state.
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Makes `folder` and any missing parents with mode 0700; existing folders are left alone.
-bool makeFolders(const std::string& folder) {
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  std::string parent = folderOf(folder);
-  if (parent != folder && !makeFolders(parent)) return false;
-  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-void syncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Temporary file, flush, rename: `path` ends up with all of `bytes` or stays as it was.
-bool writeAtomically(const std::string& path, std::string_view bytes) {
-  std::string folder = folderOf(path);
-  if (!makeFolders(folder)) return false;
-  std::string temporary = path + ".XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);  // made with mode 0600
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(name.data());
-    return false;
-  }
-  syncFolder(folder);
-  return true;
-}
 
 std::optional<std::string> readFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -133,7 +83,7 @@ bool isTemporaryNameOf(std::string_view name, std::string_view base) {
 // A write cut short by a kill leaves its temporary file, a full copy of the store. Only one
 // process keeps a store, so on opening every such file is stale.
 void removeStaleTemporaryFiles(const std::string& path) {
-  const std::string folder = folderOf(path);
+  const std::string folder = folders::folderOf(path);
   const std::string base = path.substr(path.find_last_of('/') + 1);
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return;
@@ -260,7 +210,8 @@ bool UserDefaults::boolForKey(const std::string& key) const { return value::bool
 void UserDefaults::save() const {
   // Text that is not UTF-8 is stored with replacement characters rather than failing.
   const std::string bytes = values_.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
-  lastSaveSucceeded_ = writeAtomically(path_, bytes) && writeAtomically(backupPath(), bytes);
+  lastSaveSucceeded_ =
+      PrivateFile::writeAtomically(path_, bytes) && PrivateFile::writeAtomically(backupPath(), bytes);
   ++writeCount_;
 }
 

@@ -1,0 +1,36 @@
+#include "payment/Order.h"
+
+namespace lz {
+
+namespace {
+
+struct OrderPiece {
+  std::optional<std::string> Order::*field;
+  const char* key;
+};
+
+constexpr OrderPiece kOrderPieces[] = {
+    {&Order::seller, "seller_id"},          {&Order::tradeNO, "out_trade_no"},
+    {&Order::productName, "subject"},       {&Order::productDescription, "body"},
+    {&Order::amount, "total_fee"},          {&Order::notifyURL, "notify_url"},
+    {&Order::service, "service"},           {&Order::paymentType, "payment_type"},
+    {&Order::inputCharset, "_input_charset"}, {&Order::itBPay, "it_b_pay"},
+    {&Order::showUrl, "show_url"},          {&Order::rsaDate, "sign_date"},
+    {&Order::appID, "app_id"},
+};
+
+std::string quotedPair(const std::string& key, const std::string& value) { return key + "=\"" + value + "\""; }
+
+}  // namespace
+
+std::string Order::description() const {
+  std::string text;
+  if (partner) text += quotedPair("partner", *partner);
+  for (const OrderPiece& piece : kOrderPieces) {
+    if (const auto& value = this->*piece.field) text += "&" + quotedPair(piece.key, *value);
+  }
+  for (const auto& [key, value] : extraParams_) text += "&" + quotedPair(key, value);
+  return text;
+}
+
+}  // namespace lz
