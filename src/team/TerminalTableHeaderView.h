@@ -1,0 +1,24 @@
+#pragma once
+// The title of a retail sale form's goods list, "销售清单", with a thin line under it.
+#include "kit/ui/Label.h"
+#include "kit/ui/View.h"
+
+#include <memory>
+
+namespace lz {
+
+class TerminalTableHeaderView : public kit::View {
+ public:
+  explicit TerminalTableHeaderView(kit::Rect frame = {});
+
+  const std::shared_ptr<kit::Label>& tableheaderLabel();
+  const std::shared_ptr<kit::View>& lineView();
+
+ private:
+  void layoutPageSubviews();
+
+  std::shared_ptr<kit::Label> tableheaderLabel_;
+  std::shared_ptr<kit::View> lineView_;
+};
+
+}  // namespace lz
