@@ -7,11 +7,16 @@
 
 namespace lz {
 
-CancelView::CancelView(kit::Rect frame) : kit::View(frame) {
+std::shared_ptr<CancelView> CancelView::create(kit::Rect frame) {
+  auto made = std::make_shared<CancelView>(Passkey(), frame);
+  made->setLayout();
+  return made;
+}
+
+CancelView::CancelView(Passkey, kit::Rect frame) : kit::View(frame) {
   setBackgroundColor(kit::Color::whiteColor());
   addSubview(iconImageView());
   addSubview(titleLabel());
-  setLayout();
 }
 
 void CancelView::setLayout() {

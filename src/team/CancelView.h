@@ -10,7 +10,17 @@ namespace lz {
 
 class CancelView : public kit::View {
  public:
-  explicit CancelView(kit::Rect frame = {});
+  // The view with its subviews added and placed (their rules refer to the view itself, which
+  // must be owned first).
+  static std::shared_ptr<CancelView> create(kit::Rect frame = {});
+
+ private:
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
+ public:
+  CancelView(Passkey, kit::Rect frame);
 
   const std::shared_ptr<kit::ImageView>& iconImageView();
   const std::shared_ptr<kit::Label>& titleLabel();

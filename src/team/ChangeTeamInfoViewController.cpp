@@ -168,13 +168,13 @@ const std::shared_ptr<InformationView>& ChangeTeamInfoViewController::informatio
 }
 
 const std::shared_ptr<TeamInfoView>& ChangeTeamInfoViewController::teamInfoView() {
-  return lazy(teamInfoView_, [] { return std::make_shared<TeamInfoView>(); });
+  return lazy(teamInfoView_, [] { return TeamInfoView::create(); });
 }
 
 // Building the notice card hides the score card.
 const std::shared_ptr<CancelView>& ChangeTeamInfoViewController::cancelView() {
   return lazy(cancelView_, [&] {
-    auto made = std::make_shared<CancelView>();
+    auto made = CancelView::create();
     teamInfoView()->setHidden(true);
     return made;
   });

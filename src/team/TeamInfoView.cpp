@@ -7,13 +7,18 @@
 
 namespace lz {
 
-TeamInfoView::TeamInfoView(kit::Rect frame) : kit::View(frame) {
+std::shared_ptr<TeamInfoView> TeamInfoView::create(kit::Rect frame) {
+  auto made = std::make_shared<TeamInfoView>(Passkey(), frame);
+  made->setLayout();
+  return made;
+}
+
+TeamInfoView::TeamInfoView(Passkey, kit::Rect frame) : kit::View(frame) {
   setBackgroundColor(kit::Color::whiteColor());
   addSubview(titleLabel());
   addSubview(lineView());
   addSubview(starRateView());
   addSubview(scoreLabel());
-  setLayout();
 }
 
 void TeamInfoView::setLayout() {

@@ -12,7 +12,17 @@ namespace lz {
 
 class TeamInfoView : public kit::View {
  public:
-  explicit TeamInfoView(kit::Rect frame = {});
+  // The view with its subviews added and placed (their rules refer to the view itself, which
+  // must be owned first).
+  static std::shared_ptr<TeamInfoView> create(kit::Rect frame = {});
+
+ private:
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
+ public:
+  TeamInfoView(Passkey, kit::Rect frame);
 
   const std::shared_ptr<kit::Label>& titleLabel();
   const std::shared_ptr<kit::View>& lineView();

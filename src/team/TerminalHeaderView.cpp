@@ -24,13 +24,18 @@ std::shared_ptr<kit::TextField> terminalField() {
 
 }  // namespace
 
-TerminalHeaderView::TerminalHeaderView(kit::Rect frame) : kit::View(frame) {
+std::shared_ptr<TerminalHeaderView> TerminalHeaderView::create(kit::Rect frame) {
+  auto made = std::make_shared<TerminalHeaderView>(Passkey(), frame);
+  made->layoutPageSubviews();
+  return made;
+}
+
+TerminalHeaderView::TerminalHeaderView(Passkey, kit::Rect frame) : kit::View(frame) {
   for (const auto& part : std::initializer_list<std::shared_ptr<kit::View>>{
            contentView(), nameLabel(), nameTextField(), line1View(), phoneLabel(), phoneTextField(), line2View(),
            remarkLabel(), remarkTextField(), searchButton()}) {
     addSubview(part);
   }
-  layoutPageSubviews();
 }
 
 void TerminalHeaderView::layoutPageSubviews() {

@@ -13,7 +13,17 @@ namespace lz {
 
 class TerminalHeaderView : public kit::View {
  public:
-  explicit TerminalHeaderView(kit::Rect frame = {});
+  // The view with its subviews added and placed (their rules refer to the view itself, which
+  // must be owned first).
+  static std::shared_ptr<TerminalHeaderView> create(kit::Rect frame = {});
+
+ private:
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
+ public:
+  TerminalHeaderView(Passkey, kit::Rect frame);
 
   const std::shared_ptr<kit::View>& contentView();
   const std::shared_ptr<kit::Label>& nameLabel();

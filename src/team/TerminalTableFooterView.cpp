@@ -6,9 +6,14 @@
 
 namespace lz {
 
-TerminalTableFooterView::TerminalTableFooterView(kit::Rect frame) : kit::View(frame) {
+std::shared_ptr<TerminalTableFooterView> TerminalTableFooterView::create(kit::Rect frame) {
+  auto made = std::make_shared<TerminalTableFooterView>(Passkey(), frame);
+  made->layoutPageSubviews();
+  return made;
+}
+
+TerminalTableFooterView::TerminalTableFooterView(Passkey, kit::Rect frame) : kit::View(frame) {
   addSubview(tablefooterLabel());
-  layoutPageSubviews();
 }
 
 void TerminalTableFooterView::layoutPageSubviews() {

@@ -10,7 +10,17 @@ namespace lz {
 
 class TerminalTableFooterView : public kit::View {
  public:
-  explicit TerminalTableFooterView(kit::Rect frame = {});
+  // The view with its subviews added and placed (their rules refer to the view itself, which
+  // must be owned first).
+  static std::shared_ptr<TerminalTableFooterView> create(kit::Rect frame = {});
+
+ private:
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
+ public:
+  TerminalTableFooterView(Passkey, kit::Rect frame);
 
   const std::shared_ptr<kit::Label>& tablefooterLabel();
   // Built on first use; the footer neither adds nor places it.

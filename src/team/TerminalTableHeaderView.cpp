@@ -6,10 +6,15 @@
 
 namespace lz {
 
-TerminalTableHeaderView::TerminalTableHeaderView(kit::Rect frame) : kit::View(frame) {
+std::shared_ptr<TerminalTableHeaderView> TerminalTableHeaderView::create(kit::Rect frame) {
+  auto made = std::make_shared<TerminalTableHeaderView>(Passkey(), frame);
+  made->layoutPageSubviews();
+  return made;
+}
+
+TerminalTableHeaderView::TerminalTableHeaderView(Passkey, kit::Rect frame) : kit::View(frame) {
   addSubview(tableheaderLabel());
   addSubview(lineView());
-  layoutPageSubviews();
 }
 
 void TerminalTableHeaderView::layoutPageSubviews() {

@@ -9,7 +9,17 @@ namespace lz {
 
 class TerminalTableHeaderView : public kit::View {
  public:
-  explicit TerminalTableHeaderView(kit::Rect frame = {});
+  // The view with its subviews added and placed (their rules refer to the view itself, which
+  // must be owned first).
+  static std::shared_ptr<TerminalTableHeaderView> create(kit::Rect frame = {});
+
+ private:
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
+ public:
+  TerminalTableHeaderView(Passkey, kit::Rect frame);
 
   const std::shared_ptr<kit::Label>& tableheaderLabel();
   const std::shared_ptr<kit::View>& lineView();

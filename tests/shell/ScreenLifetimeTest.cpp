@@ -24,10 +24,24 @@
 #include "goods/FirstGoodsViewController.h"
 #include "goods/GoodsViewController.h"
 #include "goods/ShopCartViewController.h"
+#include "orders/MyChildOrderViewController.h"
 #include "payment/ChargeViewController.h"
 #include "payment/UpdatePayPasswordViewController.h"
 #include "shell/LoadingViewController.h"
 #include "support/ScreenTest.h"
+#include "team/ChangeTeamInfoViewController.h"
+#include "team/ChangeTeamViewController.h"
+#include "team/DistributionSubordinateVC.h"
+#include "team/InventoryViewController.h"
+#include "team/InviteSubordinateVC.h"
+#include "team/MyScoreViewController.h"
+#include "team/RebateViewController.h"
+#include "team/ResultsVC.h"
+#include "team/SaleViewController.h"
+#include "team/ScoreViewController.h"
+#include "team/SubordinateDetailVC.h"
+#include "team/SubordinateStockViewController.h"
+#include "team/SubordinateVC.h"
 
 #include <functional>
 #include <memory>
@@ -77,6 +91,20 @@ TEST_F(ScreenLifetimeTest, EveryScreenIsFreedOnceItHasLeftItsStack) {
       screen<ChargeViewController>("ChargeViewController"),
       screen<UpdatePayPasswordViewController>("UpdatePayPasswordViewController"),
       screen<LoadingViewController>("LoadingViewController"),
+      screen<MyChildOrderViewController>("MyChildOrderViewController"),
+      screen<SaleViewController>("SaleViewController"),
+      screen<InventoryViewController>("InventoryViewController"),
+      screen<SubordinateStockViewController>("SubordinateStockViewController"),
+      screen<SubordinateDetailVC>("SubordinateDetailVC"),
+      screen<SubordinateVC>("SubordinateVC"),
+      screen<InviteSubordinateVC>("InviteSubordinateVC"),
+      screen<DistributionSubordinateVC>("DistributionSubordinateVC"),
+      screen<ResultsVC>("ResultsVC"),
+      screen<RebateViewController>("RebateViewController"),
+      screen<ChangeTeamInfoViewController>("ChangeTeamInfoViewController"),
+      screen<ChangeTeamViewController>("ChangeTeamViewController"),
+      screen<ScoreViewController>("ScoreViewController"),
+      screen<MyScoreViewController>("MyScoreViewController"),
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
