@@ -5,6 +5,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
