@@ -20,6 +20,7 @@
 #include "account/VipRegisterViewController.h"
 #include "app/ScanViewController.h"
 #include "content/HomeViewController.h"
+#include "content/MineViewController.h"
 #include "delivery/AddCongsigneeAddressViewController.h"
 #include "delivery/AddShipModelViewController.h"
 #include "delivery/AddressViewController.h"
@@ -33,10 +34,10 @@
 #include "delivery/GetShippingModelViewController.h"
 #include "delivery/GetShippingProvinceViewController.h"
 #include "delivery/ShippingViewController.h"
-#include "content/MineViewController.h"
 #include "goods/FirstGoodsViewController.h"
 #include "goods/GoodsViewController.h"
 #include "goods/ShopCartViewController.h"
+#include "orders/MyChildOrderViewController.h"
 #include "payment/AddBankCardViewController.h"
 #include "payment/AddBankStep2ViewController.h"
 #include "payment/AddBankStep3ViewController.h"
@@ -52,6 +53,19 @@
 #include "payment/UpdatePayPasswordViewController.h"
 #include "shell/LoadingViewController.h"
 #include "support/ScreenTest.h"
+#include "team/ChangeTeamInfoViewController.h"
+#include "team/ChangeTeamViewController.h"
+#include "team/DistributionSubordinateVC.h"
+#include "team/InventoryViewController.h"
+#include "team/InviteSubordinateVC.h"
+#include "team/MyScoreViewController.h"
+#include "team/RebateViewController.h"
+#include "team/ResultsVC.h"
+#include "team/SaleViewController.h"
+#include "team/ScoreViewController.h"
+#include "team/SubordinateDetailVC.h"
+#include "team/SubordinateStockViewController.h"
+#include "team/SubordinateVC.h"
 
 #include <functional>
 #include <memory>
@@ -125,6 +139,20 @@ TEST_F(ScreenLifetimeTest, EveryScreenIsFreedOnceItHasLeftItsStack) {
       screen<BankCateListViewController>("BankCateListViewController"),
       screen<AddBankStep3ViewController>("AddBankStep3ViewController"),
       screen<LoadingViewController>("LoadingViewController"),
+      screen<MyChildOrderViewController>("MyChildOrderViewController"),
+      screen<SaleViewController>("SaleViewController"),
+      screen<InventoryViewController>("InventoryViewController"),
+      screen<SubordinateStockViewController>("SubordinateStockViewController"),
+      screen<SubordinateDetailVC>("SubordinateDetailVC"),
+      screen<SubordinateVC>("SubordinateVC"),
+      screen<InviteSubordinateVC>("InviteSubordinateVC"),
+      screen<DistributionSubordinateVC>("DistributionSubordinateVC"),
+      screen<ResultsVC>("ResultsVC"),
+      screen<RebateViewController>("RebateViewController"),
+      screen<ChangeTeamInfoViewController>("ChangeTeamInfoViewController"),
+      screen<ChangeTeamViewController>("ChangeTeamViewController"),
+      screen<ScoreViewController>("ScoreViewController"),
+      screen<MyScoreViewController>("MyScoreViewController"),
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
