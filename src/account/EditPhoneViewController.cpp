@@ -134,7 +134,7 @@ void EditPhoneViewController::sendVerifyCode() {
         }
         self.timeSecond_ = VerifyCodeCountdown::kSeconds;
         self.verifyCode_ = api.verifyVode();
-        VerifyCodeCountdown::start(kit::weakFrom(&self).lock());
+        self.codeCountdown_.restart(kit::weakFrom(&self).lock());
       })
       .failureMessage("网络出错了！")
       .start();

@@ -6,6 +6,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/TextField.h"
 #include "screen/BaseViewController.h"
+#include "screen/VerifyCodeCountdown.h"
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,7 @@ class EditPhoneViewController : public BaseViewController {
   static void showAlert(const char* message);
 
   long timeSecond_ = 0;
+  VerifyCodeCountdown codeCountdown_;
   std::optional<kit::Json> verifyCode_;
   std::shared_ptr<kit::TextField> phoneTextField_;
   std::shared_ptr<kit::Button> messageButton_;

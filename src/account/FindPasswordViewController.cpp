@@ -99,7 +99,7 @@ void FindPasswordViewController::verifyCodeAnswered(const GetFindPasswordVerifyC
   }
   timeSecond_ = VerifyCodeCountdown::kSeconds;
   verifyCode_ = ReceivedCode::text(api.verifyVode());
-  VerifyCodeCountdown::start(std::static_pointer_cast<FindPasswordViewController>(shared_from_this()));
+  codeCountdown_.restart(std::static_pointer_cast<FindPasswordViewController>(shared_from_this()));
 }
 
 void FindPasswordViewController::countdownAction(kit::Timer& timer) {

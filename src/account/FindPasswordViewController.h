@@ -7,6 +7,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
 #include "screen/BaseViewController.h"
+#include "screen/VerifyCodeCountdown.h"
 
 #include <memory>
 #include <optional>
@@ -47,6 +48,7 @@ class FindPasswordViewController : public BaseViewController {
   std::optional<std::string> firstFailedCheck(const std::string& phone, const std::string& code) const;
 
   long timeSecond_ = 0;
+  VerifyCodeCountdown codeCountdown_;
   std::optional<std::string> verifyCode_;
 
   std::shared_ptr<kit::View> registerView_;

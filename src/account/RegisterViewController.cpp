@@ -222,7 +222,7 @@ void RegisterViewController::verifyCodeAnswered(const GetVerifyCodeApi& api) {
   }
   timeSecond_ = VerifyCodeCountdown::kSeconds;
   verifyCode_ = api.verifyVode();
-  VerifyCodeCountdown::start(std::static_pointer_cast<RegisterViewController>(shared_from_this()));
+  codeCountdown_.restart(std::static_pointer_cast<RegisterViewController>(shared_from_this()));
 }
 
 void RegisterViewController::countdownAction(kit::Timer& timer) {

@@ -12,6 +12,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
 #include "screen/BaseViewController.h"
+#include "screen/VerifyCodeCountdown.h"
 
 #include <memory>
 #include <optional>
@@ -68,6 +69,7 @@ class RegisterViewController : public BaseViewController, public ScanViewControl
   void inviteCodeAnswered(const CheckInviteCodeApi& api, const RegistrationValues& entries);
 
   long timeSecond_ = 0;
+  VerifyCodeCountdown codeCountdown_;
   std::optional<kit::Json> verifyCode_;
 
   std::shared_ptr<kit::ImageView> stepView_;

@@ -118,7 +118,7 @@ void AddBankStep3ViewController::sendVerifyCode() {
                             RoadSupport::showRefusal(api.errorMsg());
                             return;
                           }
-                          self.timeSecond_ = PaymentCodeCountdown::kSeconds;
+                          self.timeSecond_ = VerifyCodeCountdown::kSeconds;
                           self.verifyCode_ = api.verifyVode();
                           self.countdown_.restart(kit::weakFrom(&self).lock());
                         })

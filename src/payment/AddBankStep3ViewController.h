@@ -8,9 +8,9 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
-#include "payment/PaymentCodeCountdown.h"
 #include "screen/BaseViewController.h"
 #include "screen/InFlightGuard.h"
+#include "screen/VerifyCodeCountdown.h"
 
 #include <memory>
 #include <optional>
@@ -62,7 +62,7 @@ class AddBankStep3ViewController : public BaseViewController {
   std::string bankName_;
   std::optional<kit::Json> verifyCode_;
   long timeSecond_ = 0;
-  PaymentCodeCountdown countdown_;
+  VerifyCodeCountdown countdown_;
   InFlightGuard sendGuard_;
   InFlightGuard saveGuard_;
   std::shared_ptr<kit::Label> titleLabel_;

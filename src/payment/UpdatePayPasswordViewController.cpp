@@ -148,7 +148,7 @@ void UpdatePayPasswordViewController::sendVerifyCode() {
                             RoadSupport::showRefusal(reply.errorMsg());
                             return;
                           }
-                          self.timeSecond_ = PaymentCodeCountdown::kSeconds;
+                          self.timeSecond_ = VerifyCodeCountdown::kSeconds;
                           self.countdown_.restart(kit::weakFrom(&self).lock());
                         })
                         .failureMessage("网络出错了！")

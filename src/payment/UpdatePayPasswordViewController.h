@@ -8,9 +8,9 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
 #include "payment/CorePasswordView.h"
-#include "payment/PaymentCodeCountdown.h"
 #include "screen/BaseViewController.h"
 #include "screen/InFlightGuard.h"
+#include "screen/VerifyCodeCountdown.h"
 
 #include <memory>
 
@@ -41,7 +41,7 @@ class UpdatePayPasswordViewController : public BaseViewController {
   void layoutPageSubviews();
 
   long timeSecond_ = 0;
-  PaymentCodeCountdown countdown_;
+  VerifyCodeCountdown countdown_;
   InFlightGuard sendGuard_;
   InFlightGuard updateGuard_;
   std::shared_ptr<kit::Label> tipsLabel_;

@@ -5,6 +5,15 @@
 
 namespace lz {
 
+void VerifyCodeCountdown::stop() {
+  if (auto running = timer_.lock()) running->invalidate();
+}
+
+bool VerifyCodeCountdown::counting(long secondsLeft) const {
+  auto running = timer_.lock();
+  return running && running->isValid() && secondsLeft < kSeconds;
+}
+
 void VerifyCodeCountdown::tick(long& secondsLeft, kit::Button& button, kit::TextField& codeField, kit::Timer& timer) {
   if (secondsLeft != 0) {
     --secondsLeft;

@@ -250,6 +250,20 @@ TEST_F(RegisterViewControllerTest, ACodeNeverReceivedMatchesNothing) {
   EXPECT_TRUE(requestsTo("checkInviteCode").empty());
 }
 
+// Two codes received before the first tick: the second send restarts the one countdown rather
+// than adding a second timer that would make it count twice as fast.
+TEST_F(RegisterViewControllerTest, ASecondCodeRestartsTheOneCountdown) {
+  receiveCode("1111");
+  receiveCode("2222");
+  const auto& button = screen_->messageButton();
+  driver_.advance(30);
+  EXPECT_EQ(button->currentTitle(), "30秒后再次获取");
+  driver_.advance(30);
+  EXPECT_EQ(button->currentTitle(), "0秒后再次获取");
+  driver_.advance(1);
+  EXPECT_EQ(button->currentTitle(), "再次获取验证码");
+}
+
 TEST_F(RegisterViewControllerTest, TheLatestCodeCounts) {
   receiveCode("1111");
   receiveCode("2222");
