@@ -37,6 +37,11 @@
 #include "goods/FirstGoodsViewController.h"
 #include "goods/GoodsViewController.h"
 #include "goods/ShopCartViewController.h"
+#include "orders/MyChildOrderDetailViewController.h"
+#include "orders/MyChildOrderViewController.h"
+#include "orders/MyOrderDetailViewController.h"
+#include "orders/MyOrderViewController.h"
+#include "orders/OrderListViewController.h"
 #include "payment/ChargeViewController.h"
 #include "payment/UpdatePayPasswordViewController.h"
 #include "shell/LoadingViewController.h"
@@ -100,6 +105,11 @@ TEST_F(ScreenLifetimeTest, EveryScreenIsFreedOnceItHasLeftItsStack) {
       screen<GetShippingModelViewController>("GetShippingModelViewController"),
       screen<GetShippingProvinceViewController>("GetShippingProvinceViewController"),
       screen<ShippingViewController>("ShippingViewController"),
+      screen<MyChildOrderDetailViewController>("MyChildOrderDetailViewController"),
+      screen<MyChildOrderViewController>("MyChildOrderViewController"),
+      screen<MyOrderDetailViewController>("MyOrderDetailViewController"),
+      screen<MyOrderViewController>("MyOrderViewController"),
+      screen<OrderListViewController>("OrderListViewController"),
       screen<ChargeViewController>("ChargeViewController"),
       screen<UpdatePayPasswordViewController>("UpdatePayPasswordViewController"),
       screen<LoadingViewController>("LoadingViewController"),
