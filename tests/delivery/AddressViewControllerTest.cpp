@@ -143,6 +143,8 @@ TEST_F(AddressViewControllerTest, AnOlderReplyAfterANewerOneIsDropped) {
     return TestServer::Reply{200, "application/json", first ? stale : fresh, first ? 0.4 : 0};
   });
   comeBackTo(list);
+  // The older load reaches the server first, so it is the one answered late.
+  ASSERT_TRUE(server_.waitForRequests(2));
   comeBackTo(list);
   settle();
   ASSERT_EQ(requestsTo(kListPath).size(), 3u);

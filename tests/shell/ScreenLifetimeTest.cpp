@@ -37,7 +37,11 @@
 #include "goods/FirstGoodsViewController.h"
 #include "goods/GoodsViewController.h"
 #include "goods/ShopCartViewController.h"
+#include "orders/MyChildOrderDetailViewController.h"
 #include "orders/MyChildOrderViewController.h"
+#include "orders/MyOrderDetailViewController.h"
+#include "orders/MyOrderViewController.h"
+#include "orders/OrderListViewController.h"
 #include "payment/AddBankCardViewController.h"
 #include "payment/AddBankStep2ViewController.h"
 #include "payment/AddBankStep3ViewController.h"
@@ -125,6 +129,11 @@ TEST_F(ScreenLifetimeTest, EveryScreenIsFreedOnceItHasLeftItsStack) {
       screen<GetShippingModelViewController>("GetShippingModelViewController"),
       screen<GetShippingProvinceViewController>("GetShippingProvinceViewController"),
       screen<ShippingViewController>("ShippingViewController"),
+      screen<MyChildOrderDetailViewController>("MyChildOrderDetailViewController"),
+      screen<MyChildOrderViewController>("MyChildOrderViewController"),
+      screen<MyOrderDetailViewController>("MyOrderDetailViewController"),
+      screen<MyOrderViewController>("MyOrderViewController"),
+      screen<OrderListViewController>("OrderListViewController"),
       screen<ChargeViewController>("ChargeViewController"),
       screen<UpdatePayPasswordViewController>("UpdatePayPasswordViewController"),
       screen<PaymentViewController>("PaymentViewController"),
@@ -139,7 +148,6 @@ TEST_F(ScreenLifetimeTest, EveryScreenIsFreedOnceItHasLeftItsStack) {
       screen<BankCateListViewController>("BankCateListViewController"),
       screen<AddBankStep3ViewController>("AddBankStep3ViewController"),
       screen<LoadingViewController>("LoadingViewController"),
-      screen<MyChildOrderViewController>("MyChildOrderViewController"),
       screen<SaleViewController>("SaleViewController"),
       screen<InventoryViewController>("InventoryViewController"),
       screen<SubordinateStockViewController>("SubordinateStockViewController"),

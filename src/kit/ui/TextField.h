@@ -45,6 +45,8 @@ class TextField : public Control {
   void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
   ReturnKeyType returnKeyType() const { return returnKeyType_; }
   void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+  KeyboardAppearance keyboardAppearance() const { return keyboardAppearance_; }
+  void setKeyboardAppearance(KeyboardAppearance appearance) { keyboardAppearance_ = appearance; }
   bool isSecureTextEntry() const { return secure_; }
   void setSecureTextEntry(bool secure) { secure_ = secure; }
 
@@ -93,6 +95,7 @@ class TextField : public Control {
   TextBorderStyle borderStyle_ = TextBorderStyle::None;
   KeyboardType keyboardType_ = KeyboardType::Default;
   ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+  KeyboardAppearance keyboardAppearance_ = KeyboardAppearance::Default;
   bool secure_ = false;
   std::shared_ptr<View> leftView_;
   std::shared_ptr<View> rightView_;

@@ -17,6 +17,9 @@ enum class KeyboardType {
 
 enum class ReturnKeyType { Default, Go, Next, Done, Search, Send };
 
+// The keyboard's colours: the system's own, dark keys or light keys.
+enum class KeyboardAppearance { Default, Dark, Light };
+
 enum class EditAction { Cut, Copy, Paste, Select, SelectAll };
 
 }  // namespace kit

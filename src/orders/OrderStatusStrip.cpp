@@ -1,0 +1,79 @@
+#include "orders/OrderStatusStrip.h"
+
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
+
+namespace lz {
+
+OrderStatusStrip::OrderStatusStrip() { setBackgroundColor(kit::Color::whiteColor()); }
+
+float OrderStatusStrip::tabWidth() const {
+  const std::size_t count = tabCount_ == 0 ? 1 : tabCount_;
+  return static_cast<float>(kit::Screen::mainScreen().bounds().width()) / static_cast<float>(count);
+}
+
+double OrderStatusStrip::indicatorLeft(std::size_t index) const {
+  const std::size_t count = tabCount_ == 0 ? 1 : tabCount_;
+  return static_cast<double>(index) * kit::Screen::mainScreen().bounds().width() / static_cast<double>(count) +
+         kIndicatorInset;
+}
+
+void OrderStatusStrip::rebuild(const std::vector<OrderStatusTab>& tabs, const std::vector<long long>& counts,
+                               std::size_t selected) {
+  for (const auto& button : buttons_) button->removeFromSuperview();
+  if (indicator_) indicator_->removeFromSuperview();
+  buttons_.clear();
+  badges_.clear();
+  indicator_.reset();
+
+  tabCount_ = tabs.size();
+  const float width = tabWidth();
+  for (std::size_t index = 0; index < tabs.size(); ++index) {
+    auto button = std::make_shared<kit::Button>(
+        kit::Rect(static_cast<double>(width * static_cast<float>(index)), 0, width, kButtonHeight));
+    button->setTag(static_cast<long>(index));
+    button->setTitle(tabs[index].title);
+    button->titleLabel()->setFont(kit::Font::systemFontOfSize(kTitleSize));
+    button->setTitleColor(index == selected ? kSelectedColor : kit::Color::blackColor());
+    button->addTarget(this, &OrderStatusStrip::tabTapped, kit::ControlEvent::TouchUpInside);
+    addSubview(button);
+    buttons_.push_back(button);
+
+    auto badge = kit::CountBadge::attach(button);
+    badge->setCircleFrame(kBadgeFrame);
+    badge->setCircleColor(kBadgeColor, kit::Color::whiteColor());
+    badge->setCount(index < counts.size() ? static_cast<long>(counts[index]) : 0);
+    badges_.push_back(badge);
+  }
+
+  indicator_ = std::make_shared<kit::View>(kit::Rect(indicatorLeft(selected), kIndicatorTop,
+                                                     static_cast<double>(width) - 2 * kIndicatorInset,
+                                                     kIndicatorHeight));
+  indicator_->setBackgroundColor(kSelectedColor);
+  addSubview(indicator_);
+}
+
+void OrderStatusStrip::select(std::size_t index) {
+  if (indicator_) {
+    auto bar = indicator_;
+    const double left = indicatorLeft(index);
+    kit::View::animateWithDuration(kSlideSeconds, [bar, left] {
+      kit::Rect frame = bar->frame();
+      frame.origin.x = left;
+      bar->setFrame(frame);
+    });
+  }
+  for (std::size_t other = 0; other < buttons_.size(); ++other) {
+    buttons_[other]->setTitleColor(other == index ? kSelectedColor : kit::Color::blackColor());
+  }
+}
+
+void OrderStatusStrip::tabTapped(kit::Button& button) {
+  if (button.tag() < 0) return;
+  const auto index = static_cast<std::size_t>(button.tag());
+  select(index);
+  if (tapAction_) tapAction_(index);
+}
+
+}  // namespace lz
