@@ -2,6 +2,7 @@
 
 #include "kit/media/Image.h"
 #include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "screen/Lazy.h"
 
