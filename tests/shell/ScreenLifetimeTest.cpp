@@ -34,9 +34,14 @@
 #include "delivery/GetShippingModelViewController.h"
 #include "delivery/GetShippingProvinceViewController.h"
 #include "delivery/ShippingViewController.h"
+#include "goods/BookingShopListViewController.h"
 #include "goods/FirstGoodsViewController.h"
+#include "goods/GoodsDetailViewController.h"
 #include "goods/GoodsViewController.h"
+#include "goods/OrderShopListViewController.h"
+#include "goods/SelectShippingViewController.h"
 #include "goods/ShopCartViewController.h"
+#include "goods/comfirmOrderViewController.h"
 #include "orders/MyChildOrderDetailViewController.h"
 #include "orders/MyChildOrderViewController.h"
 #include "orders/MyOrderDetailViewController.h"
@@ -116,6 +121,11 @@ TEST_F(ScreenLifetimeTest, EveryScreenIsFreedOnceItHasLeftItsStack) {
       screen<FirstGoodsViewController>("FirstGoodsViewController"),
       screen<GoodsViewController>("GoodsViewController"),
       screen<ShopCartViewController>("ShopCartViewController"),
+      screen<comfirmOrderViewController>("comfirmOrderViewController"),
+      screen<SelectShippingViewController>("SelectShippingViewController"),
+      screen<GoodsDetailViewController>("GoodsDetailViewController"),
+      screen<BookingShopListViewController>("BookingShopListViewController"),
+      screen<OrderShopListViewController>("OrderShopListViewController"),
       screen<AddCongsigneeAddressViewController>("AddCongsigneeAddressViewController"),
       screen<AddShipModelViewController>("AddShipModelViewController"),
       screen<AddressViewController>("AddressViewController"),

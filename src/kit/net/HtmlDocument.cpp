@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 
@@ -93,13 +95,17 @@ std::string tagName(std::string_view html, std::size_t open) {
   return name;
 }
 
-// Removes tags, skipping what lies inside <script>, <style> and <head>.
-std::string stripTags(std::string_view html) {
-  std::string out;
+// Walks the page: `text(run)` for each run of text between tags, `tag(name)` for each tag
+// (see tagName); comments and what lies inside <script>, <style> and <head> are skipped.
+template <class OnText, class OnTag>
+void walk(std::string_view html, OnText text, OnTag tag) {
   std::size_t i = 0;
   while (i < html.size()) {
     if (html[i] != '<') {
-      out += html[i++];
+      const std::size_t next = html.find('<', i);
+      const std::size_t end = next == std::string_view::npos ? html.size() : next;
+      text(html.substr(i, end - i));
+      i = end;
       continue;
     }
     if (html.substr(i, 4) == "<!--") {
@@ -118,7 +124,69 @@ std::string stripTags(std::string_view html) {
       i = close == std::string_view::npos ? html.size() : close + 1;
       continue;
     }
-    if (isBlockTag(name)) out += '\n';
+    tag(name);
+  }
+}
+
+// Removes tags; a block tag starts a new line.
+std::string stripTags(std::string_view html) {
+  std::string out;
+  walk(
+      html, [&](std::string_view run) { out += run; },
+      [&](const std::string& name) {
+        if (isBlockTag(name)) out += '\n';
+      });
+  return out;
+}
+
+bool isParagraphTag(std::string_view tag) {
+  if (!tag.empty() && tag.front() == '/') tag.remove_prefix(1);
+  static const std::string_view kParagraphs[] = {"p",  "div", "li", "ul", "ol", "tr", "table", "blockquote",
+                                                 "h1", "h2",  "h3", "h4", "h5", "h6"};
+  for (auto paragraph : kParagraphs) {
+    if (tag == paragraph) return true;
+  }
+  return false;
+}
+
+// Lines from text whose blanks are spaces, '\n' a line break and '\f' a paragraph break:
+// blanks collapse and lines are trimmed; a line break keeps an empty line between text, a
+// paragraph break leaves one empty line between paragraphs; nothing empty at either end.
+std::string linesWithBreaks(const std::string& marked) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool paragraphPending = false;
+  auto endLine = [&](bool keepEmpty) {
+    std::string trimmed = text::trim(line);
+    line.clear();
+    if (!trimmed.empty()) {
+      if (paragraphPending && !lines.empty()) lines.emplace_back();
+      paragraphPending = false;
+      lines.push_back(std::move(trimmed));
+    } else if (keepEmpty && !paragraphPending && !lines.empty()) {
+      lines.emplace_back();
+    }
+  };
+  bool blank = false;
+  for (char c : marked) {
+    if (c == '\n' || c == '\f') {
+      endLine(c == '\n');
+      if (c == '\f') paragraphPending = true;
+      blank = false;
+    } else if (c == ' ') {
+      blank = true;
+    } else {
+      if (blank && !line.empty()) line += ' ';
+      blank = false;
+      line += c;
+    }
+  }
+  endLine(false);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += lines[i];
   }
   return out;
 }
@@ -200,6 +268,28 @@ std::string HtmlDocument::decodeEntities(const std::string& text) {
 }
 
 std::string HtmlDocument::textOf(const std::string& fragment) { return tidy(decodeEntities(stripTags(fragment))); }
+
+std::string HtmlDocument::textWithBreaksOf(const std::string& fragment) {
+  std::string marked;
+  walk(
+      fragment,
+      [&](std::string_view run) {
+        // White space of the source is a blank, whatever it is; only tags break lines.
+        for (char c : decodeEntities(std::string(run))) {
+          marked += (c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v') ? ' ' : c;
+        }
+      },
+      [&](const std::string& name) {
+        if (name == "br") {
+          marked += '\n';
+        } else if (isParagraphTag(name)) {
+          marked += '\f';
+        }
+      });
+  return linesWithBreaks(marked);
+}
+
+std::string HtmlDocument::textWithBreaks() const { return textWithBreaksOf(html_); }
 
 std::string HtmlDocument::title() const {
   const std::size_t open = findNoCase(html_, "<title");

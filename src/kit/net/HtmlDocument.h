@@ -19,10 +19,16 @@ class HtmlDocument {
   const std::string& html() const { return html_; }
   std::string title() const;
   std::string readableText() const;
+  // The readable text with the page's breaks, as a description shown in a label: <br> ends a
+  // line, a paragraph or block (p, div, li, lists, tables, headings) ends its paragraph, and
+  // paragraphs are set apart by one empty line. White space of the source (line ends too) is
+  // one blank, as a browser shows it.
+  std::string textWithBreaks() const;
   std::vector<Link> links() const;
 
   // Readable text of an HTML fragment.
   static std::string textOf(const std::string& fragment);
+  static std::string textWithBreaksOf(const std::string& fragment);
   static std::string decodeEntities(const std::string& text);
 
  private:

@@ -27,6 +27,25 @@ TEST(HtmlDocumentTest, ReadableTextDropsTagsScriptsAndStylesAndDecodesEntities) 
   for (const auto& c : cases) EXPECT_EQ(kit::HtmlDocument(c.html).readableText(), c.text) << c.html;
 }
 
+TEST(HtmlDocumentTest, TextWithBreaksKeepsLineAndParagraphBreaksOnly) {
+  struct Case {
+    const char* html;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"<p>一</p><p>二</p>", "一\n\n二"},
+      {"<P>A<BR>B</P>", "A\nB"},
+      {"A<br/><br />B", "A\n\nB"},
+      {"<div><p>甲<br></p></div>\n\n<div>乙</div>", "甲\n\n乙"},
+      {"  多   空格\t\n\n  一 行 ", "多 空格 一 行"},
+      {"<h1>标题</h1>正文<ul><li>一</li><li>二</li></ul>", "标题\n\n正文\n\n一\n\n二"},
+      {"<br><p></p>只有<b>一</b>行<br><br>", "只有一行"},
+      {"<script>x()</script><p>&lt;b&gt; &#10;&amp;</p>", "<b> &"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kit::HtmlDocument(c.html).textWithBreaks(), c.text) << c.html;
+}
+
 TEST(HtmlDocumentTest, TitleAndLinksAreReadAsWritten) {
   kit::HtmlDocument page(
       "<html><head><title> 雀鸣 &amp; 币 </title></head><body>"
