@@ -20,6 +20,7 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/Target.h"
+#include "orders/OrderCounters.h"
 #include "payment/SelectPaymentViewController.h"
 #include "payment/UpdatePayPasswordViewController.h"
 #include "screen/Lazy.h"
@@ -35,36 +36,6 @@ namespace {
 const kit::Color kConfirmRed = kit::Color::rgb(232, 59, 52);
 const kit::Color kConfirmGrey = kit::Color::rgb(102, 102, 102);
 constexpr double kConfirmGap = 10;
-
-using ConfirmCounterSetter = void (SessionStore::*)(const SessionStore::Value&);
-
-struct ConfirmOrderCounter {
-  const char* key;
-  ConfirmCounterSetter own;
-  ConfirmCounterSetter child;
-};
-
-// The order states the profile reply counts, with the session keys of the agent's own orders
-// and of its subordinates' orders, in the order they are written (the totals are not).
-constexpr ConfirmOrderCounter kConfirmOrderCounters[] = {
-    {"cancel", &SessionStore::setCancelNum, &SessionStore::setChildCancelNum},
-    {"not_payment", &SessionStore::setNotPaymentNum, &SessionStore::setChildNotPaymentNum},
-    {"payment", &SessionStore::setPaymentNum, &SessionStore::setChildPaymentNum},
-    {"delivery", &SessionStore::setDeliveryNum, &SessionStore::setChildDeliveryNum},
-    {"return_goods", &SessionStore::setReturnGoodsNum, &SessionStore::setChildReturnGoodsNum},
-    {"audit", &SessionStore::setAuditNum, &SessionStore::setChildAuditNum},
-    {"done", &SessionStore::setDoneNum, &SessionStore::setChildDoneNum},
-    {"agent", &SessionStore::setAgentNum, &SessionStore::setChildAgentNum},
-};
-
-// One set of counters as the reply gives them; a missing count removes its key.
-void writeConfirmCounters(const kit::Json& counts, ConfirmCounterSetter ConfirmOrderCounter::*setter) {
-  auto& session = SessionStore::shared();
-  for (const ConfirmOrderCounter& counter : kConfirmOrderCounters) {
-    const kit::Json& value = kit::field(counts, counter.key);
-    (session.*(counter.*setter))(value.is_null() ? SessionStore::Value() : SessionStore::Value(value));
-  }
-}
 
 std::shared_ptr<kit::View> whitePanel() {
   auto panel = std::make_shared<kit::View>();
@@ -528,8 +499,10 @@ void comfirmOrderViewController::loadInformation() {
           return;
         }
         information->copyIntoSession();
-        writeConfirmCounters(kit::field(api.result(), "orderNumber"), &ConfirmOrderCounter::own);
-        writeConfirmCounters(kit::field(api.result(), "childOrderNumber"), &ConfirmOrderCounter::child);
+        OrderCounters::copyIntoSession(kit::field(api.result(), "orderNumber"), OrderCounters::Side::Own,
+                                       OrderCounters::Scope::WithoutAll);
+        OrderCounters::copyIntoSession(kit::field(api.result(), "childOrderNumber"), OrderCounters::Side::Child,
+                                       OrderCounters::Scope::WithoutAll);
         self.payPasswordAction();
       })
       .start();

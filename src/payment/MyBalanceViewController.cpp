@@ -9,6 +9,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
+#include "orders/OrderCounters.h"
 #include "payment/ChargeViewController.h"
 #include "payment/GetCrashViewController.h"
 #include "payment/MyBalanceDetailViewController.h"
@@ -20,36 +21,6 @@
 namespace lz {
 
 namespace {
-
-using CounterSetter = void (SessionStore::*)(const SessionStore::Value&);
-
-struct OrderCounter {
-  const char* key;
-  CounterSetter own;
-  CounterSetter child;
-};
-
-// The order states the profile reply counts, and the session keys of the agent's own orders
-// and of its subordinates' orders, in the order they are written.
-constexpr OrderCounter kBalanceOrderCounters[] = {
-    {"cancel", &SessionStore::setCancelNum, &SessionStore::setChildCancelNum},
-    {"not_payment", &SessionStore::setNotPaymentNum, &SessionStore::setChildNotPaymentNum},
-    {"payment", &SessionStore::setPaymentNum, &SessionStore::setChildPaymentNum},
-    {"delivery", &SessionStore::setDeliveryNum, &SessionStore::setChildDeliveryNum},
-    {"return_goods", &SessionStore::setReturnGoodsNum, &SessionStore::setChildReturnGoodsNum},
-    {"audit", &SessionStore::setAuditNum, &SessionStore::setChildAuditNum},
-    {"done", &SessionStore::setDoneNum, &SessionStore::setChildDoneNum},
-    {"agent", &SessionStore::setAgentNum, &SessionStore::setChildAgentNum},
-};
-
-// The counters of one set; a set that is missing or no object clears them all.
-void writeCounters(const kit::Json& counts, CounterSetter OrderCounter::*setter) {
-  auto& session = SessionStore::shared();
-  for (const OrderCounter& counter : kBalanceOrderCounters) {
-    const kit::Json& value = kit::field(counts, counter.key);  // null for a set that is no object
-    (session.*(counter.*setter))(value.is_null() ? SessionStore::Value() : SessionStore::Value(value));
-  }
-}
 
 std::shared_ptr<kit::Button> balanceButton(const char* title, const char* backgroundImage) {
   auto button = std::make_shared<kit::Button>();
@@ -196,8 +167,10 @@ void MyBalanceViewController::informationArrived(GetInformationApi& api) {
     moneyLabel()->setText("￥" + Money::of(information->money).text());
     unMoneyLabel()->setText("（+￥" + kit::value::description(information->unDoneMoney) + "）");
   }
-  writeCounters(kit::field(api.result(), "orderNumber"), &OrderCounter::own);
-  writeCounters(kit::field(api.result(), "childOrderNumber"), &OrderCounter::child);
+  OrderCounters::copyIntoSession(kit::field(api.result(), "orderNumber"), OrderCounters::Side::Own,
+                                 OrderCounters::Scope::WithoutAll);
+  OrderCounters::copyIntoSession(kit::field(api.result(), "childOrderNumber"), OrderCounters::Side::Child,
+                                 OrderCounters::Scope::WithoutAll);
 }
 
 }  // namespace lz
