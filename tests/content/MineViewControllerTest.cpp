@@ -311,6 +311,18 @@ TEST_F(MineViewControllerTest, TheLevelChangeRowAsksWhetherAChangeIsUnderWay) {
   EXPECT_TRUE(driver_.topScreenAs<RankingViewController>());
 }
 
+TEST_F(MineViewControllerTest, TheServiceChatCarriesTheSessionsNumberEncoded) {
+  reply("GET", "user/information", profile());
+  auto screen = open<MineViewController>();
+  SessionStore::shared().setServiceQQ(kit::Json("10001&src_type=x"));
+  kit::Application::sharedApplication().setCanOpenScheme("mqq", true);
+  screen->jumpQQ();
+  EXPECT_EQ(driver_.openedURLs(), (Texts{"mqq://im/chat?chat_type=wpa&uin=10001%26src_type%3Dx&version=1&src_type=web"}));
+  kit::Application::sharedApplication().setCanOpenScheme("mqq", false);
+  screen->jumpQQ();
+  EXPECT_EQ(shownAlert(), std::make_pair(std::string(""), std::string("跳转失败，请加手动加QQ：10001&src_type=x")));
+}
+
 TEST_F(MineViewControllerTest, TheHeadAndItsBadgesFollowTheScreenHeight) {
   struct Case {
     kit::Size screen;
