@@ -4,6 +4,7 @@
 // ("lz:charge") or share a link to a WeChat chat ("lz:WeiXinShare"); the partner's answer page
 // then tells it how that went.
 #include "content/QuemingBridgeLink.h"
+#include "kit/media/Image.h"
 #include "kit/net/WebView.h"
 #include "screen/BaseViewController.h"
 #include "screen/InFlightGuard.h"
