@@ -134,6 +134,12 @@ TEST_F(MineViewControllerTest, TheBadgesCountPaymentAuditAndDeliveryOfEachSide) 
     EXPECT_EQ(cases[index].badge->isHidden(), cases[index].hidden);
     EXPECT_EQ(cases[index].badge->text(), cases[index].text);
   }
+  auto& store = SessionStore::shared();
+  EXPECT_EQ(session(store.childAllNum()), "40");
+  EXPECT_EQ(session(store.childPaymentNum()), "7");
+  EXPECT_EQ(session(store.childAuditNum()), "0");
+  EXPECT_EQ(session(store.childDeliveryNum()), "1");
+  EXPECT_EQ(session(store.childDoneNum()), "\"20\"");
   EXPECT_EQ(screen->waitHub()->superview(), screen->headView()->waitBtn());
   EXPECT_EQ(screen->childNotPayHub()->superview(), screen->headView()->childPayBtn());
 }
