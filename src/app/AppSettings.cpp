@@ -32,6 +32,8 @@ const AppSettings::TextSetting AppSettings::kTextSettings[] = {
     {"push_channel", "LANZHI_PUSH_CHANNEL", &AppSettings::pushChannel_},
     {"partner_base_url", "LANZHI_PARTNER_BASE_URL", &AppSettings::partnerBaseUrl_},
     {"partner_enterprise_id", "LANZHI_PARTNER_ENTERPRISE_ID", &AppSettings::partnerEnterpriseId_},
+    {"usage_page_url", "LANZHI_USAGE_PAGE_URL", &AppSettings::usagePageUrl_},
+    {"store_page_url", "LANZHI_STORE_PAGE_URL", &AppSettings::storePageUrl_},
     {"store_lookup_url", "LANZHI_STORE_LOOKUP_URL", &AppSettings::storeLookupUrl_},
     {"alipay_partner_id", "LANZHI_ALIPAY_PARTNER_ID", &AppSettings::alipayPartnerId_},
     {"alipay_seller_id", "LANZHI_ALIPAY_SELLER_ID", &AppSettings::alipaySellerId_},

@@ -55,6 +55,11 @@ class AppSettings {
   // The partner web page's base address (ends in "/") and the enterprise id it is opened with.
   const std::string& partnerBaseUrl() const { return partnerBaseUrl_; }
   const std::string& partnerEnterpriseId() const { return partnerEnterpriseId_; }
+  // The hosted usage-instructions page (the about screen's "使用说明").
+  const std::string& usagePageUrl() const { return usagePageUrl_; }
+  // The app's page in the application store, opened when a newer version is offered; empty
+  // opens nothing.
+  const std::string& storePageUrl() const { return storePageUrl_; }
   // The application store's version lookup for this app's store id (a full URL); empty keeps
   // the request layer's own.
   const std::string& storeLookupUrl() const { return storeLookupUrl_; }
@@ -97,6 +102,8 @@ class AppSettings {
   bool pushProduction_ = false;
   std::string partnerBaseUrl_;
   std::string partnerEnterpriseId_;
+  std::string usagePageUrl_;
+  std::string storePageUrl_;
   std::string storeLookupUrl_;
   std::string alipayPartnerId_;
   std::string alipaySellerId_;

@@ -29,7 +29,9 @@ class BaseViewController : public kit::ViewController, public kit::GestureRecogn
   // Creates the tap recogniser and starts following the keyboard: the recogniser sits on the
   // screen's view only while the keyboard is up.
   void setUpForDismissKeyboard();
-  void tapAnywhereToDismissKeyboard(kit::GestureRecognizer& recognizer);
+  // Ends editing in the screen's view; a screen whose field lies elsewhere (a search bar in
+  // the navigation bar) overrides it.
+  virtual void tapAnywhereToDismissKeyboard(kit::GestureRecognizer& recognizer);
 
   // The left bar button: the image "back", calling backAction.
   void setupBackButton();

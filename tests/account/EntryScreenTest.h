@@ -4,6 +4,7 @@
 // user-defaults file, a fresh push client, the screen driver on a manual clock, and an
 // application delegate whose window is the driver's, so that screens replacing the window's
 // root are seen doing it.
+#include "api/BaseAPI.h"
 #include "app/SessionStore.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/RunLoop.h"
@@ -48,6 +49,9 @@ class EntryScreenTest : public ::testing::Test {
     apiPrefix_ = "/entry" + std::to_string(++testNumber) + "/api/";
     savedBaseUrl_ = kit::HttpClient::shared().baseUrl();
     kit::HttpClient::shared().setBaseUrl(server_.url(apiPrefix_));
+    // The home tab shown after a login asks the store's version lookup: the test server.
+    savedStoreLookupUrl_ = BaseAPI::storeLookupUrl();
+    BaseAPI::setStoreLookupUrl(server_.url(apiPrefix_ + "lookup?id=1"));
     sdk::PushClient::shared().reset();
     delegate_ = std::make_shared<AppDelegate>();
     delegate_->setWindow(std::static_pointer_cast<kit::Window>(driver_.window().shared_from_this()));
@@ -60,6 +64,7 @@ class EntryScreenTest : public ::testing::Test {
     server_.releaseAll();
     kit::HttpClient::shared().cancelAll();
     kit::HttpClient::shared().setBaseUrl(savedBaseUrl_);
+    BaseAPI::setStoreLookupUrl(savedStoreLookupUrl_);
     kit::Application::sharedApplication().setDelegate(nullptr);
     delegate_->setWindow(nullptr);
     sdk::PushClient::shared().reset();
@@ -135,6 +140,7 @@ class EntryScreenTest : public ::testing::Test {
   std::shared_ptr<AppDelegate> delegate_;
   std::filesystem::path folder_;
   std::string savedBaseUrl_;
+  std::string savedStoreLookupUrl_;
 };
 
 }  // namespace lz::test

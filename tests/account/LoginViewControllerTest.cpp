@@ -81,7 +81,10 @@ TEST_F(LoginViewControllerTest, SendsThePhoneAsTypedAndThePasswordAsItsMd5) {
   server_.releaseAll();
   waitForReplies();
 
-  auto request = server_.lastRequest();
+  // The home tab the login leads to asks the server too: the login request is the one read.
+  const auto logins = requestsTo("login");
+  ASSERT_EQ(logins.size(), 1u);
+  const auto* request = &logins.front();
   EXPECT_EQ(request->method, "POST");
   EXPECT_EQ(request->formValue("mobile"), std::optional<std::string>("138"));
   EXPECT_EQ(request->formValue("password"), std::optional<std::string>("e99a18c428cb38d5f260853678922e03"));

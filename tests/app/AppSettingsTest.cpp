@@ -52,7 +52,7 @@ TEST_F(AppSettingsTest, WithoutFileOrEnvironmentOnlyDefaultsAndNoKeys) {
   for (const std::string& key : {settings.shareAppKey(), settings.weChatAppId(), settings.weChatAppSecret(),
                                  settings.shareRedirectUrl(), settings.analyticsAppKey(), settings.pushAppKey(),
                                  settings.partnerBaseUrl(), settings.partnerEnterpriseId(),
-                                 settings.storeLookupUrl(), settings.alipayPartnerId(), settings.alipaySellerId(),
+                                 settings.usagePageUrl(), settings.storePageUrl(), settings.storeLookupUrl(), settings.alipayPartnerId(), settings.alipaySellerId(),
                                  settings.alipayPrivateKey(), settings.weChatMchId(), settings.weChatMchKey(),
                                  settings.weChatPayBaseUrl(), settings.weChatApiBaseUrl(),
                                  settings.tenpayGatewayBaseUrl()}) {
@@ -84,8 +84,10 @@ TEST_F(AppSettingsTest, FileGivesEveryValueAndEnvironmentWinsOverIt) {
     "share_redirect_url": "https://file.example/share", "analytics_app_key": "file-analytics",
     "analytics_channel": "file-channel", "push_app_key": "file-push", "push_channel": "file-push-channel",
     "push_production": true, "partner_base_url": "https://partner.example/", "partner_enterprise_id": "ab12cd",
+    "usage_page_url": "https://pages.example/usage", "store_page_url": "https://store.example/app/1",
     "store_lookup_url": "https://store.example/lookup?id=1"
   })");
+  env["LANZHI_STORE_PAGE_URL"] = "https://store.example/app/2";
   env["LANZHI_WECHAT_APP_ID"] = "wxenv";
   env["LANZHI_API_BASE_URL"] = "http://127.0.0.1:8080/api/";
   env["LANZHI_PUSH_APP_KEY"] = "";  // set but empty: overrides nothing
@@ -105,6 +107,8 @@ TEST_F(AppSettingsTest, FileGivesEveryValueAndEnvironmentWinsOverIt) {
   EXPECT_TRUE(s.pushProduction());
   EXPECT_EQ(s.partnerBaseUrl(), "https://partner.example/");
   EXPECT_EQ(s.partnerEnterpriseId(), "ab12cd");
+  EXPECT_EQ(s.usagePageUrl(), "https://pages.example/usage");
+  EXPECT_EQ(s.storePageUrl(), "https://store.example/app/2");
   EXPECT_EQ(s.storeLookupUrl(), "https://store.example/lookup?id=1");
 }
 

@@ -19,8 +19,20 @@
 #include "account/UpdatePasswordViewController.h"
 #include "account/VipRegisterViewController.h"
 #include "app/ScanViewController.h"
+#include "content/AboutViewController.h"
+#include "content/ArticleDetailVC.h"
 #include "content/HomeViewController.h"
+#include "content/InfoCenterListVC.h"
 #include "content/MineViewController.h"
+#include "content/OnlineTrainingVC.h"
+#include "content/QQWebViewController.h"
+#include "content/QestionBackViewController.h"
+#include "content/QuemingViewController.h"
+#include "content/SearchInfoViewController.h"
+#include "content/ServiceQQViewController.h"
+#include "content/SystemMessageDetailVC.h"
+#include "content/SystemMessageListVC.h"
+#include "content/VideoDetailVC.h"
 #include "delivery/AddCongsigneeAddressViewController.h"
 #include "delivery/AddShipModelViewController.h"
 #include "delivery/AddressViewController.h"
@@ -118,6 +130,18 @@ TEST_F(ScreenLifetimeTest, EveryScreenIsFreedOnceItHasLeftItsStack) {
       screen<ScanViewController>("ScanViewController"),
       screen<HomeViewController>("HomeViewController"),
       screen<MineViewController>("MineViewController"),
+      screen<InfoCenterListVC>("InfoCenterListVC"),
+      screen<SearchInfoViewController>("SearchInfoViewController"),
+      screen<ArticleDetailVC>("ArticleDetailVC"),
+      screen<SystemMessageListVC>("SystemMessageListVC"),
+      screen<SystemMessageDetailVC>("SystemMessageDetailVC"),
+      screen<VideoDetailVC>("VideoDetailVC"),
+      screen<OnlineTrainingVC>("OnlineTrainingVC"),
+      screen<QuemingViewController>("QuemingViewController"),
+      screen<QestionBackViewController>("QestionBackViewController"),
+      screen<ServiceQQViewController>("ServiceQQViewController"),
+      screen<AboutViewController>("AboutViewController"),
+      screen<QQWebViewController>("QQWebViewController"),
       screen<FirstGoodsViewController>("FirstGoodsViewController"),
       screen<GoodsViewController>("GoodsViewController"),
       screen<ShopCartViewController>("ShopCartViewController"),

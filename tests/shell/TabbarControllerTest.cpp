@@ -1,8 +1,10 @@
 #include "shell/TabbarController.h"
 
+#include "api/BaseAPI.h"
 #include "content/HomeViewController.h"
 #include "content/MineViewController.h"
 #include "goods/ShopCartViewController.h"
+#include "kit/net/HttpClient.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationBar.h"
@@ -16,13 +18,30 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace lz {
 namespace {
 
+// The home and profile tabs ask the server when they show: here nothing listens, so they
+// ask a closed port on this machine instead of any outside host.
 class TabbarControllerTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    savedBaseUrl_ = kit::HttpClient::shared().baseUrl();
+    savedStoreLookupUrl_ = BaseAPI::storeLookupUrl();
+    kit::HttpClient::shared().setBaseUrl("http://127.0.0.1:9/api/");
+    BaseAPI::setStoreLookupUrl("http://127.0.0.1:9/lookup?id=1");
+  }
+  void TearDown() override {
+    kit::HttpClient::shared().cancelAll();
+    kit::HttpClient::shared().setBaseUrl(savedBaseUrl_);
+    BaseAPI::setStoreLookupUrl(savedStoreLookupUrl_);
+  }
+
   ::test::ScreenDriver driver_;
+  std::string savedBaseUrl_;
+  std::string savedStoreLookupUrl_;
 };
 
 TEST_F(TabbarControllerTest, FourStacksInOrderWithTheirItems) {

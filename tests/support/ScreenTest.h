@@ -9,6 +9,7 @@
 //     auto screen = open<MyBalanceViewController>();
 //     EXPECT_TRUE(driver_.isShown("￥12.50"));
 //   }
+#include "api/BaseAPI.h"
 #include "app/SessionStore.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
@@ -68,6 +69,10 @@ class ScreenTest : public ::testing::Test {
     static int testNumber = 0;
     apiPrefix_ = "/t" + std::to_string(++testNumber) + "/api/";
     kit::HttpClient::shared().setBaseUrl(server_.url(apiPrefix_));
+    // The store's version lookup (the home tab asks it on every appearance) goes to the test
+    // server too: "<prefix>lookup".
+    savedStoreLookupUrl_ = BaseAPI::storeLookupUrl();
+    BaseAPI::setStoreLookupUrl(server_.url(apiPrefix_ + "lookup?id=1"));
     kit::ImageLoader::shared().clearMemory();
     kit::ImagePickerController::resetAvailability();
     kit::PhotoAlbum::reset();
@@ -79,6 +84,7 @@ class ScreenTest : public ::testing::Test {
     server_.releaseAll();
     kit::HttpClient::shared().cancelAll();
     kit::HttpClient::shared().setBaseUrl(savedBaseUrl_);
+    BaseAPI::setStoreLookupUrl(savedStoreLookupUrl_);
     kit::ImagePickerController::resetAvailability();
     kit::PhotoAlbum::reset();
     std::filesystem::remove_all(folder_);
@@ -182,6 +188,7 @@ class ScreenTest : public ::testing::Test {
   std::shared_ptr<kit::NavigationController> navigation_;
   std::filesystem::path folder_;
   std::string savedBaseUrl_;
+  std::string savedStoreLookupUrl_;
 };
 
 }  // namespace lz::test

@@ -109,6 +109,15 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string prefixCharacters(std::string_view text, std::size_t characters) {
+  std::size_t at = 0;
+  for (std::size_t taken = 0; taken < characters && at < text.size(); ++taken) {
+    const std::size_t length = sequenceLength(text, at);
+    at += length == 0 ? 1 : length;
+  }
+  return std::string(text.substr(0, at));
+}
+
 std::string trim(std::string_view text) {
   std::size_t begin = 0;
   std::size_t end = text.size();

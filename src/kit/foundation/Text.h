@@ -14,6 +14,10 @@ std::size_t utf16Length(std::string_view text);
 // Whether `text` is well-formed UTF-8.
 bool isValidUtf8(std::string_view text);
 
+// The first `characters` characters of `text` (the whole text when it is shorter), never
+// cutting one apart. A byte that is not valid UTF-8 counts as one character.
+std::string prefixCharacters(std::string_view text, std::size_t characters);
+
 // Removes spaces and tabs (only those) from both ends.
 std::string trim(std::string_view text);
 // Empty or only spaces and tabs.

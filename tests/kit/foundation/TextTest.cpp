@@ -31,6 +31,24 @@ TEST(Text, Utf8Validity) {
   EXPECT_FALSE(text::isValidUtf8("\x80"));
 }
 
+TEST(Text, PrefixTakesWholeCharacters) {
+  struct Case {
+    std::string input;
+    std::size_t characters;
+    std::string prefix;
+  };
+  const Case cases[] = {
+      {"2017-03-08 10:20:30", 10, "2017-03-08"},
+      {"2017-3-8", 10, "2017-3-8"},       // shorter: all of it
+      {"", 10, ""},
+      {"二〇一七年三月八日十时", 10, "二〇一七年三月八日十"},  // three bytes each, never cut apart
+      {"a😀bc", 2, "a😀"},
+      {"\xff" "abc", 2, "\xff" "a"},    // a stray byte counts as one
+      {"abc", 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::prefixCharacters(c.input, c.characters), c.prefix) << c.input;
+}
+
 TEST(Text, TrimsSpacesAndTabsOnly) {
   EXPECT_EQ(text::trim(" \t abc d \t"), "abc d");
   EXPECT_EQ(text::trim("\nabc\n"), "\nabc\n");

@@ -1,0 +1,200 @@
+#include "ContentScreenTest.h"
+#include "app/SessionStore.h"
+#include "content/QuemingBridgeLink.h"
+#include "content/QuemingViewController.h"
+#include "kit/foundation/Text.h"
+#include "kit/net/WebView.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/ScrollView.h"
+#include "sdk/AlipayClient.h"
+#include "sdk/ShareSheet.h"
+
+namespace lz::test {
+namespace {
+
+class QuemingViewControllerTest : public ContentScreenTest {
+ protected:
+  void SetUp() override {
+    ContentScreenTest::SetUp();
+    sdk::AlipayClient::shared().reset();
+    sdk::ShareSheet::shared().reset();
+    useSettings({{"LANZHI_PARTNER_BASE_URL", apiUrl("partner/")},
+                 {"LANZHI_PARTNER_ENTERPRISE_ID", "ab12cd"},
+                 {"LANZHI_SHARE_APP_KEY", "0123456789abcdef01234567"}});
+    SessionStore::shared().setUuId(kit::Json("a&b"));
+    SessionStore::shared().setLevel(kit::Json(3));
+    for (const char* page : {"partner/", "partner/succeed", "partner/failure", "partner/shareSucceed", "elsewhere/"}) {
+      reply("GET", page, TestServer::Reply{200, "text/html", std::string("<p>") + page + "</p>", 0});
+    }
+  }
+  void TearDown() override {
+    sdk::AlipayClient::shared().reset();
+    sdk::ShareSheet::shared().reset();
+    ContentScreenTest::TearDown();
+  }
+
+  void follow(QuemingViewController& screen, const std::string& link) {
+    ASSERT_TRUE(widgets_.followLink(screen.webView(), link));
+    settle();
+  }
+  const std::vector<sdk::AlipayClient::Payment>& payments() const { return sdk::AlipayClient::shared().payments(); }
+  const std::vector<sdk::ShareSheet::Presentation>& shares() const {
+    return sdk::ShareSheet::shared().presentations();
+  }
+  static kit::Json paid() { return sdk::AlipayClient::resultDictionary("9000", "success=\"true\"&out_trade_no=\"7\""); }
+};
+
+TEST_F(QuemingViewControllerTest, ThePartnerPageOpensForTheSessionsUserWithItsValuesEncoded) {
+  server_.hold();
+  auto screen = pushNow(std::make_shared<QuemingViewController>());
+  EXPECT_EQ(driver_.progressText(), std::optional<std::string>("加载中..."));
+  server_.releaseAll();
+  settle();
+  EXPECT_EQ(driver_.progressText(), std::nullopt);
+  EXPECT_EQ(screen->title(), "雀鸣币");
+  const auto asked = requestsTo("partner/");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].target, apiPrefix_ + "partner/?uuid=a%26b&ueid=ab12cd&level=3&appType=IOS");
+  EXPECT_EQ(screen->webView()->pageUrl(), apiUrl("partner/?uuid=a%26b&ueid=ab12cd&level=3&appType=IOS"));
+  for (const auto& child : screen->webView()->scrollView()->subviews()) {
+    if (std::dynamic_pointer_cast<kit::ImageView>(child)) {
+      EXPECT_TRUE(child->isHidden());
+    }
+  }
+  EXPECT_FALSE(screen->webView()->scrollView()->showsVerticalScrollIndicator());
+}
+
+TEST_F(QuemingViewControllerTest, AChargeLinkPaysItsOrderTextAndThePartnerLearnsTheOutcome) {
+  struct Case {
+    const char* link;
+    const char* order;
+    kit::Json result;
+    const char* answerPage;
+  };
+  const Case cases[] = {
+      {"lz:charge:T", "T", paid(), "partner/succeed"},
+      {"lz:charge:T%20U:X", "T%20U", paid(), "partner/succeed"},
+      {"lz:charge:T", "T", sdk::AlipayClient::resultDictionary("6001", ""), "partner/failure"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    sdk::AlipayClient::shared().reset();
+    server_.clearRequests();
+    auto screen = open<QuemingViewController>();
+    follow(*screen, c.link);
+    ASSERT_EQ(payments().size(), 1u);
+    EXPECT_EQ(payments()[0].orderString, c.order);
+    EXPECT_EQ(payments()[0].scheme, "YX");
+    ASSERT_TRUE(sdk::AlipayClient::shared().simulatePaymentResult(c.result));
+    settle();
+    const auto answers = requestsTo(c.answerPage);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].target, apiPrefix_ + c.answerPage + "?uuid=a%26b&appType=IOS");
+  }
+}
+
+TEST_F(QuemingViewControllerTest, ASecondChargeWhileAPaymentAwaitsItsEndIsIgnored) {
+  auto screen = open<QuemingViewController>();
+  follow(*screen, "lz:charge:T1");
+  follow(*screen, "lz:charge:T2");
+  ASSERT_EQ(payments().size(), 1u);
+  ASSERT_TRUE(sdk::AlipayClient::shared().simulatePaymentResult(paid()));
+  settle();
+  follow(*screen, "lz:charge:T3") ;
+  ASSERT_EQ(payments().size(), 2u) << "once the first has ended the next one pays";
+  EXPECT_EQ(payments()[1].orderString, "T3");
+}
+
+TEST_F(QuemingViewControllerTest, BridgeLinksOnAPageFromElsewhereDoNothing) {
+  auto screen = open<QuemingViewController>();
+  screen->webView()->loadRequest(apiUrl("elsewhere/"));
+  settle();
+  ASSERT_EQ(screen->webView()->pageUrl(), apiUrl("elsewhere/"));
+  follow(*screen, "lz:charge:T");
+  follow(*screen, "lz:WeiXinShare&k1=A=B&k2=C&k3=D&k4=E&k5=F&k6=G");
+  EXPECT_TRUE(payments().empty());
+  EXPECT_TRUE(shares().empty());
+}
+
+TEST_F(QuemingViewControllerTest, AShareLinkOpensTheSheetAndOnlyASuccessLoadsTheAnswerPage) {
+  auto screen = open<QuemingViewController>();
+  follow(*screen, "lz:WeiXinShare&k1=A=B&k2=C&k3=D&k4=%E5%88%86%E4%BA%AB&k5=F&k6=G");
+  ASSERT_EQ(shares().size(), 1u);
+  const auto& shown = shares()[0];
+  EXPECT_EQ(shown.text, "分享");
+  EXPECT_EQ(shown.weChatSessionUrl, "A=B&k2=C&k3=D&k4=%E5%88%86%E4%BA%AB");
+  EXPECT_EQ(shown.appKey, "0123456789abcdef01234567");
+  EXPECT_EQ(shown.targets, std::vector<sdk::ShareSheet::Target>{sdk::ShareSheet::Target::WeChatSession});
+  EXPECT_FALSE(shown.image) << "G is no web address: nothing is fetched";
+
+  for (auto outcome : {sdk::ShareSheet::Outcome::Cancelled, sdk::ShareSheet::Outcome::Failed}) {
+    ASSERT_TRUE(sdk::ShareSheet::shared().simulateShareFinished(outcome));
+    settle();
+    EXPECT_TRUE(requestsTo("partner/shareSucceed").empty());
+    follow(*screen, "lz:WeiXinShare&k1=A=B&k2=C&k3=D&k4=E&k5=F&k6=G");
+  }
+  ASSERT_TRUE(sdk::ShareSheet::shared().simulateShareFinished(sdk::ShareSheet::Outcome::Succeeded));
+  settle();
+  const auto answers = requestsTo("partner/shareSucceed");
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].target, apiPrefix_ + "partner/shareSucceed?uuid=a%26b&appType=IOS");
+}
+
+TEST_F(QuemingViewControllerTest, TheSharePictureComesFromAWebAddressOnly) {
+  reply("GET", "share.jpg", TestServer::Reply{200, "image/jpeg", jpegOf(photo()), 0});
+  auto screen = open<QuemingViewController>();
+  const std::string picture = kit::text::percentEncode(apiUrl("share.jpg"));
+  follow(*screen, "lz:WeiXinShare&k1=A=B&k2=C&k3=D&k4=E&k5=F&k6=" + picture);
+  ASSERT_EQ(shares().size(), 1u);
+  ASSERT_TRUE(shares()[0].image);
+  EXPECT_EQ(shares()[0].image->pixelWidth(), photo()->pixelWidth());
+  follow(*screen, "lz:WeiXinShare&k1=A=B&k2=C&k3=D&k4=E&k5=F&k6=file%3A%2F%2F%2Fetc%2Fpasswd");
+  ASSERT_EQ(shares().size(), 2u);
+  EXPECT_FALSE(shares()[1].image);
+}
+
+TEST_F(QuemingViewControllerTest, LinksWithTooFewPiecesAreIgnored) {
+  auto screen = open<QuemingViewController>();
+  for (const char* link : {"lz:charge", "lz:charge:", "lz:WeiXinShare", "lz:WeiXinShare&k1=A=B&k2=C&k3=D&k4=E&k5=F",
+                           "lz:WeiXinShare&k1=A&k2=C&k3=D&k4=E&k5=F&k6=G", "lz:WeiXinShare&k1=A=B&k2=C&k3=D&k4&k5=F&k6=G",
+                           "lz:WeiXinShare&k1=A=B&k2=C&k3=D&k4=E&k5=F&k6", "lz:WeiXinShare&k1=%ZZ=B&k2&k3&k4=E&k5&k6=G"}) {
+    SCOPED_TRACE(link);
+    follow(*screen, link);
+  }
+  EXPECT_EQ(payments().size(), 1u) << "only \"lz:charge:\" has its three pieces (an empty order text)";
+  EXPECT_TRUE(shares().empty());
+}
+
+TEST_F(QuemingViewControllerTest, AFailedPageLoadHidesTheOverlay) {
+  reply("GET", "partner/", failing());
+  auto screen = open<QuemingViewController>();
+  EXPECT_EQ(driver_.progressText(), std::nullopt);
+  EXPECT_EQ(screen->webView()->pageUrl(), "");
+}
+
+TEST(QuemingBridgeLinkTest, TheLinksPiecesAsTheBridgeReadsThem) {
+  EXPECT_EQ(QuemingBridgeLink::chargeOrder("lz:charge:T:X"), std::optional<std::string>("T"));
+  EXPECT_EQ(QuemingBridgeLink::chargeOrder("https://p.example/lz:charge:T"), std::nullopt);
+  struct Case {
+    const char* link;
+    const char* head;
+    const char* text;
+    const char* image;
+  };
+  const Case cases[] = {
+      {"lz:WeiXinShare&k1=A=B&k2=C&k3=D&k4=E&k5=F&k6=G", "A=B&k2=C&k3=D&k4=E", "E", "G"},
+      {"lz:WeiXinShare&k1=A=B=C&k2=C&k3=D&k4=E=X&k5=F&k6=G=Y", "A=B&k2=C&k3=D&k4=E=X", "E", "G"},
+      {"lz:WeiXinShare&k1=%41%3D=B&k2=C&k3=D&k4=&k5=F&k6=G&k7=H", "A==B&k2=C&k3=D&k4=", "", "G"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    auto share = QuemingBridgeLink::share(c.link);
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->link, c.head);
+    EXPECT_EQ(share->text, c.text);
+    EXPECT_EQ(share->imageUrl, c.image);
+  }
+}
+
+}  // namespace
+}  // namespace lz::test
