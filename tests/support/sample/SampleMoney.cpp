@@ -1,5 +1,7 @@
 #include "SampleMoney.h"
 
+#include "kit/foundation/Value.h"
+
 #include <cstdlib>
 
 namespace lz::test {
@@ -28,9 +30,7 @@ std::optional<long long> SampleMoney::parse(std::string_view text) {
 
 std::string SampleMoney::text(long long cents) {
   const long long magnitude = std::llabs(cents);
-  std::string fraction = std::to_string(magnitude % 100);
-  if (fraction.size() < 2) fraction.insert(0, "0");
-  return (cents < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." + fraction;
+  return kit::format("%s%lld.%02lld", cents < 0 ? "-" : "", magnitude / 100, magnitude % 100);
 }
 
 }  // namespace lz::test

@@ -10,14 +10,19 @@ namespace {
 
 using Exchange = SampleExchange;
 
+// Newest first.
 kit::Json orderList(Exchange& exchange, bool child) {
   SampleState& state = exchange.state();
   const std::string status = exchange.value("status");
-  std::vector<kit::Json> rows;
-  for (auto it = state.orders.rbegin(); it != state.orders.rend(); ++it) {
-    const long long owner = child ? it->consignorId : it->buyerId;
-    if (owner == exchange.me().id && SampleState::matchesFilter(*it, status)) rows.push_back(SampleViews::order(state, *it));
+  std::vector<const SampleOrder*> chosen;
+  for (const auto& order : state.orders) {
+    const long long owner = child ? order.consignorId : order.buyerId;
+    if (owner == exchange.me().id && SampleState::matchesFilter(order, status)) chosen.push_back(&order);
   }
+  std::stable_sort(chosen.begin(), chosen.end(),
+                   [](const SampleOrder* a, const SampleOrder* b) { return a->createdAt > b->createdAt; });
+  std::vector<kit::Json> rows;
+  for (const auto* order : chosen) rows.push_back(SampleViews::order(state, *order));
   return Exchange::done(SampleViews::page(rows, std::max<long long>(1, exchange.number("page"))));
 }
 
