@@ -289,11 +289,12 @@ std::string deliveryReadAddress(Exchange& exchange, SampleAddress& address) {
   if (kit::text::isBlank(address.name)) return "请输入收货人姓名";
   if (!SampleAccountDesk::isMobile(address.mobile)) return "请输入正确的手机号码";
   const SampleRegion* province = state.region(address.provinceId);
+  if (!province) return "请选择所在地区";
   const SampleRegion* city = nullptr;
-  for (const auto& candidate : province ? province->children : std::vector<SampleRegion>{}) {
+  for (const auto& candidate : province->children) {
     if (candidate.id == address.cityId) city = &candidate;
   }
-  if (!province || !city) return "请选择所在地区";
+  if (!city) return "请选择所在地区";
   const bool areaFits = std::any_of(city->children.begin(), city->children.end(),
                                     [&](const SampleRegion& area) { return area.id == address.areaId; });
   if (!areaFits && !(city->children.empty() && address.areaId == 0)) return "请选择所在地区";

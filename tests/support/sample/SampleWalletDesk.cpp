@@ -110,7 +110,8 @@ kit::Json walletSendCardCode(Exchange& exchange) {
 
 kit::Json walletBindCard(Exchange& exchange) {
   SampleState& state = exchange.state();
-  const std::string number = exchange.value("card_number");
+  std::string number = exchange.value("card_number");
+  std::erase(number, ' ');  // "6222 0200 ..." as printed on the card
   const std::string mobile = exchange.value("phone_number");
   const long long bankId = exchange.number("bank_group_id");
   if (kit::text::isBlank(exchange.value("name"))) return Exchange::refused("请输入持卡人姓名");
