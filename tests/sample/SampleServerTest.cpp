@@ -205,8 +205,12 @@ TEST_F(SampleServerTest, ADropShippedOrderIsBoughtFromTheShipperAndShipsTheOrigi
 
 TEST_F(SampleServerTest, SmsCodesAreCheckedAgainAndServeOnce) {
   const std::string mobile = agent(SampleSeed::kMainAgent).mobile;
+  std::vector<std::string> outbox;  // filled on the server's thread, read after the reply
+  sample_.setSmsOutbox([&](const std::string& to, const std::string& code) { outbox.push_back(to + ":" + code); });
   auto sent = send<GetBankVerifyCodeApi>(mobile);
   const std::string code = kit::value::description(*sent->verifyVode());
+  EXPECT_EQ(outbox, (std::vector<std::string>{mobile + ":" + code})) << "the SMS the phone would get";
+  sample_.setSmsOutbox(nullptr);
   EXPECT_EQ(send<SaveBankCardApi>("1", "李娜", mobile, "6222000011112222", "000000")->errorMsg(), "验证码错误");
   EXPECT_TRUE(send<SaveBankCardApi>("1", "李娜", mobile, "6222 0000 1111 2222", code)->done()) << "grouped as on the card";
   EXPECT_EQ(send<SaveBankCardApi>("1", "李娜", mobile, "6222000033334444", code)->errorMsg(), "验证码错误")
@@ -251,6 +255,42 @@ TEST_F(SampleServerTest, AddressesNeedARegionThatHoldsTogetherAndKeepOneDefault)
   EXPECT_EQ(kit::field(kit::element(*list, 0), "is_default"), 1) << "the one left becomes the default";
   EXPECT_EQ(kit::field(kit::element(*list, 0), "city_name"), "深圳市");
   EXPECT_EQ(send<DeleteAddressApi>("302")->errorMsg(), "收货地址不存在") << "李娜's, not his";
+}
+
+// The level above is offered with its conditions; applying for it leaves a change under way
+// until it is cancelled, or until the next order, an upgrade order, is paid.
+TEST_F(SampleServerTest, ALevelChangeIsOfferedAppliedForAndCompletedByTheUpgradeOrder) {
+  as(SampleSeed::kCityAgent);
+  auto offer = send<ChangeGradeApi>();
+  ASSERT_TRUE(offer->done());
+  EXPECT_EQ(kit::field(offer->result(), "currentLevelName"), "市级代理");
+  EXPECT_EQ(kit::field(offer->result(), "isFull"), true);
+  const kit::Json& next = kit::element(kit::field(offer->result(), "upgradeLevels"), 0);
+  EXPECT_EQ(kit::field(next, "level_name"), "省级代理");
+  EXPECT_EQ(kit::field(next, "isCanUpgrade"), 1);
+  const kit::Json& top = kit::element(kit::field(offer->result(), "upgradeLevels"), 1);
+  EXPECT_EQ(kit::field(top, "isCanUpgrade"), 0);
+  EXPECT_EQ(kit::field(kit::element(kit::field(top, "complete"), 1), "status"), false) << "five subordinates wanted";
+
+  EXPECT_EQ(send<UpgradeApi>("1", std::nullopt, "", "", "", "", "")->errorMsg(), "未满足升级条件");
+  EXPECT_EQ(kit::field(send<CheckGradeStatusApi>()->error(), "type"), "handle");
+  ASSERT_TRUE(send<UpgradeApi>("2", std::nullopt, "", "", "", "", "")->done());
+  auto status = send<CheckGradeStatusApi>();
+  ASSERT_TRUE(status->done());
+  EXPECT_EQ(kit::field(status->result(), "toLevelName"), "省级代理");
+  ASSERT_TRUE(send<CancelGradeApi>()->done());
+  EXPECT_EQ(kit::field(send<CheckGradeStatusApi>()->error(), "type"), "handle");
+
+  ASSERT_TRUE(send<UpgradeApi>("2", std::nullopt, "", "", "", "", "")->done());
+  send<FirstAddToCartApi>("104", "1");
+  auto paid = send<PayOrderApi>(cartIds(), "405", "304", "", kit::crypto::md5Hex("123456"));
+  ASSERT_TRUE(paid->done()) << paid->errorMsg().value_or("");
+  EXPECT_TRUE(order(kit::value::integerValue(kit::field(paid->result(), "order_id"))).upgradeOrder);
+  EXPECT_EQ(agent(SampleSeed::kCityAgent).level, 2);
+  EXPECT_FALSE(agent(SampleSeed::kCityAgent).pendingLevel);
+
+  as(SampleSeed::kTopAgent);
+  EXPECT_EQ(kit::field(send<ChangeGradeApi>()->reply(), "msgs"), kit::Json({{"error", "您已是最高级别"}}));
 }
 
 TEST_F(SampleServerTest, PicturesAreServedAsPngAndUploadsAsSent) {

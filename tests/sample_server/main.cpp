@@ -3,7 +3,8 @@
 //
 //   lanzhi-sample-server               serves on a free loopback port until SIGTERM or SIGINT;
 //                                      the first line it prints is the app's server address,
-//                                      then the sample accounts, then an empty line
+//                                      then the sample accounts, then an empty line; each
+//                                      SMS code it sends goes to the error stream
 //   lanzhi-sample-server --configured  serves nothing; exits 0 when the settings file or the
 //                                      environment names a server address, 1 when not
 #include "app/AppSettings.h"
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   sample.http().setRecording(false);
+  // No SMS leaves the sample: the codes show on the terminal instead of the phone.
+  sample.setSmsOutbox([](const std::string& mobile, const std::string& code) {
+    std::cerr << "短信 " << mobile << "：" << code << std::endl;
+  });
   printAccounts(sample);
   int received = 0;
   sigwait(&signals, &received);

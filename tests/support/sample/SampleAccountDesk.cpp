@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace lz::test {
 
@@ -195,8 +196,9 @@ struct AccountLevelTask {
   std::size_t subordinates;
 };
 
+// 张伟 meets the task of 省级代理; 李娜 is far from that of 总代理.
 constexpr AccountLevelTask kAccountLevelTasks[] = {
-    {1, 10000000, 5}, {2, 3000000, 2}, {3, 1000000, 1}, {4, 300000, 0},
+    {1, 10000000, 5}, {2, 200000, 1}, {3, 100000, 0}, {4, 30000, 0},
 };
 
 long long accountGoodsBought(const SampleState& state, long long agentId) {
@@ -236,9 +238,9 @@ kit::Json accountRefusedGrade(const std::string& message) {
 kit::Json accountChangeGrade(Exchange& exchange) {
   SampleState& state = exchange.state();
   const SampleAgent& me = exchange.me();
-  kit::Json levels = kit::Json::array();
-  for (const auto& task : kAccountLevelTasks) {
-    if (task.level < me.level) levels.push_back(accountUpgradeLevel(state, me, task));
+  kit::Json levels = kit::Json::array();  // the next level up first
+  for (auto task = std::rbegin(kAccountLevelTasks); task != std::rend(kAccountLevelTasks); ++task) {
+    if (task->level < me.level) levels.push_back(accountUpgradeLevel(state, me, *task));
   }
   if (levels.empty()) return accountRefusedGrade("您已是最高级别");
   return Exchange::done({{"currentLevelName", SampleState::levelName(me.level)},

@@ -76,6 +76,11 @@ std::string SampleServer::lastSmsCode(const std::string& mobile) {
   return sms ? sms->code : "";
 }
 
+void SampleServer::setSmsOutbox(SmsOutbox outbox) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  smsOutbox_ = std::move(outbox);
+}
+
 std::vector<std::string> SampleServer::endpoints() const {
   std::vector<std::string> all;
   for (const auto& route : routes_.all()) all.push_back(route.method + " " + route.path);
@@ -93,7 +98,11 @@ TestServer::Reply SampleServer::answer(const SampleRoutes::Route& route, const T
     if (!agent) return sampleJsonReply(SampleExchange::refused("请先登录", nullptr, "login"));
     exchange.setAgent(agent);
   }
+  const std::size_t smsBefore = state_.smsSent;
   kit::Json body = route.handler(exchange);
+  if (smsOutbox_ && state_.smsSent != smsBefore && !state_.smsCodes.empty()) {
+    smsOutbox_(state_.smsCodes.back().mobile, state_.smsCodes.back().code);
+  }
   if (exchange.raw()) return *exchange.raw();
   return sampleJsonReply(body);
 }

@@ -14,6 +14,7 @@
 #include "SampleState.h"
 #include "support/TestServer.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,10 @@ class SampleServer {
   }
   // The SMS code the server last sent to the number ("" when none): what reaches the phone.
   std::string lastSmsCode(const std::string& mobile);
+  // Where sent SMS codes go besides the replies (the sample program prints them, standing in
+  // for the phone's messages); called on the server's thread.
+  using SmsOutbox = std::function<void(const std::string& mobile, const std::string& code)>;
+  void setSmsOutbox(SmsOutbox outbox);
   // Every API path served, as "METHOD path".
   std::vector<std::string> endpoints() const;
 
@@ -64,6 +69,7 @@ class SampleServer {
   std::mutex mutex_;
   SampleState state_;
   std::optional<double> fixedTime_;
+  SmsOutbox smsOutbox_;
 };
 
 }  // namespace lz::test

@@ -296,6 +296,7 @@ long long SampleState::freight(const SampleFreightTemplate& freight, long long g
 std::string SampleState::sendSms(const std::string& mobile, const std::string& purpose, long long agentId) {
   std::erase_if(smsCodes, [&](const SampleSmsCode& sms) { return sms.mobile == mobile && sms.purpose == purpose; });
   smsCodes.push_back({mobile, purpose, sampleSixDigits(), agentId});
+  ++smsSent;
   return smsCodes.back().code;
 }
 

@@ -49,6 +49,7 @@ class SampleState {
   std::vector<SampleMessage> messages;
   std::vector<SampleGoodsCode> goodsCodes;
   std::vector<SampleSmsCode> smsCodes;
+  std::size_t smsSent = 0;  // how many codes were ever sent
   std::vector<std::pair<long long, std::string>> feedback;
   // Pieces of goods each agent received (completed orders) and shipped on to its subordinates.
   std::map<std::pair<long long, long long>, long long> stockIn;
