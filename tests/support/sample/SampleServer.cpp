@@ -10,6 +10,7 @@
 #include "SampleWalletDesk.h"
 
 #include <chrono>
+#include <exception>
 
 namespace lz::test {
 
@@ -23,7 +24,10 @@ double sampleRealTime() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-TestServer::Reply sampleJsonReply(const kit::Json& body) { return TestServer::Reply{200, "application/json", body.dump(), 0}; }
+// Texts the client sent that are not UTF-8 come back replaced rather than failing the reply.
+TestServer::Reply sampleJsonReply(const kit::Json& body) {
+  return TestServer::Reply{200, "application/json", body.dump(-1, ' ', false, kit::Json::error_handler_t::replace), 0};
+}
 
 }  // namespace
 
@@ -99,7 +103,12 @@ TestServer::Reply SampleServer::answer(const SampleRoutes::Route& route, const T
     exchange.setAgent(agent);
   }
   const std::size_t smsBefore = state_.smsSent;
-  kit::Json body = route.handler(exchange);
+  kit::Json body;
+  try {
+    body = route.handler(exchange);
+  } catch (const std::exception&) {
+    return TestServer::Reply{500, "text/plain", "the sample server could not answer", 0};
+  }
   if (smsOutbox_ && state_.smsSent != smsBefore && !state_.smsCodes.empty()) {
     smsOutbox_(state_.smsCodes.back().mobile, state_.smsCodes.back().code);
   }
