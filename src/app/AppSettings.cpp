@@ -145,7 +145,9 @@ void AppSettings::applyFile(const std::string& path) {
   }
   for (const TextSetting& setting : kTextSettings) {
     const std::string value = kit::value::description(kit::field(settings, setting.fileKey));
-    if (!value.empty()) this->*setting.field = value;
+    if (value.empty()) continue;
+    this->*setting.field = value;
+    if (setting.field == &AppSettings::apiBaseUrl_) apiBaseUrlConfigured_ = true;
   }
   if (kit::hasField(settings, kPushProductionFileKey)) {
     pushProduction_ = kit::value::boolValue(kit::field(settings, kPushProductionFileKey));
@@ -156,7 +158,9 @@ void AppSettings::applyFile(const std::string& path) {
 void AppSettings::applyEnvironment(const Environment& environment) {
   for (const TextSetting& setting : kTextSettings) {
     const std::string value = nonEmpty(environment(setting.environmentName));
-    if (!value.empty()) this->*setting.field = value;
+    if (value.empty()) continue;
+    this->*setting.field = value;
+    if (setting.field == &AppSettings::apiBaseUrl_) apiBaseUrlConfigured_ = true;
   }
   if (auto production = nonEmpty(environment(kPushProductionEnvironmentName)); !production.empty()) {
     pushProduction_ = kit::value::boolValue(kit::Json(production));

@@ -40,6 +40,9 @@ class AppSettings {
   // one, since request paths are appended to it as they are.
   const std::string& apiBaseUrl() const { return apiBaseUrl_; }
   void setApiBaseUrl(const std::string& url);
+  // Whether the settings file or the environment named a server address (else the default
+  // stands); the run command starts the sample server only when none was named.
+  bool apiBaseUrlConfigured() const { return apiBaseUrlConfigured_; }
   // The CDN URL is the same address.
   const std::string& cdnUrl() const { return apiBaseUrl_; }
 
@@ -91,6 +94,7 @@ class AppSettings {
   void applyEnvironment(const Environment& environment);
 
   std::string apiBaseUrl_ = kDefaultApiBaseUrl;
+  bool apiBaseUrlConfigured_ = false;
   std::string shareAppKey_;
   std::string weChatAppId_;
   std::string weChatAppSecret_;

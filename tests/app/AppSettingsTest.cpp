@@ -223,6 +223,23 @@ TEST_F(AppSettingsTest, ExplicitSettingsPathIsUsedAndAFolderThereIsNoCrash) {
   EXPECT_EQ(s.apiBaseUrl(), AppSettings::kDefaultApiBaseUrl);
 }
 
+// The run command starts the sample server only when no address was named, even one that
+// happens to be the default.
+TEST_F(AppSettingsTest, KnowsWhetherAServerAddressWasNamed) {
+  EXPECT_FALSE(load().apiBaseUrlConfigured());
+  env["LANZHI_API_BASE_URL"] = "";
+  EXPECT_FALSE(load().apiBaseUrlConfigured()) << "an empty value names nothing";
+
+  writeSettings(R"({"api_base_url": "https://api.lanzhi.example/api/"})");
+  EXPECT_TRUE(load().apiBaseUrlConfigured()) << "the default address, named in the file";
+  fs::permissions(dir / "settings.json", static_cast<fs::perms>(0644));
+  EXPECT_FALSE(load().apiBaseUrlConfigured()) << "a file others may read is not used";
+
+  writeSettings(R"({"share_app_key": "k"})");
+  env["LANZHI_API_BASE_URL"] = "http://127.0.0.1:8080/api/";
+  EXPECT_TRUE(load().apiBaseUrlConfigured());
+}
+
 TEST_F(AppSettingsTest, BaseUrlAlwaysEndsWithSlash) {
   env["LANZHI_API_BASE_URL"] = "https://env.example/api";
   AppSettings s = load();

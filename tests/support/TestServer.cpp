@@ -253,6 +253,16 @@ void TestServer::handle(const std::string& method, const std::string& path, Hand
   handlers_[{method, path}] = std::move(handler);
 }
 
+void TestServer::handleUnder(const std::string& method, const std::string& pathPrefix, Handler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  prefixHandlers_[{method, pathPrefix}] = std::move(handler);
+}
+
+void TestServer::setRecording(bool recording) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  recording_ = recording;
+}
+
 void TestServer::hold() {
   std::lock_guard<std::mutex> lock(mutex_);
   holding_ = true;
@@ -332,7 +342,7 @@ void TestServer::route(const httplib::Request& raw, const std::string& body, std
   Reply reply = replyFor(request);
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    requests_.push_back(request);
+    if (recording_) requests_.push_back(request);
   }
   changed_.notify_all();
 
@@ -364,7 +374,18 @@ TestServer::Reply TestServer::replyFor(const Request& request) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = handlers_.find({request.method, request.path});
-    if (it != handlers_.end()) handler = it->second;
+    if (it != handlers_.end()) {
+      handler = it->second;
+    } else {
+      std::size_t longest = 0;
+      for (const auto& [key, candidate] : prefixHandlers_) {
+        const auto& [method, prefix] = key;
+        if (method == request.method && request.path.rfind(prefix, 0) == 0 && prefix.size() >= longest) {
+          handler = candidate;
+          longest = prefix.size();
+        }
+      }
+    }
   }
   if (!handler) return Reply{404, "text/plain", "not scripted", 0};
   return handler(request);

@@ -96,6 +96,11 @@ class TestServer {
   void reply(const std::string& method, const std::string& path, Reply reply);
   void replyJson(const std::string& method, const std::string& path, const kit::Json& body, int status = 200);
   void handle(const std::string& method, const std::string& path, Handler handler);
+  // Answers `method` on every path that begins with `pathPrefix` and has no handler of its
+  // own (the longest prefix wins).
+  void handleUnder(const std::string& method, const std::string& pathPrefix, Handler handler);
+  // Whether requests are recorded (on by default); a long-running server may stop keeping them.
+  void setRecording(bool recording);
 
   // While held, replies wait (after the request is recorded) until released; release(n)
   // lets n waiting or future replies go, releaseAll() ends the hold.
@@ -131,6 +136,8 @@ class TestServer {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::pair<std::string, std::string>, Handler> handlers_;
+  std::map<std::pair<std::string, std::string>, Handler> prefixHandlers_;
+  bool recording_ = true;
   std::vector<Request> requests_;
   bool holding_ = false;
   std::size_t released_ = 0;

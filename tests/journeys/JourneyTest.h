@@ -1,0 +1,200 @@
+#pragma once
+// What the journeys share: the whole app on the sample server, driven as a person uses it.
+// The real client talks to the sample server over loopback and the real screens answer; the
+// session lives in a user-defaults file of the journey's own; the app's clock is the manual
+// one and the server's clock stands at the same day, mid-January 2026.
+//
+//   class WalletJourneyTest : public lz::test::JourneyTest {};
+//   TEST_F(WalletJourneyTest, ...) {
+//     logIn(SampleSeed::kMainAgent);
+//     auto balance = openOnProfileTab(std::make_shared<MyBalanceViewController>());
+//     EXPECT_EQ(agent(SampleSeed::kMainAgent).balance, ...);
+//   }
+#include "app/SessionStore.h"
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/Window.h"
+#include "payment/AlipayBridge.h"
+#include "payment/MyBalanceViewController.h"
+#include "payment/WeChatPayBridge.h"
+#include "screen/AppShell.h"
+#include "screen/BaseNavigationController.h"
+#include "sdk/AlipayClient.h"
+#include "sdk/PushClient.h"
+#include "sdk/WeChatClient.h"
+#include "shell/AppDelegate.h"
+#include "shell/ShellRoutes.h"
+#include "shell/TabbarController.h"
+#include "support/ScreenDriver.h"
+#include "support/sample/SampleServer.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace lz::test {
+
+class JourneyTest : public ::testing::Test {
+ protected:
+  // 2026-01-15 12:00:00 UTC: the same day for the phone and the server in either zone.
+  static constexpr double kJourneyDay = 1768478400;
+  static constexpr std::size_t kProfileTab = 3;
+  static constexpr std::size_t kRechargeTab = 2;
+
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("lz-journey-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    ::setenv("LANZHI_DATA_DIR", folder_.c_str(), 1);
+    kit::UserDefaults::useFile((folder_ / "defaults.json").string());
+    kit::Clock::setManualTime(kJourneyDay);
+    sample().reset(kJourneyDay);
+    savedBaseUrl_ = kit::HttpClient::shared().baseUrl();
+    kit::HttpClient::shared().setBaseUrl(sample().baseUrl());
+    kit::ImageLoader::shared().clearMemory();
+    resetOutsideServices();
+    BaseNavigationController::load();
+    delegate_ = std::make_shared<AppDelegate>();
+    delegate_->setWindow(std::static_pointer_cast<kit::Window>(driver_.window().shared_from_this()));
+    kit::Application::sharedApplication().setDelegate(delegate_);
+    ShellRoutes::install();
+  }
+
+  void TearDown() override {
+    AppShell::reset();
+    driver_.show(nullptr);
+    kit::HttpClient::shared().cancelAll();
+    kit::HttpClient::shared().setBaseUrl(savedBaseUrl_);
+    kit::Application::sharedApplication().setDelegate(nullptr);
+    delegate_->setWindow(nullptr);
+    resetOutsideServices();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // One sample server for the whole program, left running: stopping it would wait for the
+  // connections the shared client keeps alive. Each journey plants its data afresh.
+  static SampleServer& sample() {
+    static SampleServer* server = new SampleServer();
+    return *server;
+  }
+
+  static void resetOutsideServices() {
+    sdk::PushClient::shared().reset();
+    sdk::AlipayClient::shared().reset();
+    sdk::WeChatClient::shared().reset();
+    AlipayBridge::reset();
+    WeChatPayBridge::reset();
+  }
+
+  // Turns the main loop until every exchange is over and what its callbacks started has run.
+  void settle() {
+    auto& client = kit::HttpClient::shared();
+    for (int round = 0; round < 20; ++round) {
+      kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 5);
+      driver_.pump();
+      if (client.isIdle() && kit::RunLoop::main().pendingTaskCount() == 0) return;
+    }
+  }
+
+  // The app as it starts for a session without a token: the welcome screen.
+  void startApp() {
+    AppShell::showWelcome();
+    settle();
+  }
+
+  // From the welcome screen through the login screen, as the account's owner does.
+  void logIn(const std::string& mobile, const std::string& password = "abc123") {
+    ASSERT_TRUE(driver_.tap("登录")) << "no welcome screen";
+    driver_.pump();
+    ASSERT_TRUE(driver_.type("请输入手机", mobile));
+    ASSERT_TRUE(driver_.type("请输入密码", password));
+    ASSERT_TRUE(driver_.tap(driver_.find<kit::Button>("登录"))) << "the button, not the title";
+    settle();
+  }
+  void logIn(long long agentId) {
+    startApp();
+    logIn(agent(agentId).mobile);
+    ASSERT_TRUE(std::dynamic_pointer_cast<TabbarController>(driver_.rootScreen())) << "not in the tab bar";
+  }
+
+  // Pushes `screen` on the profile tab's stack, as the profile tab's menu opens its screens,
+  // and lets its loads finish.
+  template <class Screen>
+  std::shared_ptr<Screen> openOnProfileTab(std::shared_ptr<Screen> screen) {
+    auto tabs = driver_.shownTabBarController();
+    EXPECT_TRUE(tabs) << "not in the tab bar";
+    if (tabs && tabs->selectedIndex() != static_cast<long>(kProfileTab)) {
+      EXPECT_TRUE(driver_.selectTab(kProfileTab));
+    }
+    auto navigation = driver_.shownNavigationController();
+    EXPECT_TRUE(navigation);
+    if (navigation) navigation->pushViewController(screen, true);
+    settle();
+    return screen;
+  }
+  template <class Screen>
+  std::shared_ptr<Screen> openOnProfileTab() {
+    return openOnProfileTab(std::make_shared<Screen>());
+  }
+
+  // The profile tab copies the profile into the session each time it shows (the holder's
+  // name of a new bank card, the balance of the payment sheet come from there); the balance
+  // screen, which makes the same copy as it opens, stands in for it here.
+  void refreshProfileCopy() {
+    openOnProfileTab<MyBalanceViewController>();
+    backToTabRoot();
+  }
+
+  // Back to the first screen of the shown tab, as its back buttons would lead.
+  void backToTabRoot() {
+    if (auto navigation = driver_.shownNavigationController()) navigation->popToRootViewControllerAnimated(false);
+    settle();
+  }
+
+  // What the server holds, copied out under its lock.
+  SampleAgent agent(long long id) {
+    return sample().inspect([id](SampleState& state) { return *state.agent(id); });
+  }
+  SampleOrder order(long long id) {
+    return sample().inspect([id](SampleState& state) { return *state.order(id); });
+  }
+
+  bool tapAlertButton(const std::string& title) {
+    const bool pressed = driver_.pressAlertButton(title);
+    driver_.pump();
+    return pressed;
+  }
+  std::string alertMessage() const {
+    auto alert = driver_.alert();
+    return alert ? alert->message().value_or("") : "-";
+  }
+  std::string lastMessage() const {
+    auto all = driver_.messages();
+    return all.empty() ? "" : all.back();
+  }
+  std::string sessionToken() const { return SessionStore::text(SessionStore::shared().token()); }
+
+  ::test::ScreenDriver driver_;
+  std::shared_ptr<AppDelegate> delegate_;
+  std::filesystem::path folder_;
+  std::string savedBaseUrl_;
+};
+
+}  // namespace lz::test

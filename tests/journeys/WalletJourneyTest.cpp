@@ -1,0 +1,221 @@
+// The agent's money: a top-up seen in the balance and its log, a bank card bound with its SMS
+// code and a withdrawal to it, the pay password changed; and one journey run twice against
+// the same server, whose balance and log stay consistent.
+#include "JourneyTest.h"
+#include "account/AccountSecurityViewController.h"
+#include "kit/foundation/Crypto.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TableView.h"
+#include "payment/AddBankStep2ViewController.h"
+#include "payment/AddBankStep3ViewController.h"
+#include "payment/BalanceDetailListTableViewCell.h"
+#include "payment/BankCateListViewController.h"
+#include "payment/ChargeViewController.h"
+#include "payment/CorePasswordView.h"
+#include "payment/GetBankCardViewController.h"
+#include "payment/GetCrashViewController.h"
+#include "payment/MyBalanceDetailViewController.h"
+#include "payment/MyBalanceViewController.h"
+#include "payment/PayPasswordView.h"
+#include "payment/UpdatePayPasswordViewController.h"
+#include "support/sample/SampleMoney.h"
+
+#include <vector>
+
+namespace lz::test {
+namespace {
+
+class WalletJourneyTest : public JourneyTest {
+ protected:
+  // On the recharge tab: the amount, Alipay, and the payment the Alipay app reports paid.
+  void topUp(const std::string& amount) {
+    ASSERT_TRUE(driver_.selectTab(kRechargeTab));
+    auto charge = driver_.topScreenAs<ChargeViewController>();
+    ASSERT_TRUE(charge);
+    charge->priceTextField()->setText("");
+    driver_.type(charge->priceTextField(), amount);
+    ASSERT_TRUE(driver_.tap("确认支付"));
+    settle();
+    ASSERT_TRUE(sdk::AlipayClient::shared().hasWaitingPayment()) << "the server's pay request went to Alipay";
+    sdk::AlipayClient::shared().simulatePaymentResult(sdk::AlipayClient::resultDictionary("9000", "success=\"true\""));
+    driver_.pump();
+    EXPECT_EQ(alertMessage(), "充值成功");
+    tapAlertButton("OK");
+  }
+
+  // From the balance screen to the withdrawal, the card picked from the list, the amount and
+  // the pay password on the sheet.
+  void withdraw(long cardIndex, const std::string& amount, const std::string& payPassword) {
+    openOnProfileTab<MyBalanceViewController>();
+    ASSERT_TRUE(driver_.tap("提现"));
+    driver_.pump();
+    auto screen = driver_.topScreenAs<GetCrashViewController>();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(driver_.tap(screen->bankCardView()));
+    settle();
+    auto cards = driver_.topScreenAs<GetBankCardViewController>();
+    ASSERT_TRUE(cards);
+    auto card = cards->bankCollectionView()->cellForItemAtIndexPath(kit::IndexPath::forItem(cardIndex, 0));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(driver_.tap(card));
+    driver_.pump();
+    driver_.type("建议提现100元以上金额", amount);
+    ASSERT_TRUE(driver_.tap("确认提现"));
+    driver_.advance(PayPasswordView::kSlideDuration);
+    driver_.type(screen->payPasswordView()->codePasswordView()->tf(), payPassword);
+    ASSERT_TRUE(driver_.tap("确认支付"));
+    settle();
+  }
+
+  // The balance log's rows as "name amount", newest first.
+  std::vector<std::string> balanceLogRows() {
+    openOnProfileTab<MyBalanceViewController>();
+    EXPECT_TRUE(driver_.tapRightBarItem()) << "余额明细";
+    settle();
+    auto log = driver_.topScreenAs<MyBalanceDetailViewController>();
+    std::vector<std::string> rows;
+    if (!log) return rows;
+    auto table = log->tableView();
+    for (long row = 0; row < table->numberOfRowsInSection(0) && row < 4; ++row) {
+      auto cell = std::dynamic_pointer_cast<BalanceDetailListTableViewCell>(
+          log->tableViewCellForRowAtIndexPath(*table, kit::IndexPath::forRow(row, 0)));
+      if (cell) rows.push_back(cell->titleLabel()->text() + " " + cell->moneyLabel()->text());
+    }
+    return rows;
+  }
+
+  std::vector<SampleBalanceEntry> entriesOf(long long agentId) {
+    return sample().inspect([agentId](SampleState& state) {
+      std::vector<SampleBalanceEntry> found;
+      for (const auto& entry : state.balanceEntries) {
+        if (entry.agentId == agentId) found.push_back(entry);
+      }
+      return found;
+    });
+  }
+};
+
+TEST_F(WalletJourneyTest, ATopUpShowsInTheBalanceAndItsLog) {
+  const long long before = agent(SampleSeed::kMainAgent).balance;
+  logIn(SampleSeed::kMainAgent);
+  topUp("500");
+
+  const long long after = agent(SampleSeed::kMainAgent).balance;
+  EXPECT_EQ(after, before + 50000) << "the server holds the balance in whole cents";
+  const auto entries = entriesOf(SampleSeed::kMainAgent);
+  EXPECT_EQ(entries.back().kind, SampleMovement::TopUp);
+  EXPECT_EQ(entries.back().amount, 50000);
+  EXPECT_EQ(entries.back().balanceAfter, after);
+
+  auto balance = openOnProfileTab<MyBalanceViewController>();
+  EXPECT_EQ(balance->moneyLabel()->text(), "￥" + SampleMoney::text(after));
+  EXPECT_EQ(SessionStore::text(SessionStore::shared().money()), SampleMoney::text(after)) << "the session's copy follows";
+  backToTabRoot();
+  const auto rows = balanceLogRows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front(), "余额充值 +500.00");
+}
+
+TEST_F(WalletJourneyTest, ABoundCardTakesAWithdrawal) {
+  const SampleAgent lina = agent(SampleSeed::kMainAgent);
+  logIn(SampleSeed::kMainAgent);
+  refreshProfileCopy();
+  auto cards = openOnProfileTab<GetBankCardViewController>();
+  EXPECT_TRUE(driver_.isShown("**** **** **** 3445")) << "the card she had";
+  ASSERT_TRUE(driver_.tapRightBarItem());
+  driver_.pump();
+  EXPECT_TRUE(driver_.isShown("李娜")) << "the holder is the account's own name";
+  driver_.type("银行卡号", "6214830212345678");
+  ASSERT_TRUE(driver_.tap("下一步"));
+  driver_.pump();
+  auto step2 = driver_.topScreenAs<AddBankStep2ViewController>();
+  ASSERT_TRUE(step2) << lastMessage();
+  ASSERT_TRUE(driver_.tap(step2->cardTypeView()));
+  settle();
+  ASSERT_TRUE(driver_.topScreenAs<BankCateListViewController>());
+  ASSERT_TRUE(driver_.tap("招商银行"));
+  driver_.pump();
+  driver_.type("银行预留手机号", lina.mobile);
+  ASSERT_TRUE(driver_.tap("下一步"));
+  settle();
+  auto step3 = driver_.topScreenAs<AddBankStep3ViewController>();
+  ASSERT_TRUE(step3);
+  driver_.type(step3->verifyTextField(), sample().lastSmsCode(lina.mobile));
+  ASSERT_TRUE(driver_.tap("添加"));
+  settle();
+  EXPECT_EQ(lastMessage(), "添加成功");
+  EXPECT_EQ(driver_.navigationStack().size(), 1u) << "back at the profile tab's root";
+
+  const auto bound = sample().inspect([](SampleState& state) { return state.bankCards; });
+  ASSERT_EQ(bound.size(), 3u);
+  EXPECT_EQ(bound.back().agentId, lina.id);
+  EXPECT_EQ(bound.back().number, "6214830212345678");
+  EXPECT_EQ(bound.back().bankId, 4) << "招商银行";
+
+  withdraw(1, "300", "123456");
+  EXPECT_EQ(alertMessage(), "提现成功");
+  tapAlertButton("OK");
+  EXPECT_EQ(agent(lina.id).balance, lina.balance - 30000);
+  const auto entries = entriesOf(lina.id);
+  EXPECT_EQ(entries.back().kind, SampleMovement::Withdrawal);
+  EXPECT_EQ(entries.back().amount, -30000);
+  (void)cards;
+}
+
+TEST_F(WalletJourneyTest, TheNewPayPasswordIsTheOneThatPays) {
+  const SampleAgent lina = agent(SampleSeed::kMainAgent);
+  logIn(SampleSeed::kMainAgent);
+  openOnProfileTab<AccountSecurityViewController>();
+  ASSERT_TRUE(driver_.tap("修改支付密码"));
+  driver_.pump();
+  auto screen = driver_.topScreenAs<UpdatePayPasswordViewController>();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(driver_.tap(screen->messageButton()));
+  settle();
+  driver_.type(screen->verifyTextField(), sample().lastSmsCode(lina.mobile));
+  driver_.type(screen->codePasswordView()->tf(), "654321");
+  ASSERT_TRUE(driver_.tap("完成"));
+  settle();
+  EXPECT_EQ(lastMessage(), "修改成功");
+  EXPECT_EQ(agent(lina.id).payPasswordDigest, kit::crypto::md5Hex("654321"));
+  backToTabRoot();
+
+  withdraw(0, "100", "123456");
+  EXPECT_EQ(lastMessage(), "支付密码错误") << "the old password no longer pays";
+  EXPECT_EQ(agent(lina.id).balance, lina.balance);
+  backToTabRoot();
+  withdraw(0, "100", "654321");
+  EXPECT_EQ(alertMessage(), "提现成功");
+  EXPECT_EQ(agent(lina.id).balance, lina.balance - 10000);
+}
+
+// The same top-up and withdrawal twice against one server: each leaves its two entries, and
+// the log's running balance joins up with the balance the server holds.
+TEST_F(WalletJourneyTest, TheSameJourneyTwiceKeepsTheBalanceAndItsLogConsistent) {
+  const long long start = agent(SampleSeed::kMainAgent).balance;
+  const std::size_t entriesBefore = entriesOf(SampleSeed::kMainAgent).size();
+  logIn(SampleSeed::kMainAgent);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    topUp("200.50");
+    withdraw(0, "120", "123456");
+    EXPECT_EQ(alertMessage(), "提现成功");
+    tapAlertButton("OK");
+    backToTabRoot();
+    EXPECT_EQ(agent(SampleSeed::kMainAgent).balance, start + round * (20050 - 12000));
+  }
+  const auto entries = entriesOf(SampleSeed::kMainAgent);
+  ASSERT_EQ(entries.size(), entriesBefore + 4);
+  long long running = entries[entriesBefore - 1].balanceAfter;
+  for (std::size_t i = entriesBefore; i < entries.size(); ++i) {
+    running += entries[i].amount;
+    EXPECT_EQ(entries[i].balanceAfter, running);
+  }
+  EXPECT_EQ(running, agent(SampleSeed::kMainAgent).balance);
+  EXPECT_EQ(balanceLogRows(), (std::vector<std::string>{"余额提现 -120.00", "余额充值 +200.50", "余额提现 -120.00",
+                                                         "余额充值 +200.50"}));
+}
+
+}  // namespace
+}  // namespace lz::test

@@ -1,0 +1,50 @@
+#pragma once
+// One request as a desk of the sample server sees it: its values wherever the client put
+// them (form body, multipart fields, query), its session, and the envelope of the reply.
+#include "SampleState.h"
+#include "kit/foundation/Json.h"
+#include "support/TestServer.h"
+
+#include <optional>
+#include <string>
+
+namespace lz::test {
+
+class SampleExchange {
+ public:
+  SampleExchange(SampleState& state, const TestServer::Request& request) : state_(state), request_(request) {}
+
+  SampleState& state() const { return state_; }
+  const TestServer::Request& request() const { return request_; }
+
+  // The value of `key` from the form body, a multipart field or the query, in that order;
+  // "" when the request has none.
+  std::string value(const std::string& key) const;
+  bool has(const std::string& key) const;
+  // The value read as a whole number (0 when it is none).
+  long long number(const std::string& key) const;
+  // A file part of a multipart body.
+  const TestServer::Part* file(const std::string& name) const;
+  // The session token wherever it travels: query or argument.
+  std::string token() const { return value("token"); }
+
+  // The agent of the session; set for every route that needs one before its desk runs.
+  SampleAgent& me() const { return *agent_; }
+  void setAgent(SampleAgent* agent) { agent_ = agent; }
+
+  // A reply that is not the JSON envelope (a picture, a page); the desk then returns null.
+  void replyRaw(TestServer::Reply reply) { raw_ = std::move(reply); }
+  const std::optional<TestServer::Reply>& raw() const { return raw_; }
+
+  // The envelope: carried out with `result`, or refused with the words to show.
+  static kit::Json done(kit::Json result = nullptr);
+  static kit::Json refused(const std::string& message, kit::Json result = nullptr, const std::string& type = "");
+
+ private:
+  SampleState& state_;
+  const TestServer::Request& request_;
+  SampleAgent* agent_ = nullptr;
+  std::optional<TestServer::Reply> raw_;
+};
+
+}  // namespace lz::test

@@ -1,0 +1,17 @@
+#pragma once
+// The sample server's wallet desk: top-ups (confirmed at once: the sample has no payment
+// service to wait for), the balance log, withdrawals to bound cards, bank cards with their
+// SMS code, and the pay password.
+#include "SampleRoutes.h"
+
+namespace lz::test {
+
+class SampleWalletDesk {
+ public:
+  static void addTo(SampleRoutes& routes);
+  // The most one top-up may bring.
+  static constexpr long long kLargestTopUp = 10000000;
+  static std::string movementName(SampleMovement kind);
+};
+
+}  // namespace lz::test
