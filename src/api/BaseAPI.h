@@ -4,9 +4,10 @@
 // asks for (URL, method, arguments, multipart body) and reads the reply envelope:
 // `done`, `error` with its `message`, and `result`.
 //
-//   auto api = std::make_shared<GetOrderDetailApi>("12");
-//   api->start([](kit::HttpRequest& r) { auto& api = static_cast<GetOrderDetailApi&>(r); ... },
-//              [](kit::HttpRequest&) { /* "网络出错了" */ });
+// Screens send them through the screen kit's request road (screen/Road.h), which hands the reply
+// back as its own type:
+//
+//   road(*this, std::make_shared<GetOrderDetailApi>("12")).onDone([](auto& self, GetOrderDetailApi& api) { ... });
 #include "api/Endpoint.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/ModelMapper.h"

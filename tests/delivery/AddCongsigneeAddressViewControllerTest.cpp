@@ -3,7 +3,6 @@
 #include "DeliveryScreenTest.h"
 #include "delivery/AddCongsigneeAddressViewController.h"
 #include "delivery/AddressViewController.h"
-#include "screen/ProgressHUD.h"
 
 namespace lz::test {
 namespace {
@@ -89,7 +88,7 @@ TEST_F(AddCongsigneeAddressViewControllerTest, EntriesGoAsTypedWithTheChosenIdsO
   ASSERT_TRUE(server_.waitForRequests(before + 1));
   EXPECT_EQ(driver_.progressText(), std::optional<std::string>("添加中..."));
   // Another screen's answer may hide the shared progress text meanwhile; the guard holds.
-  ProgressHUD::sharedInstance().dismiss();
+  hideProgressAsAnotherReplyWould();
   driver_.advance(1);
   ASSERT_TRUE(driver_.tap("保存"));
   server_.releaseAll();

@@ -4,7 +4,6 @@
 #include "delivery/AddShipModelViewController.h"
 #include "delivery/GetShippingConpanyViewController.h"
 #include "delivery/GetShippingProvinceViewController.h"
-#include "screen/ProgressHUD.h"
 
 namespace lz::test {
 namespace {
@@ -84,7 +83,7 @@ TEST_F(AddShipModelViewControllerTest, TheTemplateGoesAsTypedOnceAndNeverAsTheDe
   ASSERT_TRUE(server_.waitForRequests(before + 1));
   EXPECT_EQ(driver_.progressText(), std::optional<std::string>("保存中..."));
   // Another screen's answer may hide the shared progress text meanwhile; the guard holds.
-  ProgressHUD::sharedInstance().dismiss();
+  hideProgressAsAnotherReplyWould();
   driver_.advance(1);
   ASSERT_TRUE(driver_.tap("保存"));
   server_.releaseAll();

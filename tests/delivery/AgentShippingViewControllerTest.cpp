@@ -2,7 +2,6 @@
 // the question, and one application at a time.
 #include "DeliveryScreenTest.h"
 #include "delivery/AgentShippingViewController.h"
-#include "screen/ProgressHUD.h"
 
 namespace lz::test {
 namespace {
@@ -107,7 +106,7 @@ TEST_F(AgentShippingViewControllerTest, CancelSendsNothingAndOneApplicationRunsA
   server_.hold();
   ASSERT_TRUE(driver_.tap("顺丰代发"));
   ASSERT_TRUE(driver_.pressAlertButton("确定"));
-  ProgressHUD::sharedInstance().dismiss();
+  hideProgressAsAnotherReplyWould();
   driver_.advance(1);
   ASSERT_TRUE(driver_.tap("无编号"));
   ASSERT_TRUE(driver_.pressAlertButton("确定"));

@@ -4,7 +4,6 @@
 #include "delivery/AddressViewController.h"
 #include "delivery/ChangeAddressViewController.h"
 #include "delivery/CongsigneeAddressViewController.h"
-#include "screen/ProgressHUD.h"
 
 namespace lz::test {
 namespace {
@@ -60,7 +59,7 @@ TEST_F(CongsigneeAddressViewControllerTest, SetDefaultAndDeleteGoBackToTheReload
     ASSERT_TRUE(server_.waitForRequests(before + 1));
     EXPECT_EQ(driver_.progressText(), std::optional<std::string>(c.progress));
     // Another screen's answer may hide the shared progress text meanwhile; the guard holds.
-    ProgressHUD::sharedInstance().dismiss();
+    hideProgressAsAnotherReplyWould();
     driver_.advance(1);
     ASSERT_TRUE(driver_.tap("设置成默认地址"));
     ASSERT_TRUE(driver_.tap("删除收货地址"));

@@ -3,7 +3,6 @@
 #include "DeliveryScreenTest.h"
 #include "app/ScanViewController.h"
 #include "delivery/DeliveryScanViewController.h"
-#include "screen/ProgressHUD.h"
 
 namespace lz::test {
 namespace {
@@ -91,7 +90,7 @@ TEST_F(DeliveryScanViewControllerTest, AShipmentIsSentOnceTellsAndPostsBeforeClo
   ASSERT_TRUE(server_.waitForRequests(1));
   EXPECT_EQ(driver_.progressText(), std::optional<std::string>("发货中..."));
   // Another screen's answer may hide the shared progress text meanwhile; the guard holds.
-  ProgressHUD::sharedInstance().dismiss();
+  hideProgressAsAnotherReplyWould();
   driver_.advance(1);
   ASSERT_TRUE(driver_.tap("确定发货"));
   server_.releaseAll();

@@ -7,7 +7,6 @@
 #include "delivery/ShippingViewController.h"
 #include "orders/MyChildOrderTableViewCell.h"
 #include "orders/MyChildOrderViewController.h"
-#include "screen/ProgressHUD.h"
 
 namespace lz::test {
 namespace {
@@ -202,7 +201,7 @@ TEST_F(MyChildOrderViewControllerTest, ApproveAndCancelAskFirstAndSendOncePerOrd
     ASSERT_TRUE(driver_.tap(button()));
     ASSERT_TRUE(driver_.pressAlertButton("确定"));
     EXPECT_EQ(driver_.progressText(), std::optional<std::string>("处理中..."));
-    ProgressHUD::sharedInstance().dismiss();
+    hideProgressAsAnotherReplyWould();
     ASSERT_TRUE(driver_.tap(button()));
     ASSERT_TRUE(driver_.pressAlertButton("确定"));
     ASSERT_TRUE(server_.waitForRequests(3));

@@ -5,7 +5,6 @@
 #include "orders/MyOrderDetailViewController.h"
 #include "orders/MyOrderTableViewCell.h"
 #include "orders/MyOrderViewController.h"
-#include "screen/ProgressHUD.h"
 
 namespace lz::test {
 namespace {
@@ -83,7 +82,7 @@ TEST_F(MyOrderViewControllerTest, AConfirmedReceiptIsSentOnceAndReloadsTheFirstP
   askReceipt(*screen);
   ASSERT_TRUE(driver_.pressAlertButton("确定"));
   EXPECT_EQ(driver_.progressText(), std::optional<std::string>("处理中..."));
-  ProgressHUD::sharedInstance().dismiss();
+  hideProgressAsAnotherReplyWould();
   askReceipt(*screen);
   ASSERT_TRUE(driver_.pressAlertButton("确定"));
   ASSERT_TRUE(server_.waitForRequests(3));
