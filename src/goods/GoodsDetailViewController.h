@@ -1,8 +1,8 @@
 #pragma once
 // "产品详情": one goods with its picture, name, brief, order and retail prices and its
 // description (the HTML shown as text, lines and paragraphs kept; nothing in it runs). The
-// goods catalogue fills it before the push. "加入购物车" slides up the specification sheet,
-// whose own "加入购物车" puts the chosen specification and quantity into the cart (once at a
+// goods catalogue fills it before the push. "加入购物车" slides up the size sheet,
+// whose own "加入购物车" puts the chosen size and quantity into the cart (once at a
 // time): the cart button's badge rises by the reply's number and the goods picture flies to
 // it. The cart button opens the cart; "联系客服" opens a QQ chat with the service number.
 #include "goods/SelectSizeView.h"

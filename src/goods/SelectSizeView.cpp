@@ -234,7 +234,7 @@ void SelectSizeView::layoutPageSubviews() {
   });
 }
 
-// --- Specifications ---------------------------------------------------------------------
+// --- Sizes ---------------------------------------------------------------------
 
 void SelectSizeView::showChosen(kit::Button& sizeButton, bool chosen) {
   sizeButton.setBackgroundColor(chosen ? kSizeChosenColor : kSizeIdleColor);

@@ -1,8 +1,8 @@
 #pragma once
-// The specification and quantity sheet of a goods detail: a dimmed area over a white panel
-// with the goods picture, the price, one button per specification (one chosen at a time,
+// The size and quantity sheet of a goods detail: a dimmed area over a white panel
+// with the goods picture, the price, one button per size (one chosen at a time,
 // showing its stock), the quantity between minus and plus, and "加入购物车". Choosing a
-// specification happens here; everything else is its owner's, which wires the buttons and
+// size happens here; everything else is its owner's, which wires the buttons and
 // reads the choice (selectIndex: 10 + the chosen entry's place, 0 for none), the entries and
 // the quantity. The quantity field takes digits only and is "1" again when left below 1.
 #include "kit/foundation/Json.h"
@@ -28,15 +28,15 @@ class SelectSizeView : public kit::View, public kit::TextFieldDelegate {
  public:
   static constexpr long kSizeTagBase = 10;
 
-  // Every part added and laid out, no specification buttons yet.
+  // Every part added and laid out, no size buttons yet.
   static std::shared_ptr<SelectSizeView> create(kit::Rect frame = {});
   SelectSizeView(Passkey, kit::Rect frame);
 
-  // The specification objects (`id`, `name`, `goods_number`) of the goods detail reply.
+  // The size objects (`id`, `name`, `goods_number`) of the goods detail reply.
   const kit::Json& sizeArray() const { return sizeArray_; }
   void setSizeArray(kit::Json sizeArray) { sizeArray_ = std::move(sizeArray); }
   long selectIndex() const { return selectIndex_; }
-  // The chosen specification; nothing while none is chosen.
+  // The chosen size; nothing while none is chosen.
   std::optional<kit::Json> chosenSize() const;
 
   // One button per entry, in order, in place of earlier ones.

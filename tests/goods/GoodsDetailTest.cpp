@@ -1,4 +1,4 @@
-// The goods detail and its specification sheet: choosing a specification and a quantity,
+// The goods detail and its size sheet: choosing a size and a quantity,
 // adding to the cart with the badge and the flying picture, the cart button, customer
 // service over QQ and the stock notice that never shows.
 #include "GoodsScreenTest.h"
@@ -70,7 +70,7 @@ TEST_F(GoodsDetailTest, TheDetailShowsTheGoodsAndItsSheetIsAwayUntilAsked) {
   EXPECT_TRUE(sheetIsUp(*screen)) << "each opening sets its place afresh";
 }
 
-TEST_F(GoodsDetailTest, OneSpecificationIsChosenAtATimeWhateverItsStock) {
+TEST_F(GoodsDetailTest, OneSizeIsChosenAtATimeWhateverItsStock) {
   auto screen = openDetail();
   openSheet(*screen);
   auto sheet = screen->selectSizeView();
@@ -119,7 +119,7 @@ TEST_F(GoodsDetailTest, TheQuantityStepsAndTakesDigitsOnly) {
   }
 }
 
-TEST_F(GoodsDetailTest, AddingSendsTheChosenSpecificationAndRaisesTheBadgeByTheReply) {
+TEST_F(GoodsDetailTest, AddingSendsTheChosenSizeAndRaisesTheBadgeByTheReply) {
   auto screen = openDetail();
   openSheet(*screen);
   tapSheetAdd(*screen);
@@ -241,7 +241,7 @@ TEST_F(GoodsDetailTest, TheStockNoticeNeverShowsAndItsButtonsCloseOrAdd) {
   EXPECT_EQ(TipsView::create()->payButton()->currentTitle(), "去结算");
   openSheet(*screen);
   tapSheetAdd(*screen);
-  EXPECT_EQ(lastMessage(), "请选择规格") << "no specifications, none to choose";
+  EXPECT_EQ(lastMessage(), "请选择规格") << "no sizes, none to choose";
   EXPECT_TRUE(notice->isHidden());
 
   notice->payButton()->sendActionsForControlEvents(kit::ControlEvent::TouchUpInside);

@@ -1,7 +1,7 @@
 #pragma once
 // The sample data set: a small agent tree under the company (a top agent, its provincial
 // agent with three subordinates, one of whom has its own), two brands of goods with their
-// specifications, orders in every state, balances with their logs, bank cards, addresses,
+// sizes, orders in every state, balances with their logs, bank cards, addresses,
 // freight templates, rebates, ratings, invitation codes, articles, videos and messages.
 #include "SampleState.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The sample server's shop desk: the catalogue with categories, specifications and prices by
+// The sample server's shop desk: the catalogue with categories, sizes and prices by
 // level, the cart, the order quote with its ordinary and booked lines and freight, and the
 // order placed and paid from the balance with the pay password.
 #include "SampleRoutes.h"
