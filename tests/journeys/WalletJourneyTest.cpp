@@ -47,7 +47,7 @@ class WalletJourneyTest : public JourneyTest {
   // From the balance screen to the withdrawal, the card picked from the list, the amount and
   // the pay password on the sheet.
   void withdraw(long cardIndex, const std::string& amount, const std::string& payPassword) {
-    openOnProfileTab<MyBalanceViewController>();
+    openProfileRow("我的余额");
     ASSERT_TRUE(driver_.tap("提现"));
     driver_.pump();
     auto screen = driver_.topScreenAs<GetCrashViewController>();
@@ -70,7 +70,7 @@ class WalletJourneyTest : public JourneyTest {
 
   // The balance log's rows as "name amount", newest first.
   std::vector<std::string> balanceLogRows() {
-    openOnProfileTab<MyBalanceViewController>();
+    openProfileRow("我的余额");
     EXPECT_TRUE(driver_.tapRightBarItem()) << "余额明细";
     settle();
     auto log = driver_.topScreenAs<MyBalanceDetailViewController>();
@@ -108,10 +108,11 @@ TEST_F(WalletJourneyTest, ATopUpShowsInTheBalanceAndItsLog) {
   EXPECT_EQ(entries.back().amount, 50000);
   EXPECT_EQ(entries.back().balanceAfter, after);
 
-  auto balance = openOnProfileTab<MyBalanceViewController>();
+  openProfileRow("我的余额");
+  auto balance = driver_.topScreenAs<MyBalanceViewController>();
+  ASSERT_TRUE(balance);
   EXPECT_EQ(balance->moneyLabel()->text(), "￥" + SampleMoney::text(after));
   EXPECT_EQ(SessionStore::text(SessionStore::shared().money()), SampleMoney::text(after)) << "the session's copy follows";
-  backToTabRoot();
   const auto rows = balanceLogRows();
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front(), "余额充值 +500.00");
@@ -120,8 +121,8 @@ TEST_F(WalletJourneyTest, ATopUpShowsInTheBalanceAndItsLog) {
 TEST_F(WalletJourneyTest, ABoundCardTakesAWithdrawal) {
   const SampleAgent lina = agent(SampleSeed::kMainAgent);
   logIn(SampleSeed::kMainAgent);
-  refreshProfileCopy();
-  auto cards = openOnProfileTab<GetBankCardViewController>();
+  openProfileRow("我的银行卡");
+  ASSERT_TRUE(driver_.topScreenAs<GetBankCardViewController>());
   EXPECT_TRUE(driver_.isShown("**** **** **** 3445")) << "the card she had";
   ASSERT_TRUE(driver_.tapRightBarItem());
   driver_.pump();
@@ -160,13 +161,12 @@ TEST_F(WalletJourneyTest, ABoundCardTakesAWithdrawal) {
   const auto entries = entriesOf(lina.id);
   EXPECT_EQ(entries.back().kind, SampleMovement::Withdrawal);
   EXPECT_EQ(entries.back().amount, -30000);
-  (void)cards;
 }
 
 TEST_F(WalletJourneyTest, TheNewPayPasswordIsTheOneThatPays) {
   const SampleAgent lina = agent(SampleSeed::kMainAgent);
   logIn(SampleSeed::kMainAgent);
-  openOnProfileTab<AccountSecurityViewController>();
+  openProfileRow("账户安全");
   ASSERT_TRUE(driver_.tap("修改支付密码"));
   driver_.pump();
   auto screen = driver_.topScreenAs<UpdatePayPasswordViewController>();
