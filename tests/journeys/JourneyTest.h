@@ -56,6 +56,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace lz::test {
 
@@ -201,10 +202,6 @@ class JourneyTest : public ::testing::Test {
     settle();
   }
 
-  // The profile tab copies the profile into the session each time it shows (the holder's
-  // name of a new bank card, the balance of the payment sheet come from there).
-  void refreshProfileCopy() { showTabRoot<MineViewController>(kProfileTab); }
-
   // Back to the first screen of the shown tab, as its back buttons would lead.
   void backToTabRoot() {
     if (auto navigation = driver_.shownNavigationController()) navigation->popToRootViewControllerAnimated(false);
@@ -217,6 +214,16 @@ class JourneyTest : public ::testing::Test {
   }
   SampleOrder order(long long id) {
     return sample().inspect([id](SampleState& state) { return *state.order(id); });
+  }
+  // The agent's balance log, oldest first.
+  std::vector<SampleBalanceEntry> entriesOf(long long agentId) {
+    return sample().inspect([agentId](SampleState& state) {
+      std::vector<SampleBalanceEntry> found;
+      for (const auto& entry : state.balanceEntries) {
+        if (entry.agentId == agentId) found.push_back(entry);
+      }
+      return found;
+    });
   }
 
   bool tapAlertButton(const std::string& title) {

@@ -1,7 +1,8 @@
 // The agent's money: a top-up seen in the balance and its log, a bank card bound with its SMS
-// code and a withdrawal to it, the pay password changed; and one journey run twice against
-// the same server, whose balance and log stay consistent.
-#include "JourneyTest.h"
+// code and a withdrawal to it, the pay password changed; the balance to the cent after a
+// top-up, a payment and a withdrawal; and one journey run twice against the same server,
+// whose balance and log stay consistent.
+#include "ShoppingJourneyTest.h"
 #include "account/AccountSecurityViewController.h"
 #include "kit/foundation/Crypto.h"
 #include "kit/ui/CollectionView.h"
@@ -26,7 +27,7 @@
 namespace lz::test {
 namespace {
 
-class WalletJourneyTest : public JourneyTest {
+class WalletJourneyTest : public ShoppingJourneyTest {
  protected:
   // On the recharge tab: the amount, Alipay, and the payment the Alipay app reports paid.
   void topUp(const std::string& amount) {
@@ -68,6 +69,18 @@ class WalletJourneyTest : public JourneyTest {
     settle();
   }
 
+  // What the balance screen and the profile tab's balance row show.
+  std::string balanceShown() {
+    openProfileRow("我的余额");
+    auto screen = driver_.topScreenAs<MyBalanceViewController>();
+    return screen ? screen->moneyLabel()->text() : "-";
+  }
+  std::string balanceRowShown() {
+    auto profile = showTabRoot<MineViewController>(kProfileTab);
+    auto row = profile ? profile->mineTableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)) : nullptr;
+    return row ? row->detailTextLabel()->text() : "-";
+  }
+
   // The balance log's rows as "name amount", newest first.
   std::vector<std::string> balanceLogRows() {
     openProfileRow("我的余额");
@@ -83,16 +96,6 @@ class WalletJourneyTest : public JourneyTest {
       if (cell) rows.push_back(cell->titleLabel()->text() + " " + cell->moneyLabel()->text());
     }
     return rows;
-  }
-
-  std::vector<SampleBalanceEntry> entriesOf(long long agentId) {
-    return sample().inspect([agentId](SampleState& state) {
-      std::vector<SampleBalanceEntry> found;
-      for (const auto& entry : state.balanceEntries) {
-        if (entry.agentId == agentId) found.push_back(entry);
-      }
-      return found;
-    });
   }
 };
 
@@ -188,6 +191,55 @@ TEST_F(WalletJourneyTest, TheNewPayPasswordIsTheOneThatPays) {
   withdraw(0, "100", "654321");
   EXPECT_EQ(alertMessage(), "提现成功");
   EXPECT_EQ(agent(lina.id).balance, lina.balance - 10000);
+}
+
+TEST_F(WalletJourneyTest, TheBalanceToTheCentAfterATopUpAPaymentAndAWithdrawal) {
+  const long long lina = SampleSeed::kMainAgent;
+  const long long start = agent(lina).balance;
+  logIn(lina);
+
+  topUp("1234.56");
+  const long long afterTopUp = start + 123456;
+  EXPECT_EQ(agent(lina).balance, afterTopUp);
+  EXPECT_EQ(balanceShown(), "￥" + SampleMoney::text(afterTopUp));
+
+  // Three lip balm boxes at 52.80 (60% of 88.00) and 14.00 freight.
+  auto detail = addFromCatalogue("岚芷", "岚芷润唇膏礼盒", "三支装", 3);
+  ASSERT_TRUE(detail);
+  ASSERT_TRUE(driver_.tap(detail->cartButton()));
+  settle();
+  auto cart = driver_.topScreenAs<ShopCartViewController>();
+  ASSERT_TRUE(cart);
+  auto confirmation = checkOutEveryLine(*cart);
+  ASSERT_TRUE(confirmation);
+  chooseCourier(*confirmation, "顺丰速运（广东省）");
+  EXPECT_EQ(confirmation->payAmountLabel()->text(), "172.40");
+  payOnSheet(*confirmation, "123456");
+  EXPECT_EQ(confirmation->payPasswordView()->myMoneyLabel()->text(), "当前余额：" + SampleMoney::text(afterTopUp))
+      << "the sheet showed the balance the server held";
+  EXPECT_EQ(alertMessage(), "订单支付成功！");
+  tapAlertButton("OK");
+  const long long afterPayment = afterTopUp - 17240;
+  EXPECT_EQ(agent(lina).balance, afterPayment);
+  EXPECT_EQ(balanceRowShown(), "￥" + SampleMoney::text(afterPayment));
+
+  withdraw(0, "300", "123456");
+  EXPECT_EQ(alertMessage(), "提现成功");
+  tapAlertButton("OK");
+  const long long afterWithdrawal = afterPayment - 30000;
+  EXPECT_EQ(agent(lina).balance, afterWithdrawal);
+  EXPECT_EQ(balanceShown(), "￥" + SampleMoney::text(afterWithdrawal));
+  EXPECT_EQ(balanceRowShown(), "￥" + SampleMoney::text(afterWithdrawal));
+
+  const auto entries = entriesOf(lina);
+  ASSERT_GE(entries.size(), 4u);
+  const std::vector<long long> amounts = {entries[entries.size() - 3].amount, entries[entries.size() - 2].amount,
+                                          entries.back().amount};
+  EXPECT_EQ(amounts, (std::vector<long long>{123456, -17240, -30000}));
+  EXPECT_EQ(entries.back().balanceAfter, afterWithdrawal);
+  auto rows = balanceLogRows();
+  rows.resize(3);
+  EXPECT_EQ(rows, (std::vector<std::string>{"余额提现 -300.00", "订单支付 -172.40", "余额充值 +1234.56"}));
 }
 
 // The same top-up and withdrawal twice against one server: each leaves its two entries, and
