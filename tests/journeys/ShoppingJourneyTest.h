@@ -54,15 +54,18 @@ class ShoppingJourneyTest : public JourneyTest {
     return detail;
   }
 
-  // On the cart: selects every line by its mark and checks them out. Leaves the order
-  // confirmation shown.
-  std::shared_ptr<comfirmOrderViewController> checkOutEveryLine(ShopCartViewController& cart) {
+  // On the cart: selects every line by its mark.
+  void chooseEveryLine(ShopCartViewController& cart) {
     auto list = cart.shopCartCollectionView();
     for (long item = 0; item < list->numberOfItemsInSection(0); ++item) {
       auto line = std::dynamic_pointer_cast<ShopCartCollectionViewCell>(
           list->cellForItemAtIndexPath(kit::IndexPath::forItem(item, 0)));
       EXPECT_TRUE(line && driver_.tap(line->selectButton())) << "line " << item;
     }
+  }
+  // On the cart: selects every line and checks them out. Leaves the order confirmation shown.
+  std::shared_ptr<comfirmOrderViewController> checkOutEveryLine(ShopCartViewController& cart) {
+    chooseEveryLine(cart);
     EXPECT_TRUE(driver_.tap("去 结 算"));
     settle();
     return driver_.topScreenAs<comfirmOrderViewController>();
