@@ -34,6 +34,11 @@ TEST_F(TeamTour, SubordinatesReportAndRebates) {
 
   openHomeTile("业绩报表");
   capture<ResultsVC>();
+  ASSERT_TRUE(driver_.tap("1月/2026"));
+  driver_.pump();
+  capture<ResultsVC>("月份");
+  ASSERT_TRUE(driver_.tap("2026年1月"));  // the month shown: the picker closes
+  settle();
   openProfileRow("下级返利");
   capture<RebateViewController>();
 }

@@ -42,6 +42,8 @@ TEST_F(WalletTour, BalanceRechargeWithdrawalAndBankCards) {
   ASSERT_TRUE(driver_.tapRightBarItem());  // "余额明细"
   settle();
   capture<MyBalanceDetailViewController>();
+  ASSERT_TRUE(driver_.tapRightBarItem());  // the calendar
+  capture<MyBalanceDetailViewController>("月份");
   ASSERT_TRUE(driver_.tapBack());
   settle();
   ASSERT_TRUE(driver_.tap("提现"));
