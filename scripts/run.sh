@@ -38,6 +38,9 @@ if [ -z "$base_url" ]; then
 fi
 tail -n +2 "$info"
 
+# The sample server answers the store's version lookup too, below the same port.
+lookup_url="${LANZHI_STORE_LOOKUP_URL:-${base_url%api/}store/lookup?id=1}"
+
 status=0
-LANZHI_API_BASE_URL="$base_url" "$app" "$@" || status=$?
+LANZHI_API_BASE_URL="$base_url" LANZHI_STORE_LOOKUP_URL="$lookup_url" "$app" "$@" || status=$?
 exit "$status"

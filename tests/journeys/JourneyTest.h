@@ -4,13 +4,21 @@
 // session lives in a user-defaults file of the journey's own; the app's clock is the manual
 // one and the server's clock stands at the same day, mid-January 2026.
 //
+// Screens are reached as a person reaches them: through the home tiles, the profile tab's
+// rows and order shortcuts, and the buttons of the screens on the way.
+//
 //   class WalletJourneyTest : public lz::test::JourneyTest {};
 //   TEST_F(WalletJourneyTest, ...) {
 //     logIn(SampleSeed::kMainAgent);
-//     auto balance = openOnProfileTab(std::make_shared<MyBalanceViewController>());
+//     openProfileRow("我的余额");
+//     auto balance = driver_.topScreenAs<MyBalanceViewController>();
 //     EXPECT_EQ(agent(SampleSeed::kMainAgent).balance, ...);
 //   }
+#include "api/BaseAPI.h"
 #include "app/SessionStore.h"
+#include "content/HomeViewController.h"
+#include "content/MineHeadView.h"
+#include "content/MineViewController.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
@@ -19,12 +27,14 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBarController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 #include "payment/AlipayBridge.h"
-#include "payment/MyBalanceViewController.h"
 #include "payment/WeChatPayBridge.h"
 #include "screen/AppShell.h"
 #include "screen/BaseNavigationController.h"
@@ -46,6 +56,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace lz::test {
 
@@ -53,8 +64,10 @@ class JourneyTest : public ::testing::Test {
  protected:
   // 2026-01-15 12:00:00 UTC: the same day for the phone and the server in either zone.
   static constexpr double kJourneyDay = 1768478400;
-  static constexpr std::size_t kProfileTab = 3;
+  static constexpr std::size_t kHomeTab = 0;
+  static constexpr std::size_t kCartTab = 1;
   static constexpr std::size_t kRechargeTab = 2;
+  static constexpr std::size_t kProfileTab = 3;
 
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
@@ -68,6 +81,9 @@ class JourneyTest : public ::testing::Test {
     sample().reset(kJourneyDay);
     savedBaseUrl_ = kit::HttpClient::shared().baseUrl();
     kit::HttpClient::shared().setBaseUrl(sample().baseUrl());
+    // The home tab asks the store for its version on every appearance: the sample answers.
+    savedLookupUrl_ = BaseAPI::storeLookupUrl();
+    BaseAPI::setStoreLookupUrl(sample().storeLookupUrl());
     kit::ImageLoader::shared().clearMemory();
     resetOutsideServices();
     BaseNavigationController::load();
@@ -82,6 +98,7 @@ class JourneyTest : public ::testing::Test {
     driver_.show(nullptr);
     kit::HttpClient::shared().cancelAll();
     kit::HttpClient::shared().setBaseUrl(savedBaseUrl_);
+    BaseAPI::setStoreLookupUrl(savedLookupUrl_);
     kit::Application::sharedApplication().setDelegate(nullptr);
     delegate_->setWindow(nullptr);
     resetOutsideServices();
@@ -134,32 +151,55 @@ class JourneyTest : public ::testing::Test {
     ASSERT_TRUE(std::dynamic_pointer_cast<TabbarController>(driver_.rootScreen())) << "not in the tab bar";
   }
 
-  // Pushes `screen` on the profile tab's stack, as the profile tab's menu opens its screens,
-  // and lets its loads finish.
+  // The first screen of tab `index`, reached as the back buttons and a tap on the tab lead,
+  // with its loads finished.
   template <class Screen>
-  std::shared_ptr<Screen> openOnProfileTab(std::shared_ptr<Screen> screen) {
+  std::shared_ptr<Screen> showTabRoot(std::size_t index) {
     auto tabs = driver_.shownTabBarController();
     EXPECT_TRUE(tabs) << "not in the tab bar";
-    if (tabs && tabs->selectedIndex() != static_cast<long>(kProfileTab)) {
-      EXPECT_TRUE(driver_.selectTab(kProfileTab));
+    if (!tabs) return nullptr;
+    if (tabs->selectedIndex() != static_cast<long>(index)) {
+      backToTabRoot();  // screens pushed on a tab hide the tab bar
+      EXPECT_TRUE(driver_.selectTab(static_cast<long>(index)));
     }
-    auto navigation = driver_.shownNavigationController();
-    EXPECT_TRUE(navigation);
-    if (navigation) navigation->pushViewController(screen, true);
-    settle();
-    return screen;
-  }
-  template <class Screen>
-  std::shared_ptr<Screen> openOnProfileTab() {
-    return openOnProfileTab(std::make_shared<Screen>());
+    backToTabRoot();
+    return driver_.topScreenAs<Screen>();
   }
 
-  // The profile tab copies the profile into the session each time it shows (the holder's
-  // name of a new bank card, the balance of the payment sheet come from there); the balance
-  // screen, which makes the same copy as it opens, stands in for it here.
-  void refreshProfileCopy() {
-    openOnProfileTab<MyBalanceViewController>();
-    backToTabRoot();
+  // Taps the home tile with this caption and lets what it opens load.
+  void openHomeTile(const std::string& caption) {
+    ASSERT_TRUE(showTabRoot<HomeViewController>(kHomeTab)) << "no home tab";
+    ASSERT_TRUE(driver_.tap(caption)) << "no tile " << caption;
+    settle();
+  }
+
+  // Scrolls the profile tab's menu to the row with this title, taps it and lets what it opens
+  // load.
+  void openProfileRow(const std::string& title) {
+    auto profile = showTabRoot<MineViewController>(kProfileTab);
+    ASSERT_TRUE(profile) << "no profile tab";
+    auto menu = profile->mineTableView();
+    const auto& sections = profile->dataArray();
+    for (std::size_t section = 0; section < sections.size(); ++section) {
+      for (std::size_t row = 0; row < sections[section].size(); ++row) {
+        if (sections[section][row].text != title) continue;
+        const auto path = kit::IndexPath::forRow(static_cast<long>(row), static_cast<long>(section));
+        menu->scrollToRowAtIndexPath(path, kit::TableViewScrollPosition::Middle, false);
+        driver_.pump();
+        ASSERT_TRUE(driver_.tap(menu->cellForRowAtIndexPath(path))) << title;
+        settle();
+        return;
+      }
+    }
+    FAIL() << "no row " << title;
+  }
+
+  // Taps one of the order shortcuts of the profile tab's head (`&MineHeadView::waitBtn`, ...).
+  void openOrderShortcut(const std::shared_ptr<kit::Button>& (MineHeadView::*shortcut)()) {
+    auto profile = showTabRoot<MineViewController>(kProfileTab);
+    ASSERT_TRUE(profile) << "no profile tab";
+    ASSERT_TRUE(driver_.tap(((*profile->headView()).*shortcut)()));
+    settle();
   }
 
   // Back to the first screen of the shown tab, as its back buttons would lead.
@@ -174,6 +214,16 @@ class JourneyTest : public ::testing::Test {
   }
   SampleOrder order(long long id) {
     return sample().inspect([id](SampleState& state) { return *state.order(id); });
+  }
+  // The agent's balance log, oldest first.
+  std::vector<SampleBalanceEntry> entriesOf(long long agentId) {
+    return sample().inspect([agentId](SampleState& state) {
+      std::vector<SampleBalanceEntry> found;
+      for (const auto& entry : state.balanceEntries) {
+        if (entry.agentId == agentId) found.push_back(entry);
+      }
+      return found;
+    });
   }
 
   bool tapAlertButton(const std::string& title) {
@@ -195,6 +245,7 @@ class JourneyTest : public ::testing::Test {
   std::shared_ptr<AppDelegate> delegate_;
   std::filesystem::path folder_;
   std::string savedBaseUrl_;
+  std::string savedLookupUrl_;
 };
 
 }  // namespace lz::test

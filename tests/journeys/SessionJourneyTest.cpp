@@ -4,32 +4,19 @@
 #include "JourneyTest.h"
 #include "account/InformationViewController.h"
 #include "account/LoginViewController.h"
-#include "api/AccountRequests.h"
 #include "goods/FirstGoodsViewController.h"
 #include "shell/LoadingViewController.h"
 #include "support/WidgetDriver.h"
-
-#include <optional>
 
 namespace lz::test {
 namespace {
 
 class SessionJourneyTest : public JourneyTest {
  protected:
-  // The profile record, loaded as the profile tab loads it before opening the personal page.
-  std::optional<InformationModel> loadProfile() {
-    auto api = std::make_shared<GetInformationApi>();
-    bool over = false;
-    api->start([&](kit::HttpRequest&) { over = true; }, [&](kit::HttpRequest&) { over = true; });
-    kit::RunLoop::main().runUntil([&] { return over; }, 5);
-    return api->infomationModel();
-  }
-
   void logOutThroughThePersonalPage() {
-    auto page = std::make_shared<InformationViewController>();
-    page->setInfomationModel(loadProfile());
-    page->setHidesBottomBarWhenPushed(true);
-    openOnProfileTab(page);
+    openProfileRow("个人信息");
+    auto page = driver_.topScreenAs<InformationViewController>();
+    ASSERT_TRUE(page);
     EXPECT_TRUE(driver_.isShown("电    话：13800000002")) << "the profile the server holds";
     ::test::WidgetDriver widgets(driver_);
     ASSERT_TRUE(widgets.scrollToEnd(page->scrollView()));

@@ -18,9 +18,9 @@ namespace {
 class ShippingJourneyTest : public JourneyTest {
  protected:
   void logOut() {
-    auto page = std::make_shared<InformationViewController>();
-    page->setHidesBottomBarWhenPushed(true);
-    openOnProfileTab(page);
+    openProfileRow("个人信息");
+    auto page = driver_.topScreenAs<InformationViewController>();
+    ASSERT_TRUE(page);
     ::test::WidgetDriver widgets(driver_);
     ASSERT_TRUE(widgets.scrollToEnd(page->scrollView()));
     ASSERT_TRUE(driver_.tap("退出登录"));
@@ -51,9 +51,8 @@ TEST_F(ShippingJourneyTest, TheSuperiorShipsAPaidOrderAndTheAgentFollowsItsTrace
   const long long stockBefore = stockOf(SampleSeed::kMainAgent, 101);
 
   logIn(SampleSeed::kMainAgent);
-  openOnProfileTab<MyChildOrderViewController>();
-  ASSERT_TRUE(driver_.tap(driver_.find<kit::Button>("待发货"))) << "the tab, not a row's state";
-  settle();
+  openOrderShortcut(&MineHeadView::childWaitBtn);  // her subordinates' orders waiting to be shipped
+  ASSERT_TRUE(driver_.topScreenAs<MyChildOrderViewController>());
   EXPECT_TRUE(driver_.isShown("订单号：" + paid.sn));
   ASSERT_TRUE(driver_.tap(driver_.find<kit::Button>("发货")));
   driver_.pump();
@@ -70,13 +69,11 @@ TEST_F(ShippingJourneyTest, TheSuperiorShipsAPaidOrderAndTheAgentFollowsItsTrace
   EXPECT_EQ(shipped.logisticsSn, "YT9000012345");
   EXPECT_EQ(stockOf(SampleSeed::kMainAgent, 101), stockBefore - 5) << "the goods left the superior's stock";
 
-  backToTabRoot();
   logOut();
   sample().setTime(kJourneyDay + 26 * 3600);  // the parcel travels a day
   logIn(SampleSeed::kCityAgent);
-  openOnProfileTab<MyOrderViewController>();
-  ASSERT_TRUE(driver_.tap(driver_.find<kit::Button>("已发货")));
-  settle();
+  openOrderShortcut(&MineHeadView::collectBtn);  // his own orders shipped
+  ASSERT_TRUE(driver_.topScreenAs<MyOrderViewController>());
   EXPECT_TRUE(driver_.isShown(paid.sn)) << "his order, now shipped";
   ASSERT_TRUE(driver_.tap("查看物流"));
   settle();

@@ -64,7 +64,9 @@ TEST_F(TeamJourneyTest, TheTeamItsStockRebatesAndTheMonthsReport) {
   const long long zhangBalance = agent(zhang).balance;
   logIn(lina);
 
-  auto stock = openOnProfileTab<InventoryViewController>();
+  openHomeTile("查看库存");
+  auto stock = driver_.topScreenAs<InventoryViewController>();
+  ASSERT_TRUE(stock);
   EXPECT_EQ(stock->qrCodeCountLabel()->text(), "180");
   EXPECT_EQ(stock->saleCountLabel()->text(), "11");
   EXPECT_EQ(stock->lastCountLabel()->text(), "169");
@@ -73,9 +75,9 @@ TEST_F(TeamJourneyTest, TheTeamItsStockRebatesAndTheMonthsReport) {
   auto directStock = driver_.topScreenAs<SubordinateStockViewController>();
   ASSERT_TRUE(directStock);
   EXPECT_EQ(stockCards(*directStock), (TeamTexts{"张伟 43/5/38", "赵敏 12/0/12", "刘洋 0/0/0"}));
-  backToTabRoot();
 
-  auto team = openOnProfileTab<SubordinateVC>();
+  openHomeTile("我的下级");
+  ASSERT_TRUE(driver_.topScreenAs<SubordinateVC>());
   EXPECT_TRUE(driver_.isShown("3 人")) << "张伟, 赵敏, 刘洋";
   EXPECT_TRUE(driver_.isShown("1 人")) << "陈晨, under 张伟";
   ASSERT_TRUE(driver_.tap("我的直属下级"));
@@ -83,11 +85,12 @@ TEST_F(TeamJourneyTest, TheTeamItsStockRebatesAndTheMonthsReport) {
   ASSERT_TRUE(driver_.topScreenAs<InviteSubordinateVC>());
   EXPECT_TRUE(driver_.isShown("张伟 (市级代理)"));
   EXPECT_TRUE(driver_.isShown("刘洋 (特约代理)"));
-  backToTabRoot();
 
   const SampleRebate owed = rebateFor(514);
   ASSERT_FALSE(owed.paid);
-  auto rebates = openOnProfileTab<RebateViewController>();
+  openProfileRow("下级返利");
+  auto rebates = driver_.topScreenAs<RebateViewController>();
+  ASSERT_TRUE(rebates);
   auto row = std::dynamic_pointer_cast<RebateTableViewCell>(
       rebates->rebateTableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(row);
@@ -101,14 +104,14 @@ TEST_F(TeamJourneyTest, TheTeamItsStockRebatesAndTheMonthsReport) {
   EXPECT_EQ(agent(lina).balance, linaBalance - 6073) << "the rebate left her balance";
   EXPECT_EQ(agent(zhang).balance, zhangBalance + 6073) << "and reached his";
   EXPECT_EQ(rebates->rebateTableView()->numberOfRowsInSection(0), 0) << "nothing is owed any more";
-  backToTabRoot();
 
-  auto report = openOnProfileTab<ResultsVC>();
+  openHomeTile("业绩报表");
+  auto report = driver_.topScreenAs<ResultsVC>();
+  ASSERT_TRUE(report);
   const auto rows = reportRows(*report);
   for (const char* expected : {"充值金额=5000.00", "提现金额=2000.00", "奖金金额=0.00", "发展下线=1", "我的零售金额=2388.00"}) {
     EXPECT_NE(std::find(rows.begin(), rows.end(), expected), rows.end()) << expected;
   }
-  (void)team;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The agent's money: a top-up seen in the balance and its log, a bank card bound with its SMS
-// code and a withdrawal to it, the pay password changed; and one journey run twice against
-// the same server, whose balance and log stay consistent.
-#include "JourneyTest.h"
+// code and a withdrawal to it, the pay password changed; the balance to the cent after a
+// top-up, a payment and a withdrawal; and one journey run twice against the same server,
+// whose balance and log stay consistent.
+#include "ShoppingJourneyTest.h"
 #include "account/AccountSecurityViewController.h"
 #include "kit/foundation/Crypto.h"
 #include "kit/ui/CollectionView.h"
@@ -26,7 +27,7 @@
 namespace lz::test {
 namespace {
 
-class WalletJourneyTest : public JourneyTest {
+class WalletJourneyTest : public ShoppingJourneyTest {
  protected:
   // On the recharge tab: the amount, Alipay, and the payment the Alipay app reports paid.
   void topUp(const std::string& amount) {
@@ -47,7 +48,7 @@ class WalletJourneyTest : public JourneyTest {
   // From the balance screen to the withdrawal, the card picked from the list, the amount and
   // the pay password on the sheet.
   void withdraw(long cardIndex, const std::string& amount, const std::string& payPassword) {
-    openOnProfileTab<MyBalanceViewController>();
+    openProfileRow("我的余额");
     ASSERT_TRUE(driver_.tap("提现"));
     driver_.pump();
     auto screen = driver_.topScreenAs<GetCrashViewController>();
@@ -68,9 +69,21 @@ class WalletJourneyTest : public JourneyTest {
     settle();
   }
 
+  // What the balance screen and the profile tab's balance row show.
+  std::string balanceShown() {
+    openProfileRow("我的余额");
+    auto screen = driver_.topScreenAs<MyBalanceViewController>();
+    return screen ? screen->moneyLabel()->text() : "-";
+  }
+  std::string balanceRowShown() {
+    auto profile = showTabRoot<MineViewController>(kProfileTab);
+    auto row = profile ? profile->mineTableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)) : nullptr;
+    return row ? row->detailTextLabel()->text() : "-";
+  }
+
   // The balance log's rows as "name amount", newest first.
   std::vector<std::string> balanceLogRows() {
-    openOnProfileTab<MyBalanceViewController>();
+    openProfileRow("我的余额");
     EXPECT_TRUE(driver_.tapRightBarItem()) << "余额明细";
     settle();
     auto log = driver_.topScreenAs<MyBalanceDetailViewController>();
@@ -83,16 +96,6 @@ class WalletJourneyTest : public JourneyTest {
       if (cell) rows.push_back(cell->titleLabel()->text() + " " + cell->moneyLabel()->text());
     }
     return rows;
-  }
-
-  std::vector<SampleBalanceEntry> entriesOf(long long agentId) {
-    return sample().inspect([agentId](SampleState& state) {
-      std::vector<SampleBalanceEntry> found;
-      for (const auto& entry : state.balanceEntries) {
-        if (entry.agentId == agentId) found.push_back(entry);
-      }
-      return found;
-    });
   }
 };
 
@@ -108,10 +111,11 @@ TEST_F(WalletJourneyTest, ATopUpShowsInTheBalanceAndItsLog) {
   EXPECT_EQ(entries.back().amount, 50000);
   EXPECT_EQ(entries.back().balanceAfter, after);
 
-  auto balance = openOnProfileTab<MyBalanceViewController>();
+  openProfileRow("我的余额");
+  auto balance = driver_.topScreenAs<MyBalanceViewController>();
+  ASSERT_TRUE(balance);
   EXPECT_EQ(balance->moneyLabel()->text(), "￥" + SampleMoney::text(after));
   EXPECT_EQ(SessionStore::text(SessionStore::shared().money()), SampleMoney::text(after)) << "the session's copy follows";
-  backToTabRoot();
   const auto rows = balanceLogRows();
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front(), "余额充值 +500.00");
@@ -120,8 +124,8 @@ TEST_F(WalletJourneyTest, ATopUpShowsInTheBalanceAndItsLog) {
 TEST_F(WalletJourneyTest, ABoundCardTakesAWithdrawal) {
   const SampleAgent lina = agent(SampleSeed::kMainAgent);
   logIn(SampleSeed::kMainAgent);
-  refreshProfileCopy();
-  auto cards = openOnProfileTab<GetBankCardViewController>();
+  openProfileRow("我的银行卡");
+  ASSERT_TRUE(driver_.topScreenAs<GetBankCardViewController>());
   EXPECT_TRUE(driver_.isShown("**** **** **** 3445")) << "the card she had";
   ASSERT_TRUE(driver_.tapRightBarItem());
   driver_.pump();
@@ -160,13 +164,12 @@ TEST_F(WalletJourneyTest, ABoundCardTakesAWithdrawal) {
   const auto entries = entriesOf(lina.id);
   EXPECT_EQ(entries.back().kind, SampleMovement::Withdrawal);
   EXPECT_EQ(entries.back().amount, -30000);
-  (void)cards;
 }
 
 TEST_F(WalletJourneyTest, TheNewPayPasswordIsTheOneThatPays) {
   const SampleAgent lina = agent(SampleSeed::kMainAgent);
   logIn(SampleSeed::kMainAgent);
-  openOnProfileTab<AccountSecurityViewController>();
+  openProfileRow("账户安全");
   ASSERT_TRUE(driver_.tap("修改支付密码"));
   driver_.pump();
   auto screen = driver_.topScreenAs<UpdatePayPasswordViewController>();
@@ -188,6 +191,55 @@ TEST_F(WalletJourneyTest, TheNewPayPasswordIsTheOneThatPays) {
   withdraw(0, "100", "654321");
   EXPECT_EQ(alertMessage(), "提现成功");
   EXPECT_EQ(agent(lina.id).balance, lina.balance - 10000);
+}
+
+TEST_F(WalletJourneyTest, TheBalanceToTheCentAfterATopUpAPaymentAndAWithdrawal) {
+  const long long lina = SampleSeed::kMainAgent;
+  const long long start = agent(lina).balance;
+  logIn(lina);
+
+  topUp("1234.56");
+  const long long afterTopUp = start + 123456;
+  EXPECT_EQ(agent(lina).balance, afterTopUp);
+  EXPECT_EQ(balanceShown(), "￥" + SampleMoney::text(afterTopUp));
+
+  // Three lip balm boxes at 52.80 (60% of 88.00) and 14.00 freight.
+  auto detail = addFromCatalogue("岚芷", "岚芷润唇膏礼盒", "三支装", 3);
+  ASSERT_TRUE(detail);
+  ASSERT_TRUE(driver_.tap(detail->cartButton()));
+  settle();
+  auto cart = driver_.topScreenAs<ShopCartViewController>();
+  ASSERT_TRUE(cart);
+  auto confirmation = checkOutEveryLine(*cart);
+  ASSERT_TRUE(confirmation);
+  chooseCourier(*confirmation, "顺丰速运（广东省）");
+  EXPECT_EQ(confirmation->payAmountLabel()->text(), "172.40");
+  payOnSheet(*confirmation, "123456");
+  EXPECT_EQ(confirmation->payPasswordView()->myMoneyLabel()->text(), "当前余额：" + SampleMoney::text(afterTopUp))
+      << "the sheet showed the balance the server held";
+  EXPECT_EQ(alertMessage(), "订单支付成功！");
+  tapAlertButton("OK");
+  const long long afterPayment = afterTopUp - 17240;
+  EXPECT_EQ(agent(lina).balance, afterPayment);
+  EXPECT_EQ(balanceRowShown(), "￥" + SampleMoney::text(afterPayment));
+
+  withdraw(0, "300", "123456");
+  EXPECT_EQ(alertMessage(), "提现成功");
+  tapAlertButton("OK");
+  const long long afterWithdrawal = afterPayment - 30000;
+  EXPECT_EQ(agent(lina).balance, afterWithdrawal);
+  EXPECT_EQ(balanceShown(), "￥" + SampleMoney::text(afterWithdrawal));
+  EXPECT_EQ(balanceRowShown(), "￥" + SampleMoney::text(afterWithdrawal));
+
+  const auto entries = entriesOf(lina);
+  ASSERT_GE(entries.size(), 4u);
+  const std::vector<long long> amounts = {entries[entries.size() - 3].amount, entries[entries.size() - 2].amount,
+                                          entries.back().amount};
+  EXPECT_EQ(amounts, (std::vector<long long>{123456, -17240, -30000}));
+  EXPECT_EQ(entries.back().balanceAfter, afterWithdrawal);
+  auto rows = balanceLogRows();
+  rows.resize(3);
+  EXPECT_EQ(rows, (std::vector<std::string>{"余额提现 -300.00", "订单支付 -172.40", "余额充值 +1234.56"}));
 }
 
 // The same top-up and withdrawal twice against one server: each leaves its two entries, and

@@ -305,6 +305,10 @@ TEST_F(SampleServerTest, PicturesAreServedAsPngAndUploadsAsSent) {
   auto decoded = kit::PngCodec::decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
   ASSERT_TRUE(decoded) << "a picture the app can show";
   EXPECT_EQ(decoded->pixelWidth(), 160);
+  const std::string logo = fetch(sample_.baseUrl() + "img/bank-icbc.png");
+  auto logoPicture = kit::PngCodec::decode(reinterpret_cast<const std::uint8_t*>(logo.data()), logo.size());
+  ASSERT_TRUE(logoPicture);
+  EXPECT_EQ(logoPicture->pixelWidth(), 40) << "a logo the size a list row shows";
   EXPECT_NE(fetch(sample_.baseUrl() + "img/goods-102.png"), fetch(sample_.baseUrl() + "img/goods-101.png"))
       << "each name its own picture";
 

@@ -6,6 +6,7 @@
 #include "kit/render/KeyboardStandIn.h"
 #include "kit/render/LabelPainter.h"
 #include "kit/render/NavigationBarPainter.h"
+#include "kit/render/PickerViewPainter.h"
 #include "kit/render/PieChartPainter.h"
 #include "kit/render/ProgressOverlayPainter.h"
 #include "kit/render/Shapes.h"
@@ -41,6 +42,7 @@ std::vector<std::unique_ptr<ViewPainter>> makePainters() {
   painters.push_back(std::make_unique<TableViewCellPainter>());
   painters.push_back(std::make_unique<ProgressOverlayPainter>());
   painters.push_back(std::make_unique<PieChartPainter>());
+  painters.push_back(std::make_unique<PickerViewPainter>());
   return painters;
 }
 

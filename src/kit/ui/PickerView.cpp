@@ -1,6 +1,8 @@
 #include "kit/ui/PickerView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace kit {
 
@@ -60,6 +62,20 @@ bool PickerView::pickRow(int row, int component) {
   components_[static_cast<std::size_t>(component)].selected = row;
   draw(component);
   if (auto d = delegate()) d->pickerViewDidSelectRowInComponent(*this, row, component);
+  return true;
+}
+
+bool PickerView::handleTap(Point pointInSelf) {
+  const int count = numberOfComponents();
+  const Rect b = bounds();
+  if (count == 0 || b.width() <= 0) return false;
+  const int component =
+      std::clamp(static_cast<int>((pointInSelf.x - b.minX()) / (b.width() / count)), 0, count - 1);
+  const int selected = selectedRowInComponent(component);
+  const long offset = std::lround((pointInSelf.y - b.midY()) / kRowHeight);
+  if (selected >= 0 && offset != 0 && std::labs(offset) <= visibleRowRadius()) {
+    pickRow(selected + static_cast<int>(offset), component);
+  }
   return true;
 }
 

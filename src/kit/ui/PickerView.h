@@ -12,8 +12,9 @@
 //
 // Selected rows are kept across reloads; one beyond the new row count moves to the last row,
 // and a component without rows has none (-1) until rows come back (then row 0).
-// A person's pick (pickRow, as the screen driver turns a wheel) selects the row, draws the
-// component, then tells the delegate; selectRow from code draws but tells nothing.
+// A person's pick (pickRow, as the screen driver turns a wheel, or a tap on a row drawn
+// around the selected one) selects the row, draws the component, then tells the delegate;
+// selectRow from code draws but tells nothing.
 #include "kit/ui/PickerViewDataSource.h"
 #include "kit/ui/PickerViewDelegate.h"
 #include "kit/ui/View.h"
@@ -47,6 +48,11 @@ class PickerView : public View {
   // A person turns the wheel to `row` and lets go. Answers false for a row or component that
   // does not exist.
   bool pickRow(int row, int component);
+
+  // A finger on a row drawn above or below the selected one turns that wheel to it, as
+  // pickRow does; the columns share the width equally, the selected row is in the middle.
+  // A tap on the selected row, or where no row is, changes nothing.
+  bool handleTap(Point pointInSelf) override;
 
   // How many rows show above and below the selected one: half the rows that fit the height.
   int visibleRowRadius() const;

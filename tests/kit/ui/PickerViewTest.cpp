@@ -175,3 +175,31 @@ TEST(PickerViewTest, APickerOffScreenCannotBePicked) {
 }
 
 }  // namespace
+
+// A finger on a row drawn around the selected one turns the wheel there, as a pick does.
+TEST(PickerViewTest, ATapOnARowAboveOrBelowPicksIt) {
+  test::ScreenDriver driver;
+  auto screen = std::make_shared<RegionScreen>();
+  driver.show(screen);
+  screen->load(tree());
+  screen->picker->selectRow(5, 0);
+  screen->province = 5;
+  const kit::Rect place = screen->picker->convertRectToView(screen->picker->bounds(), nullptr);
+  const double column = place.width() / 3;
+  const double middle = place.midY();
+  const double row = kit::PickerView::kRowHeight;
+
+  ASSERT_TRUE(driver.tapAt({place.minX() + column / 2, middle + 2 * row}));
+  EXPECT_EQ(screen->picker->selectedRowInComponent(0), 7);
+  EXPECT_EQ(screen->chosen(), "P7 P7C0 P7C0D0") << "told like a pick: the other columns start again";
+  ASSERT_TRUE(driver.tapAt({place.minX() + 2.5 * column, middle - row}));
+  EXPECT_EQ(screen->picker->selectedRowInComponent(2), 0) << "nothing above the first row";
+  ASSERT_TRUE(driver.tapAt({place.minX() + 1.5 * column, middle + row}));
+  EXPECT_EQ(screen->picker->selectedRowInComponent(1), 1);
+  EXPECT_EQ(screen->chosen(), "P7 P7C1 P7C1D0");
+
+  screen->asked.clear();
+  driver.tapAt({place.minX() + 1.5 * column, middle + 4});
+  EXPECT_EQ(screen->picker->selectedRowInComponent(1), 1) << "the selected row stays";
+  EXPECT_TRUE(screen->asked.empty()) << "and nothing is drawn again";
+}

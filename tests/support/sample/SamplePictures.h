@@ -1,7 +1,8 @@
 #pragma once
 // The pictures the sample server serves (goods, avatars, bank logos, covers, the letter of
 // authorisation): a PNG per name, a square in a colour of the name's own with a lighter
-// band across it, so that each reads as a different picture.
+// band across it, so that each reads as a different picture; 160 pixels a side, bank logos
+// ("bank-...") 40.
 #include "support/TestServer.h"
 
 #include <string>
