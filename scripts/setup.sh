@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
   libqrencode-dev libzxing-dev libjpeg-dev libpng-dev
   libpango1.0-dev libcairo2-dev fonts-wqy-microhei fonts-material-design-icons-iconfont
-  libsdl2-dev libexpat1-dev
+  libsdl2-dev libexpat1-dev fonts-symbola
 )
 
 missing=()
