@@ -23,10 +23,10 @@ namespace lz::test {
 
 class ShoppingJourneyTest : public JourneyTest {
  protected:
-  // From the home tile "购物产品": the brand, the goods, its specification and quantity on
+  // From the home tile "购物产品": the brand, the goods, its size and quantity on
   // the sheet, "加入购物车". Leaves the goods detail shown.
   std::shared_ptr<GoodsDetailViewController> addFromCatalogue(const std::string& brand, const std::string& goods,
-                                                              const std::string& specification, int pieces) {
+                                                              const std::string& size, int pieces) {
     openHomeTile("购物产品");
     EXPECT_TRUE(driver_.topScreenAs<GoodsViewController>()) << "no catalogue";
     EXPECT_TRUE(driver_.tap("全部品牌"));
@@ -46,7 +46,7 @@ class ShoppingJourneyTest : public JourneyTest {
     driver_.tap(detail->addCartButton());
     driver_.advance(GoodsDetailViewController::kSheetDuration);
     auto sheet = detail->selectSizeView();
-    EXPECT_TRUE(driver_.tap(specification)) << "no specification " << specification;
+    EXPECT_TRUE(driver_.tap(size)) << "no size " << size;
     for (int piece = 1; piece < pieces; ++piece) driver_.tap(sheet->addGoodsButton());
     EXPECT_TRUE(driver_.tap(sheet->addCartButton()));
     settle();

@@ -1,5 +1,5 @@
 // Group 3: goods and checkout. The empty cart, the catalogue with its brand list, a goods
-// detail and its specification sheet, the cart with lines, the order confirmation with its
+// detail and its size sheet, the cart with lines, the order confirmation with its
 // ordinary and booked goods lists, the address and courier pickers, and the payment sheet.
 #include "ScreenTour.h"
 #include "delivery/AddressViewController.h"
