@@ -4,6 +4,7 @@
 #include "delivery/ChangeAddressViewController.h"
 #include "kit/media/Image.h"
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Font.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -77,7 +78,7 @@ void CongsigneeAddressViewController::setNaviStyle() {
   setupBackButton();
   auto change = std::make_shared<kit::BarButtonItem>(std::string("修改"), kit::BarButtonItemStyle::Plain, this,
                                                      &CongsigneeAddressViewController::changeAddressAction);
-  change->setTintColor(kit::Color::whiteColor());
+  change->setTitleTextAttributes({kit::Font::systemFontOfSize(16), kit::Color::whiteColor()});
   navigationItem()->setRightBarButtonItem(change);
 }
 

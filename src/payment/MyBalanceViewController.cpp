@@ -6,6 +6,7 @@
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
 #include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Font.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -57,7 +58,7 @@ void MyBalanceViewController::setNaviStyle() {
       kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &MyBalanceViewController::backAction));
   auto detail = std::make_shared<kit::BarButtonItem>("余额明细", kit::BarButtonItemStyle::Plain, this,
                                                      &MyBalanceViewController::balanceDetailItemAction);
-  detail->setTintColor(kit::Color::whiteColor());
+  detail->setTitleTextAttributes({kit::Font::systemFontOfSize(14), kit::Color::whiteColor()});
   navigationItem()->setRightBarButtonItem(detail);
 }
 

@@ -4,6 +4,9 @@
 #include "delivery/AddressViewController.h"
 #include "delivery/ChangeAddressViewController.h"
 #include "delivery/CongsigneeAddressViewController.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
 
 namespace lz::test {
 namespace {
@@ -26,6 +29,11 @@ TEST_F(CongsigneeAddressViewControllerTest, ShowsTheAddressReadOnly) {
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detail->title(), "收货地址");
   EXPECT_EQ(detail->view()->backgroundColor(), kit::Color::rgb(241, 241, 241));
+  auto change = driver_.rightBarItemButton();
+  ASSERT_TRUE(change);
+  EXPECT_EQ(change->currentTitle(), "修改");
+  EXPECT_EQ(change->titleLabel()->font(), kit::Font::systemFontOfSize(16));
+  EXPECT_EQ(change->currentTitleColor(), kit::Color::whiteColor());
   auto form = detail->congsigneeView();
   EXPECT_EQ(form->congsigneeStyle(), congsigneeAddressView::kReadOnlyStyle);
   EXPECT_EQ(form->nameTF()->text(), "张三");

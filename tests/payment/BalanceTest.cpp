@@ -1,5 +1,8 @@
 #include "PaymentScreenTest.h"
 #include "app/SessionStore.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationItem.h"
 #include "payment/ChargeViewController.h"
 #include "payment/GetCrashViewController.h"
@@ -128,6 +131,11 @@ TEST_F(BalanceTest, TheButtonsAndTheBarLeadOn) {
   replyProfile(profile("1", 0));
   auto screen = open<MyBalanceViewController>();
   EXPECT_EQ(screen->title(), "我的余额");
+  auto detailItem = driver_.rightBarItemButton();
+  ASSERT_TRUE(detailItem);
+  EXPECT_EQ(detailItem->currentTitle(), "余额明细");
+  EXPECT_EQ(detailItem->titleLabel()->font(), kit::Font::systemFontOfSize(14));
+  EXPECT_EQ(detailItem->currentTitleColor(), kit::Color::whiteColor());
   driver_.tap("充值");
   auto charge = driver_.topScreenAs<ChargeViewController>();
   ASSERT_TRUE(charge);

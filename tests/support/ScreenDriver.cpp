@@ -248,6 +248,11 @@ bool ScreenDriver::tapRightBarItem() {
   return right && tap(right);
 }
 
+std::shared_ptr<kit::Button> ScreenDriver::rightBarItemButton() {
+  auto nav = shownNavigationController();
+  return nav ? std::dynamic_pointer_cast<kit::Button>(nav->navigationBar()->rightItemView()) : nullptr;
+}
+
 bool ScreenDriver::swipeBack() {
   auto nav = shownNavigationController();
   if (!nav) return false;

@@ -23,6 +23,7 @@
 
 namespace kit {
 class AlertView;
+class Button;
 class NavigationController;
 class ScrollView;
 class TabBarController;
@@ -85,6 +86,8 @@ class ScreenDriver {
   // Taps the shown navigation bar's left item, or its back button.
   bool tapBack();
   bool tapRightBarItem();
+  // The button the shown navigation bar draws for its right item (none for a custom view).
+  std::shared_ptr<kit::Button> rightBarItemButton();
   // The swipe from the left edge of the shown navigation stack.
   bool swipeBack();
   // Pulls a list down past its top (refresh) or up past its bottom (load more).

@@ -6,6 +6,7 @@
 #include "kit/media/Image.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Target.h"
+#include "kit/ui/TextAttributes.h"
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,9 @@ class BarButtonItem {
   BarButtonItemStyle style() const { return style_; }
   std::optional<Color> tintColor() const { return tintColor_; }
   void setTintColor(Color color) { tintColor_ = color; }
+  // Font and colour of a text item; what is unset falls back to 17 points in the tint.
+  const TextAttributes& titleTextAttributes() const { return titleTextAttributes_; }
+  void setTitleTextAttributes(TextAttributes attributes) { titleTextAttributes_ = std::move(attributes); }
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool enabled) { enabled_ = enabled; }
   long tag() const { return tag_; }
@@ -61,6 +65,7 @@ class BarButtonItem {
   std::shared_ptr<View> customView_;
   BarButtonItemStyle style_ = BarButtonItemStyle::Plain;
   std::optional<Color> tintColor_;
+  TextAttributes titleTextAttributes_;
   bool enabled_ = true;
   long tag_ = 0;
   Action action_;

@@ -106,8 +106,9 @@ std::shared_ptr<View> NavigationBar::viewFor(const BarButtonItemPtr& item) {
   if (item->image()) button->setImage(item->image());
   if (!item->title().empty()) {
     button->setTitle(item->title());
-    button->setTitleColor(tint);
-    button->titleLabel()->setFont(Font::systemFontOfSize(17));
+    const TextAttributes& attributes = item->titleTextAttributes();
+    button->setTitleColor(attributes.color.value_or(tint));
+    button->titleLabel()->setFont(attributes.font.value_or(Font::systemFontOfSize(17)));
   }
   button->setEnabled(item->isEnabled());
   return button;

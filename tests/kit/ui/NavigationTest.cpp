@@ -3,6 +3,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Font.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
@@ -208,6 +209,27 @@ TEST_F(NavigationTest, BackButtonAndBarItemsAreTappable) {
   driver.pump();
   EXPECT_TRUE(driver.tap("保存"));
   EXPECT_EQ(taps, 1);
+}
+
+TEST_F(NavigationTest, TextBarItemsTakeTheirOwnFontAndColourElseSeventeenPointsInTheTint) {
+  test::ScreenDriver driver;
+  auto a = screen("A");
+  auto nav = std::make_shared<kit::NavigationController>(a);
+  nav->navigationBar()->setTintColor(kit::Color::rgb(1, 2, 3));
+  driver.show(nav);
+  auto plain = std::make_shared<kit::BarButtonItem>("编辑", kit::BarButtonItemStyle::Plain);
+  auto styled = std::make_shared<kit::BarButtonItem>("余额明细", kit::BarButtonItemStyle::Plain);
+  styled->setTitleTextAttributes({kit::Font::systemFontOfSize(14), kit::Color::whiteColor()});
+  a->navigationItem()->setLeftBarButtonItem(plain);
+  a->navigationItem()->setRightBarButtonItem(styled);
+  driver.pump();
+  auto left = std::dynamic_pointer_cast<kit::Button>(nav->navigationBar()->leftItemView());
+  auto right = std::dynamic_pointer_cast<kit::Button>(nav->navigationBar()->rightItemView());
+  ASSERT_TRUE(left && right);
+  EXPECT_EQ(left->titleLabel()->font().pointSize(), 17);
+  EXPECT_EQ(left->currentTitleColor(), kit::Color::rgb(1, 2, 3));
+  EXPECT_EQ(right->titleLabel()->font().pointSize(), 14);
+  EXPECT_EQ(right->currentTitleColor(), kit::Color::whiteColor());
 }
 
 TEST_F(NavigationTest, PushedScreenHidesTheTabBarUntilTheStackIsBackAtItsRoot) {
