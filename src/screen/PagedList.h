@@ -8,6 +8,8 @@
 // - the pull-down header and the pull-up footer end their refreshing after their load's
 //   answer, whatever it was, so the list can always be pulled again;
 // - a change of choice loads page 1 of the new choice at once, also while a refresh runs.
+// - a screen whose heading names the choice (a month, a kind) calls `missed` when page 1
+//   fails or is refused, so the rows of the choice before do not stay under the new heading.
 //
 // The screen gives the loader that sends a page's request, sent through the list's road:
 //
@@ -44,6 +46,7 @@ class PagedList {
     long number = 1;
     bool first = true;        // a page-1 load (pull-down or new choice), not a pull-up
     std::uint64_t load = 0;   // which load asked for it
+    std::uint64_t choice = 0; // which choice it was asked for (moves on with every restart)
   };
   using Loader = std::function<void(const Page&)>;
 
@@ -83,6 +86,16 @@ class PagedList {
                           std::make_move_iterator(rows.end()));
     }
     state_->page = page.number;
+    if (page.first) state_->shownChoice = page.choice;
+    return true;
+  }
+  // A page 1 that brought no rows (failed or refused). When the rows shown are an earlier
+  // choice's, they go, so one choice's rows never stand under another's heading; a failed
+  // pull-down of the choice shown keeps them. Answers whether the rows went.
+  bool missed(const Page& page) {
+    if (!page.first || page.choice == state_->shownChoice) return false;
+    clear();
+    state_->shownChoice = page.choice;
     return true;
   }
   // No rows and back to before page 1 (a list whose new choice brought nothing).
@@ -117,20 +130,22 @@ class PagedList {
     long page = 0;
     std::uint64_t generation = 0;  // moves on with every page 1 and every change of choice
     std::uint64_t loads = 0;
-    Page firstLoad{1, true, 0};    // the latest page-1 load, while it runs
-    Page moreLoad{0, false, 0};    // the latest pull-up, while it runs
+    std::uint64_t choice = 0, shownChoice = 0;  // the choice asked for and the one whose rows show
+    Page firstLoad{1, true, 0, 0};  // the latest page-1 load, while it runs
+    Page moreLoad{0, false, 0, 0};  // the latest pull-up, while it runs
     std::uint64_t firstGeneration = 0, moreGeneration = 0;
     bool firstRunning = false, moreRunning = false;
 
     void refresh() {
       ++generation;
       endMore();  // a pull-up under way extends rows that are about to be replaced
-      firstLoad = Page{1, true, ++loads};
+      firstLoad = Page{1, true, ++loads, choice};
       firstGeneration = generation;
       firstRunning = true;
       if (loader) loader(firstLoad);
     }
     void restart() {
+      ++choice;
       invalidate();
       auto shown = header.lock();
       if (shown && shown->state() == kit::RefreshState::WillRefresh) return;  // its refresh loads the new choice
@@ -145,7 +160,7 @@ class PagedList {
         if (auto strip = footer.lock()) strip->endRefreshing();
         return;
       }
-      moreLoad = Page{page + 1, false, ++loads};
+      moreLoad = Page{page + 1, false, ++loads, choice};
       moreGeneration = generation;
       moreRunning = true;
       if (loader) loader(moreLoad);

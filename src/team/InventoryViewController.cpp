@@ -7,7 +7,6 @@
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
-#include "team/StockCardLayout.h"
 #include "team/SubordinateStockViewController.h"
 #include "team/TeamStyle.h"
 
@@ -15,7 +14,6 @@ namespace lz {
 
 namespace {
 
-constexpr double kInventoryCardHeight = 110;
 constexpr double kInventoryRowHeight = 44;
 constexpr double kInventoryGap = 20;
 
@@ -24,13 +22,7 @@ constexpr double kInventoryGap = 20;
 void InventoryViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   auto root = view();
-  root->addSubview(myInventoryView());
-  for (const auto& part : std::initializer_list<std::shared_ptr<kit::View>>{
-           mineIconImageView(), mineLabel(), lineView(), qrCodeIconImageView(), qrCodeLabel(), qrCodeCountLabel(),
-           line1View(), saleIconImageView(), saleLabel(), saleCountLabel(), line2View(), lastIconImageView(),
-           lastLabel(), lastCountLabel()}) {
-    myInventoryView()->addSubview(part);
-  }
+  root->addSubview(stockCard().myInventoryView);
   root->addSubview(commendView());
   commendView()->addSubview(commendImageView());
   commendView()->addSubview(commendTitleLabel());
@@ -61,10 +53,7 @@ void InventoryViewController::loadData() {
   road(*this, std::make_shared<GetStockApi>())
       .progress("加载中...")
       .onDone([](InventoryViewController& self, GetStockApi& api) {
-        const kit::Json& result = api.result();
-        self.qrCodeCountLabel()->setText(TeamStyle::countText(kit::field(result, "codeStock")));
-        self.saleCountLabel()->setText(TeamStyle::countText(kit::field(result, "retailStock")));
-        self.lastCountLabel()->setText(TeamStyle::countText(kit::field(result, "lastStock")));
+        self.stockCard().showCounts(api.result());
       })
       .start();
 }
@@ -85,33 +74,14 @@ void InventoryViewController::openStockList(bool isParent) {
 
 void InventoryViewController::layoutPageSubviews() {
   auto root = view();
-  auto card = myInventoryView();
-  card->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().right().top().equalTo(root);
-    make.height().equalTo(kInventoryCardHeight);
+  const StockCard& card = stockCard();
+  card.placeIn(root, [&](kit::ConstraintMaker& make) {
+    make.left().equalTo(card.mineLabel->rightAnchor()).offset(40);
   });
-  mineIconImageView()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(card).offset(20);
-    make.centerY().equalTo(card);
-  });
-  mineLabel()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(mineIconImageView()->rightAnchor()).offset(5);
-    make.centerY().equalTo(card);
-  });
-  lineView()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.width().equalTo(1);
-    make.top().bottom().equalTo(card);
-    make.left().equalTo(mineLabel()->rightAnchor()).offset(40);
-  });
-  StockCardLayout::place(card, lineView(),
-                         {StockCardLayout::Row{qrCodeIconImageView(), qrCodeLabel(), qrCodeCountLabel()},
-                          StockCardLayout::Row{saleIconImageView(), saleLabel(), saleCountLabel()},
-                          StockCardLayout::Row{lastIconImageView(), lastLabel(), lastCountLabel()}},
-                         {line1View(), line2View()});
   commendView()->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().right().equalTo(root);
     make.height().equalTo(kInventoryRowHeight);
-    make.top().equalTo(card->bottomAnchor()).offset(kInventoryGap);
+    make.top().equalTo(card.myInventoryView->bottomAnchor()).offset(kInventoryGap);
   });
   distributionView()->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().right().equalTo(root);
@@ -142,50 +112,9 @@ void InventoryViewController::placeRow(const std::shared_ptr<kit::View>& row,
 
 // --- Views ------------------------------------------------------------------------------
 
-const std::shared_ptr<kit::View>& InventoryViewController::myInventoryView() {
-  return lazy(myInventoryView_, [] { return TeamStyle::whiteView(); });
-}
-const std::shared_ptr<kit::ImageView>& InventoryViewController::mineIconImageView() {
-  return lazy(mineIconImageView_, [] { return PageStyle::icon("icon4"); });
-}
-const std::shared_ptr<kit::Label>& InventoryViewController::mineLabel() {
-  return lazy(mineLabel_, [] { return TeamStyle::label("我的库存"); });
-}
-const std::shared_ptr<kit::View>& InventoryViewController::lineView() {
-  return lazy(lineView_, [] { return TeamStyle::line(); });
-}
-const std::shared_ptr<kit::ImageView>& InventoryViewController::qrCodeIconImageView() {
-  return lazy(qrCodeIconImageView_, [] { return PageStyle::icon("orderListIcon"); });
-}
-const std::shared_ptr<kit::Label>& InventoryViewController::qrCodeLabel() {
-  return lazy(qrCodeLabel_, [] { return TeamStyle::label(StockCardLayout::kTitles[0]); });
-}
-const std::shared_ptr<kit::Label>& InventoryViewController::qrCodeCountLabel() {
-  return lazy(qrCodeCountLabel_, [] { return TeamStyle::countLabel(); });
-}
-const std::shared_ptr<kit::View>& InventoryViewController::line1View() {
-  return lazy(line1View_, [] { return TeamStyle::line(); });
-}
-const std::shared_ptr<kit::ImageView>& InventoryViewController::saleIconImageView() {
-  return lazy(saleIconImageView_, [] { return PageStyle::icon("orderListIcon"); });
-}
-const std::shared_ptr<kit::Label>& InventoryViewController::saleLabel() {
-  return lazy(saleLabel_, [] { return TeamStyle::label(StockCardLayout::kTitles[1]); });
-}
-const std::shared_ptr<kit::Label>& InventoryViewController::saleCountLabel() {
-  return lazy(saleCountLabel_, [] { return TeamStyle::countLabel(); });
-}
-const std::shared_ptr<kit::View>& InventoryViewController::line2View() {
-  return lazy(line2View_, [] { return TeamStyle::line(); });
-}
-const std::shared_ptr<kit::ImageView>& InventoryViewController::lastIconImageView() {
-  return lazy(lastIconImageView_, [] { return PageStyle::icon("orderListIcon"); });
-}
-const std::shared_ptr<kit::Label>& InventoryViewController::lastLabel() {
-  return lazy(lastLabel_, [] { return TeamStyle::label(StockCardLayout::kTitles[2]); });
-}
-const std::shared_ptr<kit::Label>& InventoryViewController::lastCountLabel() {
-  return lazy(lastCountLabel_, [] { return TeamStyle::countLabel(); });
+const StockCard& InventoryViewController::stockCard() {
+  if (!stockCard_) stockCard_ = StockCard::make();
+  return *stockCard_;
 }
 const std::shared_ptr<kit::View>& InventoryViewController::commendView() {
   return lazy(commendView_, [] {

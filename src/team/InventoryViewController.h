@@ -6,8 +6,10 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 #include "screen/BaseViewController.h"
+#include "team/StockCard.h"
 
 #include <memory>
+#include <optional>
 
 namespace lz {
 
@@ -21,21 +23,9 @@ class InventoryViewController : public BaseViewController {
   void commendAction();
   void distributionAction();
 
-  const std::shared_ptr<kit::View>& myInventoryView();
-  const std::shared_ptr<kit::ImageView>& mineIconImageView();
-  const std::shared_ptr<kit::Label>& mineLabel();
-  const std::shared_ptr<kit::View>& lineView();
-  const std::shared_ptr<kit::ImageView>& qrCodeIconImageView();
-  const std::shared_ptr<kit::Label>& qrCodeLabel();
-  const std::shared_ptr<kit::Label>& qrCodeCountLabel();
-  const std::shared_ptr<kit::View>& line1View();
-  const std::shared_ptr<kit::ImageView>& saleIconImageView();
-  const std::shared_ptr<kit::Label>& saleLabel();
-  const std::shared_ptr<kit::Label>& saleCountLabel();
-  const std::shared_ptr<kit::View>& line2View();
-  const std::shared_ptr<kit::ImageView>& lastIconImageView();
-  const std::shared_ptr<kit::Label>& lastLabel();
-  const std::shared_ptr<kit::Label>& lastCountLabel();
+  // The agent's own stock card.
+  const StockCard& stockCard();
+
   const std::shared_ptr<kit::View>& commendView();
   const std::shared_ptr<kit::ImageView>& commendImageView();
   const std::shared_ptr<kit::Label>& commendTitleLabel();
@@ -51,21 +41,7 @@ class InventoryViewController : public BaseViewController {
                 const std::shared_ptr<kit::Label>& title, const std::shared_ptr<kit::ImageView>& more);
   void openStockList(bool isParent);
 
-  std::shared_ptr<kit::View> myInventoryView_;
-  std::shared_ptr<kit::ImageView> mineIconImageView_;
-  std::shared_ptr<kit::Label> mineLabel_;
-  std::shared_ptr<kit::View> lineView_;
-  std::shared_ptr<kit::ImageView> qrCodeIconImageView_;
-  std::shared_ptr<kit::Label> qrCodeLabel_;
-  std::shared_ptr<kit::Label> qrCodeCountLabel_;
-  std::shared_ptr<kit::View> line1View_;
-  std::shared_ptr<kit::ImageView> saleIconImageView_;
-  std::shared_ptr<kit::Label> saleLabel_;
-  std::shared_ptr<kit::Label> saleCountLabel_;
-  std::shared_ptr<kit::View> line2View_;
-  std::shared_ptr<kit::ImageView> lastIconImageView_;
-  std::shared_ptr<kit::Label> lastLabel_;
-  std::shared_ptr<kit::Label> lastCountLabel_;
+  std::optional<StockCard> stockCard_;
   std::shared_ptr<kit::View> commendView_;
   std::shared_ptr<kit::ImageView> commendImageView_;
   std::shared_ptr<kit::Label> commendTitleLabel_;

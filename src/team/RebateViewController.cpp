@@ -75,29 +75,20 @@ void RebateViewController::layoutPageSubviews() {
 // --- Loading ----------------------------------------------------------------------------
 
 void RebateViewController::loadPage(const RebateList::Page& page) {
-  const std::string asked = choice();
   list_.road(*this, page, std::make_shared<GetRebateListApi>(month_, isRebate_, kit::format("%ld", page.number)))
-      .onDone([page, asked](RebateViewController& self, GetRebateListApi& api) {
+      .onDone([page](RebateViewController& self, GetRebateListApi& api) {
         self.list_.apply(page, TeamStyle::dataRows(api.result()));
-        if (page.first) self.shownChoice_ = asked;
         self.rebateTableView()->reloadData();
       })
-      .onRefused([page, asked](RebateViewController& self, GetRebateListApi& api) {
+      .onRefused([page](RebateViewController& self, GetRebateListApi& api) {
         RoadSupport::showRefusal(api.errorMsg());
-        self.pageOneMissed(page, asked);
+        if (self.list_.missed(page)) self.rebateTableView()->reloadData();
       })
-      .onFailure([page, asked](RebateViewController& self) {
+      .onFailure([page](RebateViewController& self) {
         RoadSupport::showFailure(RoadSupport::kFailureMessage);
-        self.pageOneMissed(page, asked);
+        if (self.list_.missed(page)) self.rebateTableView()->reloadData();
       })
       .start();
-}
-
-void RebateViewController::pageOneMissed(const RebateList::Page& page, const std::string& asked) {
-  if (!page.first || asked == shownChoice_) return;
-  list_.clear();
-  shownChoice_ = asked;
-  rebateTableView()->reloadData();
 }
 
 void RebateViewController::segmentAction(kit::SegmentedControl& segments) {

@@ -60,15 +60,10 @@ class RebateViewController : public BaseViewController,
  private:
   void layoutPageSubviews();
   void loadPage(const RebateList::Page& page);
-  // A page 1 of another segment or month that brought nothing empties the list.
-  void pageOneMissed(const RebateList::Page& page, const std::string& choice);
-  std::string choice() const { return month_ + "|" + isRebate_; }
 
   std::string month_;
   std::string isRebate_ = "0";
   RebateList list_;
-  // The segment and month whose rows are shown.
-  std::string shownChoice_ = "|0";
   PickerYearMonthModel selectedPickerModel_;
   InFlightGuard rebateGuard_;
 

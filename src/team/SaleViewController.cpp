@@ -154,27 +154,19 @@ void SaleViewController::showSegment(long index) {
 
 void SaleViewController::loadSaleDataWithMonth(const std::string& month, const LogList::Page& page) {
   logList_.road(*this, page, std::make_shared<SaleLogsApi>(month, kit::format("%ld", page.number)))
-      .onDone([page, month](SaleViewController& self, SaleLogsApi& api) {
+      .onDone([page](SaleViewController& self, SaleLogsApi& api) {
         self.logList_.apply(page, TeamStyle::dataRows(api.result()));
-        if (page.first) self.shownLogMonth_ = month;
         self.saleLogTableView()->reloadData();
       })
-      .onRefused([page, month](SaleViewController& self, SaleLogsApi& api) {
+      .onRefused([page](SaleViewController& self, SaleLogsApi& api) {
         RoadSupport::showRefusal(api.errorMsg());
-        self.logPageOneMissed(page, month);
+        if (self.logList_.missed(page)) self.saleLogTableView()->reloadData();
       })
-      .onFailure([page, month](SaleViewController& self) {
+      .onFailure([page](SaleViewController& self) {
         RoadSupport::showFailure(RoadSupport::kFailureMessage);
-        self.logPageOneMissed(page, month);
+        if (self.logList_.missed(page)) self.saleLogTableView()->reloadData();
       })
       .start();
-}
-
-void SaleViewController::logPageOneMissed(const LogList::Page& page, const std::string& month) {
-  if (!page.first || month == shownLogMonth_) return;
-  logList_.clear();
-  shownLogMonth_ = month;
-  saleLogTableView()->reloadData();
 }
 
 void SaleViewController::selectDateAction() {

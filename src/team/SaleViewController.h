@@ -74,15 +74,11 @@ class SaleViewController : public BaseViewController,
   void layoutPageSubviews();
   std::shared_ptr<kit::TableViewCell> goodsCell(kit::TableView& tableView, long row);
   std::shared_ptr<kit::TableViewCell> logCell(kit::TableView& tableView, long row);
-  // A page 1 of another month that brought nothing empties the log.
-  void logPageOneMissed(const LogList::Page& page, const std::string& month);
   void showSegment(long index);
 
   std::vector<SaleGoodsModel> goodsArray_;
   LogList logList_;
   std::string month_;
-  // The month whose log rows are shown.
-  std::string shownLogMonth_;
   PickerYearMonthModel selectedPickerModel_;
   InFlightGuard saleGuard_;
 

@@ -42,8 +42,8 @@ class TeamJourneyTest : public JourneyTest {
       auto cell = std::dynamic_pointer_cast<StockTableViewCell>(
           screen.tableViewCellForRowAtIndexPath(*table, kit::IndexPath::forRow(row, 0)));
       if (cell) {
-        cards.push_back(cell->mineLabel()->text() + " " + cell->qrCodeCountLabel()->text() + "/" +
-                        cell->saleCountLabel()->text() + "/" + cell->lastCountLabel()->text());
+        cards.push_back(cell->stockCard().mineLabel->text() + " " + cell->stockCard().qrCodeCountLabel->text() + "/" +
+                        cell->stockCard().saleCountLabel->text() + "/" + cell->stockCard().lastCountLabel->text());
       }
     }
     return cards;
@@ -67,9 +67,9 @@ TEST_F(TeamJourneyTest, TheTeamItsStockRebatesAndTheMonthsReport) {
   openHomeTile("查看库存");
   auto stock = driver_.topScreenAs<InventoryViewController>();
   ASSERT_TRUE(stock);
-  EXPECT_EQ(stock->qrCodeCountLabel()->text(), "180");
-  EXPECT_EQ(stock->saleCountLabel()->text(), "11");
-  EXPECT_EQ(stock->lastCountLabel()->text(), "169");
+  EXPECT_EQ(stock->stockCard().qrCodeCountLabel->text(), "180");
+  EXPECT_EQ(stock->stockCard().saleCountLabel->text(), "11");
+  EXPECT_EQ(stock->stockCard().lastCountLabel->text(), "169");
   ASSERT_TRUE(driver_.tap("我的直属下级"));
   settle();
   auto directStock = driver_.topScreenAs<SubordinateStockViewController>();

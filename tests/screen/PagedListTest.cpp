@@ -31,6 +31,14 @@ class PagedOrdersScreen : public BaseViewController {
         .onDone([page](PagedOrdersScreen& self, GetOrderListApi& api) {
           self.list_.apply(page, api.orderArray().value_or(std::vector<OrderModel>()));
         })
+        .onRefused([page](PagedOrdersScreen& self, GetOrderListApi& api) {
+          RoadSupport::showRefusal(api.errorMsg());
+          self.list_.missed(page);
+        })
+        .onFailure([page](PagedOrdersScreen& self) {
+          RoadSupport::showFailure(RoadSupport::kFailureMessage);
+          self.list_.missed(page);
+        })
         .start();
   }
 
@@ -144,6 +152,39 @@ TEST_F(PagedListTest, AFailedPageOneEndsTheHeaderAndKeepsTheRows) {
   EXPECT_FALSE(screen->header()->isRefreshing());
   EXPECT_EQ(screen->orderIds(), (Ids{"1-1-a", "1-1-b"}));
   EXPECT_EQ(screen->list_.page(), 1);
+}
+
+// The rows of the tab before do not stay under a tab whose page 1 brought nothing; a failed
+// pull-down of the tab shown keeps its rows.
+TEST_F(PagedListTest, APageOneOfANewChoiceThatBringsNothingEmptiesTheList) {
+  struct Case {
+    const char* name;
+    std::string failing;
+    std::string refused;
+  };
+  const Case cases[] = {{"failed", "2-1", ""}, {"refused", "", "2-1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = openList();
+    failing_ = c.failing;
+    refused_ = c.refused;
+    screen->selectStatus("2");
+    settle();
+    EXPECT_EQ(screen->orderIds(), Ids{});
+    EXPECT_EQ(screen->list_.page(), 0) << "the next pull-up asks for page 1";
+    EXPECT_FALSE(screen->header()->isRefreshing());
+
+    failing_.clear();
+    refused_.clear();
+    screen->selectStatus("3");
+    settle();
+    failing_ = "3-1";
+    screen->header()->beginRefreshing();
+    settle();
+    EXPECT_EQ(screen->orderIds(), (Ids{"3-1-a", "3-1-b"}));
+    failing_.clear();
+    driver_.advance(5);
+  }
 }
 
 // The old tab's reply comes back after the new tab's: it changes no row, and the header, which

@@ -57,9 +57,9 @@ TEST_F(StockScreensTest, TheOwnCountersReadAsWholeNumbers) {
     SCOPED_TRACE(c.value.dump());
     reply("GET", "user/stock", done({{"codeStock", c.value}, {"retailStock", 7}}));
     auto screen = open<InventoryViewController>();
-    EXPECT_EQ(screen->qrCodeCountLabel()->text(), c.shown);
-    EXPECT_EQ(screen->saleCountLabel()->text(), "7");
-    EXPECT_EQ(screen->lastCountLabel()->text(), "0") << "a missing counter";
+    EXPECT_EQ(screen->stockCard().qrCodeCountLabel->text(), c.shown);
+    EXPECT_EQ(screen->stockCard().saleCountLabel->text(), "7");
+    EXPECT_EQ(screen->stockCard().lastCountLabel->text(), "0") << "a missing counter";
   }
 }
 
@@ -68,7 +68,7 @@ TEST_F(StockScreensTest, TheOwnCountersLoadOnceWithTheOverlayAndKeepTheirValuesO
   auto screen = open<InventoryViewController>();
   EXPECT_EQ(screen->title(), "查看库存");
   EXPECT_EQ(lastMessage(), "请先登录");
-  EXPECT_EQ(screen->qrCodeCountLabel()->text(), "0");
+  EXPECT_EQ(screen->stockCard().qrCodeCountLabel->text(), "0");
   EXPECT_EQ(requestsTo("user/stock").size(), 1u);
   const auto progress = progressWhile([&] { screen->loadData(); });
   EXPECT_EQ(progress, "加载中...");
@@ -78,14 +78,14 @@ TEST_F(StockScreensTest, AStockCardShowsItsNameAndCounters) {
   for (const auto& c : stockCounterCases()) {
     StockTableViewCell cell;
     cell.configureForCell({{"cid_name", "王五"}, {"codeStock", c.value}, {"retailStock", "3"}});
-    EXPECT_EQ(cell.mineLabel()->text(), "王五");
-    EXPECT_EQ(cell.qrCodeCountLabel()->text(), c.shown) << c.value.dump();
-    EXPECT_EQ(cell.saleCountLabel()->text(), "3");
-    EXPECT_EQ(cell.lastCountLabel()->text(), "0");
+    EXPECT_EQ(cell.stockCard().mineLabel->text(), "王五");
+    EXPECT_EQ(cell.stockCard().qrCodeCountLabel->text(), c.shown) << c.value.dump();
+    EXPECT_EQ(cell.stockCard().saleCountLabel->text(), "3");
+    EXPECT_EQ(cell.stockCard().lastCountLabel->text(), "0");
   }
   StockTableViewCell unnamed;
   unnamed.configureForCell(kit::Json::object());
-  EXPECT_EQ(unnamed.mineLabel()->text(), "");
+  EXPECT_EQ(unnamed.stockCard().mineLabel->text(), "");
 }
 
 TEST_F(StockScreensTest, EachRowOfTheFiguresScreenOpensItsOwnStockList) {
