@@ -7,13 +7,13 @@
 #include "kit/media/ImageCodec.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/PhotoSourceSheet.h"
 #include "screen/Road.h"
@@ -297,8 +297,7 @@ std::optional<std::pair<std::string, std::string>> AuditViewController::firstFai
 
 void AuditViewController::nextAction() {
   if (auto failed = firstFailedCheck()) {
-    std::make_shared<kit::AlertView>(failed->first, failed->second, std::weak_ptr<kit::AlertViewDelegate>(), "OK")
-        ->show();
+    NoticeAlert::show(failed->second, failed->first);
     return;
   }
   // One submission at a time: "保存" and "修改" do nothing while one is sent.

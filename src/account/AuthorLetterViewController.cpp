@@ -6,11 +6,11 @@
 #include "kit/media/ImageCodec.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/PhotoAlbum.h"
 #include "screen/Lazy.h"
+#include "screen/NoticeAlert.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -77,7 +77,7 @@ void AuthorLetterViewController::savePhoto(const kit::ImagePtr& image) {
 void AuthorLetterViewController::imageDidFinishSavingWithErrorContextInfo(const kit::ImagePtr&,
                                                                           const std::optional<std::string>& error) {
   const char* message = error ? "图片保存失败" : "图片已保存到我的照片";
-  std::make_shared<kit::AlertView>("", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+  NoticeAlert::show(message);
 }
 
 void AuthorLetterViewController::loadData() {

@@ -3,13 +3,13 @@
 #include "api/AccountRequests.h"
 #include "app/ObjectHelper.h"
 #include "kit/foundation/Text.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/ReceivedCode.h"
 #include "screen/Road.h"
@@ -147,7 +147,7 @@ void EditPhoneViewController::countdownAction(kit::Timer& timer) {
 // --- Save -------------------------------------------------------------------------------
 
 void EditPhoneViewController::showAlert(const char* message) {
-  std::make_shared<kit::AlertView>("提示", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+  NoticeAlert::show(message, "提示");
 }
 
 void EditPhoneViewController::saveAction() {

@@ -3,13 +3,13 @@
 #include "api/AccountRequests.h"
 #include "app/ObjectHelper.h"
 #include "kit/foundation/Text.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 
@@ -100,7 +100,7 @@ void EditWechatViewController::saveWeChat() {
       .progress("修改中...")
       .onReply([](EditWechatViewController& self, UpdateInformationApi& api) {
         const std::string message = api.done() ? "修改成功！" : api.errorMsg().value_or("");
-        std::make_shared<kit::AlertView>("提示", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+        NoticeAlert::show(message, "提示");
         if (!api.done()) return;
         if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
       })

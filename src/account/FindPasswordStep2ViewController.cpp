@@ -4,10 +4,10 @@
 #include "api/AccountRequests.h"
 #include "app/ObjectHelper.h"
 #include "kit/foundation/Text.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/NoticeAlert.h"
 #include "screen/Road.h"
 #include "screen/PageStyle.h"
 
@@ -93,7 +93,7 @@ void FindPasswordStep2ViewController::submitAction() {
   const std::string password = passwrodTextField()->text();
   const std::string confirmation = confirmPasswrodTextField()->text();
   if (auto failure = firstFailedCheck(password, confirmation)) {
-    std::make_shared<kit::AlertView>(std::string(), *failure, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+    NoticeAlert::show(*failure);
     return;
   }
   // No indicator and the button stays live; a reset that never reached the server is told

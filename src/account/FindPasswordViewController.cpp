@@ -5,10 +5,10 @@
 #include "api/AccountRequests.h"
 #include "app/ObjectHelper.h"
 #include "kit/foundation/Text.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/Lazy.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/ReceivedCode.h"
 #include "screen/SmsCodeRequest.h"
@@ -120,7 +120,7 @@ void FindPasswordViewController::checkAction() {
   const std::string phone = phoneTextField()->text();
   const std::string code = verifyTextField()->text();
   if (auto failure = firstFailedCheck(phone, code)) {
-    std::make_shared<kit::AlertView>(std::string(), *failure, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+    NoticeAlert::show(*failure);
     return;
   }
   auto next = std::make_shared<FindPasswordStep2ViewController>();

@@ -5,7 +5,6 @@
 #include "app/SessionStore.h"
 #include "kit/foundation/Value.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -14,6 +13,7 @@
 #include "kit/ui/TapGestureRecognizer.h"
 #include "screen/AppShell.h"
 #include "screen/Lazy.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/PhotoSourceSheet.h"
 #include "screen/Road.h"
@@ -230,7 +230,7 @@ void InformationViewController::uploadAvatar(const kit::ImagePtr& edited) {
   road(*this, std::make_shared<UpdateInformationApi>("", "", "", "", "", logoData_, "", "", ""))
       .progress("上传中...")
       .onDone([edited](InformationViewController& self, UpdateInformationApi&) {
-        std::make_shared<kit::AlertView>("", "上传成功", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+        NoticeAlert::show("上传成功");
         auto avatar = self.informationView()->logoImageView();
         avatar->setImageLoadKey("");
         avatar->setImage(edited);
@@ -243,7 +243,7 @@ void InformationViewController::uploadAvatar(const kit::ImagePtr& edited) {
 
 // Logout stays on the phone: nothing is sent, and the push alias and tags stay as login set them.
 void InformationViewController::logoutAction() {
-  std::make_shared<kit::AlertView>("提示", "您已退出登录", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+  NoticeAlert::show("您已退出登录", "提示");
   SessionStore::shared().clearUserDefaults();
   AppShell::showWelcome();
 }

@@ -2,13 +2,13 @@
 
 #include "account/CodeCollectionCell.h"
 #include "api/AccountRequests.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/PhotoAlbum.h"
 #include "kit/ui/Screen.h"
 #include "screen/Lazy.h"
+#include "screen/NoticeAlert.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -169,7 +169,7 @@ void InvitationCodeVC::copyInviteCode(const std::string& inviteCode) {
 }
 
 void InvitationCodeVC::showNotice(const std::string& message) {
-  std::make_shared<kit::AlertView>("温馨提示", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+  NoticeAlert::show(message, "温馨提示");
 }
 
 // --- Header -----------------------------------------------------------------------------

@@ -7,13 +7,13 @@
 #include "app/SessionStore.h"
 #include "goods/FirstGoodsViewController.h"
 #include "kit/foundation/Value.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/AppShell.h"
 #include "screen/Lazy.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 #include "sdk/PushClient.h"
@@ -67,7 +67,7 @@ SessionStore::Value keptValue(const kit::Json& result, const LoginSessionWrite& 
 }
 
 void showAlert(const std::string& message) {
-  std::make_shared<kit::AlertView>(std::string(), message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+  NoticeAlert::show(message);
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include "api/AccountRequests.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 
@@ -246,7 +246,7 @@ void MyRankViewController::upgradeAction() {
       .progress("处理中...")
       .guardedBy(applyGuard_)
       .onDone([](MyRankViewController& self, UpgradeApi&) {
-        std::make_shared<kit::AlertView>("提示", "申请成功！", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+        NoticeAlert::show("申请成功！", "提示");
         if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
       })
       .start();

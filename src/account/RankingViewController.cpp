@@ -5,11 +5,11 @@
 #include "app/SessionStore.h"
 #include "goods/GoodsViewController.h"
 #include "kit/foundation/Value.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "screen/Lazy.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 
@@ -171,7 +171,7 @@ void RankingViewController::cancelAction() {
   road(*this, std::make_shared<CancelGradeApi>())
       .progress("取消中...")
       .onDone([](RankingViewController& self, CancelGradeApi&) {
-        std::make_shared<kit::AlertView>("提示", "取消成功", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+        NoticeAlert::show("取消成功", "提示");
         if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
       })
       .start();

@@ -5,11 +5,11 @@
 #include "api/AccountRequests.h"
 #include "app/ObjectHelper.h"
 #include "kit/media/Image.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/Lazy.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 
 #include <utility>
@@ -197,8 +197,7 @@ std::optional<std::string> RegisterStep2ViewController::firstMissingField() cons
 
 void RegisterStep2ViewController::nextAction() {
   if (auto missing = firstMissingField()) {
-    std::make_shared<kit::AlertView>(std::string("提示"), *missing, std::weak_ptr<kit::AlertViewDelegate>(), "OK")
-        ->show();
+    NoticeAlert::show(*missing, "提示");
     return;
   }
   auto api = std::make_shared<RegisterApi>(phone(), verifyCode(), password(), payPassword(), inviteCode(),

@@ -4,9 +4,9 @@
 #include "app/SessionStore.h"
 #include "goods/FirstGoodsViewController.h"
 #include "kit/foundation/Value.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/AppShell.h"
+#include "screen/NoticeAlert.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -74,9 +74,7 @@ void RegisterSubmission::storeSession(const kit::Json& result) {
 
 void RegisterSubmission::goOn(BaseViewController& screen, long long payPrepay) {
   if (payPrepay < 1) {
-    std::make_shared<kit::AlertView>(std::string(), std::string("请完成第一笔订单"),
-                                     std::weak_ptr<kit::AlertViewDelegate>(), "OK")
-        ->show();
+    NoticeAlert::show("请完成第一笔订单");
     if (auto navigation = screen.navigationController()) {
       navigation->pushViewController(std::make_shared<FirstGoodsViewController>(), true);
     }

@@ -9,10 +9,10 @@
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/Lazy.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/ReceivedCode.h"
 #include "screen/Road.h"
@@ -29,7 +29,7 @@ namespace {
 constexpr long kVipLevel = 5;
 
 void showAlert(std::optional<std::string> title, const std::string& message) {
-  std::make_shared<kit::AlertView>(std::move(title), message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+  NoticeAlert::show(message, std::move(title));
 }
 
 }  // namespace

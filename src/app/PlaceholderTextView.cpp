@@ -8,7 +8,7 @@ namespace lz {
 
 namespace {
 constexpr double kInset = 8;
-constexpr double kFontSize = 16;
+constexpr double kPlaceholderFontSize = 16;
 }  // namespace
 
 PlaceholderTextView::PlaceholderTextView() : PlaceholderTextView(kit::Rect()) {}
@@ -19,7 +19,7 @@ PlaceholderTextView::PlaceholderTextView(kit::Rect frame) : kit::TextView(frame)
   label->setTextColor(placeholderColor_);
   addSubview(label);
   placeholderLabel_ = label;
-  setFont(kit::Font::systemFontOfSize(kFontSize));
+  setFont(kit::Font::systemFontOfSize(kPlaceholderFontSize));
   // The subscription ends with the view, so `this` is safe in it.
   textChangeSubscription_ = kit::NotificationSubscription(
       kit::kTextViewTextDidChangeNotification, [this](const kit::Notification&) { textDidChange(); }, this);

@@ -3,8 +3,6 @@
 #include "api/ContentRequests.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
-#include "kit/ui/AlertView.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
@@ -22,16 +20,7 @@ constexpr kit::Color kQQLineColor = kit::Color::rgb(212, 212, 212);
 
 }  // namespace
 
-void ServiceQQViewController::openChat(const std::string& qq) {
-  auto& application = kit::Application::sharedApplication();
-  const std::string chat = Links::qqChat(qq);
-  if (application.canOpenURL(chat)) {
-    application.openURL(chat);
-    return;
-  }
-  std::make_shared<kit::AlertView>("", "跳转失败，请加手动加QQ：" + qq, std::weak_ptr<kit::AlertViewDelegate>(), "OK")
-      ->show();
-}
+void ServiceQQViewController::openChat(const std::string& qq) { Links::openQQChat(qq); }
 
 void ServiceQQViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();

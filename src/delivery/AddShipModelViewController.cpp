@@ -6,12 +6,12 @@
 #include "delivery/GetShippingProvinceViewController.h"
 #include "delivery/ShippingForm.h"
 #include "kit/foundation/Value.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Target.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 
@@ -51,7 +51,7 @@ std::shared_ptr<kit::View> templateLine() {
 }
 
 void alertTemplate(const char* message) {
-  std::make_shared<kit::AlertView>("提示", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+  NoticeAlert::show(message, "提示");
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/media/Image.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 
 namespace lz {
@@ -41,7 +41,7 @@ std::shared_ptr<kit::Button> ShippingForm::shipButton() {
 }
 
 void ShippingForm::alert(const std::string& message) {
-  std::make_shared<kit::AlertView>(std::string(), message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+  NoticeAlert::show(message);
 }
 
 void ShippingForm::postShipped() {

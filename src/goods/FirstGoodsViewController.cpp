@@ -4,26 +4,18 @@
 #include "goods/FirstGoodsTableViewCell.h"
 #include "goods/QuoteHandOver.h"
 #include "kit/foundation/Value.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/RefreshFooter.h"
 #include "kit/ui/RefreshHeader.h"
 #include "kit/ui/Target.h"
 #include "screen/Lazy.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 
 #include <limits>
 
 namespace lz {
-
-namespace {
-
-void showFirstGoodsAlert(const std::string& message) {
-  std::make_shared<kit::AlertView>(std::string(), message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
-}
-
-}  // namespace
 
 void FirstGoodsViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
@@ -158,7 +150,7 @@ void FirstGoodsViewController::saleAction() {
   for (const FirstGoodsModel& goods : list_.rows()) {
     if (goods.num <= 0) continue;
     const std::string name = goods.goodsName;
-    auto tellFailed = [name](FirstGoodsViewController&) { showFirstGoodsAlert(name + "加入购物车失败"); };
+    auto tellFailed = [name](FirstGoodsViewController&) { NoticeAlert::show(name + "加入购物车失败"); };
     const bool sent = road(*this, std::make_shared<FirstAddToCartApi>(goods.goodsId, kit::format("%lld", goods.num)))
                           .progress(name + "正在加入购物车")
                           .onRefused([tellFailed](FirstGoodsViewController& self, FirstAddToCartApi&) { tellFailed(self); })
@@ -180,7 +172,7 @@ void FirstGoodsViewController::readCart() {
                         .onDone([](FirstGoodsViewController& self, GetCartListApi& api) {
                           self.dataArray_ = api.shopArray().value_or(std::vector<ShopCartModel>());
                           if (self.dataArray_.empty()) {
-                            showFirstGoodsAlert("请选择产品");
+                            NoticeAlert::show("请选择产品");
                             self.endCheckout();
                             return;
                           }

@@ -5,8 +5,6 @@
 #include "goods/ShopCartViewController.h"
 #include "kit/foundation/Value.h"
 #include "kit/net/HtmlDocument.h"
-#include "kit/ui/AlertView.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
@@ -118,16 +116,7 @@ void GoodsDetailViewController::shoppingCartAction() {
 }
 
 void GoodsDetailViewController::jumpQQ() {
-  const std::string qq = SessionStore::text(SessionStore::shared().serviceQQ());
-  const std::string link = Links::qqChat(qq);
-  auto& application = kit::Application::sharedApplication();
-  if (application.canOpenURL(link)) {
-    application.openURL(link);
-    return;
-  }
-  std::make_shared<kit::AlertView>(std::string(), "跳转失败，请加手动加QQ：" + qq,
-                                   std::weak_ptr<kit::AlertViewDelegate>(), "OK")
-      ->show();
+  Links::openQQChat(SessionStore::text(SessionStore::shared().serviceQQ()));
 }
 
 // --- Views ------------------------------------------------------------------------------

@@ -13,7 +13,6 @@
 #include "goods/SelectShippingViewController.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
@@ -26,6 +25,7 @@
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/Money.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 
@@ -52,10 +52,6 @@ std::shared_ptr<kit::Label> confirmLabel(const char* text, kit::Color color) {
 }
 
 bool hasLines(const kit::Json& lines) { return lines.is_array() && !lines.empty(); }
-
-void showConfirmAlert(const std::string& message) {
-  std::make_shared<kit::AlertView>(std::string(), message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
-}
 
 }  // namespace
 
@@ -543,7 +539,7 @@ void comfirmOrderViewController::paid(PayOrderApi& api) {
       if (navigation) navigation->pushViewController(std::make_shared<RegisterDoneViewController>(), true);
       return;
     }
-    showConfirmAlert("订单支付成功！");
+    NoticeAlert::show("订单支付成功！");
     if (navigation) navigation->popToRootViewControllerAnimated(true);
     return;
   }

@@ -357,16 +357,7 @@ std::string OrderDetailPage::detailText(const char* key) const {
 }
 
 void OrderDetailPage::jumpQQ() {
-  const std::string qq = SessionStore::text(SessionStore::shared().serviceQQ());
-  const std::string link = Links::qqChat(qq);
-  auto& application = kit::Application::sharedApplication();
-  if (application.canOpenURL(link)) {
-    application.openURL(link);
-    return;
-  }
-  std::make_shared<kit::AlertView>(std::string(), "跳转失败，请加手动加QQ：" + qq,
-                                   std::weak_ptr<kit::AlertViewDelegate>(), "OK")
-      ->show();
+  Links::openQQChat(SessionStore::text(SessionStore::shared().serviceQQ()));
 }
 
 void OrderDetailPage::offerCall(const std::string& number) {

@@ -16,6 +16,7 @@
 #include "kit/ui/TapGestureRecognizer.h"
 #include "orders/MyOrderDetailViewController.h"
 #include "screen/Lazy.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 
 namespace lz {
@@ -320,7 +321,7 @@ void OrderTabsViewController::alertViewClickedButtonAtIndex(kit::AlertView& aler
 }
 
 void OrderTabsViewController::tell(const std::string& message) {
-  std::make_shared<kit::AlertView>(std::string(), message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+  NoticeAlert::show(message);
 }
 
 InFlightGuard& OrderTabsViewController::guardFor(const std::string& orderId) {

@@ -3,13 +3,13 @@
 #include "api/PaymentRequests.h"
 #include "app/ObjectHelper.h"
 #include "kit/foundation/Value.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Target.h"
 #include "payment/BankBindingForm.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/ReceivedCode.h"
 #include "screen/Road.h"
@@ -151,7 +151,7 @@ void AddBankStep3ViewController::countdownAction(kit::Timer& timer) {
 // --- Binding ----------------------------------------------------------------------------
 
 void AddBankStep3ViewController::showAlert(const char* message) {
-  std::make_shared<kit::AlertView>(std::string(), message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+  NoticeAlert::show(message);
 }
 
 void AddBankStep3ViewController::saveAction() {

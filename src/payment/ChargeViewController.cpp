@@ -4,7 +4,6 @@
 #include "app/ObjectHelper.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -14,6 +13,7 @@
 #include "payment/RechargeHandOver.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 
@@ -227,13 +227,13 @@ void ChargeViewController::paymentFinished(bool paid) {
     MessageShowView::showMessage("充值失败");
     return;
   }
-  std::make_shared<kit::AlertView>(std::string(), "充值成功", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+  NoticeAlert::show("充值成功");
 }
 
 void ChargeViewController::chargeAction() {
   const std::string money = priceTextField()->text();
   if (ObjectHelper::isNullString(money)) {
-    std::make_shared<kit::AlertView>("提示", "请输入金额", std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+    NoticeAlert::show("请输入金额", "提示");
     return;
   }
   road(*this, std::make_shared<GetRePayOrderApi>(payType_, money))

@@ -5,7 +5,6 @@
 #include "app/SessionStore.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
@@ -15,6 +14,7 @@
 #include "payment/GetBankCardViewController.h"
 #include "payment/UpdatePayPasswordViewController.h"
 #include "screen/Lazy.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 
@@ -160,7 +160,7 @@ bool GetCrashViewController::validateNumber(const std::string& text) {
 }
 
 void GetCrashViewController::showAlert(const char* message) {
-  std::make_shared<kit::AlertView>("提示", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
+  NoticeAlert::show(message, "提示");
 }
 
 void GetCrashViewController::showPayViewAction() {

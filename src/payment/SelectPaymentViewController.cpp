@@ -2,7 +2,6 @@
 
 #include "api/PaymentRequests.h"
 #include "kit/foundation/Value.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Target.h"
@@ -10,6 +9,7 @@
 #include "payment/RechargeHandOver.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 
@@ -85,9 +85,7 @@ void SelectPaymentViewController::showOutcome(bool paid) {
     MessageShowView::showMessage("充值失败");
     return;
   }
-  std::make_shared<kit::AlertView>(std::string(), "充值成功，请重新支付订单！", std::weak_ptr<kit::AlertViewDelegate>(),
-                                   "OK")
-      ->show();
+  NoticeAlert::show("充值成功，请重新支付订单！");
 }
 
 void SelectPaymentViewController::tellDelegate(const kit::Json& row) {

@@ -12,6 +12,8 @@ class Links {
   static std::string telephone(const std::string& number);
   // "mqq://im/chat?chat_type=wpa&uin=%@&version=1&src_type=web"
   static std::string qqChat(const std::string& qq);
+  // Opens the QQ chat with `qq`, or, where QQ cannot open it, says to add the number by hand.
+  static void openQQChat(const std::string& qq);
 };
 
 }  // namespace lz

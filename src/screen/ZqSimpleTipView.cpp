@@ -11,7 +11,7 @@ namespace lz {
 
 namespace {
 
-constexpr double kFontSize = 14;
+constexpr double kTipFontSize = 14;
 constexpr double kTipMaxTextWidth = 200;
 constexpr double kPadding = 20;
 constexpr std::size_t kFreeCharacters = 10;
@@ -41,7 +41,7 @@ std::shared_ptr<ZqSimpleTipView> ZqSimpleTipView::zq_showSimpleTipOnView(const s
   if (!view) return nullptr;
   const unsigned long shown = ++changeCount();
 
-  auto font = kit::Font::systemFontOfSize(kFontSize);
+  auto font = kit::Font::systemFontOfSize(kTipFontSize);
   kit::Size text = ext::string::zq_sizeWithfont(title, font, {kTipMaxTextWidth, kit::TextMeasure::kUnbounded});
   auto tip = std::make_shared<ZqSimpleTipView>();
   tip->setBackgroundColor(kit::Color::blackColor().withAlpha(0.8));

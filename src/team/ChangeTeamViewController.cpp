@@ -2,13 +2,13 @@
 
 #include "api/TeamRequests.h"
 #include "kit/media/Image.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 
@@ -57,9 +57,7 @@ void ChangeTeamViewController::btnClick() {
       .progress("提交中...")
       .guardedBy(submitGuard_)
       .onDone([](ChangeTeamViewController& self, ChangeTeamApi&) {
-        std::make_shared<kit::AlertView>("", "您的团队更换申请已经提交成功！", std::weak_ptr<kit::AlertViewDelegate>(),
-                                         "OK")
-            ->show();
+        NoticeAlert::show("您的团队更换申请已经提交成功！");
         if (auto navigation = self.navigationController()) navigation->popToRootViewControllerAnimated(true);
       })
       .start();

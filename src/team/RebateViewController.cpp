@@ -2,9 +2,9 @@
 
 #include "api/TeamRequests.h"
 #include "kit/foundation/Value.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "screen/Lazy.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 #include "team/RebateTableViewCell.h"
@@ -12,14 +12,6 @@
 #include "team/TeamStyle.h"
 
 namespace lz {
-
-namespace {
-
-void showRebateAlert(const std::string& message) {
-  std::make_shared<kit::AlertView>("", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
-}
-
-}  // namespace
 
 void RebateViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
@@ -115,10 +107,10 @@ void RebateViewController::rebateAction(const kit::Json& record) {
   road(*this, std::make_shared<RebateApi>(rebateId))
       .guardedBy(rebateGuard_)
       .onDone([](RebateViewController& self, RebateApi&) {
-        showRebateAlert("返利成功！");
+        NoticeAlert::show("返利成功！");
         self.list_.restart();
       })
-      .onRefused([](RebateViewController&, RebateApi& api) { showRebateAlert(api.errorMsg().value_or("")); })
+      .onRefused([](RebateViewController&, RebateApi& api) { NoticeAlert::show(api.errorMsg().value_or("")); })
       .start();
 }
 

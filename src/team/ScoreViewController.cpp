@@ -3,13 +3,13 @@
 #include "api/TeamRequests.h"
 #include "kit/foundation/Value.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/ui/AlertView.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Screen.h"
 #include "screen/Lazy.h"
+#include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
 #include "screen/Road.h"
 #include "team/ChangeTeamInfoViewController.h"
@@ -21,10 +21,6 @@ namespace {
 
 constexpr double kScoreCardHeight = 188;
 constexpr double kScoreAreaHeight = 300;
-
-void showScoreAlert(const std::string& message) {
-  std::make_shared<kit::AlertView>("", message, std::weak_ptr<kit::AlertViewDelegate>(), "OK")->show();
-}
 
 }  // namespace
 
@@ -83,10 +79,10 @@ void ScoreViewController::submitAction() {
   road(*this, std::make_shared<SubmitScoreApi>(score_, evaluateTextView()->text()))
       .guardedBy(submitGuard_)
       .onDone([](ScoreViewController& self, SubmitScoreApi&) {
-        showScoreAlert("打分成功");
+        NoticeAlert::show("打分成功");
         if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
       })
-      .onRefused([](ScoreViewController&, SubmitScoreApi& api) { showScoreAlert(api.errorMsg().value_or("")); })
+      .onRefused([](ScoreViewController&, SubmitScoreApi& api) { NoticeAlert::show(api.errorMsg().value_or("")); })
       .start();
 }
 
