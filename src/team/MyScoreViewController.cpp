@@ -54,9 +54,7 @@ void MyScoreViewController::setupConfigureView() {
 }
 
 void MyScoreViewController::selectDateAction() {
-  auto picker = SelectedMonthView::create(kit::Rect(), selectedPickerModel_);
-  picker->setDelegate(kit::weakFrom(this));
-  picker->show();
+  SelectedMonthView::present(selectedPickerModel_, kit::weakFrom(this));
 }
 
 void MyScoreViewController::selectedPickerYearMonthModel(const PickerYearMonthModel& model) {
@@ -108,14 +106,7 @@ void MyScoreViewController::layoutPageSubviews() {
     make.left().right().top().equalTo(root);
     make.height().equalTo(44);
   });
-  dateLabel()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(headView()).offset(20);
-    make.centerY().equalTo(headView());
-  });
-  dateButton()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.right().equalTo(headView()).offset(-20);
-    make.centerY().equalTo(headView());
-  });
+  TeamStyle::placeDateBar(headView(), dateLabel(), dateButton());
   scoreView()->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().right().equalTo(root);
     make.top().equalTo(headView()->bottomAnchor()).offset(1);

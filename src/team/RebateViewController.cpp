@@ -40,14 +40,7 @@ void RebateViewController::layoutPageSubviews() {
     make.left().right().top().equalTo(root);
     make.height().equalTo(44);
   });
-  dateLabel()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(headView()).offset(20);
-    make.centerY().equalTo(headView());
-  });
-  dateButton()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.right().equalTo(headView()).offset(-20);
-    make.centerY().equalTo(headView());
-  });
+  TeamStyle::placeDateBar(headView(), dateLabel(), dateButton());
   navView()->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().right().equalTo(root);
     make.top().equalTo(headView()->bottomAnchor()).offset(1);
@@ -89,9 +82,7 @@ void RebateViewController::segmentAction(kit::SegmentedControl& segments) {
 }
 
 void RebateViewController::selectDateAction() {
-  auto picker = SelectedMonthView::create(kit::Rect(), selectedPickerModel_);
-  picker->setDelegate(kit::weakFrom(this));
-  picker->show();
+  SelectedMonthView::present(selectedPickerModel_, kit::weakFrom(this));
 }
 
 void RebateViewController::selectedPickerYearMonthModel(const PickerYearMonthModel& model) {

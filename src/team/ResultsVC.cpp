@@ -150,9 +150,7 @@ void ResultsVC::tableViewWillDisplayCellForRowAtIndexPath(kit::TableView&, kit::
 void ResultsVC::tableViewDidSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath) {
   if (!entryAt(indexPath)) return;
   if (indexPath.section == 0) {
-    auto picker = SelectedMonthView::create(kit::Rect(), selectedPickerModel_);
-    picker->setDelegate(kit::weakFrom(this));
-    picker->show();
+    SelectedMonthView::present(selectedPickerModel_, kit::weakFrom(this));
   } else if (indexPath == kChildOrdersRow) {
     if (auto navigation = navigationController()) {
       navigation->pushViewController(std::make_shared<MyChildOrderViewController>(), true);

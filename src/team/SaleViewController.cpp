@@ -77,14 +77,7 @@ void SaleViewController::layoutPageSubviews() {
     make.top().equalTo(navView()->bottomAnchor()).offset(1);
     make.height().equalTo(44);
   });
-  dateLabel()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.left().equalTo(headView()).offset(20);
-    make.centerY().equalTo(headView());
-  });
-  dateButton()->makeConstraints([&](kit::ConstraintMaker& make) {
-    make.right().equalTo(headView()).offset(-20);
-    make.centerY().equalTo(headView());
-  });
+  TeamStyle::placeDateBar(headView(), dateLabel(), dateButton());
   saleLogTableView()->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().right().bottom().equalTo(root);
     make.top().equalTo(headView()->bottomAnchor()).offset(1);
@@ -170,9 +163,7 @@ void SaleViewController::loadSaleDataWithMonth(const std::string& month, const L
 }
 
 void SaleViewController::selectDateAction() {
-  auto picker = SelectedMonthView::create(kit::Rect(), selectedPickerModel_);
-  picker->setDelegate(kit::weakFrom(this));
-  picker->show();
+  SelectedMonthView::present(selectedPickerModel_, kit::weakFrom(this));
 }
 
 void SaleViewController::selectedPickerYearMonthModel(const PickerYearMonthModel& model) {

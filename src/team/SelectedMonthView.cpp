@@ -11,6 +11,8 @@
 #include "screen/Lazy.h"
 #include "team/SelectedMonthCell.h"
 
+#include <utility>
+
 namespace lz {
 
 namespace {
@@ -33,6 +35,13 @@ std::shared_ptr<SelectedMonthView> SelectedMonthView::create(kit::Rect, const Pi
   picker->currentSelectedMonth_ = today.month();
   picker->showYear();
   return picker;
+}
+
+void SelectedMonthView::present(const PickerYearMonthModel& selectedModel,
+                                std::weak_ptr<SelectedMonthViewDelegate> delegate) {
+  auto picker = create(kit::Rect(), selectedModel);
+  picker->setDelegate(std::move(delegate));
+  picker->show();
 }
 
 SelectedMonthView::SelectedMonthView(Passkey, const PickerYearMonthModel& selectedModel)

@@ -5,9 +5,7 @@
 // month reports it to the delegate and closes the picker; a tap on the cover closes it
 // without a report. A picker lives for one opening:
 //
-//   auto picker = SelectedMonthView::create(kit::Rect(), selectedPickerModel_);
-//   picker->setDelegate(kit::weakFrom(this));
-//   picker->show();
+//   SelectedMonthView::present(selectedPickerModel_, kit::weakFrom(this));
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Label.h"
@@ -32,6 +30,8 @@ class SelectedMonthView : public kit::View,
   // The laid-out picker showing `selectedModel` as chosen, not yet on screen. The frame is
   // not used: the picker always covers the whole main screen.
   static std::shared_ptr<SelectedMonthView> create(kit::Rect frame, const PickerYearMonthModel& selectedModel);
+  // A picker showing `selectedModel`, reporting to `delegate`, shown now.
+  static void present(const PickerYearMonthModel& selectedModel, std::weak_ptr<SelectedMonthViewDelegate> delegate);
 
  private:
   struct Passkey {

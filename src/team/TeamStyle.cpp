@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
+#include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 
 namespace lz {
@@ -31,6 +32,18 @@ std::shared_ptr<kit::Button> TeamStyle::dateButton() {
   auto made = std::make_shared<kit::Button>();
   made->setImage(kit::Image::named("xzrq"));
   return made;
+}
+
+void TeamStyle::placeDateBar(const std::shared_ptr<kit::View>& bar, const std::shared_ptr<kit::Label>& label,
+                             const std::shared_ptr<kit::Button>& button) {
+  label->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(bar).offset(20);
+    make.centerY().equalTo(bar);
+  });
+  button->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.right().equalTo(bar).offset(-20);
+    make.centerY().equalTo(bar);
+  });
 }
 
 std::string TeamStyle::countText(const kit::Json& value) {

@@ -33,6 +33,9 @@ class TeamStyle {
   static std::shared_ptr<kit::View> whiteView();
   // The date bar's button: the picture "xzrq", no title.
   static std::shared_ptr<kit::Button> dateButton();
+  // The date bar's label 20 from its left and its button 20 from its right, both centred.
+  static void placeDateBar(const std::shared_ptr<kit::View>& bar, const std::shared_ptr<kit::Label>& label,
+                           const std::shared_ptr<kit::Button>& button);
   // "%ld" of a counter's whole-number value; "0" for an absent, null or object value.
   static std::string countText(const kit::Json& value);
   // The records of a page: the array `data` of a reply's `result`; none when it is no array.
