@@ -7,7 +7,7 @@
 //   search) is dropped, and so is a pull-up's reply that returns after a newer page 1;
 // - the pull-down header and the pull-up footer end their refreshing after their load's
 //   answer, whatever it was, so the list can always be pulled again;
-// - a change of choice loads page 1 of the new choice at once, also while a refresh runs.
+// - a change of choice loads page 1 of the new choice at once, also while a refresh runs;
 // - a screen whose heading names the choice (a month, a kind) calls `missed` when page 1
 //   fails or is refused, so the rows of the choice before do not stay under the new heading.
 //
