@@ -116,6 +116,34 @@ TEST_F(QuemingViewControllerTest, BridgeLinksOnAPageFromElsewhereDoNothing) {
   EXPECT_TRUE(shares().empty());
 }
 
+TEST_F(QuemingViewControllerTest, ThePartnerPageIsTheOneItWasRedirectedToAndItsLinksActOnlyUnderTheBase) {
+  // "localhost" names this same server as another host.
+  const std::string otherHost = "http://localhost:" + std::to_string(server_.port());
+  const std::string chargePage = "<a href=\"lz:charge:EVIL\">充值</a>";
+  server_.reply("GET", "/evil.html", TestServer::Reply{200, "text/html", chargePage, 0});
+  reply("GET", "partner/evil.html", TestServer::Reply{200, "text/html", chargePage, 0});
+  reply("GET", "partner/home/", TestServer::Reply{200, "text/html", "<a href=\"lz:charge:T\">充值</a>", 0});
+  struct Case {
+    std::string target;
+    bool pays;
+  };
+  const Case cases[] = {
+      {otherHost + "/evil.html", false},
+      {otherHost + apiPrefix_ + "partner/evil.html", false},
+      {apiUrl("partner/home/"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    sdk::AlipayClient::shared().reset();
+    reply("GET", "partner/", TestServer::Reply{302, "text/html", "", 0, {{"Location", c.target}}});
+    auto screen = open<QuemingViewController>();
+    ASSERT_EQ(screen->webView()->pageUrl(), c.target);
+    follow(*screen, "充值");
+    EXPECT_EQ(payments().size(), c.pays ? 1u : 0u);
+    if (c.pays) EXPECT_EQ(payments()[0].orderString, "T");
+  }
+}
+
 TEST_F(QuemingViewControllerTest, AShareLinkOpensTheSheetAndOnlyASuccessLoadsTheAnswerPage) {
   auto screen = open<QuemingViewController>();
   follow(*screen, "lz:WeiXinShare&k1=A=B&k2=C&k3=D&k4=%E5%88%86%E4%BA%AB&k5=F&k6=G");

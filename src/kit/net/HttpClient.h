@@ -12,6 +12,7 @@
 //   extra headers, no cache, no retry.
 // - Redirects (at most five) are followed under the transport rules; one that would re-send
 //   a body (a 307 or 308 of a POST) only to the same host (TransportRules::redirectFor).
+//   The response names the address the reply finally came from (HttpResponse::url).
 // - Success is a status of 200-299; anything else, or no response, is a failure. So is a
 //   reply served as JSON that nests deeper than kit::kMaxJsonDepth (Failure::Malformed).
 // - TLS peer and host verification on. Plain http only to 127.0.0.1, ::1 and localhost; any

@@ -20,6 +20,9 @@ struct HttpResponse {
   };
 
   long status = 0;          // HTTP status; 0 when no response came
+  // The address of the last hop, the one the reply came from after the redirects followed;
+  // empty when the request was refused before any connection.
+  std::string url;
   std::string contentType;  // as served, parameters included; empty when absent
   std::string body;
   // The body parsed as JSON when served as application/json, text/json or text/javascript

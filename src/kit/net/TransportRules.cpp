@@ -124,6 +124,9 @@ HttpResponse TransportRules::responseFor(CURL* easy, CURLcode code, std::string 
   char* contentType = nullptr;
   curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType);
   response.contentType = contentType != nullptr ? contentType : "";
+  char* effectiveUrl = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+  response.url = effectiveUrl != nullptr ? effectiveUrl : "";
   response.body = std::move(body);
 
   if (code == CURLE_OPERATION_TIMEDOUT) {

@@ -58,7 +58,8 @@ class TransportRules {
   static std::optional<Redirect> redirectFor(long status, const std::string& fromUrl, const std::string& toUrl,
                                              bool carriesBody);
 
-  // Status, content type and JSON of a finished transfer whose outcome was `code`.
+  // Status, content type, JSON and the address asked (libcurl's effective URL) of a finished
+  // transfer whose outcome was `code`.
   static HttpResponse responseFor(CURL* easy, CURLcode code, std::string body);
 
   // Whether the content type (parameters ignored, any case) is one served as JSON.

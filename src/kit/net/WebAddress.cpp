@@ -4,7 +4,9 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 namespace kit {
 
@@ -26,22 +28,116 @@ struct UrlParts {
   }
 };
 
+int webAddressHexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool isUnreserved(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+// The path with escapes of unreserved characters decoded and the other escapes in upper
+// case; nothing when an escape is broken or stands for "/" or "\", or a backslash is written.
+std::optional<std::string> decodeUnreserved(std::string_view path) {
+  std::string out;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '\\') return std::nullopt;
+    if (path[i] != '%') {
+      out += path[i];
+      continue;
+    }
+    const int high = i + 2 < path.size() ? webAddressHexValue(path[i + 1]) : -1;
+    const int low = high >= 0 ? webAddressHexValue(path[i + 2]) : -1;
+    if (low < 0) return std::nullopt;
+    const char decoded = static_cast<char>(high * 16 + low);
+    if (decoded == '/' || decoded == '\\') return std::nullopt;
+    if (isUnreserved(decoded)) {
+      out += decoded;
+    } else {
+      out += '%';
+      out += text::toUpperAscii(path.substr(i + 1, 2));
+    }
+    i += 2;
+  }
+  return out;
+}
+
+// Whether a segment is "." or ".." followed by parameters, which some servers read as the
+// dot segment itself.
+bool hasDotSegmentWithParameters(std::string_view path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view segment = path.substr(start, end - start);
+    const std::string_view beforeParameters = segment.substr(0, segment.find(';'));
+    if (beforeParameters.size() < segment.size() && (beforeParameters == "." || beforeParameters == "..")) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+void dropLastSegment(std::string& output) {
+  const std::size_t slash = output.rfind('/');
+  output.erase(slash == std::string::npos ? 0 : slash);
+}
+
+// RFC 3986, 5.2.4.
+std::string removeDotSegments(std::string input) {
+  std::string output;
+  auto startsWith = [&input](std::string_view prefix) { return input.compare(0, prefix.size(), prefix) == 0; };
+  while (!input.empty()) {
+    if (startsWith("../")) {
+      input.erase(0, 3);
+    } else if (startsWith("./")) {
+      input.erase(0, 2);
+    } else if (startsWith("/./")) {
+      input.replace(0, 3, "/");
+    } else if (input == "/.") {
+      input = "/";
+    } else if (startsWith("/../")) {
+      input.replace(0, 4, "/");
+      dropLastSegment(output);
+    } else if (input == "/..") {
+      input = "/";
+      dropLastSegment(output);
+    } else if (input == "." || input == "..") {
+      input.clear();
+    } else {
+      const std::size_t end = input.find('/', input[0] == '/' ? 1 : 0);
+      output += input.substr(0, end);
+      input.erase(0, end);
+    }
+  }
+  return output;
+}
+
 }  // namespace
 
 std::optional<WebAddress> WebAddress::parse(const std::string& url) {
   UrlParts parts;
-  if (parts.url == nullptr || curl_url_set(parts.url, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  // The path as written: its dot segments are removed here, once escapes are decoded.
+  if (parts.url == nullptr || curl_url_set(parts.url, CURLUPART_URL, url.c_str(), CURLU_PATH_AS_IS) != CURLUE_OK) {
+    return std::nullopt;
+  }
   WebAddress address;
   address.scheme_ = text::toLowerAscii(parts.part(CURLUPART_SCHEME).value_or(""));
   address.host_ = text::toLowerAscii(parts.part(CURLUPART_HOST).value_or(""));
   if ((address.scheme_ != "http" && address.scheme_ != "https") || address.host_.empty()) return std::nullopt;
   address.port_ = std::strtol(parts.part(CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("0").c_str(), nullptr, 10);
-  address.path_ = parts.part(CURLUPART_PATH).value_or("/");
-  if (address.path_.empty()) address.path_ = "/";
+  const std::string written = parts.part(CURLUPART_PATH).value_or("/");
+  const std::optional<std::string> decoded = decodeUnreserved(written);
+  address.ambiguousPath_ = !decoded || hasDotSegmentWithParameters(*decoded);
+  address.path_ = removeDotSegments(decoded.value_or(written));
+  if (address.path_.empty() || address.path_[0] != '/') address.path_.insert(0, "/");
   return address;
 }
 
 bool WebAddress::contains(const WebAddress& other) const {
+  if (ambiguousPath_ || other.ambiguousPath_) return false;
   if (scheme_ != other.scheme_ || host_ != other.host_ || port_ != other.port_) return false;
   if (other.path_ == path_) return true;
   const std::string folder = path_.back() == '/' ? path_ : path_ + "/";

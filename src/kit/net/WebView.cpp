@@ -49,6 +49,11 @@ std::string resolveAgainst(const std::string& base, const std::string& href) {
   return resolved;
 }
 
+// The address the reply came from after any redirects; `asked` when no exchange was made.
+std::string answeredFrom(const HttpResponse& response, const std::string& asked) {
+  return response.url.empty() ? asked : response.url;
+}
+
 }  // namespace
 
 WebView::WebView() : WebView(Rect()) {}
@@ -157,8 +162,12 @@ void WebView::open(const Source& source, WebNavigationType) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || generation != self->generation_) return;
         self->loading_ = false;
-        self->shown_ = source;
-        self->show(done.responseString(), source.url);
+        // The page is known by the address it came from, so a redirect elsewhere is never
+        // taken for the address asked.
+        Source arrived = source;
+        arrived.url = answeredFrom(done.response(), source.url);
+        self->shown_ = arrived;
+        self->show(done.responseString(), arrived.url);
         if (auto d = self->delegate()) d->webViewDidFinishLoad(*self);
       },
       [weak, generation, source](HttpRequest& failed) {
@@ -166,8 +175,8 @@ void WebView::open(const Source& source, WebNavigationType) {
         if (!self || generation != self->generation_) return;
         self->loading_ = false;
         self->requestUrl_ = self->hasPage_ ? self->pageUrl_ : source.url;
-        self->fail(WebLoadError{WebLoadError::Kind::Network, source.url, failed.response().failure,
-                                failed.responseStatusCode()});
+        self->fail(WebLoadError{WebLoadError::Kind::Network, answeredFrom(failed.response(), source.url),
+                                failed.response().failure, failed.responseStatusCode()});
       });
 }
 

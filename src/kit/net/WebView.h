@@ -10,6 +10,10 @@
 // absolute links), the delegate is asked with LinkClicked, and the page loads in this view.
 // A new load replaces one still running (which reports a Cancelled failure).
 //
+// A fetched page is known by the address it finally came from: after the redirects the
+// client followed, pageUrl(), its links, reload() and a failure's address all name that
+// last address, never the one first asked for.
+//
 //   webView->setDelegate(kit::weakFrom(this));
 //   webView->loadRequest("https://example.com/page?uuid=1");
 //   webView->loadHTMLString(article.content);
@@ -51,7 +55,8 @@ class WebView : public View {
 
   // The address of the current request: the load under way, else the page shown.
   const std::string& requestUrl() const { return requestUrl_; }
-  // The address of the page shown; "" for HTML given without a web base address.
+  // The address the page shown came from (after redirects); "" for HTML given without a web
+  // base address.
   const std::string& pageUrl() const { return pageUrl_; }
   const HtmlDocument& page() const { return page_; }
   std::vector<HtmlDocument::Link> links() const { return page_.links(); }
@@ -73,7 +78,7 @@ class WebView : public View {
  private:
   struct Source {
     bool givenHtml = false;
-    std::string url;       // the address to fetch (not given HTML)
+    std::string url;       // the address to fetch; once shown, the one the page came from
     std::string html;      // given HTML
     std::string htmlBase;  // base address of given HTML ("" for none)
     std::string address() const { return givenHtml ? (htmlBase.empty() ? kBlankUrl : htmlBase) : url; }

@@ -21,7 +21,7 @@ struct WebLoadError {
     Network,         // the fetch failed (see failure and status)
   };
   Kind kind = Kind::Network;
-  std::string url;
+  std::string url;  // the address that failed (after any redirects followed)
   HttpResponse::Failure failure = HttpResponse::Failure::None;
   long status = 0;
 };

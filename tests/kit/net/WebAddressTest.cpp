@@ -52,4 +52,43 @@ TEST(WebAddress, ContainsOnlyAddressesUnderIt) {
   }
 }
 
+TEST(WebAddress, ComparesPathsAsAServerThatDecodesThemReadsThem) {
+  struct Case {
+    const char* path;
+    bool under;
+  };
+  const Case cases[] = {
+      // Escaped dots are dot segments once decoded; an escaped "/" or "\" lies under nothing.
+      {"/app/%2e%2e/evil", false},
+      {"/app/%2E%2E%2Fevil", false},
+      {"/app/..%2fevil", false},
+      {"/app/%5c..%5cevil", false},
+      {"/app/.%2e/evil", false},
+      {"/app/%2e%2e", false},
+      {"/app/a/%2E%2E/%2e%2e/%2e%2E/evil", false},
+      {"/%61pp/..%2Fevil", false},
+      {"/app/..;x/evil", false},
+      {"/app/%zz", false},
+      {"/app/%2", false},
+      // Plain and escaped paths that a server serves from under the base.
+      {"/app/page.html", true},
+      {"/app/%7Euser/x", true},
+      {"/app/%7euser/x", true},
+      {"/app/a/../b", true},
+      {"/app/a/%2e%2e/b", true},
+      {"/app/%2e/b", true},
+      {"/%61%70%70/page.html", true},
+      {"/app/%E4%B8%AD%E6%96%87", true},
+      {"/app/a%20b;v=1", true},
+  };
+  const auto base = WebAddress::parse("https://partner.example/app/");
+  ASSERT_TRUE(base);
+  for (const auto& c : cases) {
+    const auto page = WebAddress::parse(std::string("https://partner.example") + c.path);
+    ASSERT_TRUE(page) << c.path;
+    EXPECT_EQ(base->contains(*page), c.under) << c.path << " read as " << page->path();
+  }
+  EXPECT_EQ(WebAddress::parse("https://p.example/%61pp/a/%2e%2e/%7euser/%e4%b8%ad")->path(), "/app/~user/%E4%B8%AD");
+}
+
 }  // namespace

@@ -237,6 +237,48 @@ TEST_F(WebViewTest, AFailedFetchKeepsThePageAndANewLoadCancelsARunningOne) {
   EXPECT_FALSE(driver.findContaining("余额"));  // the replaced load's reply is dropped
 }
 
+TEST_F(WebViewTest, AFetchedPageIsKnownByTheAddressItCameFromAfterRedirects) {
+  // Another name of this server stands for another host.
+  const std::string elsewhere = "http://localhost:" + std::to_string(server.port());
+  auto redirectTo = [&](const std::string& path, const std::string& location) {
+    server.reply("GET", path, TestServer::Reply{302, "text/html", "", 0, {{"Location", location}}});
+  };
+  redirectTo("/moved", elsewhere + "/partner/");
+  redirectTo("/gone", server.url("/missing"));
+  std::vector<std::string> seen;
+  struct Recorder : kit::WebViewDelegate {
+    std::vector<std::string>* seen;
+    explicit Recorder(std::vector<std::string>* log) : seen(log) {}
+    void webViewDidFinishLoad(kit::WebView& webView) override {
+      seen->push_back("finish " + webView.pageUrl() + " " + webView.requestUrl());
+    }
+    void webViewDidFailLoadWithError(kit::WebView&, const kit::WebLoadError& error) override {
+      seen->push_back("fail " + error.url);
+    }
+  };
+  auto recorder = std::make_shared<Recorder>(&seen);
+  screen->webView->setDelegate(recorder);
+  auto settled = [&](std::size_t count) {
+    return kit::RunLoop::main().runUntil([&] { return seen.size() >= count; }, 5);
+  };
+
+  screen->webView->loadRequest(server.url("/moved"));
+  ASSERT_TRUE(settled(1));
+  const std::string arrived = elsewhere + "/partner/";
+  EXPECT_EQ(seen.back(), "finish " + arrived + " " + arrived);
+  EXPECT_EQ(screen->webView->resolve("next.html"), elsewhere + "/partner/next.html");
+  server.clearRequests();
+  screen->webView->reload();
+  ASSERT_TRUE(settled(2));
+  EXPECT_EQ(server.requestsTo("/moved").size(), 0u) << "the page shown is fetched again, not the first address";
+  EXPECT_EQ(server.requestsTo("/partner/").size(), 1u);
+
+  screen->webView->loadRequest(server.url("/gone"));
+  ASSERT_TRUE(settled(3));
+  EXPECT_EQ(seen.back(), "fail " + server.url("/missing"));
+  EXPECT_EQ(screen->webView->pageUrl(), arrived);
+}
+
 TEST_F(WebViewTest, ItsScrollViewCarriesContentAndCanBeConfigured) {
   auto scroll = screen->webView->scrollView();
   ASSERT_TRUE(scroll);
