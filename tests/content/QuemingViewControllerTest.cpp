@@ -139,8 +139,10 @@ TEST_F(QuemingViewControllerTest, ThePartnerPageIsTheOneItWasRedirectedToAndItsL
     auto screen = open<QuemingViewController>();
     ASSERT_EQ(screen->webView()->pageUrl(), c.target);
     follow(*screen, "充值");
-    EXPECT_EQ(payments().size(), c.pays ? 1u : 0u);
-    if (c.pays) EXPECT_EQ(payments()[0].orderString, "T");
+    const std::vector<std::string> orders = c.pays ? std::vector<std::string>{"T"} : std::vector<std::string>{};
+    std::vector<std::string> paidOrders;
+    for (const auto& payment : payments()) paidOrders.push_back(payment.orderString);
+    EXPECT_EQ(paidOrders, orders);
   }
 }
 
