@@ -137,7 +137,7 @@ TEST_F(QuemingViewControllerTest, ThePartnerPageIsTheOneItWasRedirectedToAndItsL
     sdk::AlipayClient::shared().reset();
     reply("GET", "partner/", TestServer::Reply{302, "text/html", "", 0, {{"Location", c.target}}});
     auto screen = open<QuemingViewController>();
-    ASSERT_EQ(screen->webView()->pageUrl(), c.target);
+    EXPECT_EQ(screen->webView()->pageUrl(), c.target);
     follow(*screen, "充值");
     const std::vector<std::string> orders = c.pays ? std::vector<std::string>{"T"} : std::vector<std::string>{};
     std::vector<std::string> paidOrders;
