@@ -27,6 +27,7 @@ namespace lz {
 namespace {
 
 constexpr double kCartBarHeight = 44;
+constexpr double kCartTotalGap = 5;
 constexpr const char* kCartNothing = "合计：￥0.00";
 
 std::shared_ptr<kit::Button> selectAllMark(kit::Color titleColor, const char* selectedImage) {
@@ -122,6 +123,7 @@ const std::shared_ptr<kit::Label>& ShopCartViewController::totalPriceLabel() {
     label->setTextColor(kit::Color::whiteColor());
     label->setFont(kit::Font::systemFontOfSize(14));
     label->setTextAlignment(kit::TextAlignment::Right);
+    label->setAdjustsFontSizeToFitWidth(true);
     return label;
   });
 }
@@ -194,7 +196,9 @@ void ShopCartViewController::layoutPageSubviews() {
     make.right().top().bottom().equalTo(payView_);
     make.width().equalTo(116);
   });
+  // A long total keeps to the room right of the select-all mark, in a smaller font.
   totalPriceLabel_->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalTo(selectAllButton_->rightAnchor()).offset(kCartTotalGap);
     make.right().equalTo(payButton_->leftAnchor()).offset(-10);
     make.centerY().equalTo(payView_);
   });

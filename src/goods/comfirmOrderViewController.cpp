@@ -230,7 +230,11 @@ const std::shared_ptr<kit::Label>& comfirmOrderViewController::payTitleLabel() {
 }
 
 const std::shared_ptr<kit::Label>& comfirmOrderViewController::payAmountLabel() {
-  return lazy(payAmountLabel_, [] { return confirmLabel("", kit::Color::whiteColor()); });
+  return lazy(payAmountLabel_, [] {
+    auto label = confirmLabel("", kit::Color::whiteColor());
+    label->setAdjustsFontSizeToFitWidth(true);
+    return label;
+  });
 }
 
 const std::shared_ptr<kit::Button>& comfirmOrderViewController::submitButton() {
@@ -326,8 +330,10 @@ void comfirmOrderViewController::layoutPageSubviews() {
     make.left().equalTo(bottomView_).offset(10);
     make.centerY().equalTo(bottomView_);
   });
+  // A long amount keeps clear of the submit button, in a smaller font.
   payAmountLabel()->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().equalTo(payTitleLabel_->rightAnchor()).offset(10);
+    make.right().equalTo(submitButton_->leftAnchor()).offset(-10);
     make.centerY().equalTo(bottomView_);
   });
   submitButton()->makeConstraints([&](kit::ConstraintMaker& make) {

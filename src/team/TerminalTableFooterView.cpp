@@ -18,6 +18,7 @@ TerminalTableFooterView::TerminalTableFooterView(Passkey, kit::Rect frame) : kit
 
 void TerminalTableFooterView::layoutPageSubviews() {
   tablefooterLabel()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().equalToSuperview().offset(20);
     make.right().equalToSuperview().offset(-20);
     make.centerY().equalToSuperview();
   });
@@ -27,6 +28,7 @@ const std::shared_ptr<kit::Label>& TerminalTableFooterView::tablefooterLabel() {
   return lazy(tablefooterLabel_, [] {
     auto made = TeamStyle::label("共0件商品  合计：￥0");
     made->setTextAlignment(kit::TextAlignment::Right);
+    made->setAdjustsFontSizeToFitWidth(true);
     return made;
   });
 }

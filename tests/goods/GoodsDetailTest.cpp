@@ -6,8 +6,10 @@
 #include "goods/GoodsDetailViewController.h"
 #include "goods/GoodsViewController.h"
 #include "goods/ShopCartViewController.h"
+#include "kit/render/KeyboardStandIn.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 
 #include <string>
 
@@ -117,6 +119,40 @@ TEST_F(GoodsDetailTest, TheQuantityStepsAndTakesDigitsOnly) {
     screen->view()->endEditing(true);
     EXPECT_EQ(field->text(), "1");
   }
+}
+
+TEST_F(GoodsDetailTest, TheQuantityFieldStaysInSightAboveTheNumberPadWhileTyping) {
+  auto screen = openDetail();
+  openSheet(*screen);
+  auto sheet = screen->selectSizeView();
+  auto field = sheet->quantityContentLabel();
+  const kit::Rect sheetPlace = sheet->frame();
+  ASSERT_TRUE(driver_.tap(field));
+  ASSERT_TRUE(driver_.type(field, "3"));
+  driver_.pump();
+  auto& window = driver_.window();
+  ASSERT_TRUE(field->isFirstResponder());
+  EXPECT_EQ(kit::KeyboardStandIn::layout(window), kit::KeyboardStandIn::Layout::NumberPad);
+
+  // Where it shows: its place in the window moved up by the screens' lift.
+  const double lift = kit::KeyboardStandIn::lift(window);
+  const kit::Rect placed = field->convertRectToView(field->bounds(), nullptr);
+  const kit::Rect shown(placed.x(), placed.y() - lift, placed.width(), placed.height());
+  const kit::Rect toolbar = kit::KeyboardStandIn::toolbarFrame(window);
+  EXPECT_GE(shown.minX(), 0);
+  EXPECT_LE(shown.maxX(), window.bounds().width());
+  EXPECT_GE(shown.minY(), 20) << "below the status bar";
+  EXPECT_LE(shown.maxY(), toolbar.minY()) << "above the keyboard's toolbar";
+  EXPECT_FALSE(kit::KeyboardStandIn::covers(window, {shown.midX(), shown.midY()}));
+  EXPECT_EQ(sheet->frame(), sheetPlace) << "the sheet keeps its place";
+  EXPECT_TRUE(sheetIsUp(*screen));
+
+  screen->view()->endEditing(true);
+  driver_.pump();
+  EXPECT_FALSE(window.isKeyboardVisible());
+  EXPECT_DOUBLE_EQ(kit::KeyboardStandIn::lift(window), 0);
+  EXPECT_EQ(sheet->frame(), sheetPlace) << "where its Part puts it once the keyboard goes";
+  EXPECT_EQ(field->text(), "13");
 }
 
 TEST_F(GoodsDetailTest, AddingSendsTheChosenSizeAndRaisesTheBadgeByTheReply) {

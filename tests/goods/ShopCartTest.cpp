@@ -3,6 +3,8 @@
 #include "GoodsScreenTest.h"
 #include "goods/ShopCartCollectionViewCell.h"
 #include "goods/ShopCartViewController.h"
+#include "kit/foundation/Clock.h"
+#include "kit/render/Renderer.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/EmptyListPlaceholder.h"
 #include "kit/ui/NavigationItem.h"
@@ -111,6 +113,42 @@ TEST_F(ShopCartTest, TheTotalOfTheSelectionIsExactInCents) {
     EXPECT_EQ(screen->totalPriceLabel()->text(), "合计：￥0.00");
     driver_.show(nullptr);
   }
+}
+
+
+// The white ink of the pay bar's texts inside `area` of the window.
+int cartWhiteInk(const kit::Canvas& canvas, const kit::Rect& area) {
+  int count = 0;
+  for (double y = area.minY() + 0.25; y < area.maxY(); y += 0.5) {
+    for (double x = area.minX() + 0.25; x < area.maxX(); x += 0.5) {
+      const kit::Color c = canvas.colorAt({x, y});
+      if (c.red255() > 150 && c.green255() > 150 && c.blue255() > 150) ++count;
+    }
+  }
+  return count;
+}
+
+TEST_F(ShopCartTest, ALongTotalKeepsClearOfTheSelectAllMark) {
+  replyCart(kit::Json::array({cartLine(12, "面霜", "98765432.10", 99999)}));
+  auto screen = open<ShopCartViewController>();
+  kit::Renderer renderer(2);
+  auto window = [&](const std::shared_ptr<kit::View>& view) { return view->convertRectToView(view->bounds(), nullptr); };
+  driver_.tap(screen->selectAllButton());
+  EXPECT_EQ(screen->totalPriceLabel()->text(), "合计：￥9876444444567.90");
+  driver_.pump();
+  const kit::Rect mark = window(screen->selectAllButton());
+  const kit::Rect pay = window(screen->payButton());
+  const kit::Rect total = window(screen->totalPriceLabel());
+  EXPECT_GE(total.minX(), mark.maxX());
+  EXPECT_LE(total.maxX(), pay.minX() - 10);
+  const kit::Canvas canvas = renderer.render(driver_.window(), kit::Clock::now());
+  const kit::Rect between(mark.maxX(), total.minY(), pay.minX() - mark.maxX(), total.height());
+  EXPECT_GT(cartWhiteInk(canvas, between), 150) << "the total is drawn in its room";
+
+  screen->totalPriceLabel()->setText("合计：￥1.00");
+  const int markAlone = cartWhiteInk(renderer.render(driver_.window(), kit::Clock::now()), mark);
+  EXPECT_GT(markAlone, 20) << "the mark's title";
+  EXPECT_EQ(cartWhiteInk(canvas, mark), markAlone) << "nothing of the long total drawn over the mark";
 }
 
 TEST_F(ShopCartTest, CheckoutQuotesTheSelectionInListOrderAndOpensTheConfirmation) {

@@ -1,4 +1,6 @@
+#include "kit/ui/KeyboardManager.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 #include "payment/PayPasswordView.h"
 #include "support/ScreenTest.h"
 
@@ -103,6 +105,25 @@ TEST_F(PasswordSheetTest, BoxCountChangesKeepTheLeftBoxesAndSpreadThemEvenly) {
   boxes->layoutIfNeeded();
   EXPECT_TRUE(boxes->btns().empty()) << "no boxes, and nothing divided by zero";
   EXPECT_EQ(boxes->tf()->frame(), kit::Rect(0, 0, 300, 44));
+}
+
+TEST_F(PasswordSheetTest, WhileTypingTheWholePanelRidesAboveTheKeyboardAndItsToolbar) {
+  auto sheet = shownSheet();
+  ASSERT_TRUE(driver_.tap(sheet->codePasswordView()));
+  auto& window = driver_.window();
+  ASSERT_TRUE(window.isKeyboardVisible());
+  const auto& manager = kit::KeyboardManager::shared();
+  const double height = window.bounds().height();
+  const double lift = manager.liftFor(*sheet->codePasswordView()->tf(), height, kit::Window::kKeyboardHeight);
+  const double keyboardTop = height - kit::Window::kKeyboardHeight - 44;
+  const std::vector<std::shared_ptr<kit::View>> parts{sheet->bgView(), sheet->codePasswordView(),
+                                                      sheet->forgotButton(), sheet->confirmButton()};
+  for (const auto& part : parts) {
+    const kit::Rect placed = part->convertRectToView(part->bounds(), nullptr);
+    EXPECT_GE(placed.minY() - lift, 20) << "below the status bar";
+    EXPECT_LE(placed.maxY() - lift, keyboardTop + 0.01) << "wholly above the keyboard's toolbar";
+  }
+  EXPECT_EQ(sheet->frame(), kit::Rect(0, 0, 375, height - 64)) << "the sheet itself keeps its place";
 }
 
 TEST_F(PasswordSheetTest, TheSheetSlidesUpOverTheContentAndDownAgainKeepingItsDigits) {

@@ -36,6 +36,9 @@ TEST_F(GoodsTour, CatalogueCartAndCheckout) {
   ASSERT_TRUE(driver_.tap("30ml"));
   for (int piece = 1; piece < 7; ++piece) driver_.tap(detail->selectSizeView()->addGoodsButton());
   capture<GoodsDetailViewController>("规格");
+  ASSERT_TRUE(driver_.tap(detail->selectSizeView()->quantityContentLabel()));
+  capture<GoodsDetailViewController>("数量");
+  endTyping();
   ASSERT_TRUE(driver_.tap(detail->selectSizeView()->addCartButton()));
   settle();
   ASSERT_TRUE(driver_.tapBack());

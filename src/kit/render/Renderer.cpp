@@ -134,8 +134,7 @@ std::uint64_t Renderer::fingerprint(Window& window, double now) {
   const AnimationSnapshot animations = AnimationSnapshot::take(now);
   Digest digest;
   digest.add(window.bounds()).add(window.backgroundColor()).add(scale_);
-  digest.add(KeyboardStandIn::isShown(window)).add(KeyboardStandIn::lift(window));
-  digest.add(KeyboardStandIn::toolbarFrame(window));
+  KeyboardStandIn::digest(window, digest);
   digest.add(Application::sharedApplication().isStatusBarHidden()).add(StatusBarPainter::contentColor(window));
   digest.add(StatusBarPainter::timeText(now));
   for (const auto& alert : window.alerts()) digest.add(static_cast<const void*>(alert.get()));

@@ -2,8 +2,10 @@
 
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/TextMeasure.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 
@@ -14,10 +16,9 @@ CountBadge::CountBadge() : View(Rect(0, 0, 20, 20)) {
   label_ = std::make_shared<Label>();
   label_->setTextAlignment(TextAlignment::Center);
   label_->setTextColor(Color::whiteColor());
-  label_->setAdjustsFontSizeToFitWidth(true);
   addSubview(label_);
-  setCount(0);
   setCircleFrame(frame());
+  setCount(0);
 }
 
 std::shared_ptr<CountBadge> CountBadge::attach(const std::shared_ptr<View>& view) {
@@ -27,9 +28,17 @@ std::shared_ptr<CountBadge> CountBadge::attach(const std::shared_ptr<View>& view
 }
 
 void CountBadge::setCircleFrame(Rect frame) {
-  setFrame(frame);
+  circle_ = frame;
   setCornerRadius(std::min(frame.width(), frame.height()) / 2);
   label_->setFont(Font::systemFontOfSize(std::max(8.0, frame.height() * 0.6)));
+  fitToText();
+}
+
+// The number keeps a quarter of the height clear on either side.
+void CountBadge::fitToText() {
+  const double textWidth = label_->text().empty() ? 0 : TextMeasure::size(label_->text(), label_->font()).width;
+  const double width = std::max(circle_.width(), std::ceil(textWidth + circle_.height() / 2));
+  setFrame(Rect(circle_.midX() - width / 2, circle_.y(), width, circle_.height()));
   setNeedsLayout();
 }
 
@@ -44,6 +53,7 @@ void CountBadge::setCount(long count) {
   count_ = count;
   label_->setText(count > 0 ? std::to_string(count) : std::string());
   setHidden(count <= 0);
+  fitToText();
   // Views added to the marked view after the badge must not cover it.
   if (auto parent = superview()) parent->bringSubviewToFront(shared_from_this());
 }

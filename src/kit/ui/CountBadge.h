@@ -1,7 +1,8 @@
 #pragma once
 // A count badge over a view: a coloured circle with a number, placed by a frame relative to
-// the view it marks, hidden while the count is 0 or less. It takes no touches, so the view
-// under it (a tab button, a bar button) still gets every tap.
+// the view it marks, hidden while the count is 0 or less. A number wider than the circle
+// stretches it into a pill about the same centre, as high as the circle. It takes no touches,
+// so the view under it (a tab button, a bar button) still gets every tap.
 //
 //   auto badge = kit::CountBadge::attach(button);
 //   badge->setCircleFrame(kit::Rect(35, 5, 15, 15));
@@ -23,9 +24,10 @@ class CountBadge : public View {
   // Creates a badge (count 0, so hidden) and puts it over `view`, on top of its subviews.
   static std::shared_ptr<CountBadge> attach(const std::shared_ptr<View>& view);
 
-  // Where the circle sits, in the coordinates of the view it marks.
+  // Where the circle sits, in the coordinates of the view it marks; the badge's frame is
+  // wider while its number needs it.
   void setCircleFrame(Rect frame);
-  Rect circleFrame() const { return frame(); }
+  Rect circleFrame() const { return circle_; }
   void setCircleColor(Color circle, Color text);
   Color circleColor() const { return backgroundColor(); }
   Color textColor() const;
@@ -41,6 +43,9 @@ class CountBadge : public View {
   void layoutSubviews() override;
 
  private:
+  void fitToText();
+
+  Rect circle_;
   long count_ = 0;
   std::shared_ptr<Label> label_;
 };

@@ -8,7 +8,11 @@
 //   kit::KeyboardManager::shared().setEnableAutoToolbar(false);
 #include "kit/foundation/Geometry.h"
 
+#include <optional>
+
 namespace kit {
+
+class View;
 
 class KeyboardManager {
  public:
@@ -29,12 +33,23 @@ class KeyboardManager {
   // toolbar when shown), stays above a keyboard of `keyboardHeight` at the window's bottom.
   // Nothing while the avoidance is off.
   double liftFor(Rect fieldInWindow, double windowHeight, double keyboardHeight) const;
+  // The same for the view being edited, in its window: at least the field's own lift, and
+  // enough to show all of the bottom panel it lies on when that panel fits between the status
+  // bar and the keyboard.
+  double liftFor(const View& responder, double windowHeight, double keyboardHeight) const;
+  // That panel, in the window: the tallest of the responder's containers whose bottom is the
+  // window's and that fits above the keyboard; nothing when there is none.
+  std::optional<Rect> bottomPanelOf(const View& responder, double windowHeight, double keyboardHeight) const;
 
   // Back to the defaults (between tests).
   void reset();
 
  private:
   static constexpr double kToolbarHeight = 44;
+  static constexpr double kStatusBarHeight = 20;
+
+  // The height between the window's top and the keyboard (with its toolbar when shown).
+  double roomAbove(double windowHeight, double keyboardHeight) const;
 
   bool enabled_ = true;
   bool autoToolbar_ = true;

@@ -121,6 +121,7 @@ void NavigationBar::rebuild() {
   std::erase_if(itemViews_, [](const auto& entry) { return entry.second.item.expired(); });
   for (auto& v : leftViews_) v->removeFromSuperview();
   for (auto& v : rightViews_) v->removeFromSuperview();
+  const std::shared_ptr<View> lastTitleView = titleView_;
   if (titleView_) titleView_->removeFromSuperview();
   if (backButton_) backButton_->removeFromSuperview();
   leftViews_.clear();
@@ -142,6 +143,12 @@ void NavigationBar::rebuild() {
   titleLabel_->setText(top_->titleView() ? "" : top_->title());
   if (top_->titleView()) {
     titleView_ = top_->titleView();
+    // A title view the bar fitted before keeps the size it asked for then.
+    if (titleView_ != lastTitleView || titleView_->frame() != titleViewPlaced_) {
+      titleViewSize_ = titleView_->frame().size;
+      const Size natural = titleView_->intrinsicContentSize();
+      if (natural.width != kNoIntrinsicMetric && titleViewSize_.width == 0) titleViewSize_ = natural;
+    }
     addSubview(titleView_);
   }
   for (const auto& item : top_->leftBarButtonItems()) {
@@ -191,15 +198,22 @@ void NavigationBar::layoutSubviews() {
   double right = b.width() - kEdgeMargin;
   for (auto& v : rightViews_) right = place(v, right, true);
   const double sideRoom = std::max(x, b.width() - right);
-  if (titleView_) {
-    Size s = titleView_->frame().size;
-    Size natural = titleView_->intrinsicContentSize();
-    if (natural.width != kNoIntrinsicMetric && s.width == 0) s = natural;
-    titleView_->setFrame(Rect((b.width() - s.width) / 2, (b.height() - s.height) / 2, s.width, s.height));
-  }
+  if (titleView_) placeTitleView(x, right);
   Size t = titleLabel_ ? titleLabel_->intrinsicContentSize() : Size{};
   double tw = std::min(t.width, std::max(0.0, b.width() - 2 * sideRoom));
   if (titleLabel_) titleLabel_->setFrame(Rect((b.width() - tw) / 2, (b.height() - t.height) / 2, tw, t.height));
+}
+
+// Centred on the bar when it fits there, else moved or narrowed into the room between the
+// left and right items.
+void NavigationBar::placeTitleView(double left, double right) {
+  const Rect b = bounds();
+  const double room = std::max(0.0, right - left);
+  const double width = std::min(titleViewSize_.width, room);
+  const double height = std::min(titleViewSize_.height, b.height());
+  const double x = std::clamp((b.width() - width) / 2, left, left + room - width);
+  titleViewPlaced_ = Rect(x, (b.height() - height) / 2, width, height);
+  titleView_->setFrame(titleViewPlaced_);
 }
 
 }  // namespace kit

@@ -54,6 +54,7 @@ class NavigationBar : public View {
 
  private:
   void rebuild();
+  void placeTitleView(double left, double right);
   std::shared_ptr<View> viewFor(const BarButtonItemPtr& item);
 
   ImagePtr backgroundImage_;
@@ -70,6 +71,8 @@ class NavigationBar : public View {
   std::vector<std::shared_ptr<View>> leftViews_;
   std::vector<std::shared_ptr<View>> rightViews_;
   std::shared_ptr<View> titleView_;
+  Size titleViewSize_;    // the size the title view asked for, before it was fitted between the items
+  Rect titleViewPlaced_;  // where the bar last put it
   struct ItemView {
     std::weak_ptr<BarButtonItem> item;
     std::shared_ptr<View> view;

@@ -6,6 +6,9 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextFieldDelegate.h"
+#include "kit/ui/Transform.h"
+
+#include <numbers>
 
 namespace kit {
 
@@ -40,6 +43,29 @@ class SearchBar::FieldListener : public TextFieldDelegate {
   SearchBar& bar_;
 };
 
+namespace {
+
+constexpr Color kSearchIconColor = Color::rgb(142, 142, 147);
+
+// The magnifier at the start of the search field: a ring and its handle, the room the typed
+// text starts after.
+std::shared_ptr<View> searchBarIcon() {
+  auto icon = std::make_shared<View>(Rect(0, 0, SearchBar::kIconWidth, 20));
+  icon->setUserInteractionEnabled(false);
+  auto ring = std::make_shared<View>(Rect(8, 4, 10, 10));
+  ring->setCornerRadius(5);
+  ring->setBorderWidth(1.5);
+  ring->setBorderColor(kSearchIconColor);
+  icon->addSubview(ring);
+  auto handle = std::make_shared<View>(Rect(15.8, 13.5, 5, 1.6));
+  handle->setBackgroundColor(kSearchIconColor);
+  handle->setTransform(Transform::rotation(std::numbers::pi / 4));
+  icon->addSubview(handle);
+  return icon;
+}
+
+}  // namespace
+
 SearchBar::SearchBar() : SearchBar(Rect(0, 0, 320, 44)) {}
 
 SearchBar::SearchBar(Rect frame) : View(frame), listener_(std::make_shared<FieldListener>(*this)) {
@@ -48,6 +74,8 @@ SearchBar::SearchBar(Rect frame) : View(frame), listener_(std::make_shared<Field
   field_->setBackgroundColor(Color::whiteColor());
   field_->setCornerRadius(5);
   field_->setReturnKeyType(ReturnKeyType::Search);
+  field_->setLeftView(searchBarIcon());
+  field_->setLeftViewMode(TextFieldViewMode::Always);
   field_->setDelegate(listener_);
   std::weak_ptr<FieldListener> weak = listener_;
   field_->addAction(

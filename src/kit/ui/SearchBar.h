@@ -1,5 +1,6 @@
 #pragma once
 // A search field with an optional cancel button, usable as a navigation bar's title view.
+// The field starts with a magnifier; the typed text and the placeholder follow it.
 // The keyboard's return key is "search": it tells the delegate and leaves the keyboard up.
 // The cancel button's title is the screen's to set.
 //
@@ -23,6 +24,8 @@ class TextField;
 class SearchBar : public View {
  public:
   static constexpr double kCancelButtonWidth = 50;
+  // The room the magnifier takes at the field's start.
+  static constexpr double kIconWidth = 28;
 
   SearchBar();
   explicit SearchBar(Rect frame);
