@@ -5,16 +5,17 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace kit {
 
 namespace {
 
-constexpr std::size_t kPruneAbove = 256;
 constexpr double kSmallestNameSize = 5;
+constexpr int kLargestScaledSide = 8192;
 
 cairo_surface_t* surfaceFrom(const Image& image) {
   const int w = image.pixelWidth();
@@ -36,43 +37,173 @@ cairo_surface_t* surfaceFrom(const Image& image) {
   return surface;
 }
 
+// The source's pixels filtered once into a surface of `width` x `height` pixels, as a frame
+// would filter them when drawing the picture at that size.
+cairo_surface_t* scaledCopy(cairo_surface_t* source, int sourceWidth, int sourceHeight, int width, int height) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, static_cast<double>(width) / sourceWidth, static_cast<double>(height) / sourceHeight);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+  cairo_set_source(cr, pattern);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_pattern_destroy(pattern);
+  cairo_destroy(cr);
+  return surface;
+}
+
+std::size_t bytesOf(cairo_surface_t* surface) {
+  return static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+         static_cast<std::size_t>(cairo_image_surface_get_height(surface));
+}
+
+// Where `rect` (user space) lands in device pixels, when user space is only scaled and moved.
+std::optional<Rect> deviceRectOf(cairo_t* cr, Rect rect) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return std::nullopt;
+  return Rect(m.xx * rect.x() + m.x0, m.yy * rect.y() + m.y0, m.xx * rect.width(), m.yy * rect.height());
+}
+
 void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha()); }
+
+// Fills the current clip with the pattern, or with the tint through the pattern's alpha.
+void paintPattern(cairo_t* cr, cairo_pattern_t* pattern, const std::optional<Color>& tint) {
+  if (tint) {
+    setColor(cr, *tint);
+    cairo_mask(cr, pattern);
+  } else {
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+  }
+}
 
 }  // namespace
 
 struct ImagePainter::Cache {
+  struct Kept {
+    int width = 0;
+    int height = 0;
+    cairo_surface_t* surface = nullptr;
+    std::size_t bytes = 0;
+    std::uint64_t lastUse = 0;
+  };
+  // An image's surfaces: its own pixels first (while kept), then its scaled copies.
   struct Entry {
     std::weak_ptr<Image> image;
-    cairo_surface_t* surface = nullptr;
+    std::vector<Kept> kept;
   };
   std::unordered_map<const Image*, Entry> entries;
+  std::size_t limit = kDefaultMemoryLimit;
+  std::size_t bytes = 0;
+  std::size_t surfaces = 0;
+  std::size_t copiesMade = 0;
+  std::uint64_t clock = 0;
 
+  Cache() = default;
+  Cache(const Cache&) = delete;
+  Cache& operator=(const Cache&) = delete;
   ~Cache() {
-    for (auto& [key, entry] : entries) cairo_surface_destroy(entry.surface);
-  }
-
-  cairo_surface_t* surfaceFor(const ImagePtr& image) {
-    auto it = entries.find(image.get());
-    if (it != entries.end() && it->second.image.lock() == image) return it->second.surface;
-    if (it != entries.end()) {
-      cairo_surface_destroy(it->second.surface);
-      entries.erase(it);
+    for (auto& [key, entry] : entries) {
+      for (auto& kept : entry.kept) cairo_surface_destroy(kept.surface);
     }
-    if (entries.size() > kPruneAbove) prune();
-    Entry entry{image, surfaceFrom(*image)};
-    entries.emplace(image.get(), entry);
-    return entry.surface;
   }
 
-  void prune() {
+  // The image's surface of `width` x `height` pixels, made (from its own pixels) if need be.
+  cairo_surface_t* surfaceFor(const ImagePtr& image, int width, int height) {
+    Entry& entry = entryFor(image);
+    if (Kept* kept = find(entry, width, height)) {
+      kept->lastUse = ++clock;
+      return kept->surface;
+    }
+    const int sourceWidth = image->pixelWidth();
+    const int sourceHeight = image->pixelHeight();
+    if (width == sourceWidth && height == sourceHeight) return keep(image, width, height, surfaceFrom(*image));
+    cairo_surface_t* source = surfaceFor(image, sourceWidth, sourceHeight);
+    ++copiesMade;
+    return keep(image, width, height, scaledCopy(source, sourceWidth, sourceHeight, width, height));
+  }
+
+  void setLimit(std::size_t bytesLimit) {
+    limit = bytesLimit;
+    makeRoom(0);
+  }
+
+ private:
+  Entry& entryFor(const ImagePtr& image) {
+    auto it = entries.find(image.get());
+    // The same address may be a new image once the old one is gone.
+    if (it != entries.end() && it->second.image.lock() != image) {
+      drop(it->second);
+      entries.erase(it);
+      it = entries.end();
+    }
+    if (it == entries.end()) it = entries.emplace(image.get(), Entry{image, {}}).first;
+    return it->second;
+  }
+
+  static Kept* find(Entry& entry, int width, int height) {
+    for (auto& kept : entry.kept) {
+      if (kept.width == width && kept.height == height) return &kept;
+    }
+    return nullptr;
+  }
+
+  cairo_surface_t* keep(const ImagePtr& image, int width, int height, cairo_surface_t* surface) {
+    const std::size_t size = bytesOf(surface);
+    makeRoom(size);
+    // Making room may have let the image's entry go (its surfaces were the oldest).
+    Entry& entry = entryFor(image);
+    entry.kept.push_back(Kept{width, height, surface, size, ++clock});
+    bytes += size;
+    ++surfaces;
+    return surface;
+  }
+
+  // Drops the surfaces of images that are gone, then the least recently drawn until `needed`
+  // more bytes fit under the limit.
+  void makeRoom(std::size_t needed) {
     for (auto it = entries.begin(); it != entries.end();) {
-      if (it->second.image.expired()) {
-        cairo_surface_destroy(it->second.surface);
+      if (it->second.image.expired() || it->second.kept.empty()) {
+        drop(it->second);
         it = entries.erase(it);
       } else {
         ++it;
       }
     }
+    while (bytes + needed > limit && surfaces > 0) dropOldest();
+  }
+
+  void dropOldest() {
+    auto oldestEntry = entries.end();
+    std::size_t oldestIndex = 0;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      for (std::size_t i = 0; i < it->second.kept.size(); ++i) {
+        if (oldestEntry == entries.end() ||
+            it->second.kept[i].lastUse < oldestEntry->second.kept[oldestIndex].lastUse) {
+          oldestEntry = it;
+          oldestIndex = i;
+        }
+      }
+    }
+    if (oldestEntry == entries.end()) return;
+    auto& kept = oldestEntry->second.kept;
+    release(kept[oldestIndex]);
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(oldestIndex));
+    if (kept.empty()) entries.erase(oldestEntry);
+  }
+
+  void drop(Entry& entry) {
+    for (auto& kept : entry.kept) release(kept);
+    entry.kept.clear();
+  }
+
+  void release(Kept& kept) {
+    cairo_surface_destroy(kept.surface);
+    bytes -= kept.bytes;
+    --surfaces;
   }
 };
 
@@ -80,7 +211,13 @@ ImagePainter::ImagePainter(TextPainter& text) : text_(text), cache_(std::make_un
 
 ImagePainter::~ImagePainter() = default;
 
-std::size_t ImagePainter::cachedSurfaceCount() const { return cache_->entries.size(); }
+void ImagePainter::setMemoryLimit(std::size_t bytes) { cache_->setLimit(bytes); }
+
+std::size_t ImagePainter::cachedSurfaceCount() const { return cache_->surfaces; }
+
+std::size_t ImagePainter::cachedBytes() const { return cache_->bytes; }
+
+std::size_t ImagePainter::scaledCopiesMade() const { return cache_->copiesMade; }
 
 Rect ImagePainter::fittedRect(Size image, Rect b, ContentMode mode) {
   auto scaled = [&](double s) {
@@ -124,7 +261,39 @@ void ImagePainter::draw(cairo_t* cr, const ImagePtr& image, Rect bounds, Content
     return;
   }
   if (image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return;
-  cairo_surface_t* surface = cache_->surfaceFor(image);
+  const std::optional<Rect> device = deviceRectOf(cr, r);
+  if (device && device->width() >= 1 && device->height() >= 1 && device->width() <= kLargestScaledSide &&
+      device->height() <= kLargestScaledSide) {
+    drawPixels(cr, image, *device, tint);
+  } else {
+    drawFiltered(cr, image, r, tint);
+  }
+}
+
+// The picture lands on whole device pixels (moved by less than half a pixel), so its kept
+// pixels are copied as they are.
+void ImagePainter::drawPixels(cairo_t* cr, const ImagePtr& image, Rect d, std::optional<Color> tint) {
+  const int width = static_cast<int>(std::lround(d.width()));
+  const int height = static_cast<int>(std::lround(d.height()));
+  cairo_surface_t* surface = cache_->surfaceFor(image, width, height);
+  const double x = std::round(d.x());
+  const double y = std::round(d.y());
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, x, y, width, height);
+  cairo_clip(cr);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+  cairo_matrix_t placed;
+  cairo_matrix_init_translate(&placed, -x, -y);
+  cairo_pattern_set_matrix(pattern, &placed);
+  paintPattern(cr, pattern, tint);
+  cairo_pattern_destroy(pattern);
+  cairo_restore(cr);
+}
+
+// A picture drawn turned or skewed (an animation in flight) is filtered from its own pixels.
+void ImagePainter::drawFiltered(cairo_t* cr, const ImagePtr& image, Rect r, std::optional<Color> tint) {
+  cairo_surface_t* surface = cache_->surfaceFor(image, image->pixelWidth(), image->pixelHeight());
   cairo_save(cr);
   cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
   cairo_clip(cr);
@@ -133,13 +302,7 @@ void ImagePainter::draw(cairo_t* cr, const ImagePtr& image, Rect bounds, Content
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-  if (tint) {
-    setColor(cr, *tint);
-    cairo_mask(cr, pattern);
-  } else {
-    cairo_set_source(cr, pattern);
-    cairo_paint(cr);
-  }
+  paintPattern(cr, pattern, tint);
   cairo_pattern_destroy(pattern);
   cairo_restore(cr);
 }

@@ -3,11 +3,15 @@
 // with a tint colour. An image standing in for a missing asset draws as a neutral grey box
 // with a cross and the asset's name, so a screen whose pictures are missing stays readable.
 //
-// The Cairo surface made from an image's pixels is kept while the image lives.
+// Pictures are kept as Cairo surfaces while their images live: the image's own pixels and, for
+// each size in device pixels it is drawn at, a copy scaled once, so that a frame copies pixels
+// instead of filtering them. The surfaces of images that are gone are dropped with the next
+// surface made, and past a memory limit the least recently drawn surfaces go first.
 #include "kit/media/Image.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/View.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -35,10 +39,18 @@ class ImagePainter {
             std::optional<Color> tint = std::nullopt);
   void drawPlaceholder(cairo_t* context, const std::string& name, Rect rect);
 
+  static constexpr std::size_t kDefaultMemoryLimit = std::size_t{64} << 20;
+  void setMemoryLimit(std::size_t bytes);
   std::size_t cachedSurfaceCount() const;
+  std::size_t cachedBytes() const;
+  // How many scaled copies have been made (each picture once per size while it is kept).
+  std::size_t scaledCopiesMade() const;
 
  private:
   struct Cache;
+  void drawPixels(cairo_t* context, const ImagePtr& image, Rect deviceRect, std::optional<Color> tint);
+  void drawFiltered(cairo_t* context, const ImagePtr& image, Rect rect, std::optional<Color> tint);
+
   TextPainter& text_;
   std::unique_ptr<Cache> cache_;
 };

@@ -88,8 +88,9 @@ Canvas Renderer::render(Window& window, double now) {
 
 void Renderer::renderInto(Canvas& canvas, Window& window, double now) {
   window.layoutIfNeeded();
-  canvas.fill(Color::whiteColor());
   const AnimationSnapshot animations = AnimationSnapshot::take(now);
+  // An opaque window covers the canvas itself.
+  if (animations.present(window).backgroundColor.alpha() < 1) canvas.fill(Color::whiteColor());
   PaintContext context{canvas.context(), text_, images_, animations};
   cairo_save(context.cairo);
   drawWindow(context, window);
@@ -184,14 +185,17 @@ void Renderer::drawView(PaintContext& context, View& view, bool asRoot) {
   } else {
     enterView(cr, shown);
   }
-  const bool faded = shown.alpha < 1;
+  const ViewPainter* painter = painterFor(view);
+  // A plain view with nothing in it (a dimming layer) fades by its colour: no group needed.
+  const bool colourOnly = !painter && view.subviews().empty() && view.borderWidth() <= 0;
+  const bool faded = shown.alpha < 1 && !colourOnly;
   if (faded) cairo_push_group(cr);
 
   const Rect bounds = shown.bounds();
   const double radius = view.cornerRadius();
-  const ViewPainter* painter = painterFor(view);
   if (!painter || !painter->paintBackground(context, view, shown)) {
-    Shapes::fill(cr, bounds, shown.backgroundColor, radius);
+    const Color background = shown.backgroundColor;
+    Shapes::fill(cr, bounds, faded ? background : background.withAlpha(background.alpha() * shown.alpha), radius);
   }
   cairo_save(cr);
   if (clips) {

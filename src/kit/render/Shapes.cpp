@@ -33,6 +33,19 @@ void Shapes::fill(cairo_t* cr, const Rect& rect, const Color& color, double radi
 void Shapes::strokeInside(cairo_t* cr, const Rect& r, const Color& color, double width, double radius) {
   if (color.isClear() || width <= 0 || r.isEmpty()) return;
   setColor(cr, color);
+  if (radius <= 0) {
+    // Square corners: the ring between the rectangle and the one inset by the width, filled
+    // (the same pixels as the stroke, drawn as boxes rather than through the stroker).
+    const Rect inner(r.x() + width, r.y() + width, std::max(0.0, r.width() - 2 * width),
+                     std::max(0.0, r.height() - 2 * width));
+    cairo_save(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+    if (!inner.isEmpty()) cairo_rectangle(cr, inner.x(), inner.y(), inner.width(), inner.height());
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return;
+  }
   cairo_set_line_width(cr, width);
   const Rect inner(r.x() + width / 2, r.y() + width / 2, std::max(0.0, r.width() - width),
                    std::max(0.0, r.height() - width));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace kit {
@@ -112,9 +113,11 @@ struct Request {
     k += '\x1f';
     k += font.family();
     k += '\x1f';
+    // Numbers go in as their bytes: formatting them cost more than the lookup.
     auto number = [&k](double v) {
-      k += std::to_string(v);
-      k += '\x1f';
+      char bytes[sizeof v];
+      std::memcpy(bytes, &v, sizeof v);
+      k.append(bytes, sizeof v);
     };
     number(font.pointSize());
     number(static_cast<double>(font.weight()));
