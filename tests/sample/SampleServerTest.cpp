@@ -9,6 +9,7 @@
 #include "api/OrderRequests.h"
 #include "api/PaymentRequests.h"
 #include "api/TeamRequests.h"
+#include "content/QuemingBridgeLink.h"
 #include "kit/foundation/Crypto.h"
 #include "kit/media/PngCodec.h"
 #include "kit/net/HtmlDocument.h"
@@ -425,8 +426,8 @@ TEST_F(SampleServerTest, OrderListsPageTheirOwnersOrdersNewestFirst) {
   EXPECT_EQ(kit::field(all->result(), "total"), 6 + 20) << "her six seeded and twenty of the new";
 }
 
-// The partner page carries links the app acts on (an order text to pay, with no ":" inside;
-// a share of seven "&" items) and answers below its base; the usage page has its text.
+// The partner page carries links the app acts on (an order text to pay; a page to share with
+// its text and picture) and answers below its base; the usage page has its text.
 TEST_F(SampleServerTest, ThePartnerAndUsagePagesAreServedBelowTheirAddresses) {
   auto fetch = [](const std::string& url) {
     auto response = kit::SynchronousRequest::send(url, "GET", {}, "", 5);
@@ -442,11 +443,15 @@ TEST_F(SampleServerTest, ThePartnerAndUsagePagesAreServedBelowTheirAddresses) {
     if (link.href.rfind("lz:", 0) == 0) bridge.push_back(link.href);
   }
   ASSERT_EQ(bridge.size(), 2u);
-  EXPECT_EQ(bridge[0].rfind("lz:charge:", 0), 0u);
-  EXPECT_EQ(bridge[0].find(':', std::string("lz:charge:").size()), std::string::npos) << bridge[0];
-  EXPECT_NE(bridge[0].find("total_fee=\"10.00\""), std::string::npos);
-  EXPECT_EQ(bridge[1].rfind("lz:WeiXinShare&k1=url=", 0), 0u);
-  EXPECT_EQ(std::count(bridge[1].begin(), bridge[1].end(), '&'), 6) << bridge[1];
+  const auto order = QuemingBridgeLink::chargeOrder(bridge[0]);
+  ASSERT_TRUE(order) << bridge[0];
+  EXPECT_EQ(bridge[0], "lz:charge:" + *order) << "the whole order text, no \":\" in it";
+  EXPECT_NE(order->find("total_fee=\"10.00\""), std::string::npos);
+  const auto share = QuemingBridgeLink::share(bridge[1]);
+  ASSERT_TRUE(share) << bridge[1];
+  EXPECT_EQ(share->link.rfind("url=" + base + "&", 0), 0u) << share->link;
+  EXPECT_EQ(share->text, "和我一起在雀鸣社赚雀鸣币");
+  EXPECT_EQ(share->imageUrl, sample_.baseUrl() + "img/partner-share.png");
   for (const char* answer : {"succeed", "failure", "shareSucceed"}) {
     EXPECT_FALSE(kit::HtmlDocument(fetch(base + answer + "?uuid=u&appType=IOS")).title().empty()) << answer;
   }
