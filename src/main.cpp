@@ -17,7 +17,11 @@
 #include "kit/ui/Screen.h"
 #include "shell/AppDelegate.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -26,6 +30,15 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 
 void requestStop(int) { stopRequested = 1; }
+
+// Started by the run command ($LANZHI_LAUNCHER_PID names it), the app ends with it, even when
+// it is killed: the kernel then sends SIGTERM. Answers whether it ended before that was asked.
+bool launcherGone() {
+  const char* launcher = std::getenv("LANZHI_LAUNCHER_PID");
+  if (!launcher || !*launcher) return false;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  return getppid() != static_cast<pid_t>(std::atol(launcher));
+}
 
 // Lets go of the screens while the singletons they talk to on their way out still exist, and
 // writes the session changes of the last turn.
@@ -38,6 +51,7 @@ int finish(kit::Application& application, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (launcherGone()) return 1;
   const auto options = kit::HostOptions::parse(argc, argv);
   if (!options.ok()) {
     std::cerr << "lanzhi: " << options.error() << "\n" << kit::HostOptions::usage();

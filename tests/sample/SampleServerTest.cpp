@@ -8,13 +8,19 @@
 #include "api/GoodsRequests.h"
 #include "api/OrderRequests.h"
 #include "api/PaymentRequests.h"
+#include "api/TeamRequests.h"
+#include "content/QuemingBridgeLink.h"
 #include "kit/foundation/Crypto.h"
 #include "kit/media/PngCodec.h"
+#include "kit/net/HtmlDocument.h"
 #include "kit/net/SynchronousRequest.h"
 #include "support/sample/SampleMoney.h"
 #include "support/sample/SampleServer.h"
+#include "support/sample/SampleWalletDesk.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 namespace lz::test {
 namespace {
@@ -317,6 +323,154 @@ TEST_F(SampleServerTest, PicturesAreServedAsPngAndUploadsAsSent) {
   const std::string uploaded = portraitUrl();
   EXPECT_NE(uploaded, drawn) << "the new avatar has an address of its own";
   EXPECT_EQ(fetch(uploaded), std::string(jpeg.begin(), jpeg.end()));
+}
+
+// Every number a request carries is read within its range, and no sum wraps: a refused number
+// leaves the cart as it was.
+TEST_F(SampleServerTest, NumbersOfARequestAreRangeCheckedAndNoSumWraps) {
+  const std::string most = std::to_string(SampleState::kMostPieces);
+  const std::string huge = "9223372036854775807";
+  struct Case {
+    std::function<std::shared_ptr<BaseAPI>()> request;
+    const char* refusal;  // nothing: carried out
+  };
+  const Case cases[] = {
+      {[&] { return send<AddToCartApi>("1011", "101", huge); }, "数量不正确"},
+      {[&] { return send<AddToCartApi>("1011", "101", huge); }, "数量不正确"},
+      {[&] { return send<AddToCartApi>("1011", "101", "-3"); }, "数量不正确"},
+      {[&] { return send<AddToCartApi>("1011", "101", "0"); }, "数量不正确"},
+      {[&] { return send<FirstAddToCartApi>("102", "99999999999999999999"); }, "数量不正确"},
+      {[&] { return send<AddToCartApi>("1011", "101", most); }, nullptr},
+      {[&] { return send<AddToCartApi>("1011", "101", "1"); }, "超出最大购买数量"},
+      {[&] { return send<UpdateShopCartApi>(cartIds(), "-1"); }, "数量不正确"},
+      {[&] { return send<UpdateShopCartApi>(cartIds(), huge); }, "数量不正确"},
+      {[&] { return send<DeleteBookingOrderApi>("101-" + huge); }, "数量不正确"},
+      {[&] { return send<DeleteBookingOrderApi>("101--5"); }, "数量不正确"},
+      {[&] { return send<SaleGoodsApi>("101-" + huge); }, "数量不正确"},
+      {[&] { return send<GetOrderListApi>(0UL, std::string()); }, "页码不正确"},
+      {[&] { return send<BalanceDetailApi>("", "", huge); }, "页码不正确"},
+      {[&] { return send<BalanceDetailApi>("", "", "-1"); }, "页码不正确"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    auto api = cases[i].request();
+    EXPECT_EQ(api->done(), cases[i].refusal == nullptr) << api->errorMsg().value_or("");
+    if (cases[i].refusal) {
+      EXPECT_EQ(api->errorMsg(), cases[i].refusal);
+    }
+  }
+  const auto lines = state([](SampleState& s) { return s.cartLines; });
+  ASSERT_EQ(lines.size(), 1u) << "the refused adds left no line";
+  EXPECT_EQ(lines.front().number, SampleState::kMostPieces);
+  auto quote = send<CreateOrderApi>(cartIds(), "403");
+  ASSERT_TRUE(quote->done());
+  EXPECT_EQ(kit::field(kit::field(quote->result(), "prepay"), "order_goods_number"), SampleState::kMostPieces - 500)
+      << "the pieces beyond the stock are booked, none lost";
+}
+
+// Two of goods 101 named in one sale count together against the stock.
+TEST_F(SampleServerTest, ARetailSaleCountsEachGoodsOnceHoweverOftenNamed) {
+  const long long left = state([](SampleState& s) { return s.lastStock(SampleSeed::kMainAgent, 101); });
+  const std::string half = std::to_string(left / 2 + 1);
+  EXPECT_EQ(send<SaleGoodsApi>("101-" + half + ",101-" + half)->errorMsg(), "芸汐玻尿酸补水面膜库存不足");
+  EXPECT_TRUE(send<SaleGoodsApi>("101-1,101-2,")->done());
+  EXPECT_EQ(state([](SampleState& s) { return s.lastStock(SampleSeed::kMainAgent, 101); }), left - 3);
+}
+
+// A balance near the top takes no top-up beyond it; freight of the smallest steps at the
+// largest price a template takes stops at the largest sum rather than wrap.
+TEST_F(SampleServerTest, BalancesAndFreightStopShortOfWrapping) {
+  state([](SampleState& s) { s.agent(SampleSeed::kMainAgent)->balance = SampleWalletDesk::kLargestBalance - 100; });
+  EXPECT_EQ(send<GetRePayOrderApi>("alipay", "2")->errorMsg(), "余额超出上限");
+  EXPECT_TRUE(send<GetRePayOrderApi>("alipay", "1")->done());
+  EXPECT_EQ(agent(SampleSeed::kMainAgent).balance, SampleWalletDesk::kLargestBalance);
+
+  const long long dearest = *SampleMoney::parse("9999999999.99");
+  const SampleFreightTemplate steep{990, SampleSeed::kTopAgent, 1, 440000, "0.01", dearest, "0.01", dearest, false};
+  const long long grams = 10 * SampleState::kMostPieces * 300;  // ten full lines of goods 101
+  EXPECT_EQ(SampleState::freight(steep, grams), std::numeric_limits<long long>::max());
+  EXPECT_EQ(SampleMoney::add(std::numeric_limits<long long>::max(), 1), std::numeric_limits<long long>::max());
+  EXPECT_EQ(SampleMoney::text(std::numeric_limits<long long>::min()), "-92233720368547758.08");
+}
+
+// Lists come newest first (orders of one moment as they were made), filtered, a page at a
+// time, however the orders were added.
+TEST_F(SampleServerTest, OrderListsPageTheirOwnersOrdersNewestFirst) {
+  std::vector<long long> expected;  // 李娜's orders of status 5, newest first
+  state([&](SampleState& s) {
+    for (long long i = 0; i < 25; ++i) {
+      SampleOrder order;
+      order.id = 9000 + i;
+      order.sn = "LZT" + std::to_string(i);
+      order.buyerId = i % 5 == 4 ? SampleSeed::kCityAgent : SampleSeed::kMainAgent;
+      order.consignorId = SampleSeed::kTopAgent;
+      order.status = i % 2 ? SampleOrderStatus::Done : SampleOrderStatus::Shipped;
+      order.createdAt = s.now - static_cast<double>(i % 7) * 3600;  // older and newer mixed, some at one moment
+      s.orders.push_back(order);
+    }
+    for (const auto& order : s.orders) {
+      if (order.buyerId == SampleSeed::kMainAgent && order.status == SampleOrderStatus::Done) expected.push_back(order.id);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](long long a, long long b) { return s.order(a)->createdAt > s.order(b)->createdAt; });
+  });
+  std::vector<long long> listed;
+  for (unsigned long page = 1; page <= 3; ++page) {
+    auto api = send<GetOrderListApi>(page, std::string("5"));
+    ASSERT_TRUE(api->done());
+    EXPECT_EQ(kit::field(api->result(), "total"), static_cast<long long>(expected.size()));
+    for (const auto& row : kit::field(api->result(), "data")) listed.push_back(kit::value::integerValue(kit::field(row, "id")));
+  }
+  EXPECT_EQ(listed, expected);
+  auto all = send<GetOrderListApi>(1UL, std::string());
+  EXPECT_EQ(kit::field(all->result(), "total"), 6 + 20) << "her six seeded and twenty of the new";
+}
+
+// The partner page carries links the app acts on (an order text to pay; a page to share with
+// its text and picture) and answers below its base; the usage page has its text.
+TEST_F(SampleServerTest, ThePartnerAndUsagePagesAreServedBelowTheirAddresses) {
+  auto fetch = [](const std::string& url) {
+    auto response = kit::SynchronousRequest::send(url, "GET", {}, "", 5);
+    return response && response->status == 200 ? response->body : std::string();
+  };
+  const std::string base = sample_.partnerBaseUrl();
+  ASSERT_EQ(base, sample_.baseUrl().substr(0, sample_.baseUrl().size() - 4) + "partner/");
+  const kit::HtmlDocument page(fetch(base + "?uuid=%3Cb%3E&ueid=&level=2&appType=IOS"));
+  EXPECT_EQ(page.title(), "雀鸣社");
+  EXPECT_NE(page.html().find("&lt;b&gt;"), std::string::npos) << "the query shows as text, not markup";
+  std::vector<std::string> bridge;
+  for (const auto& link : page.links()) {
+    if (link.href.rfind("lz:", 0) == 0) bridge.push_back(link.href);
+  }
+  ASSERT_EQ(bridge.size(), 2u);
+  const auto order = QuemingBridgeLink::chargeOrder(bridge[0]);
+  ASSERT_TRUE(order) << bridge[0];
+  EXPECT_EQ(bridge[0], "lz:charge:" + *order) << "the whole order text, no \":\" in it";
+  EXPECT_NE(order->find("total_fee=\"10.00\""), std::string::npos);
+  const auto share = QuemingBridgeLink::share(bridge[1]);
+  ASSERT_TRUE(share) << bridge[1];
+  EXPECT_EQ(share->link.rfind("url=" + base + "&", 0), 0u) << share->link;
+  EXPECT_EQ(share->text, "和我一起在雀鸣社赚雀鸣币");
+  EXPECT_EQ(share->imageUrl, sample_.baseUrl() + "img/partner-share.png");
+  for (const char* answer : {"succeed", "failure", "shareSucceed"}) {
+    EXPECT_FALSE(kit::HtmlDocument(fetch(base + answer + "?uuid=u&appType=IOS")).title().empty()) << answer;
+  }
+  EXPECT_EQ(kit::HtmlDocument(fetch(sample_.usagePageUrl())).title(), "使用说明");
+}
+
+// Two servers on one fixed clock draw the same codes; on the real clock each draws its own.
+TEST_F(SampleServerTest, AServerOnAFixedClockDrawsTheSameCodesEveryRun) {
+  const std::string mobile = agent(SampleSeed::kMainAgent).mobile;
+  auto drawn = [&](SampleServer& server) {
+    return server.inspect([&](SampleState& s) { return s.sendSms(mobile, "bank") + s.newToken(); });
+  };
+  SampleServer other;
+  sample_.reset(1768478400);
+  other.reset(1768478400);
+  EXPECT_EQ(drawn(sample_), drawn(other));
+  sample_.reset();
+  other.reset();
+  EXPECT_NE(drawn(sample_), drawn(other));
 }
 
 }  // namespace

@@ -1,25 +1,56 @@
 // The sample server on its own: the stand-in for the application server that the run command
 // starts when no server address is configured.
 //
-//   lanzhi-sample-server               serves on a free loopback port until SIGTERM or SIGINT;
-//                                      the first line it prints is the app's server address,
-//                                      then the sample accounts, then an empty line; each
-//                                      SMS code it sends goes to the error stream
-//   lanzhi-sample-server --configured  serves nothing; exits 0 when the settings file or the
-//                                      environment names a server address, 1 when not
+//   lanzhi-sample-server               serves on a free loopback port until SIGTERM, SIGINT or
+//                                      SIGHUP, or until the process that started it ends
+//                                      (however it ends); the first line it prints is the
+//                                      app's server address, then the sample accounts, then
+//                                      an empty line; each SMS code it sends goes to the error
+//                                      stream. Below the same port: the partner page at
+//                                      /partner/ and the usage page at /usage.html.
+//   lanzhi-sample-server --configured [SETTING]
+//                                      serves nothing; exits 0 when the settings file or the
+//                                      environment names the setting (api_base_url, the
+//                                      default; partner_base_url; usage_page_url), 1 when not
+//
+// $LANZHI_LAUNCHER_PID, when set, names the process that started it: if that has already
+// ended, the server does not start.
 #include "app/AppSettings.h"
 #include "support/sample/SampleServer.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 namespace {
 
 int usage() {
-  std::cerr << "usage: lanzhi-sample-server [--configured]\n";
+  std::cerr << "usage: lanzhi-sample-server [--configured [api_base_url|partner_base_url|usage_page_url]]\n";
   return 2;
+}
+
+// 0 when the settings name `setting`, 1 when not, 2 for a setting not asked about here.
+int configured(const std::string& setting) {
+  const lz::AppSettings settings = lz::AppSettings::load();
+  if (setting == "api_base_url") return settings.apiBaseUrlConfigured() ? 0 : 1;
+  if (setting == "partner_base_url") return settings.partnerBaseUrl().empty() ? 1 : 0;
+  if (setting == "usage_page_url") return settings.usagePageUrl().empty() ? 1 : 0;
+  return usage();
+}
+
+// The kernel sends SIGTERM, one of the stop signals, when the process that started the server
+// ends, even by SIGKILL. Answers whether it ended before that was asked for.
+bool starterGone() {
+  const pid_t starter = getppid();
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  const char* launcher = std::getenv("LANZHI_LAUNCHER_PID");
+  const pid_t expected = launcher && *launcher ? static_cast<pid_t>(std::atol(launcher)) : starter;
+  return getppid() != expected;
 }
 
 // The signals that end the server, held back from every thread so that main waits for them.
@@ -46,13 +77,14 @@ void printAccounts(const lz::test::SampleServer& sample) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2) return usage();
-  if (argc == 2) {
+  if (argc > 3) return usage();
+  if (argc >= 2) {
     if (std::strcmp(argv[1], "--configured") != 0) return usage();
-    return lz::AppSettings::load().apiBaseUrlConfigured() ? 0 : 1;
+    return configured(argc == 3 ? argv[2] : "api_base_url");
   }
   const sigset_t signals = stopSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  if (starterGone()) return 1;
   lz::test::SampleServer sample;
   if (sample.http().port() <= 0) {
     std::cerr << "lanzhi-sample-server: no loopback port could be had\n";

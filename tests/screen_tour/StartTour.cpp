@@ -16,6 +16,10 @@
 #include "sdk/AlipayClient.h"
 #include "shell/LoadingViewController.h"
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace lz::test {
 namespace {
 
@@ -45,6 +49,42 @@ class StartTour : public ScreenTour {
       driver_.tap(cell->addButton());
       driver_.pump();
     }
+  }
+
+  // "提交" sends an add to the cart for each chosen goods at once, and they may reach the
+  // server in either order. They are held until all are in, and the agent's cart lines are put
+  // in one order (by goods, ids rising) before the app reads the cart: every run draws the
+  // same order confirmation.
+  void submitFirstGoods(long long agentId, std::size_t adds) {
+    TestServer& server = sample().http();
+    const std::string addPath = sample().baseUrl().substr(server.url("").size()) + "cart/addGoodsToCart";
+    const std::size_t before = server.requestsTo(addPath).size();
+    server.hold();
+    ASSERT_TRUE(driver_.tap("提交"));
+    const bool allIn = kit::RunLoop::main().runUntil([&] { return server.requestsTo(addPath).size() >= before + adds; }, 10);
+    sample().inspect([agentId](SampleState& state) {
+      std::vector<SampleCartLine*> lines;
+      for (auto& line : state.cartLines) {
+        if (line.agentId == agentId) lines.push_back(&line);
+      }
+      std::vector<SampleCartLine> ordered;
+      std::vector<long long> ids;
+      for (const auto* line : lines) {
+        ordered.push_back(*line);
+        ids.push_back(line->id);
+      }
+      std::sort(ordered.begin(), ordered.end(), [](const SampleCartLine& a, const SampleCartLine& b) {
+        return std::tie(a.goodsId, a.skuId) < std::tie(b.goodsId, b.skuId);
+      });
+      std::sort(ids.begin(), ids.end());
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        *lines[i] = ordered[i];
+        lines[i]->id = ids[i];
+      }
+    });
+    server.releaseAll();
+    EXPECT_TRUE(allIn) << "the adds to the cart did not all arrive";
+    settle();
   }
 };
 
@@ -115,8 +155,7 @@ TEST_F(StartTour, WelcomeLoginRegistrationAndTheFirstOrder) {
   ASSERT_TRUE(goods);
   addPieces(*goods, 0, 2);
   addPieces(*goods, 3, 1);
-  ASSERT_TRUE(driver_.tap("提交"));
-  settle();
+  submitFirstGoods(SampleSeed::kNewAgent, 2);
   auto confirmation = driver_.topScreenAs<comfirmOrderViewController>();
   ASSERT_TRUE(confirmation);
   chooseCourier(*confirmation, "圆通速递（广东省）");

@@ -78,8 +78,8 @@ kit::Json accountRegister(Exchange& exchange) {
   agent.mobile = exchange.value("mobile");
   agent.passwordDigest = kit::crypto::md5Hex(exchange.value("password"));
   agent.payPasswordDigest = kit::crypto::md5Hex(exchange.value("pay_password"));
-  agent.token = SampleState::newToken();
-  agent.uuid = SampleState::newToken().substr(0, 16);
+  agent.token = state.newToken();
+  agent.uuid = state.newToken().substr(0, 16);
   agent.name = exchange.value("cid_name");
   agent.sex = exchange.value("sex").empty() ? "1" : exchange.value("sex");
   agent.cid = exchange.value("cid");
@@ -203,10 +203,10 @@ constexpr AccountLevelTask kAccountLevelTasks[] = {
 
 long long accountGoodsBought(const SampleState& state, long long agentId) {
   long long bought = 0;
-  for (const auto& order : state.orders) {
-    if (order.buyerId == agentId && order.status != SampleOrderStatus::Cancelled &&
-        order.status != SampleOrderStatus::Unpaid) {
-      bought += order.goodsPrice;
+  for (std::size_t at : state.ordersOf(agentId, false)) {
+    const SampleOrder& order = state.orders[at];
+    if (order.status != SampleOrderStatus::Cancelled && order.status != SampleOrderStatus::Unpaid) {
+      bought = SampleMoney::add(bought, order.goodsPrice);
     }
   }
   return bought;
@@ -292,10 +292,10 @@ kit::Json accountLevelList(Exchange& exchange) {
   return Exchange::done(levels);
 }
 
-std::string accountNewCode() {
+std::string accountNewCode(SampleState& state) {
   static constexpr char kLetters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
   std::string code = "LZ";
-  for (unsigned char byte : kit::crypto::randomBytes(6)) code += kLetters[byte % (sizeof kLetters - 1)];
+  for (unsigned char byte : state.drawBytes(6)) code += kLetters[byte % (sizeof kLetters - 1)];
   return code;
 }
 
@@ -306,7 +306,7 @@ kit::Json accountCreateInviteCode(Exchange& exchange) {
   if (std::find(allowed.begin(), allowed.end(), level) == allowed.end()) return Exchange::refused("不能为该级别生成邀请码");
   if (exchange.value("type").empty()) return Exchange::refused("请选择代理品牌");
   state.inviteCodes.push_back(
-      {state.nextId(), exchange.me().id, accountNewCode(), static_cast<int>(level), exchange.value("type"), state.now, 0});
+      {state.nextId(), exchange.me().id, accountNewCode(state), static_cast<int>(level), exchange.value("type"), state.now, 0});
   return Exchange::done(SampleViews::inviteCode(state, state.inviteCodes.back()));
 }
 

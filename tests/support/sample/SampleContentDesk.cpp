@@ -4,6 +4,7 @@
 #include "kit/foundation/Text.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace lz::test {
 
@@ -43,27 +44,30 @@ std::string contentCategoryName(const std::vector<SampleCategory>& categories, l
 // Category "0" (or none) lists every category; a search keeps the titles holding its text.
 kit::Json contentArticles(Exchange& exchange) {
   SampleState& state = exchange.state();
+  const auto page = exchange.page();
+  if (!page) return Exchange::refused(Exchange::kBadPage);
   const long long categoryId = exchange.number("category_id");
   const std::string search = kit::text::trim(exchange.value("search"));
-  std::vector<kit::Json> rows;
-  for (auto it = state.articles.rbegin(); it != state.articles.rend(); ++it) {
-    if (categoryId > 0 && it->categoryId != categoryId) continue;
-    if (!search.empty() && it->title.find(search) == std::string::npos) continue;
-    const std::string at = SampleState::timeText(it->createdAt);
-    rows.push_back({{"id", it->id},
-                    {"article_category_id", it->categoryId},
-                    {"category_name", contentCategoryName(state.articleCategories, it->categoryId)},
-                    {"title", it->title},
-                    {"pic", SampleViews::pictureUrl(state, it->picture)},
-                    {"content", it->content},
-                    {"level", "0"},
-                    {"level_name", "全部"},
-                    {"prevent_users", ""},
-                    {"is_show", 1},
-                    {"created_at", at},
-                    {"updated_at", at}});
-  }
-  return Exchange::done(SampleViews::page(rows, std::max<long long>(1, exchange.number("page"))));
+  const auto keep = [&](const SampleArticle& article) {
+    return (categoryId <= 0 || article.categoryId == categoryId) &&
+           (search.empty() || article.title.find(search) != std::string::npos);
+  };
+  const auto row = [&](const SampleArticle& article) -> kit::Json {
+    const std::string at = SampleState::timeText(article.createdAt);
+    return {{"id", article.id},
+            {"article_category_id", article.categoryId},
+            {"category_name", contentCategoryName(state.articleCategories, article.categoryId)},
+            {"title", article.title},
+            {"pic", SampleViews::pictureUrl(state, article.picture)},
+            {"content", article.content},
+            {"level", "0"},
+            {"level_name", "全部"},
+            {"prevent_users", ""},
+            {"is_show", 1},
+            {"created_at", at},
+            {"updated_at", at}};
+  };
+  return Exchange::done(SampleViews::pageOf(state.articles | std::views::reverse, *page, keep, row));
 }
 
 kit::Json contentVideoRow(SampleState& state, const SampleVideo& video, long long agentId) {
@@ -91,12 +95,12 @@ kit::Json contentVideoRow(SampleState& state, const SampleVideo& video, long lon
 
 kit::Json contentVideos(Exchange& exchange) {
   SampleState& state = exchange.state();
+  const auto page = exchange.page();
+  if (!page) return Exchange::refused(Exchange::kBadPage);
   const long long categoryId = exchange.number("category_id");
-  std::vector<kit::Json> rows;
-  for (const auto& video : state.videos) {
-    if (categoryId <= 0 || video.categoryId == categoryId) rows.push_back(contentVideoRow(state, video, exchange.me().id));
-  }
-  return Exchange::done(SampleViews::page(rows, std::max<long long>(1, exchange.number("page"))));
+  const auto keep = [&](const SampleVideo& video) { return categoryId <= 0 || video.categoryId == categoryId; };
+  const auto row = [&](const SampleVideo& video) { return contentVideoRow(state, video, exchange.me().id); };
+  return Exchange::done(SampleViews::pageOf(state.videos, *page, keep, row));
 }
 
 SampleVideo* contentVideo(SampleState& state, long long id) {
@@ -136,11 +140,10 @@ kit::Json contentMessageRow(SampleState& state, const SampleMessage& message) {
 
 kit::Json contentMessages(Exchange& exchange) {
   SampleState& state = exchange.state();
-  std::vector<kit::Json> rows;
-  for (auto it = state.messages.rbegin(); it != state.messages.rend(); ++it) {
-    if (it->agentId == exchange.me().id) rows.push_back(contentMessageRow(state, *it));
-  }
-  return Exchange::done(SampleViews::page(rows, std::max<long long>(1, exchange.number("page"))));
+  const auto page = exchange.page();
+  if (!page) return Exchange::refused(Exchange::kBadPage);
+  const auto row = [&](std::size_t at) { return contentMessageRow(state, state.messages[at]); };
+  return Exchange::done(SampleViews::pageOf(state.messagesOf(exchange.me().id) | std::views::reverse, *page, row));
 }
 
 SampleMessage* contentMessage(Exchange& exchange) {
@@ -165,9 +168,9 @@ kit::Json contentMessageInfo(Exchange& exchange) {
 
 kit::Json contentUnread(Exchange& exchange) {
   const auto& messages = exchange.state().messages;
-  return Exchange::done(static_cast<long long>(std::count_if(messages.begin(), messages.end(), [&](const SampleMessage& message) {
-    return message.agentId == exchange.me().id && !message.read;
-  })));
+  const auto& mine = exchange.state().messagesOf(exchange.me().id);
+  return Exchange::done(static_cast<long long>(
+      std::count_if(mine.begin(), mine.end(), [&](std::size_t at) { return !messages[at].read; })));
 }
 
 kit::Json contentFeedback(Exchange& exchange) {

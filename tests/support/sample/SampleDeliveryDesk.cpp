@@ -123,7 +123,9 @@ SampleOrder* deliveryOrderToForward(Exchange& exchange, std::string& problem) {
 long long deliveryGrams(SampleState& state, const SampleOrder& order) {
   long long grams = 0;
   for (const auto& line : order.lines) {
-    if (const SampleGoods* goods = state.findGoods(line.goodsId)) grams += goods->weightGrams * line.number;
+    if (const SampleGoods* goods = state.findGoods(line.goodsId)) {
+      grams = SampleMoney::add(grams, SampleMoney::times(goods->weightGrams, line.number));
+    }
   }
   return grams;
 }
@@ -166,7 +168,7 @@ kit::Json deliveryForward(Exchange& exchange, bool company) {
   drop.status = SampleOrderStatus::AwaitingShipment;
   for (auto line : original->lines) {
     if (const SampleGoods* goods = state.findGoods(line.goodsId)) line.unitPrice = SampleState::userPrice(*goods, me.level);
-    drop.goodsPrice += line.unitPrice * line.number;
+    drop.goodsPrice = SampleMoney::add(drop.goodsPrice, SampleMoney::times(line.unitPrice, line.number));
     drop.lines.push_back(line);
   }
   drop.freightPrice = SampleState::freight(*freight, deliveryGrams(state, *original));
@@ -175,8 +177,9 @@ kit::Json deliveryForward(Exchange& exchange, bool company) {
   drop.consignee = original->consignee;
   drop.fromAgentOrderId = original->id;
   drop.createdAt = state.now;
-  if (me.balance < drop.goodsPrice + drop.freightPrice) return Exchange::refused("余额不足，请先充值");
-  state.move(me, SampleMovement::OrderPayment, -(drop.goodsPrice + drop.freightPrice));
+  const long long total = SampleMoney::add(drop.goodsPrice, drop.freightPrice);
+  if (me.balance < total) return Exchange::refused("余额不足，请先充值");
+  state.move(me, SampleMovement::OrderPayment, -total);
   original->isAgent = true;
   original->toAgentOrderId = drop.id;
   original->status = SampleOrderStatus::AwaitingShipment;

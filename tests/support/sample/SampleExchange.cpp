@@ -23,6 +23,32 @@ bool SampleExchange::has(const std::string& key) const {
 
 long long SampleExchange::number(const std::string& key) const { return kit::value::integerValue(kit::Json(value(key))); }
 
+std::optional<long long> SampleExchange::whole(const std::string& key, long long least, long long most) const {
+  return wholeNumber(value(key), least, most);
+}
+
+std::optional<long long> SampleExchange::wholeNumber(std::string_view text, long long least, long long most) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  // Compared with the bounds as it grows, so no number is too long to read.
+  const long long bound = negative ? -least : most;
+  long long magnitude = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    if (magnitude > (bound - (c - '0')) / 10) return std::nullopt;
+    magnitude = magnitude * 10 + (c - '0');
+  }
+  const long long number = negative ? -magnitude : magnitude;
+  if (number < least || number > most) return std::nullopt;
+  return number;
+}
+
+std::optional<long long> SampleExchange::page() const {
+  if (value("page").empty()) return 1;
+  return whole("page", 1, kMostPage);
+}
+
 const TestServer::Part* SampleExchange::file(const std::string& name) const {
   const TestServer::Part* part = request_.part(name);
   return part && !part->fileName.empty() ? part : nullptr;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lz::test {
 
@@ -21,8 +22,18 @@ class SampleExchange {
   // "" when the request has none.
   std::string value(const std::string& key) const;
   bool has(const std::string& key) const;
-  // The value read as a whole number (0 when it is none).
+  // The value read as a whole number (0 when it is none; a number too large for one reads as
+  // the largest): for ids, which then name nothing.
   long long number(const std::string& key) const;
+  // The value as a whole number from `least` to `most` (decimal digits, a minus sign allowed);
+  // nothing when it is missing, anything else, or out of that range.
+  std::optional<long long> whole(const std::string& key, long long least, long long most) const;
+  static std::optional<long long> wholeNumber(std::string_view text, long long least, long long most);
+  // The page a list asks for: 1 when it names none; nothing for one from outside 1 to kMostPage.
+  std::optional<long long> page() const;
+  static constexpr long long kMostPage = 100000;
+  static constexpr const char* kBadPage = "页码不正确";
+  static constexpr const char* kBadNumber = "数量不正确";
   // A file part of a multipart body.
   const TestServer::Part* file(const std::string& name) const;
   // The session token wherever it travels: query or argument.

@@ -3,6 +3,7 @@
 #include "kit/foundation/Value.h"
 
 #include <cstdlib>
+#include <limits>
 
 namespace lz::test {
 
@@ -28,9 +29,22 @@ std::optional<long long> SampleMoney::parse(std::string_view text) {
   return cents;
 }
 
+long long SampleMoney::add(long long a, long long b) {
+  long long sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+}
+
+long long SampleMoney::times(long long a, long long b) {
+  long long product = 0;
+  if (!__builtin_mul_overflow(a, b, &product)) return product;
+  return (a < 0) == (b < 0) ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+}
+
 std::string SampleMoney::text(long long cents) {
-  const long long magnitude = std::llabs(cents);
-  return kit::format("%s%lld.%02lld", cents < 0 ? "-" : "", magnitude / 100, magnitude % 100);
+  const unsigned long long magnitude =
+      cents < 0 ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
+  return kit::format("%s%llu.%02llu", cents < 0 ? "-" : "", magnitude / 100, magnitude % 100);
 }
 
 }  // namespace lz::test

@@ -15,7 +15,10 @@ class SampleMoney {
   // 1234 gives "12.34", -5 gives "-0.05".
   static std::string text(long long cents);
   // The share of `cents` given in per cent, rounded down to a cent.
-  static long long percent(long long cents, long long perCent) { return cents * perCent / 100; }
+  static long long percent(long long cents, long long perCent) { return times(cents, perCent) / 100; }
+  // Sums and products that stop at the largest (or smallest) whole number rather than wrap.
+  static long long add(long long a, long long b);
+  static long long times(long long a, long long b);
 };
 
 }  // namespace lz::test

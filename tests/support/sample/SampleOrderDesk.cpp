@@ -1,8 +1,10 @@
 #include "SampleOrderDesk.h"
 
+#include "SampleMoney.h"
 #include "SampleViews.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace lz::test {
 
@@ -10,20 +12,19 @@ namespace {
 
 using Exchange = SampleExchange;
 
-// Newest first.
+// Newest first, from the index of the agent's orders: a page costs the same however many
+// orders the server holds.
 kit::Json orderList(Exchange& exchange, bool child) {
   SampleState& state = exchange.state();
+  const auto page = exchange.page();
+  if (!page) return Exchange::refused(Exchange::kBadPage);
   const std::string status = exchange.value("status");
-  std::vector<const SampleOrder*> chosen;
-  for (const auto& order : state.orders) {
-    const long long owner = child ? order.consignorId : order.buyerId;
-    if (owner == exchange.me().id && SampleState::matchesFilter(order, status)) chosen.push_back(&order);
-  }
-  std::stable_sort(chosen.begin(), chosen.end(),
-                   [](const SampleOrder* a, const SampleOrder* b) { return a->createdAt > b->createdAt; });
-  std::vector<kit::Json> rows;
-  for (const auto* order : chosen) rows.push_back(SampleViews::order(state, *order));
-  return Exchange::done(SampleViews::page(rows, std::max<long long>(1, exchange.number("page"))));
+  const auto newestFirst = state.ordersOf(exchange.me().id, child) | std::views::reverse;
+  const auto row = [&](std::size_t at) { return SampleViews::order(state, state.orders[at]); };
+  if (status.empty()) return Exchange::done(SampleViews::pageOf(newestFirst, *page, row));
+  const SampleState::OrderFilter matches = SampleState::orderFilter(status);
+  const auto keep = [&](std::size_t at) { return matches(state.orders[at]); };
+  return Exchange::done(SampleViews::pageOf(newestFirst, *page, keep, row));
 }
 
 kit::Json orderOwnList(Exchange& exchange) { return orderList(exchange, false); }
@@ -85,7 +86,7 @@ kit::Json orderCancel(Exchange& exchange) {
   if (order->firstOrder || order->upgradeOrder) return Exchange::refused("首单和升级单不能取消");
   order->status = SampleOrderStatus::Cancelled;
   if (SampleAgent* buyer = state.agent(order->buyerId)) {
-    state.move(*buyer, SampleMovement::Refund, order->goodsPrice + order->freightPrice);
+    state.move(*buyer, SampleMovement::Refund, SampleMoney::add(order->goodsPrice, order->freightPrice));
   }
   return Exchange::done("ok");
 }

@@ -4,12 +4,16 @@
 #include "SampleContentDesk.h"
 #include "SampleDeliveryDesk.h"
 #include "SampleOrderDesk.h"
+#include "SamplePages.h"
 #include "SamplePictures.h"
 #include "SampleShopDesk.h"
 #include "SampleTeamDesk.h"
 #include "SampleWalletDesk.h"
 
+#include "kit/foundation/Crypto.h"
+
 #include <chrono>
+#include <cstdint>
 #include <exception>
 
 namespace lz::test {
@@ -22,6 +26,12 @@ constexpr const char* kSampleVersion = "1.0.0";
 
 double sampleRealTime() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::uint64_t sampleRandomSeed() {
+  std::uint64_t seed = 0;
+  for (unsigned char byte : kit::crypto::randomBytes(8)) seed = seed << 8 | byte;
+  return seed;
 }
 
 // Texts the client sent that are not UTF-8 come back replaced rather than failing the reply.
@@ -47,6 +57,7 @@ SampleServer::SampleServer() : http_(std::make_unique<TestServer>()) {
                      [this](const TestServer::Request& request) { return picture(request); });
   http_->handleUnder("GET", std::string(kSampleApiPrefix) + "page/",
                      [this](const TestServer::Request& request) { return page(request); });
+  SamplePages::addTo(*http_, http_->url(""));
   http_->handle("GET", kSampleStoreLookupPath, [](const TestServer::Request&) {
     return sampleJsonReply({{"resultCount", 1}, {"results", kit::Json::array({{{"version", kSampleVersion}}})}});
   });
@@ -60,12 +71,18 @@ std::string SampleServer::baseUrl() const { return http_->url(kSampleApiPrefix);
 
 std::string SampleServer::storeLookupUrl() const { return http_->url(std::string(kSampleStoreLookupPath) + "?id=1"); }
 
+std::string SampleServer::partnerBaseUrl() const { return http_->url(SamplePages::kPartnerPath); }
+
+std::string SampleServer::usagePageUrl() const { return http_->url(SamplePages::kUsagePath); }
+
 void SampleServer::reset(std::optional<double> now) {
   std::lock_guard<std::mutex> lock(mutex_);
   fixedTime_ = now;
   state_ = SampleState{};
   state_.baseUrl = baseUrl();
   state_.now = now.value_or(sampleRealTime());
+  // On a fixed clock the draws are fixed too (the same codes every run); else by chance.
+  state_.seedDraws(now ? static_cast<std::uint64_t>(*now) : sampleRandomSeed());
   SampleSeed::plant(state_);
 }
 

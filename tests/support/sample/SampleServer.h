@@ -35,6 +35,9 @@ class SampleServer {
   std::string baseUrl() const;
   // The store's version lookup for this app, answered here too.
   std::string storeLookupUrl() const;
+  // The stand-in partner page's base address and the usage page (SamplePages).
+  std::string partnerBaseUrl() const;
+  std::string usagePageUrl() const;
   TestServer& http() { return *http_; }
 
   // Plants the data set afresh as it stands at `now` and keeps the server's clock there

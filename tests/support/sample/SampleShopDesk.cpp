@@ -13,16 +13,18 @@ namespace {
 
 using Exchange = SampleExchange;
 
+constexpr const char* kShopTooManyPieces = "超出最大购买数量";
+
 long long shopConsignor(const SampleAgent& agent) { return agent.parentId ? agent.parentId : SampleState::kCompanyId; }
 
-// "12,15" (or "12,15," and spaces) as ids.
+// "12,15" (or "12,15," and spaces) as ids, each once.
 std::vector<long long> shopIdList(const std::string& text) {
   std::vector<long long> ids;
   std::stringstream stream(text);
   std::string item;
   while (std::getline(stream, item, ',')) {
     const long long id = kit::value::integerValue(kit::Json(item));
-    if (id > 0) ids.push_back(id);
+    if (id > 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   }
   return ids;
 }
@@ -50,9 +52,11 @@ kit::Json shopGoodsList(Exchange& exchange) {
       return descending ? a->price > b->price : a->price < b->price;
     });
   }
-  std::vector<kit::Json> rows;
-  for (const auto* goods : chosen) rows.push_back(SampleViews::goodsRow(state, *goods, exchange.me().level));
-  return Exchange::done(SampleViews::page(rows, std::max<long long>(1, exchange.number("page"))));
+  const auto page = exchange.page();
+  if (!page) return Exchange::refused(Exchange::kBadPage);
+  return Exchange::done(SampleViews::pageOf(chosen, *page, [&](const SampleGoods* goods) {
+    return SampleViews::goodsRow(state, *goods, exchange.me().level);
+  }));
 }
 
 kit::Json shopGoodsDetail(Exchange& exchange) {
@@ -77,15 +81,22 @@ SampleCartLine* shopCartLine(SampleState& state, long long agentId, long long id
   return nullptr;
 }
 
-void shopAddToCart(SampleState& state, long long agentId, long long goodsId, long long skuId, long long number) {
+// Adds the pieces to the agent's line of the goods and size; refuses (false) when the line
+// would hold more than a line may.
+bool shopAddToCart(SampleState& state, long long agentId, long long goodsId, long long skuId, long long number) {
   for (auto& line : state.cartLines) {
     if (line.agentId == agentId && line.goodsId == goodsId && line.skuId == skuId) {
+      if (line.number > SampleState::kMostPieces - number) return false;
       line.number += number;
-      return;
+      return true;
     }
   }
   state.cartLines.push_back({state.nextId(), agentId, goodsId, skuId, number, state.now});
+  return true;
 }
+
+// The pieces a cart request names: from 1 to the most a line may hold.
+std::optional<long long> shopPieces(Exchange& exchange) { return exchange.whole("number", 1, SampleState::kMostPieces); }
 
 kit::Json shopCartAdd(Exchange& exchange) {
   SampleState& state = exchange.state();
@@ -94,20 +105,22 @@ kit::Json shopCartAdd(Exchange& exchange) {
   const long long skuId = exchange.number("sku_id");
   const bool knownSku = std::any_of(goods->skus.begin(), goods->skus.end(), [&](const SampleSku& sku) { return sku.id == skuId; });
   if (!knownSku) return Exchange::refused("请选择规格");
-  const long long number = exchange.number("number");
-  if (number < 1) return Exchange::refused("请选择数量");
-  shopAddToCart(state, exchange.me().id, goods->id, skuId, number);
-  return Exchange::done({{"number", number}});
+  const auto number = shopPieces(exchange);
+  if (!number) return Exchange::refused(Exchange::kBadNumber);
+  if (!shopAddToCart(state, exchange.me().id, goods->id, skuId, *number)) return Exchange::refused(kShopTooManyPieces);
+  return Exchange::done({{"number", *number}});
 }
 
 kit::Json shopFirstAddToCart(Exchange& exchange) {
   SampleState& state = exchange.state();
   const SampleGoods* goods = state.findGoods(exchange.number("goods_id"));
   if (!goods || goods->skus.empty()) return Exchange::refused("商品不存在");
-  const long long number = exchange.number("number");
-  if (number < 1) return Exchange::refused("请选择数量");
-  shopAddToCart(state, exchange.me().id, goods->id, goods->skus.front().id, number);
-  return Exchange::done({{"number", number}});
+  const auto number = shopPieces(exchange);
+  if (!number) return Exchange::refused(Exchange::kBadNumber);
+  if (!shopAddToCart(state, exchange.me().id, goods->id, goods->skus.front().id, *number)) {
+    return Exchange::refused(kShopTooManyPieces);
+  }
+  return Exchange::done({{"number", *number}});
 }
 
 kit::Json shopCartList(Exchange& exchange) {
@@ -141,9 +154,9 @@ kit::Json shopCartList(Exchange& exchange) {
 kit::Json shopCartSetNumber(Exchange& exchange) {
   SampleCartLine* line = shopCartLine(exchange.state(), exchange.me().id, exchange.number("cart_id"));
   if (!line) return Exchange::refused("购物车商品不存在");
-  const long long number = exchange.number("number");
-  if (number < 1) return Exchange::refused("数量不能小于1");
-  line->number = number;
+  const auto number = shopPieces(exchange);
+  if (!number) return Exchange::refused(Exchange::kBadNumber);
+  line->number = *number;
   return Exchange::done("ok");
 }
 
@@ -160,17 +173,22 @@ kit::Json shopCartDelete(Exchange& exchange) {
   return Exchange::done("ok");
 }
 
-// "5-2,7-1": the booked pieces of goods 5 and 7 leave the cart.
+// "5-2,7-1": the booked pieces of goods 5 and 7 leave the cart. Every item is read before
+// any leaves.
 kit::Json shopDeleteBooked(Exchange& exchange) {
   SampleState& state = exchange.state();
   std::stringstream stream(exchange.value("goods"));
   std::string item;
-  bool any = false;
+  std::vector<std::pair<long long, long long>> asked;  // goods id, pieces
   while (std::getline(stream, item, ',')) {
     const std::size_t dash = item.find('-');
     if (dash == std::string::npos) continue;
-    const long long goodsId = kit::value::integerValue(kit::Json(item.substr(0, dash)));
-    long long pieces = kit::value::integerValue(kit::Json(item.substr(dash + 1)));
+    const auto pieces = Exchange::wholeNumber(std::string_view(item).substr(dash + 1), 1, SampleState::kMostPieces);
+    if (!pieces) return Exchange::refused(Exchange::kBadNumber);
+    asked.emplace_back(kit::value::integerValue(kit::Json(item.substr(0, dash))), *pieces);
+  }
+  bool any = false;
+  for (auto [goodsId, pieces] : asked) {
     for (auto& line : state.cartLines) {
       if (line.agentId != exchange.me().id || line.goodsId != goodsId || pieces <= 0) continue;
       const long long taken = std::min(pieces, line.number);
@@ -201,7 +219,9 @@ struct ShopQuote {
   SampleFreightTemplate* freight = nullptr;
   std::string problem;
 
-  long long total() const { return common.goodsPrice + booked.goodsPrice + common.freight + booked.freight; }
+  long long goodsPrice() const { return SampleMoney::add(common.goodsPrice, booked.goodsPrice); }
+  long long freightPrice() const { return SampleMoney::add(common.freight, booked.freight); }
+  long long total() const { return SampleMoney::add(goodsPrice(), freightPrice()); }
 };
 
 void shopAddQuoteLine(SampleState& state, ShopQuoteGroup& group, const SampleCartLine& line, const SampleGoods& goods,
@@ -214,10 +234,10 @@ void shopAddQuoteLine(SampleState& state, ShopQuoteGroup& group, const SampleCar
                          {"goods_img", SampleViews::pictureUrl(state, goods.picture)},
                          {"user_price", SampleMoney::text(unit)},
                          {"number", pieces},
-                         {"order_total_price", SampleMoney::text(unit * pieces)}});
-  group.goodsPrice += unit * pieces;
-  group.pieces += pieces;
-  group.grams += goods.weightGrams * pieces;
+                         {"order_total_price", SampleMoney::text(SampleMoney::times(unit, pieces))}});
+  group.goodsPrice = SampleMoney::add(group.goodsPrice, SampleMoney::times(unit, pieces));
+  group.pieces = SampleMoney::add(group.pieces, pieces);
+  group.grams = SampleMoney::add(group.grams, SampleMoney::times(goods.weightGrams, pieces));
 }
 
 ShopQuote shopQuote(Exchange& exchange) {
@@ -241,7 +261,7 @@ ShopQuote shopQuote(Exchange& exchange) {
     shopAddQuoteLine(state, quote.common, *line, *goods, served, me.level);
     shopAddQuoteLine(state, quote.booked, *line, *goods, line->number - served, me.level);
   }
-  quote.freePostage = quote.common.goodsPrice + quote.booked.goodsPrice >= SampleShopDesk::kFreePostageFrom;
+  quote.freePostage = quote.goodsPrice() >= SampleShopDesk::kFreePostageFrom;
   const long long templateId = exchange.number("freight_template_id");
   SampleFreightTemplate* freight = state.freightTemplate(templateId);
   if (freight && freight->ownerId == shopConsignor(me) && !quote.freePostage) {
@@ -257,7 +277,7 @@ kit::Json shopGroupJson(const ShopQuoteGroup& group) {
           {"order_goods_price", SampleMoney::text(group.goodsPrice)},
           {"order_goods_number", group.pieces},
           {"freight_price", SampleMoney::text(group.freight)},
-          {"order_total_price", SampleMoney::text(group.goodsPrice + group.freight)}};
+          {"order_total_price", SampleMoney::text(SampleMoney::add(group.goodsPrice, group.freight))}};
 }
 
 kit::Json shopDefaultAddress(SampleState& state, long long agentId) {
@@ -304,8 +324,8 @@ SampleOrder shopOrderFrom(Exchange& exchange, const ShopQuote& quote, const Samp
     order.lines.push_back({goods.id, goods.name, goods.picture, state.categoryName(goods.categoryId), line->number,
                            SampleState::userPrice(goods, me.level)});
   }
-  order.goodsPrice = quote.common.goodsPrice + quote.booked.goodsPrice;
-  order.freightPrice = quote.common.freight + quote.booked.freight;
+  order.goodsPrice = quote.goodsPrice();
+  order.freightPrice = quote.freightPrice();
   order.freightTemplateId = quote.freight ? quote.freight->id : 0;
   order.expressName = quote.freight ? state.courierName(quote.freight->courierId) : "";
   order.consignee = {address.name, address.mobile, state.regionText(address)};

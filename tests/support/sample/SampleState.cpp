@@ -1,5 +1,7 @@
 #include "SampleState.h"
 
+#include "SampleMoney.h"
+
 #include "kit/foundation/Crypto.h"
 #include "kit/foundation/Dates.h"
 #include "kit/foundation/Value.h"
@@ -31,8 +33,7 @@ const SampleLevelRow* sampleLevelRow(int level) {
 
 // A number from 100000 to 999999: six digits, never a leading zero, so the screens that read
 // the code as a whole number see the same digits.
-std::string sampleSixDigits() {
-  const std::string bytes = kit::crypto::randomBytes(4);
+std::string sampleSixDigits(const std::string& bytes) {
   std::uint32_t value = 0;
   for (unsigned char c : bytes) value = value * 256 + c;
   return std::to_string(100000 + value % 900000);
@@ -42,13 +43,17 @@ std::string sampleSixDigits() {
 
 long long SampleState::nextId() { return ++lastId_; }
 
+std::string SampleState::drawBytes(std::size_t count) {
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>(draws_() & 0xff);
+  return bytes;
+}
+
 // --- Agents --------------------------------------------------------------------------------
 
 SampleAgent* SampleState::agent(long long id) {
-  for (auto& candidate : agents) {
-    if (candidate.id == id) return &candidate;
-  }
-  return nullptr;
+  const auto at = index_.agentAt(agents, id);
+  return at ? &agents[*at] : nullptr;
 }
 
 SampleAgent* SampleState::agentByToken(const std::string& token) {
@@ -74,9 +79,7 @@ std::string SampleState::agentName(long long id) {
 
 std::vector<SampleAgent*> SampleState::directSubordinates(long long agentId) {
   std::vector<SampleAgent*> found;
-  for (auto& candidate : agents) {
-    if (candidate.parentId == agentId) found.push_back(&candidate);
-  }
+  for (std::size_t at : index_.subordinatesOf(agents, agentId)) found.push_back(&agents[at]);
   return found;
 }
 
@@ -107,7 +110,7 @@ std::vector<int> SampleState::levelsBelow(int level) {
   return below;
 }
 
-std::string SampleState::newToken() { return kit::crypto::toHex(kit::crypto::randomBytes(16)); }
+std::string SampleState::newToken() { return kit::crypto::toHex(drawBytes(16)); }
 
 // --- Goods ---------------------------------------------------------------------------------
 
@@ -127,13 +130,13 @@ std::string SampleState::categoryName(long long categoryId) const {
 
 long long SampleState::userPrice(const SampleGoods& goods, int level) {
   const auto* row = sampleLevelRow(level);
-  return row ? goods.price * row->pricePerCent / 100 : goods.price;
+  return row ? SampleMoney::percent(goods.price, row->pricePerCent) : goods.price;
 }
 
 // --- Money ---------------------------------------------------------------------------------
 
 void SampleState::move(SampleAgent& agent, SampleMovement kind, long long amount) {
-  agent.balance += amount;
+  agent.balance = SampleMoney::add(agent.balance, amount);
   balanceEntries.push_back({nextId(), agent.id, kind, amount, agent.balance, now});
 }
 
@@ -142,24 +145,26 @@ void SampleState::move(SampleAgent& agent, SampleMovement kind, long long amount
 long long SampleState::codeStock(long long agentId, long long goodsId) const {
   auto in = stockIn.find({agentId, goodsId});
   auto out = stockOut.find({agentId, goodsId});
-  return (in == stockIn.end() ? 0 : in->second) - (out == stockOut.end() ? 0 : out->second);
+  return SampleMoney::add(in == stockIn.end() ? 0 : in->second, -(out == stockOut.end() ? 0 : out->second));
+}
+
+long long SampleState::lastStock(long long agentId, long long goodsId) const {
+  return SampleMoney::add(codeStock(agentId, goodsId), -retailSold(agentId, goodsId));
 }
 
 long long SampleState::retailSold(long long agentId, long long goodsId) const {
-  long long sold = 0;
-  for (const auto& sale : retailSales) {
-    if (sale.agentId == agentId && sale.goodsId == goodsId) sold += sale.number;
-  }
-  return sold;
+  return index_.piecesSold(retailSales, agentId, goodsId);
 }
 
 // --- Orders --------------------------------------------------------------------------------
 
 SampleOrder* SampleState::order(long long id) {
-  for (auto& candidate : orders) {
-    if (candidate.id == id) return &candidate;
-  }
-  return nullptr;
+  const auto at = index_.orderAt(orders, id);
+  return at ? &orders[*at] : nullptr;
+}
+
+const SampleIndex::Positions& SampleState::ordersOf(long long agentId, bool child) const {
+  return index_.ordersOf(orders, agentId, child);
 }
 
 std::string SampleState::newOrderSn() {
@@ -171,22 +176,22 @@ std::map<std::string, long long> SampleState::orderCounters(long long agentId, b
       {"all", ""},       {"cancel", "0"},       {"not_payment", "1"}, {"payment", "2"}, {"delivery", "4"},
       {"return_goods", "6"}, {"audit", "3"}, {"done", "5"},  {"agent", "22"},
   };
+  const auto& mine = ordersOf(agentId, child);
   std::map<std::string, long long> counters;
   for (const auto& [key, filter] : kCounterFilters) {
-    const std::string status = child && std::string(filter) == "22" ? "33" : filter;
-    counters[key] = std::count_if(orders.begin(), orders.end(), [&](const SampleOrder& order) {
-      return (child ? order.consignorId : order.buyerId) == agentId && matchesFilter(order, status);
-    });
+    const OrderFilter matches = orderFilter(child && std::string(filter) == "22" ? "33" : filter);
+    counters[key] = std::count_if(mine.begin(), mine.end(), [&](std::size_t at) { return matches(orders[at]); });
   }
   return counters;
 }
 
-bool SampleState::matchesFilter(const SampleOrder& order, const std::string& status) {
-  if (status.empty()) return true;
-  if (status == "22") return order.fromAgentOrderId > 0;
-  if (status == "33") return order.isAgent;
-  return kit::value::integerValue(kit::Json(status)) == static_cast<long long>(order.status) &&
-         !kit::value::leadingDecimal(status).empty();
+SampleState::OrderFilter SampleState::orderFilter(const std::string& status) {
+  if (status.empty()) return [](const SampleOrder&) { return true; };
+  if (status == "22") return [](const SampleOrder& order) { return order.fromAgentOrderId > 0; };
+  if (status == "33") return [](const SampleOrder& order) { return order.isAgent; };
+  if (kit::value::leadingDecimal(status).empty()) return [](const SampleOrder&) { return false; };
+  const long long wanted = kit::value::integerValue(kit::Json(status));
+  return [wanted](const SampleOrder& order) { return static_cast<long long>(order.status) == wanted; };
 }
 
 std::string SampleState::statusText(SampleOrderStatus status) {
@@ -205,10 +210,13 @@ std::string SampleState::statusText(SampleOrderStatus status) {
 void SampleState::finishOrder(SampleOrder& order) {
   order.status = SampleOrderStatus::Done;
   order.finishedAt = now;
-  for (const auto& line : order.lines) stockIn[{order.buyerId, line.goodsId}] += line.number;
+  for (const auto& line : order.lines) {
+    long long& held = stockIn[{order.buyerId, line.goodsId}];
+    held = SampleMoney::add(held, line.number);
+  }
   if (order.consignorId != kCompanyId && order.fromAgentOrderId == 0) {
     rebates.push_back({nextId(), order.consignorId, order.buyerId, order.id,
-                       order.goodsPrice * kRebatePerCent / 100, now, false});
+                       SampleMoney::percent(order.goodsPrice, kRebatePerCent), now, false});
   }
 }
 
@@ -222,7 +230,10 @@ bool SampleState::canShip(const SampleOrder& order) const {
 
 void SampleState::shipOrder(SampleOrder& order, const std::string& waybill) {
   if (order.consignorId != kCompanyId) {
-    for (const auto& line : order.lines) stockOut[{order.consignorId, line.goodsId}] += line.number;
+    for (const auto& line : order.lines) {
+      long long& shipped = stockOut[{order.consignorId, line.goodsId}];
+      shipped = SampleMoney::add(shipped, line.number);
+    }
   }
   order.status = SampleOrderStatus::Shipped;
   order.logisticsSn = waybill;
@@ -284,9 +295,11 @@ long long SampleState::freight(const SampleFreightTemplate& freight, long long g
   const double kilograms = static_cast<double>(grams) / 1000;
   const double first = kit::value::doubleValue(kit::Json(freight.firstWeight));
   const double added = kit::value::doubleValue(kit::Json(freight.addedWeight));
+  constexpr double kMostSteps = 1e15;  // beyond it the sum stops at the largest anyway
   long long price = freight.firstWeightPrice;
   if (kilograms > first && added > 0) {
-    price += static_cast<long long>(std::ceil((kilograms - first) / added)) * freight.addedWeightPrice;
+    const double steps = std::min(std::ceil((kilograms - first) / added), kMostSteps);
+    price = SampleMoney::add(price, SampleMoney::times(static_cast<long long>(steps), freight.addedWeightPrice));
   }
   return price;
 }
@@ -295,7 +308,7 @@ long long SampleState::freight(const SampleFreightTemplate& freight, long long g
 
 std::string SampleState::sendSms(const std::string& mobile, const std::string& purpose, long long agentId) {
   std::erase_if(smsCodes, [&](const SampleSmsCode& sms) { return sms.mobile == mobile && sms.purpose == purpose; });
-  smsCodes.push_back({mobile, purpose, sampleSixDigits(), agentId});
+  smsCodes.push_back({mobile, purpose, sampleSixDigits(drawBytes(4)), agentId});
   ++smsSent;
   return smsCodes.back().code;
 }
@@ -329,6 +342,33 @@ std::string SampleState::normaliseMonth(const std::string& month) {
   const auto parsed = kit::dates::parse(month + "-01", "yyyy-M-dd", kit::TimeZone::shanghai());
   if (!parsed) return "";
   return monthKey(*parsed);
+}
+
+// --- Records by agent ----------------------------------------------------------------------
+
+namespace {
+
+// The month key a list asks for: "" for all, "-" (no month) for a text that names none.
+std::string sampleWantedMonth(const std::string& month) {
+  if (month.empty()) return "";
+  const std::string key = SampleState::normaliseMonth(month);
+  return key.empty() ? "-" : key;
+}
+
+}  // namespace
+
+const SampleIndex::Positions& SampleState::entriesOf(long long agentId, const std::string& month) const {
+  return index_.entriesOf(balanceEntries, agentId, sampleWantedMonth(month));
+}
+
+const SampleIndex::Positions& SampleState::salesOf(long long agentId, const std::string& month) const {
+  return index_.salesOf(retailSales, agentId, sampleWantedMonth(month));
+}
+
+const SampleIndex::Positions& SampleState::rebatesOf(long long payerId) const { return index_.rebatesOf(rebates, payerId); }
+
+const SampleIndex::Positions& SampleState::messagesOf(long long agentId) const {
+  return index_.messagesOf(messages, agentId);
 }
 
 bool SampleState::inMonth(double seconds, const std::string& month) const {

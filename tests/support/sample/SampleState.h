@@ -2,9 +2,12 @@
 // Everything the sample server holds, and the rules every desk shares: finding agents by
 // token or number, prices by level, balances that move only with a log entry, stock, order
 // counters, SMS codes. One object, guarded by the server's lock while a request is handled.
+#include "SampleIndex.h"
 #include "SampleRecords.h"
 
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,6 +22,8 @@ class SampleState {
   static constexpr std::size_t kPageSize = 10;
   // A superior owes a subordinate this share of the goods of each order it completes.
   static constexpr long long kRebatePerCent = 3;
+  // The most pieces one cart line, order line or retail sale may hold.
+  static constexpr long long kMostPieces = 99999;
 
   // The server's clock for the request being handled.
   double now = 0;
@@ -58,6 +63,10 @@ class SampleState {
   std::map<std::string, std::string> uploads;
 
   long long nextId();
+  // What the server draws by chance (SMS codes, invitation codes, tokens, nonces) comes from
+  // here: the same seed draws the same, so a server on a fixed clock draws alike every run.
+  void seedDraws(std::uint64_t seed) { draws_.seed(seed); }
+  std::string drawBytes(std::size_t count);
 
   // --- Agents.
   SampleAgent* agent(long long id);
@@ -72,7 +81,7 @@ class SampleState {
   static std::vector<int> levelsBelow(int level);
   static constexpr int kLowestLevel = 5;
   // A fresh token and account identifiers for a new session or agent.
-  static std::string newToken();
+  std::string newToken();
 
   // --- Goods and prices.
   SampleGoods* findGoods(long long id);
@@ -86,17 +95,19 @@ class SampleState {
   // --- Stock: pieces an agent holds, by goods.
   long long codeStock(long long agentId, long long goodsId) const;
   long long retailSold(long long agentId, long long goodsId) const;
-  long long lastStock(long long agentId, long long goodsId) const {
-    return codeStock(agentId, goodsId) - retailSold(agentId, goodsId);
-  }
+  long long lastStock(long long agentId, long long goodsId) const;
 
   // --- Orders.
   SampleOrder* order(long long id);
+  // Positions in `orders` of those `agentId` bought (or, for `child`, ships), oldest first
+  // (read backwards: newest first, orders of the same time as added).
+  const SampleIndex::Positions& ordersOf(long long agentId, bool child) const;
   std::string newOrderSn();
   // The nine counters of the orders `agentId` bought (or, for `child`, ships).
   std::map<std::string, long long> orderCounters(long long agentId, bool child) const;
-  // Whether the order falls under the list filter `status` ("" all, "22"/"33" drop-shipping).
-  static bool matchesFilter(const SampleOrder& order, const std::string& status);
+  // Whether an order falls under the list filter `status` ("" all, "22"/"33" drop-shipping).
+  using OrderFilter = std::function<bool(const SampleOrder&)>;
+  static OrderFilter orderFilter(const std::string& status);
   static std::string statusText(SampleOrderStatus status);
   // The buyer confirmed receipt: the goods join its stock and its superior owes a rebate.
   void finishOrder(SampleOrder& order);
@@ -130,18 +141,18 @@ class SampleState {
   static std::string normaliseMonth(const std::string& month);
   bool inMonth(double seconds, const std::string& month) const;
 
-  // Picks one page (from 1) of `rows`.
-  template <class T>
-  static std::vector<T> page(const std::vector<T>& rows, long long page) {
-    std::vector<T> out;
-    if (page < 1) page = 1;
-    const std::size_t first = static_cast<std::size_t>(page - 1) * kPageSize;
-    for (std::size_t i = first; i < rows.size() && i < first + kPageSize; ++i) out.push_back(rows[i]);
-    return out;
-  }
+  // --- The agent's records, as positions in their lists in the order they were added;
+  // `month` ("2026-1" or "2026-01") keeps that month's only, "" all.
+  const SampleIndex::Positions& entriesOf(long long agentId, const std::string& month) const;
+  const SampleIndex::Positions& salesOf(long long agentId, const std::string& month) const;
+  const SampleIndex::Positions& rebatesOf(long long payerId) const;
+  const SampleIndex::Positions& messagesOf(long long agentId) const;
 
  private:
   long long lastId_ = 1000;
+  std::mt19937_64 draws_;
+  // Follows the lists above as they grow; look-ups bring it up to date.
+  mutable SampleIndex index_;
 };
 
 }  // namespace lz::test

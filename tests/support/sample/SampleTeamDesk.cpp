@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ranges>
 #include <sstream>
 
 namespace lz::test {
@@ -22,10 +23,10 @@ kit::Json teamStockFigures(SampleState& state, long long agentId) {
   long long code = 0;
   long long retail = 0;
   for (const auto& goods : state.goods) {
-    code += state.codeStock(agentId, goods.id);
-    retail += state.retailSold(agentId, goods.id);
+    code = SampleMoney::add(code, state.codeStock(agentId, goods.id));
+    retail = SampleMoney::add(retail, state.retailSold(agentId, goods.id));
   }
-  return {{"codeStock", code}, {"retailStock", retail}, {"lastStock", code - retail}};
+  return {{"codeStock", code}, {"retailStock", retail}, {"lastStock", SampleMoney::add(code, -retail)}};
 }
 
 kit::Json teamStock(Exchange& exchange) { return Exchange::done(teamStockFigures(exchange.state(), exchange.me().id)); }
@@ -38,15 +39,15 @@ bool teamAsksForOwnTeam(Exchange& exchange) {
 kit::Json teamSubordinateStock(Exchange& exchange, bool direct) {
   SampleState& state = exchange.state();
   if (!teamAsksForOwnTeam(exchange)) return Exchange::refused("无权查看");
+  const auto page = exchange.page();
+  if (!page) return Exchange::refused(Exchange::kBadPage);
   const auto members = direct ? state.directSubordinates(exchange.me().id) : state.otherSubordinates(exchange.me().id);
-  std::vector<kit::Json> rows;
-  for (const auto* member : members) {
+  return Exchange::done(SampleViews::pageOf(members, *page, [&](const SampleAgent* member) {
     kit::Json row = teamStockFigures(state, member->id);
     row["user_id"] = member->id;
     row["cid_name"] = member->name;
-    rows.push_back(row);
-  }
-  return Exchange::done(SampleViews::page(rows, std::max<long long>(1, exchange.number("page"))));
+    return row;
+  }));
 }
 
 kit::Json teamDirectStock(Exchange& exchange) { return teamSubordinateStock(exchange, true); }
@@ -61,11 +62,13 @@ kit::Json teamCounts(Exchange& exchange) {
 kit::Json teamSubordinateList(Exchange& exchange, bool direct) {
   SampleState& state = exchange.state();
   if (!teamAsksForOwnTeam(exchange)) return Exchange::refused("无权查看");
+  const auto page = exchange.page();
+  if (!page) return Exchange::refused(Exchange::kBadPage);
   const auto members = direct ? state.directSubordinates(exchange.me().id) : state.otherSubordinates(exchange.me().id);
-  std::vector<kit::Json> rows;
-  for (const auto* member : members) rows.push_back(SampleViews::subordinate(state, *member));
-  const kit::Json page = SampleViews::page(rows, std::max<long long>(1, exchange.number("page")));
-  return Exchange::done({{direct ? "parentUserList" : "stockUserList", page}});
+  return Exchange::done({{direct ? "parentUserList" : "stockUserList",
+                          SampleViews::pageOf(members, *page, [&](const SampleAgent* member) {
+                            return SampleViews::subordinate(state, *member);
+                          })}});
 }
 
 kit::Json teamDirectList(Exchange& exchange) { return teamSubordinateList(exchange, true); }
@@ -181,21 +184,26 @@ kit::Json teamApplyForChange(Exchange& exchange) {
 
 kit::Json teamRebates(Exchange& exchange) {
   SampleState& state = exchange.state();
+  const auto page = exchange.page();
+  if (!page) return Exchange::refused(Exchange::kBadPage);
   const bool paid = exchange.value("type") == "1";
   const std::string month = exchange.value("month");
-  std::vector<kit::Json> rows;
-  for (auto it = state.rebates.rbegin(); it != state.rebates.rend(); ++it) {
-    if (it->payerId != exchange.me().id || it->paid != paid || !state.inMonth(it->finishedAt, month)) continue;
-    const SampleOrder* order = state.order(it->orderId);
-    rows.push_back({{"id", it->id},
-                    {"order_sn", order ? order->sn : ""},
-                    {"status_name", it->paid ? "已返利" : "未返利"},
-                    {"cid_name", state.agentName(it->receiverId)},
-                    {"rebate_money", SampleMoney::text(it->amount)},
-                    {"finish_time", SampleState::timeText(it->finishedAt)},
-                    {"is_rebate", it->paid ? 1 : 0}});
-  }
-  return Exchange::done(SampleViews::page(rows, std::max<long long>(1, exchange.number("page"))));
+  const auto keep = [&](std::size_t at) {
+    const SampleRebate& rebate = state.rebates[at];
+    return rebate.paid == paid && state.inMonth(rebate.finishedAt, month);
+  };
+  const auto row = [&](std::size_t at) -> kit::Json {
+    const SampleRebate& rebate = state.rebates[at];
+    const SampleOrder* order = state.order(rebate.orderId);
+    return {{"id", rebate.id},
+            {"order_sn", order ? order->sn : ""},
+            {"status_name", rebate.paid ? "已返利" : "未返利"},
+            {"cid_name", state.agentName(rebate.receiverId)},
+            {"rebate_money", SampleMoney::text(rebate.amount)},
+            {"finish_time", SampleState::timeText(rebate.finishedAt)},
+            {"is_rebate", rebate.paid ? 1 : 0}};
+  };
+  return Exchange::done(SampleViews::pageOf(state.rebatesOf(exchange.me().id) | std::views::reverse, *page, keep, row));
 }
 
 kit::Json teamPayRebate(Exchange& exchange) {
@@ -222,26 +230,33 @@ kit::Json teamPerformance(Exchange& exchange) {
   const SampleAgent& me = exchange.me();
   const std::string month = teamMonthOrNow(state, exchange.value("month"));
   long long income = 0, spend = 0, topUp = 0, rebate = 0, withdraw = 0;
-  for (const auto& entry : state.balanceEntries) {
-    if (entry.agentId != me.id || !state.inMonth(entry.createdAt, month)) continue;
-    (entry.amount > 0 ? income : spend) += std::llabs(entry.amount);
-    if (entry.kind == SampleMovement::TopUp) topUp += entry.amount;
-    if (entry.kind == SampleMovement::RebateReceived) rebate += entry.amount;
-    if (entry.kind == SampleMovement::Withdrawal) withdraw -= entry.amount;
+  for (std::size_t at : state.entriesOf(me.id, month)) {
+    const SampleBalanceEntry& entry = state.balanceEntries[at];
+    long long& side = entry.amount > 0 ? income : spend;
+    side = SampleMoney::add(side, entry.amount > 0 ? entry.amount : SampleMoney::times(entry.amount, -1));
+    if (entry.kind == SampleMovement::TopUp) topUp = SampleMoney::add(topUp, entry.amount);
+    if (entry.kind == SampleMovement::RebateReceived) rebate = SampleMoney::add(rebate, entry.amount);
+    if (entry.kind == SampleMovement::Withdrawal) withdraw = SampleMoney::add(withdraw, SampleMoney::times(entry.amount, -1));
   }
   long long joined = 0;
   for (const auto* member : state.directSubordinates(me.id)) joined += state.inMonth(member->createdAt, month);
-  long long childOrders = 0, ownOrders = 0;
-  for (const auto& order : state.orders) {
-    if (order.status == SampleOrderStatus::Cancelled || !state.inMonth(order.createdAt, month)) continue;
-    const long long total = order.goodsPrice + order.freightPrice;
-    if (order.consignorId == me.id) childOrders += total;
-    if (order.buyerId == me.id) ownOrders += total;
-  }
+  const auto ordersWorth = [&](bool child) {
+    long long worth = 0;
+    for (std::size_t at : state.ordersOf(me.id, child)) {
+      const SampleOrder& order = state.orders[at];
+      if (order.status == SampleOrderStatus::Cancelled || !state.inMonth(order.createdAt, month)) continue;
+      worth = SampleMoney::add(worth, SampleMoney::add(order.goodsPrice, order.freightPrice));
+    }
+    return worth;
+  };
+  const long long childOrders = ordersWorth(true);
+  const long long ownOrders = ordersWorth(false);
   long long sales = 0;
-  for (const auto& sale : state.retailSales) {
-    const SampleGoods* goods = state.findGoods(sale.goodsId);
-    if (sale.agentId == me.id && goods && state.inMonth(sale.createdAt, month)) sales += goods->price * sale.number;
+  for (std::size_t at : state.salesOf(me.id, month)) {
+    const SampleRetailSale& sale = state.retailSales[at];
+    if (const SampleGoods* goods = state.findGoods(sale.goodsId)) {
+      sales = SampleMoney::add(sales, SampleMoney::times(goods->price, sale.number));
+    }
   }
   return Exchange::done({{"userId", me.id},
                          {"month", month},
@@ -272,18 +287,24 @@ kit::Json teamSellableGoods(Exchange& exchange) {
   return Exchange::done(rows);
 }
 
-// "12-3,20-1,": three of goods 12 and one of goods 20, sold out of the agent's stock.
+// "12-3,20-1,": three of goods 12 and one of goods 20, sold out of the agent's stock. Pieces
+// of one goods named twice count together.
 kit::Json teamRecordSale(Exchange& exchange) {
   SampleState& state = exchange.state();
-  std::vector<std::pair<long long, long long>> sold;
+  std::vector<std::pair<long long, long long>> sold;  // goods id, pieces, in the order named
   std::stringstream stream(exchange.value("goods_str"));
   std::string item;
   while (std::getline(stream, item, ',')) {
     const std::size_t dash = item.find('-');
     if (dash == std::string::npos) continue;
+    const auto pieces = Exchange::wholeNumber(std::string_view(item).substr(dash + 1), 0, SampleState::kMostPieces);
+    if (!pieces) return Exchange::refused(Exchange::kBadNumber);
+    if (*pieces == 0) continue;
     const long long goodsId = kit::value::integerValue(kit::Json(item.substr(0, dash)));
-    const long long pieces = kit::value::integerValue(kit::Json(item.substr(dash + 1)));
-    if (pieces > 0) sold.emplace_back(goodsId, pieces);
+    auto named = std::find_if(sold.begin(), sold.end(), [&](const auto& entry) { return entry.first == goodsId; });
+    if (named == sold.end()) named = sold.insert(sold.end(), {goodsId, 0});
+    named->second += *pieces;
+    if (named->second > SampleState::kMostPieces) return Exchange::refused(Exchange::kBadNumber);
   }
   if (sold.empty()) return Exchange::refused("请选择销售的商品");
   for (const auto& [goodsId, pieces] : sold) {
@@ -297,20 +318,21 @@ kit::Json teamRecordSale(Exchange& exchange) {
 
 kit::Json teamSaleLog(Exchange& exchange) {
   SampleState& state = exchange.state();
-  const std::string month = exchange.value("month");
-  std::vector<kit::Json> rows;
-  for (auto it = state.retailSales.rbegin(); it != state.retailSales.rend(); ++it) {
-    if (it->agentId != exchange.me().id || !state.inMonth(it->createdAt, month)) continue;
-    const SampleGoods* goods = state.findGoods(it->goodsId);
-    rows.push_back({{"id", it->id},
-                    {"goods",
-                     {{"id", it->goodsId},
-                      {"name", goods ? goods->name : ""},
-                      {"goods_images", SampleViews::pictureUrl(state, goods ? goods->picture : "")}}},
-                    {"number", it->number},
-                    {"created_at", SampleState::timeText(it->createdAt)}});
-  }
-  return Exchange::done(SampleViews::page(rows, std::max<long long>(1, exchange.number("page"))));
+  const auto page = exchange.page();
+  if (!page) return Exchange::refused(Exchange::kBadPage);
+  const auto row = [&](std::size_t at) -> kit::Json {
+    const SampleRetailSale& sale = state.retailSales[at];
+    const SampleGoods* goods = state.findGoods(sale.goodsId);
+    return {{"id", sale.id},
+            {"goods",
+             {{"id", sale.goodsId},
+              {"name", goods ? goods->name : ""},
+              {"goods_images", SampleViews::pictureUrl(state, goods ? goods->picture : "")}}},
+            {"number", sale.number},
+            {"created_at", SampleState::timeText(sale.createdAt)}};
+  };
+  return Exchange::done(
+      SampleViews::pageOf(state.salesOf(exchange.me().id, exchange.value("month")) | std::views::reverse, *page, row));
 }
 
 }  // namespace

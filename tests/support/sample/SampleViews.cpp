@@ -13,7 +13,7 @@ constexpr const char* kSampleServiceQq = "800012345";
 long long sampleRebatesOwed(const SampleState& state, long long agentId) {
   long long owed = 0;
   for (const auto& rebate : state.rebates) {
-    if (rebate.receiverId == agentId && !rebate.paid) owed += rebate.amount;
+    if (rebate.receiverId == agentId && !rebate.paid) owed = SampleMoney::add(owed, rebate.amount);
   }
   return owed;
 }
@@ -136,7 +136,7 @@ kit::Json SampleViews::order(SampleState& state, const SampleOrder& order) {
   kit::Json lines = kit::Json::array();
   long long pieces = 0;
   for (const auto& line : order.lines) {
-    pieces += line.number;
+    pieces = SampleMoney::add(pieces, line.number);
     lines.push_back({{"goods_id", line.goodsId},
                      {"goods_name", line.name},
                      {"goods_number", line.number},
@@ -152,7 +152,7 @@ kit::Json SampleViews::order(SampleState& state, const SampleOrder& order) {
       {"user_id", order.buyerId},
       {"consignor_id", order.consignorId},
       {"consignor_mobile", consignor ? consignor->mobile : ""},
-      {"order_price", SampleMoney::text(order.goodsPrice + order.freightPrice)},
+      {"order_price", SampleMoney::text(SampleMoney::add(order.goodsPrice, order.freightPrice))},
       {"freight_price", SampleMoney::text(order.freightPrice)},
       {"goods_price", SampleMoney::text(order.goodsPrice)},
       {"goods_number", pieces},
@@ -288,15 +288,13 @@ kit::Json SampleViews::inviteCode(SampleState& state, const SampleInviteCode& co
   };
 }
 
-kit::Json SampleViews::page(const std::vector<kit::Json>& rows, long long page) {
-  const long long size = static_cast<long long>(SampleState::kPageSize);
-  const long long total = static_cast<long long>(rows.size());
+kit::Json SampleViews::paged(std::vector<kit::Json> rows, long long total, long long page) {
   return {
       {"total", total},
-      {"per_page", size},
+      {"per_page", kPageSize},
       {"current_page", page},
-      {"last_page", std::max<long long>(1, (total + size - 1) / size)},
-      {"data", SampleState::page(rows, page)},
+      {"last_page", std::max<long long>(1, (total + kPageSize - 1) / kPageSize)},
+      {"data", std::move(rows)},
   };
 }
 

@@ -5,7 +5,9 @@
 #include "SampleState.h"
 #include "kit/foundation/Json.h"
 
+#include <ranges>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lz::test {
@@ -30,10 +32,35 @@ class SampleViews {
   static kit::Json goodsRow(const SampleState& state, const SampleGoods& goods, int level);
   static kit::Json inviteCode(SampleState& state, const SampleInviteCode& code);
 
-  // A page of rows under "data", with the paging figures beside it.
-  static kit::Json page(const std::vector<kit::Json>& rows, long long page);
+  // Page `page` (from 1) of the list `items` under "data", each drawn by `row`, with the paging
+  // figures beside it; only the page's items are drawn.
+  template <class Items, class Row>
+  static kit::Json pageOf(const Items& items, long long page, Row&& row) {
+    const long long total = static_cast<long long>(std::ranges::size(items));
+    const long long first = (page - 1) * kPageSize;
+    std::vector<kit::Json> rows;
+    for (long long i = first; i >= 0 && i < total && i < first + kPageSize; ++i) rows.push_back(row(items[i]));
+    return paged(std::move(rows), total, page);
+  }
+  // The same of the items `keep` accepts (each asked once).
+  template <class Items, class Keep, class Row>
+  static kit::Json pageOf(const Items& items, long long page, Keep&& keep, Row&& row) {
+    const long long first = (page - 1) * kPageSize;
+    long long total = 0;
+    std::vector<kit::Json> rows;
+    for (const auto& item : items) {
+      if (!keep(item)) continue;
+      if (total >= first && total < first + kPageSize) rows.push_back(row(item));
+      ++total;
+    }
+    return paged(std::move(rows), total, page);
+  }
   // The address of a picture the server serves ("<base>img/<name>.png"); "" for no name.
   static std::string pictureUrl(const SampleState& state, const std::string& name);
+
+ private:
+  static constexpr long long kPageSize = static_cast<long long>(SampleState::kPageSize);
+  static kit::Json paged(std::vector<kit::Json> rows, long long total, long long page);
 };
 
 }  // namespace lz::test

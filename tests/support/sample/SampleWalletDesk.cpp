@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <ranges>
 
 namespace lz::test {
 
@@ -28,6 +29,7 @@ kit::Json walletTopUp(Exchange& exchange) {
   if (channel != "alipay" && channel != "weixin") return Exchange::refused("请选择支付方式");
   const auto amount = SampleMoney::parse(exchange.value("money"));
   if (!amount || *amount <= 0 || *amount > SampleWalletDesk::kLargestTopUp) return Exchange::refused("请输入正确的金额");
+  if (exchange.me().balance > SampleWalletDesk::kLargestBalance - *amount) return Exchange::refused("余额超出上限");
   const std::string tradeNo = "TU" + std::to_string(state.nextId());
   state.move(exchange.me(), SampleMovement::TopUp, *amount);
   if (channel == "alipay") {
@@ -40,7 +42,7 @@ kit::Json walletTopUp(Exchange& exchange) {
                           {{"appid", "wx0000000000000000"},
                            {"partnerid", "1900000000"},
                            {"prepayid", "wx" + tradeNo},
-                           {"noncestr", kit::crypto::toHex(kit::crypto::randomBytes(8))},
+                           {"noncestr", kit::crypto::toHex(state.drawBytes(8))},
                            {"timestamp", std::to_string(static_cast<long long>(state.now))},
                            {"packagename", "Sign=WXPay"},
                            {"sign", "sample"}}},
@@ -49,20 +51,25 @@ kit::Json walletTopUp(Exchange& exchange) {
 
 kit::Json walletBalanceLog(Exchange& exchange) {
   SampleState& state = exchange.state();
+  const auto page = exchange.page();
+  if (!page) return Exchange::refused(Exchange::kBadPage);
   const std::string kind = exchange.value("type");
-  const std::string month = exchange.value("month");
-  std::vector<kit::Json> rows;
-  for (auto it = state.balanceEntries.rbegin(); it != state.balanceEntries.rend(); ++it) {
-    if (it->agentId != exchange.me().id || !state.inMonth(it->createdAt, month)) continue;
-    if ((kind == "1" && it->amount < 0) || (kind == "2" && it->amount > 0)) continue;
-    rows.push_back({{"id", it->id},
-                    {"type_name", SampleWalletDesk::movementName(it->kind)},
-                    {"symbol", it->amount > 0 ? "+" : "-"},
-                    {"money", SampleMoney::text(std::llabs(it->amount))},
-                    {"balance", SampleMoney::text(it->balanceAfter)},
-                    {"created_at", SampleState::timeText(it->createdAt)}});
-  }
-  return Exchange::done(SampleViews::page(rows, std::max<long long>(1, exchange.number("page"))));
+  const auto keep = [&](std::size_t at) {
+    const long long amount = state.balanceEntries[at].amount;
+    return !(kind == "1" && amount < 0) && !(kind == "2" && amount > 0);
+  };
+  const auto row = [&](std::size_t at) -> kit::Json {
+    const SampleBalanceEntry& entry = state.balanceEntries[at];
+    return {{"id", entry.id},
+            {"type_name", SampleWalletDesk::movementName(entry.kind)},
+            {"symbol", entry.amount > 0 ? "+" : "-"},
+            {"money", SampleMoney::text(entry.amount > 0 ? entry.amount : SampleMoney::times(entry.amount, -1))},
+            {"balance", SampleMoney::text(entry.balanceAfter)},
+            {"created_at", SampleState::timeText(entry.createdAt)}};
+  };
+  const auto newestFirst = state.entriesOf(exchange.me().id, exchange.value("month")) | std::views::reverse;
+  if (kind != "1" && kind != "2") return Exchange::done(SampleViews::pageOf(newestFirst, *page, row));
+  return Exchange::done(SampleViews::pageOf(newestFirst, *page, keep, row));
 }
 
 SampleBankCard* walletCard(SampleState& state, long long agentId, long long id) {

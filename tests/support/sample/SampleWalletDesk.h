@@ -11,6 +11,8 @@ class SampleWalletDesk {
   static void addTo(SampleRoutes& routes);
   // The most one top-up may bring.
   static constexpr long long kLargestTopUp = 10000000;
+  // No top-up takes a balance beyond this.
+  static constexpr long long kLargestBalance = 100000000000000;
   static std::string movementName(SampleMovement kind);
 };
 

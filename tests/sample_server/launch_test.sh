@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The run command leaves no process behind. scripts/launch.sh (what scripts/run.sh hands over
+# to once it has built) runs a headless app on the sample server, in a session of its own;
+# then the app is stopped, or the launcher gets TERM, or KILL; within 2 s no live process of
+# that session may be left.
+#
+#   launch_test.sh LAUNCH_SH APP SAMPLE_SERVER
+set -uo pipefail
+launch="$1"
+app="$2"
+sample="$3"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export LANZHI_SETTINGS="$work/no-settings.json"
+export LANZHI_DATA_DIR="$work/data"
+unset LANZHI_API_BASE_URL LANZHI_PARTNER_BASE_URL LANZHI_USAGE_PAGE_URL LANZHI_STORE_LOOKUP_URL
+failures=0
+
+# "pid comm" of each live (not zombie) process of the session.
+session_processes() {
+  ps -e -o pid=,sid=,stat=,comm= | awk -v sid="$1" '$2 == sid && $3 !~ /^Z/ { print $1, $4 }'
+}
+
+# Waits until the app and the sample server of the session run; prints the app's pid.
+wait_for_run() {
+  local sid="$1" round
+  for round in $(seq 600); do
+    local processes
+    processes="$(session_processes "$sid")"
+    if grep -q ' lanzhi-sample' <<<"$processes" && grep -q ' lanzhi$' <<<"$processes"; then
+      awk '$2 == "lanzhi" { print $1 }' <<<"$processes"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Whether the session is empty within two seconds.
+ends_within_two_seconds() {
+  local sid="$1" round
+  for round in $(seq 20); do
+    [ -z "$(session_processes "$sid")" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# One run: starts the launcher, then `ending` ("app", "TERM" or "KILL") ends it.
+check() {
+  local ending="$1" log="$work/$1.log"
+  setsid bash "$launch" "$app" "$sample" --headless </dev/null >"$log" 2>&1 &
+  local launcher=$!
+  local app_pid
+  if ! app_pid="$(wait_for_run "$launcher")"; then
+    echo "FAIL ($ending): the app and the sample server did not both start"
+    cat "$log"
+    failures=$((failures + 1))
+    kill -KILL -- "-$launcher" 2>/dev/null
+    return
+  fi
+  case "$ending" in
+    app) kill -TERM "$app_pid" ;;
+    TERM) kill -TERM "$launcher" ;;
+    KILL) kill -KILL "$launcher" ;;
+  esac
+  if ends_within_two_seconds "$launcher"; then
+    echo "ok ($ending): nothing of the run is left"
+  else
+    echo "FAIL ($ending): left running after 2 s:"
+    session_processes "$launcher"
+    cat "$log"
+    failures=$((failures + 1))
+    kill -KILL -- "-$launcher" 2>/dev/null
+  fi
+  wait "$launcher" 2>/dev/null
+}
+
+check app
+check TERM
+check KILL
+exit "$failures"
