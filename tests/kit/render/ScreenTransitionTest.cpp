@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -35,13 +37,22 @@ bool bluish(const Color& c) { return c.blue255() > 180 && c.red255() < 60 && c.g
 
 class ScreenTransitionTest : public ::testing::Test {
  protected:
-  Canvas picture() { return renderer_.render(driver_.window(), Clock::now()); }
+  // LANZHI_RENDER_DUMP=<folder> keeps each picture as <test name>-<n>.png for a look.
+  Canvas picture() {
+    Canvas canvas = renderer_.render(driver_.window(), Clock::now());
+    if (const char* folder = std::getenv("LANZHI_RENDER_DUMP")) {
+      const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      canvas.writePng(std::string(folder) + "/" + name + "-" + std::to_string(++pictures_) + ".png");
+    }
+    return canvas;
+  }
   // A band across the window below the bars, where the screens show.
   Rect band() const { return Rect(0, 300, driver_.window().bounds().width(), 4); }
   Rect column() const { return Rect(100, 0, 4, driver_.window().bounds().height()); }
 
   test::ScreenDriver driver_;
   Renderer renderer_{1};
+  int pictures_ = 0;
 };
 
 TEST_F(ScreenTransitionTest, APushSlidesTheNewScreenOverTheOldOneAndAPopSlidesItBackOut) {
@@ -75,6 +86,35 @@ TEST_F(ScreenTransitionTest, APushSlidesTheNewScreenOverTheOldOneAndAPopSlidesIt
   EXPECT_GT(findPixels(popping, Rect(0, 300, width / 2 - 4, 4), reddish).count, 0);
   driver_.advance(ScreenTransition::kDuration / 2);
   EXPECT_EQ(findPixels(picture(), band(), bluish).count, 0) << "gone once it has left";
+}
+
+TEST_F(ScreenTransitionTest, TheBarsTitlesCrossFadeWhileTheBarStays) {
+  auto first = colouredScreen(Color::whiteColor());
+  first->setTitle("First");
+  auto stack = std::make_shared<NavigationController>(first);
+  driver_.show(stack);
+  auto second = colouredScreen(Color::whiteColor());
+  second->setTitle("Second");
+  stack->pushViewController(second, true);
+  EXPECT_EQ(stack->navigationBar()->titleLabel()->text(), "Second") << "the model's bar changes at once";
+  const Rect title = testing::inWindow(*stack->navigationBar()->titleLabel());
+  // The darkest ink of the title: full where one title is drawn, lighter where two are half drawn.
+  auto darkest = [&](const Canvas& canvas) {
+    int least = 255;
+    findPixels(canvas, title, [&](const Color& c) {
+      least = std::min(least, c.red255());
+      return false;
+    });
+    return least;
+  };
+  const int before = darkest(picture());
+  driver_.advance(ScreenTransition::kDuration / 2);
+  const int halfway = darkest(picture());
+  driver_.advance(ScreenTransition::kDuration / 2);
+  const int after = darkest(picture());
+  EXPECT_LT(before, 120);
+  EXPECT_LT(after, 120);
+  EXPECT_GT(halfway, after + 40) << "halfway, the old title fades out as the new one fades in";
 }
 
 TEST_F(ScreenTransitionTest, TheScreenBelowAPushMovesAThirdAsFarAndDims) {
