@@ -1,7 +1,7 @@
 // Drawing a full screen at scale 2 (750 x 1334 pixels), as the desktop host does for each
 // frame: the welcome screen, the login screen with the keyboard up, the tab bar with the home
 // screen, and a busy list (a stack's bar, a table of rows with a picture, two texts and a
-// chevron, the tab bar); and the fingerprint an idle turn of the host costs instead of a frame.
+// chevron, the tab bar), the same list halfway through a push onto another; and the fingerprint an idle turn of the host costs instead of a frame.
 #include "account/LoginViewController.h"
 #include "kit/foundation/Clock.h"
 #include "kit/media/Image.h"
@@ -10,6 +10,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ScreenTransition.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/TableView.h"
@@ -102,6 +103,24 @@ void BM_FrameLoginWithKeyboard(benchmark::State& state) { drawFrames(state, logi
 void BM_FrameTabBarHome(benchmark::State& state) { drawFrames(state, homeTab); }
 void BM_FrameBusyList(benchmark::State& state) { drawFrames(state, busyList); }
 
+// Halfway through a push from one busy list to another: both lists drawn, the lower one dimmed,
+// and the bar's titles cross-fading.
+void BM_FramePushHalfway(benchmark::State& state) {
+  test::ScreenDriver driver;
+  busyList(driver);
+  auto tabs = std::dynamic_pointer_cast<kit::TabBarController>(driver.window().rootViewController());
+  auto stack = std::dynamic_pointer_cast<kit::NavigationController>(tabs->viewControllers().front());
+  stack->pushViewController(std::make_shared<RowsScreen>(), true);
+  driver.pump();
+  const double halfway = kit::Clock::now() + kit::ScreenTransition::kDuration / 2;
+  kit::Renderer renderer(2);
+  kit::Canvas canvas(driver.window().bounds().size, 2);
+  for (auto _ : state) {
+    renderer.renderInto(canvas, driver.window(), halfway);
+    benchmark::DoNotOptimize(canvas.pixels());
+  }
+}
+
 void BM_IdleTurnFingerprint(benchmark::State& state) {
   test::ScreenDriver driver;
   homeTab(driver);
@@ -115,5 +134,6 @@ BENCHMARK(BM_FrameWelcomeScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameLoginWithKeyboard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameTabBarHome)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameBusyList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePushHalfway)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleTurnFingerprint)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -98,23 +98,26 @@ TEST_F(ScreenTransitionTest, TheBarsTitlesCrossFadeWhileTheBarStays) {
   stack->pushViewController(second, true);
   EXPECT_EQ(stack->navigationBar()->titleLabel()->text(), "Second") << "the model's bar changes at once";
   const Rect title = testing::inWindow(*stack->navigationBar()->titleLabel());
-  // The darkest ink of the title: full where one title is drawn, lighter where two are half drawn.
-  auto darkest = [&](const Canvas& canvas) {
-    int least = 255;
-    findPixels(canvas, title, [&](const Color& c) {
-      least = std::min(least, c.red255());
-      return false;
-    });
-    return least;
-  };
-  const int before = darkest(picture());
+  const Canvas before = picture();
   driver_.advance(ScreenTransition::kDuration / 2);
-  const int halfway = darkest(picture());
+  const Canvas halfway = picture();
   driver_.advance(ScreenTransition::kDuration / 2);
-  const int after = darkest(picture());
-  EXPECT_LT(before, 120);
-  EXPECT_LT(after, 120);
-  EXPECT_GT(halfway, after + 40) << "halfway, the old title fades out as the new one fades in";
+  const Canvas after = picture();
+  // Where one title has ink and the other none, halfway shows it half faded: unlike both ends.
+  int changed = 0;
+  int inBetween = 0;
+  for (double y = title.minY() + 0.5; y < title.maxY(); y += 1) {
+    for (double x = title.minX() + 0.5; x < title.maxX(); x += 1) {
+      const int a = before.colorAt(Point{x, y}).red255();
+      const int b = after.colorAt(Point{x, y}).red255();
+      const int mixed = halfway.colorAt(Point{x, y}).red255();
+      if (std::abs(a - b) <= 80) continue;
+      ++changed;
+      if (std::abs(mixed - a) > 20 && std::abs(mixed - b) > 20) ++inBetween;
+    }
+  }
+  EXPECT_GT(changed, 50) << "the two titles differ";
+  EXPECT_GT(inBetween, changed / 2) << "halfway, the old title has half faded out and the new one half in";
 }
 
 TEST_F(ScreenTransitionTest, TheScreenBelowAPushMovesAThirdAsFarAndDims) {
