@@ -6,6 +6,8 @@
 #include "kit/foundation/Clock.h"
 #include "kit/render/RedrawGate.h"
 #include "kit/render/Renderer.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScreenTransitions.h"
 #include "kit/ui/TabBarController.h"
