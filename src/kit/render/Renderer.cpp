@@ -136,10 +136,18 @@ void Renderer::drawSubviews(PaintContext& context, View& view) {
   const ScreenTransition* barFade = context.animations.barTransitionOf(view);
   const double fade = barFade ? barFade->barFade(context.now()) : 1;
   cairo_t* cr = context.cairo;
-  if (fade < 1) cairo_push_group(cr);
   bool screensDrawn = false;
+  if (fade >= 1) {
+    for (const auto& subview : view.subviews()) drawChild(context, view, screens, *subview, screensDrawn);
+    return;
+  }
+  // The fading layers are the size of the bar, not of the window.
+  cairo_save(cr);
+  const Rect bounds = view.bounds();
+  cairo_rectangle(cr, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
+  cairo_clip(cr);
+  cairo_push_group(cr);
   for (const auto& subview : view.subviews()) drawChild(context, view, screens, *subview, screensDrawn);
-  if (fade >= 1) return;
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, fade);
   // What the bar showed before, fading out where it was.
@@ -149,6 +157,7 @@ void Renderer::drawSubviews(PaintContext& context, View& view) {
   }
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, 1 - fade);
+  cairo_restore(cr);
 }
 
 void Renderer::drawChild(PaintContext& context, View& container, const ScreenTransition* screens, View& child,
