@@ -1,7 +1,8 @@
 // Drawing a full screen at scale 2 (750 x 1334 pixels), as the desktop host does for each
 // frame: the welcome screen, the login screen with the keyboard up, the tab bar with an empty
-// home screen, and a busy list (a stack's bar, a table of rows with a picture, two texts and a
-// chevron, the tab bar); and the fingerprint an idle turn of the host costs instead of a frame.
+// home screen, a busy list (a stack's bar, a table of rows with a picture, two texts and a
+// chevron, the tab bar), the same list halfway through a push onto another; and the
+// fingerprint an idle turn of the host costs instead of a frame.
 //
 // Then real screens with the sample server's data, each subsystem's heaviest, reached as a
 // person reaches them (the screens on the way drawn once, as the host would): the home tab,
@@ -32,6 +33,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ScreenTransition.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/TableView.h"
@@ -139,6 +141,24 @@ void BM_FrameWelcomeScreen(benchmark::State& state) { drawFrames(state, welcome)
 void BM_FrameLoginWithKeyboard(benchmark::State& state) { drawFrames(state, loginWhileTyping); }
 void BM_FrameTabBarHome(benchmark::State& state) { drawFrames(state, homeTab); }
 void BM_FrameBusyList(benchmark::State& state) { drawFrames(state, busyList); }
+
+// Halfway through a push from one busy list to another: both lists drawn, the lower one dimmed,
+// and the bar's titles cross-fading.
+void BM_FramePushHalfway(benchmark::State& state) {
+  test::ScreenDriver driver;
+  busyList(driver);
+  auto tabs = std::dynamic_pointer_cast<kit::TabBarController>(driver.window().rootViewController());
+  auto stack = std::dynamic_pointer_cast<kit::NavigationController>(tabs->viewControllers().front());
+  stack->pushViewController(std::make_shared<RowsScreen>(), true);
+  driver.pump();
+  const double halfway = kit::Clock::now() + kit::ScreenTransition::kDuration / 2;
+  kit::Renderer renderer(2);
+  kit::Canvas canvas(driver.window().bounds().size, 2);
+  for (auto _ : state) {
+    renderer.renderInto(canvas, driver.window(), halfway);
+    benchmark::DoNotOptimize(canvas.pixels());
+  }
+}
 
 void BM_IdleTurnFingerprint(benchmark::State& state) {
   test::ScreenDriver driver;
@@ -409,6 +429,7 @@ BENCHMARK(BM_FrameWelcomeScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameLoginWithKeyboard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameTabBarHome)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameBusyList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePushHalfway)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleTurnFingerprint)->Unit(benchmark::kMicrosecond);
 // Each sample screen is reached once (a fixed count of frames), so its first frame is a real one.
 constexpr int kSampleFrames = 40;

@@ -14,6 +14,7 @@
 //   }
 #include "journeys/ShoppingJourneyTest.h"
 #include "kit/render/Renderer.h"
+#include "kit/ui/ScreenTransitions.h"
 
 #include <memory>
 #include <string>
@@ -37,10 +38,12 @@ class ScreenTour : public ShoppingJourneyTest {
     quiet();
     captureAsIs<Screen>(state);
   }
-  // The same at once (a message view that is still up shows).
+  // The same at once (a message view that is still up shows; a screen still sliding in is
+  // drawn where it comes to rest).
   template <class Screen>
   void captureAsIs(const std::string& state = "") {
     driver_.pump();
+    kit::ScreenTransitions::shared().finishAll();
     auto shown = driver_.topScreen();
     EXPECT_TRUE(driver_.topScreenAs<Screen>())
         << screenName(typeid(Screen)) << " is not shown but " << (shown ? screenName(typeid(*shown)) : "nothing");

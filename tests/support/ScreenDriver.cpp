@@ -6,6 +6,7 @@
 #include "kit/net/HttpClient.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Animator.h"
+#include "kit/ui/ScreenTransitions.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Device.h"
@@ -88,6 +89,7 @@ void ScreenDriver::reset() {
   kit::HttpClient::shared().cancelAll();
   kit::RunLoop::main().reset();
   kit::Animator::shared().reset();
+  kit::ScreenTransitions::shared().reset();
   kit::Application::sharedApplication().reset();
   kit::NotificationCenter::defaultCenter().reset();
   kit::Screen::mainScreen().reset();

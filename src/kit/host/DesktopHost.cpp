@@ -13,9 +13,6 @@ namespace kit {
 
 namespace {
 
-// How far one notch of the wheel scrolls, in points.
-constexpr double kWheelStep = 40;
-
 bool named(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0';
@@ -78,7 +75,7 @@ HostEvent DesktopHost::translate(const SDL_Event& e, double scale) {
       event.kind = HostEvent::Kind::Wheel;
       event.point = pointOf(x, y, scale);
       const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-      event.amount = notches * kWheelStep;
+      event.amount = notches * InputTranslator::kWheelNotch;
       break;
     }
     case SDL_TEXTINPUT:

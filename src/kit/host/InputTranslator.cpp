@@ -1,7 +1,9 @@
 #include "kit/host/InputTranslator.h"
 
+#include "kit/foundation/Clock.h"
 #include "kit/render/KeyboardStandIn.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/PickerView.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextRange.h"
@@ -69,9 +71,12 @@ void InputTranslator::pointerDown(Point point) {
   down_ = true;
   start_ = point;
   lastPoint_ = point;
+  lastMoveTime_ = Clock::now();
+  velocity_ = Point{};
   gesture_ = Gesture::None;
   dragging_.reset();
   swiping_.reset();
+  turning_.reset();
   auto window = window_.lock();
   if (window && !window->topAlert() && KeyboardStandIn::covers(*window, point)) gesture_ = Gesture::Keyboard;
 }
@@ -83,6 +88,11 @@ void InputTranslator::pointerMoved(Point point) {
     startDrag(point);
     return;
   }
+  trackVelocity(point);
+  if (auto navigation = swiping_.lock()) {
+    navigation->updateInteractivePop(swipeFraction(*navigation, point));
+  }
+  if (auto picker = turning_.lock()) picker->dragWheel(turningComponent_, point.y - lastPoint_.y);
   if (auto scroll = dragging_.lock()) {
     Point delta{point.x - lastPoint_.x, point.y - lastPoint_.y};
     if (horizontal_) delta.y = 0;
@@ -102,8 +112,21 @@ void InputTranslator::startDrag(Point point) {
   if (horizontal_ && dx > 0 && start_.x <= kEdgeWidth) {
     auto navigation = navigationControllerAt(at);
     if (navigation && navigation->viewControllers().size() > 1) {
+      // A stack whose swipe is off keeps its screen still under the finger.
       gesture_ = Gesture::SwipeBack;
-      swiping_ = navigation;
+      if (navigation->beginInteractivePop(at)) {
+        swiping_ = navigation;
+        pointerMoved(point);
+      }
+      return;
+    }
+  }
+  if (!horizontal_) {
+    if (auto picker = pickerAt(at)) {
+      gesture_ = Gesture::TurnWheel;
+      turning_ = picker;
+      turningComponent_ = picker->componentAt(picker->convertPointFromView(at, nullptr));
+      pointerMoved(point);
       return;
     }
   }
@@ -129,8 +152,18 @@ void InputTranslator::pointerUp(Point point) {
       if (auto scroll = dragging_.lock()) scroll->endDragging();
       break;
     case Gesture::SwipeBack:
-      if (auto navigation = swiping_.lock(); navigation && point.x - start_.x >= kSwipeBackDistance) {
-        navigation->performInteractivePop();
+      if (auto navigation = swiping_.lock()) {
+        trackVelocity(point);
+        navigation->updateInteractivePop(swipeFraction(*navigation, point));
+        const bool fast = velocity_.x >= kSwipeBackSpeed;
+        navigation->endInteractivePop(point.x > start_.x && (swipeFraction(*navigation, point) > 0.5 || fast));
+      }
+      break;
+    case Gesture::TurnWheel:
+      if (auto picker = turning_.lock()) {
+        trackVelocity(point);
+        picker->dragWheel(turningComponent_, point.y - lastPoint_.y);
+        picker->releaseWheel(turningComponent_, velocity_.y);
       }
       break;
     case Gesture::Tap:
@@ -139,9 +172,33 @@ void InputTranslator::pointerUp(Point point) {
   gesture_ = Gesture::None;
   dragging_.reset();
   swiping_.reset();
+  turning_.reset();
+}
+
+void InputTranslator::trackVelocity(Point point) {
+  const double now = Clock::now();
+  const double elapsed = now - lastMoveTime_;
+  if (elapsed > kStillAfter) {
+    velocity_ = Point{};
+  } else if (elapsed > 0) {
+    velocity_ = Point{(point.x - lastPoint_.x) / elapsed, (point.y - lastPoint_.y) / elapsed};
+  }
+  lastMoveTime_ = now;
+}
+
+double InputTranslator::swipeFraction(NavigationController& navigation, Point point) const {
+  const double width = navigation.view()->bounds().width();
+  return width > 0 ? std::clamp((point.x - start_.x) / width, 0.0, 1.0) : 0;
 }
 
 void InputTranslator::wheel(Point point, double amount) {
+  if (amount == 0) return;
+  if (auto picker = pickerAt(windowPoint(point))) {
+    const int notches = std::max(1, static_cast<int>(std::lround(std::abs(amount) / kWheelNotch)));
+    const int component = picker->componentAt(picker->convertPointFromView(windowPoint(point), nullptr));
+    picker->stepWheel(component, amount > 0 ? -notches : notches);
+    return;
+  }
   auto scroll = scrollViewAt(windowPoint(point), false);
   if (!scroll) return;
   const double offset = scroll->contentOffset().y;
@@ -160,6 +217,16 @@ std::shared_ptr<ScrollView> InputTranslator::scrollViewAt(Point windowPoint, boo
   for (auto at = window->hitTest(windowPoint); at; at = at->superview()) {
     auto scroll = std::dynamic_pointer_cast<ScrollView>(at);
     if (scroll && scroll->isScrollEnabled() && scrollsAlong(*scroll, horizontal)) return scroll;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<PickerView> InputTranslator::pickerAt(Point windowPoint) const {
+  auto window = window_.lock();
+  if (!window) return nullptr;
+  window->layoutIfNeeded();
+  for (auto at = window->hitTest(windowPoint); at; at = at->superview()) {
+    if (auto picker = std::dynamic_pointer_cast<PickerView>(at)) return picker;
   }
   return nullptr;
 }

@@ -4,8 +4,12 @@
 // - a drag moves the innermost scroll view under it that scrolls that way (past its edges,
 //   so pulling a list refreshes or loads more) and lets it go on release;
 // - a drag to the right that starts at the left edge of a navigation stack deeper than one
-//   screen is the swipe back: far enough, it pops;
-// - the wheel scrolls the list under the pointer within its content;
+//   screen is the swipe back: the top screen follows the pointer over the one below, and on
+//   release past the middle of the stack, or flicked, it pops; otherwise it slides back;
+// - a vertical drag on a picker turns the wheel under it with the pointer; on release it
+//   coasts a little and settles on the nearest row;
+// - the wheel scrolls the list under the pointer within its content, or turns the picker
+//   wheel under it a row per notch;
 // - typed text, backspace and return go to the first responder (a field or text view);
 //   escape ends editing; paste pastes the desktop clipboard's text;
 // - while the keyboard is up, clicks on it do nothing but the toolbar's done button, which
@@ -17,6 +21,7 @@
 namespace kit {
 
 class NavigationController;
+class PickerView;
 class ScrollView;
 class Window;
 
@@ -24,9 +29,15 @@ class InputTranslator {
  public:
   static constexpr double kTapSlop = 8;
   static constexpr double kEdgeWidth = 24;
-  static constexpr double kSwipeBackDistance = 80;
+  // A release moving right at least this fast (points a second) completes a swipe back.
+  static constexpr double kSwipeBackSpeed = 600;
+  // A pointer that has not moved for this long (seconds) is let go of without speed.
+  static constexpr double kStillAfter = 0.1;
 
-  enum class Gesture { None, Tap, Drag, SwipeBack, Typing, Keyboard };
+  // How far the host scrolls for one notch of the mouse wheel, in points.
+  static constexpr double kWheelNotch = 40;
+
+  enum class Gesture { None, Tap, Drag, SwipeBack, TurnWheel, Typing, Keyboard };
 
   explicit InputTranslator(std::weak_ptr<Window> window);
 
@@ -50,17 +61,26 @@ class InputTranslator {
 
  private:
   void startDrag(Point point);
+  // Notes the pointer's speed from its last move to `point` (on the kit clock).
+  void trackVelocity(Point point);
+  // How far across the stack the pointer has moved since it went down, 0..1.
+  double swipeFraction(NavigationController& navigation, Point point) const;
   std::shared_ptr<ScrollView> scrollViewAt(Point windowPoint, bool horizontal) const;
   std::shared_ptr<NavigationController> navigationControllerAt(Point windowPoint) const;
+  std::shared_ptr<PickerView> pickerAt(Point windowPoint) const;
 
   std::weak_ptr<Window> window_;
   bool down_ = false;
   Point start_;
   Point lastPoint_;
+  double lastMoveTime_ = 0;
+  Point velocity_;
   Gesture gesture_ = Gesture::None;
   Gesture last_ = Gesture::None;
   std::weak_ptr<ScrollView> dragging_;
   std::weak_ptr<NavigationController> swiping_;
+  std::weak_ptr<PickerView> turning_;
+  int turningComponent_ = -1;
   bool horizontal_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include "kit/ui/Animation.h"
 #include "kit/ui/Animator.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/ScreenTransitions.h"
 #include "kit/ui/View.h"
 
 #include <algorithm>
@@ -212,7 +214,27 @@ AnimationSnapshot AnimationSnapshot::take(double now) {
     auto view = transition.view.lock();
     if (view) snapshot.byView_[view.get()].push_back(std::move(transition));
   }
+  snapshot.screens_ = ScreenTransitions::shared().playing(now);
   return snapshot;
+}
+
+const ScreenTransition* AnimationSnapshot::screenTransitionOf(const View& container) const {
+  for (const auto& screen : screens_) {
+    if (screen.container.lock().get() == &container) return &screen;
+  }
+  return nullptr;
+}
+
+const ScreenTransition* AnimationSnapshot::barTransitionOf(const View& bar) const {
+  for (const auto& screen : screens_) {
+    auto held = screen.bar.lock();
+    if (held.get() == &bar && !screen.barBefore.empty()) return &screen;
+  }
+  return nullptr;
+}
+
+bool AnimationSnapshot::screensMoveByThemselves() const {
+  return std::any_of(screens_.begin(), screens_.end(), [](const ScreenTransition& s) { return !s.followedCover; });
 }
 
 const std::vector<Transition>* AnimationSnapshot::transitionsOf(const View& view) const {

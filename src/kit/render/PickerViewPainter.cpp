@@ -6,6 +6,8 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 namespace kit {
 
 bool PickerViewPainter::paints(const View& view) const { return dynamic_cast<const PickerView*>(&view) != nullptr; }
@@ -15,6 +17,7 @@ void PickerViewPainter::digest(const View& view, Digest& digest) const {
   digest.add(static_cast<long>(picker.numberOfComponents()));
   for (int component = 0; component < picker.numberOfComponents(); ++component) {
     digest.add(static_cast<long>(picker.selectedRowInComponent(component)));
+    digest.add(picker.heldPosition(component)).add(picker.settleEnd(component));
     for (int row : picker.visibleRows(component)) digest.add(static_cast<long>(row));
     for (const auto& title : picker.shownTitles(component)) digest.add(title);
   }
@@ -36,12 +39,14 @@ void PickerViewPainter::paintContent(PaintContext& context, View& view, const Pr
   style.font = Font::systemFontOfSize(kFontSize);
   style.alignment = TextAlignment::Center;
   for (int component = 0; component < components; ++component) {
-    const int selected = picker.selectedRowInComponent(component);
+    const double position = picker.shownPosition(component, context.now());
+    const long middleRow = std::lround(position);
+    if (picker.isSettling(component, context.now())) context.moving = true;
     const auto rows = picker.visibleRows(component);
     const auto titles = picker.shownTitles(component);
     for (std::size_t i = 0; i < rows.size() && i < titles.size(); ++i) {
-      const double offset = static_cast<double>(rows[i] - selected) * rowHeight;
-      style.color = rows[i] == selected ? kSelectedColor : kOtherColor;
+      const double offset = (rows[i] - position) * rowHeight;
+      style.color = rows[i] == middleRow ? kSelectedColor : kOtherColor;
       const Rect place(b.minX() + component * columnWidth + 4, middle + offset - rowHeight / 2, columnWidth - 8, rowHeight);
       context.text.draw(cr, titles[i], style, place);
     }

@@ -1,7 +1,8 @@
 #pragma once
-// A picker's wheels as they rest: each component a column of equal width, the selected row
+// A picker's wheels: each component a column of equal width, the selected row
 // in the middle between two hairlines, in dark text, and the rows drawn around it above and
-// below in grey, a row height apart. The titles are those the picker last asked for.
+// below in grey, a row height apart. The titles are those the picker last asked for. A wheel
+// under a finger or settling is drawn where it shows then, the row nearest the middle dark.
 #include "kit/render/ViewPainter.h"
 #include "kit/ui/Color.h"
 

@@ -95,7 +95,7 @@ void Renderer::renderInto(Canvas& canvas, Window& window, double now) {
   cairo_save(context.cairo);
   drawWindow(context, window);
   cairo_restore(context.cairo);
-  moved_ = context.moving || !animations.empty();
+  moved_ = context.moving || !animations.empty() || animations.screensMoveByThemselves();
 }
 
 Canvas Renderer::renderView(View& view, double now) {
@@ -105,7 +105,7 @@ Canvas Renderer::renderView(View& view, double now) {
   cairo_save(context.cairo);
   drawView(context, view, true);
   cairo_restore(context.cairo);
-  moved_ = context.moving || !animations.empty();
+  moved_ = context.moving || !animations.empty() || animations.screensMoveByThemselves();
   return canvas;
 }
 
@@ -119,8 +119,10 @@ void Renderer::drawWindow(PaintContext& context, Window& window) {
   };
   cairo_save(cr);
   cairo_translate(cr, 0, -KeyboardStandIn::lift(window));
+  const ScreenTransition* screens = context.animations.screenTransitionOf(window);
+  bool screensDrawn = false;
   for (const auto& subview : window.subviews()) {
-    if (!isAlert(subview)) drawView(context, *subview, false);
+    if (!isAlert(subview)) drawChild(context, window, screens, *subview, screensDrawn);
   }
   cairo_restore(cr);
   StatusBarPainter::draw(context, window);
@@ -128,6 +130,71 @@ void Renderer::drawWindow(PaintContext& context, Window& window) {
   for (const auto& subview : window.subviews()) {
     if (isAlert(subview)) drawView(context, *subview, false);
   }
+}
+
+void Renderer::drawSubviews(PaintContext& context, View& view) {
+  const ScreenTransition* screens = context.animations.screenTransitionOf(view);
+  const ScreenTransition* barFade = context.animations.barTransitionOf(view);
+  const double fade = barFade ? barFade->barFade(context.now()) : 1;
+  cairo_t* cr = context.cairo;
+  bool screensDrawn = false;
+  if (fade >= 1) {
+    for (const auto& subview : view.subviews()) drawChild(context, view, screens, *subview, screensDrawn);
+    return;
+  }
+  // The fading layers are the size of the bar, not of the window.
+  cairo_save(cr);
+  const Rect bounds = view.bounds();
+  cairo_rectangle(cr, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
+  cairo_clip(cr);
+  cairo_push_group(cr);
+  for (const auto& subview : view.subviews()) drawChild(context, view, screens, *subview, screensDrawn);
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, fade);
+  // What the bar showed before, fading out where it was.
+  cairo_push_group(cr);
+  for (const auto& before : barFade->barBefore) {
+    if (before->superview().get() != &view) drawView(context, *before, false);
+  }
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, 1 - fade);
+  cairo_restore(cr);
+}
+
+void Renderer::drawChild(PaintContext& context, View& container, const ScreenTransition* screens, View& child,
+                         bool& screensDrawn) {
+  const bool moving = screens && (&child == screens->front.get() || &child == screens->back.get());
+  if (!moving) {
+    drawView(context, child, false);
+  } else if (!screensDrawn) {
+    screensDrawn = true;
+    drawScreens(context, container, *screens);
+  }
+}
+
+void Renderer::drawScreens(PaintContext& context, View& container, const ScreenTransition& screens) {
+  cairo_t* cr = context.cairo;
+  const double cover = std::clamp(screens.cover(context.now()), 0.0, 1.0);
+  const Rect area = container.bounds();
+  if (screens.style == ScreenTransitionStyle::Slide) {
+    cairo_save(cr);
+    cairo_translate(cr, -cover * area.width() * ScreenTransition::kBackParallax, 0);
+    if (screens.back) {
+      drawView(context, *screens.back, false);
+      Shapes::fill(cr, screens.back->frame(), Color(0, 0, 0, ScreenTransition::kBackDimming * cover));
+    }
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, (1 - cover) * area.width(), 0);
+    if (screens.front) drawView(context, *screens.front, false);
+    cairo_restore(cr);
+    return;
+  }
+  if (screens.back) drawView(context, *screens.back, false);
+  cairo_save(cr);
+  cairo_translate(cr, 0, (1 - cover) * area.height());
+  if (screens.front) drawView(context, *screens.front, false);
+  cairo_restore(cr);
 }
 
 std::uint64_t Renderer::fingerprint(Window& window, double now) {
@@ -140,6 +207,13 @@ std::uint64_t Renderer::fingerprint(Window& window, double now) {
   digest.add(StatusBarPainter::timeText(now));
   for (const auto& alert : window.alerts()) digest.add(static_cast<const void*>(alert.get()));
   for (const auto& subview : window.subviews()) digestView(animations, *subview, digest);
+  for (const auto& screens : animations.screenTransitions()) {
+    digest.add(screens.cover(now)).add(screens.barFade(now));
+    for (const auto& moving : {screens.back, screens.front}) {
+      if (moving) digestView(animations, *moving, digest);
+    }
+    for (const auto& before : screens.barBefore) digestView(animations, *before, digest);
+  }
   return digest.value();
 }
 
@@ -203,7 +277,7 @@ void Renderer::drawView(PaintContext& context, View& view, bool asRoot) {
     cairo_clip(cr);
   }
   if (painter) painter->paintContent(context, view, shown);
-  for (const auto& subview : view.subviews()) drawView(context, *subview, false);
+  drawSubviews(context, view);
   if (painter) painter->paintAbove(context, view, shown);
   cairo_restore(cr);
   if (view.borderWidth() > 0) Shapes::strokeInside(cr, bounds, view.borderColor(), view.borderWidth(), radius);

@@ -7,6 +7,12 @@
 // while it is up (the screens moved up so the field being edited stays visible), then the
 // alerts. Points map to pixels at the renderer's scale (the main screen's, 2 by default).
 //
+// A screen transition plays where its screens lie: a pushed screen slides in from the right
+// over the one it covers (which moves left a third as fast and dims a little), a pop slides
+// it back out, a swipe back holds it where the finger is, a presented screen rises from the
+// bottom and a dismissed one falls; the bar's items cross-fade meanwhile. The screen that
+// left is drawn from the transition's record until it ends.
+//
 //   kit::Renderer renderer;
 //   kit::Canvas picture = renderer.render(*window);
 //   picture.writePng("screen.png");
@@ -57,6 +63,12 @@ class Renderer {
  private:
   void drawWindow(PaintContext& context, Window& window);
   void drawView(PaintContext& context, View& view, bool asRoot);
+  void drawSubviews(PaintContext& context, View& view);
+  // Draws `child` of `container`, or, when it is one of the screens of a transition playing
+  // there, both screens where the transition has them now (once).
+  void drawChild(PaintContext& context, View& container, const ScreenTransition* screens, View& child,
+                 bool& screensDrawn);
+  void drawScreens(PaintContext& context, View& container, const ScreenTransition& screens);
   const ViewPainter* painterFor(const View& view);
   void digestView(const AnimationSnapshot& animations, const View& view, Digest& digest);
 

@@ -13,6 +13,20 @@ Point GestureRecognizer::locationInView(const View* view) const {
   return view->convertPointFromView(location_, nullptr);
 }
 
+bool GestureRecognizer::mayBegin(Point pointInWindow, View& touched) {
+  if (!enabled_) return false;
+  auto self = shared_from_this();
+  auto d = delegate();
+  if (d && !d->gestureRecognizerShouldReceiveTouch(*this, touched)) return false;
+  location_ = pointInWindow;
+  if (d && !d->gestureRecognizerShouldBegin(*this)) {
+    state_ = GestureState::Failed;
+    return false;
+  }
+  state_ = GestureState::Possible;
+  return true;
+}
+
 bool GestureRecognizer::recognize(Point pointInWindow, View& touched) {
   if (!enabled_) return false;
   auto self = shared_from_this();  // a target may detach this recogniser

@@ -83,6 +83,10 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   // Offers a gesture at `pointInWindow` that touched `touched`: answers whether this
   // recogniser took it (and then ran its targets).
   bool recognize(Point pointInWindow, View& touched);
+  // Whether a gesture that follows the finger (the swipe back) may begin at `pointInWindow`
+  // on `touched`: enabled, and the delegate lets it receive the touch and begin. Runs no
+  // target; the owner of the gesture moves what it moves.
+  bool mayBegin(Point pointInWindow, View& touched);
 
  private:
   friend class View;

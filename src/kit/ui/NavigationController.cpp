@@ -2,12 +2,14 @@
 
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/NavigationBar.h"
+#include "kit/ui/ScreenTransitions.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/View.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kit {
@@ -44,12 +46,13 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::shownChildVie
 }
 
 void NavigationController::transition(const std::shared_ptr<ViewController>& leaving,
-                                      const std::shared_ptr<ViewController>& arriving, bool animated) {
+                                      const std::shared_ptr<ViewController>& arriving, bool animated, bool forward) {
   if (leaving == arriving) {
     updateBar();
     return;
   }
   const bool onScreen = isVisible();
+  auto barBefore = barLookBefore(animated);
   if (onScreen) {
     if (leaving) beginAppearance(*leaving, false, animated);
     if (arriving) beginAppearance(*arriving, true, animated);
@@ -62,11 +65,34 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& lea
   }
   updateBar();
   if (auto tabs = tabBarController(); tabs && tabs->isViewLoaded()) tabs->view()->setNeedsLayout();
+  if (onScreen && animated) recordSlide(leaving, arriving, forward, std::move(barBefore));
   if (onScreen) {
     if (leaving) endAppearance(*leaving);
     if (arriving) endAppearance(*arriving);
   }
   if (auto d = delegate(); d && arriving) d->navigationControllerDidShowViewControllerAnimated(*this, *arriving, animated);
+}
+
+std::vector<std::shared_ptr<View>> NavigationController::barLookBefore(bool animated) {
+  if (!animated || !isVisible() || !isViewLoaded() || !view()->window() || barHidden_) return {};
+  return ScreenTransition::barLook(*navigationBar());
+}
+
+void NavigationController::recordSlide(const std::shared_ptr<ViewController>& leaving,
+                                       const std::shared_ptr<ViewController>& arriving, bool forward,
+                                       std::vector<std::shared_ptr<View>> barBefore) {
+  if (!leaving || !arriving || !isViewLoaded() || !view()->window()) return;
+  ScreenTransition slide;
+  slide.container = view();
+  slide.back = forward ? leaving->view() : arriving->view();
+  slide.front = forward ? arriving->view() : leaving->view();
+  slide.fromCover = forward ? 0 : popFromCover_.value_or(1);
+  slide.toCover = forward ? 1 : 0;
+  slide.duration = ScreenTransition::kDuration * std::abs(slide.toCover - slide.fromCover);
+  if (popFromCover_) slide.curve = AnimationCurve::EaseOut;
+  slide.bar = navigationBar();
+  slide.barBefore = std::move(barBefore);
+  ScreenTransitions::shared().begin(std::move(slide));
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> viewController, bool animated) {
@@ -75,7 +101,7 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> vi
   if (std::find(stack.begin(), stack.end(), viewController) != stack.end()) return;
   auto leaving = topViewController();
   adoptChild(viewController);
-  transition(leaving, viewController, animated);
+  transition(leaving, viewController, animated, true);
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
@@ -84,6 +110,7 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
   auto popped = stack.back();
   auto arriving = stack[stack.size() - 2];
   const bool onScreen = isVisible();
+  auto barBefore = barLookBefore(animated);
   // The leaving screen still has its navigation controller in viewWillDisappear.
   if (onScreen) {
     beginAppearance(*popped, false, animated);
@@ -98,6 +125,7 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
   updateBar();
   if (auto tabs = tabBarController(); tabs && tabs->isViewLoaded()) tabs->view()->setNeedsLayout();
   if (auto d = delegate()) d->navigationControllerWillShowViewControllerAnimated(*this, *arriving, animated);
+  if (onScreen && animated) recordSlide(popped, arriving, false, std::move(barBefore));
   if (onScreen) {
     endAppearance(*popped);
     endAppearance(*arriving);
@@ -128,6 +156,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
                                               bool animated) {
   auto leaving = topViewController();
   auto old = childViewControllers();
+  auto barBefore = barLookBefore(animated);
   for (auto& c : old) {
     if (std::find(viewControllers.begin(), viewControllers.end(), c) == viewControllers.end() && c != leaving) {
       dropChild(*c);
@@ -152,13 +181,14 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
       view()->setNeedsLayout();
     }
     updateBar();
+    if (onScreen && animated) recordSlide(leaving, arriving, true, std::move(barBefore));
     if (onScreen) {
       endAppearance(*leaving);
       if (arriving) endAppearance(*arriving);
     }
     return;
   }
-  transition(leaving, arriving, animated);
+  transition(leaving, arriving, animated, std::find(old.begin(), old.end(), arriving) == old.end());
 }
 
 std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
@@ -201,6 +231,67 @@ bool NavigationController::performInteractivePop() {
   auto keep = shared_from_this();
   gesture->recognize(Point{5, view()->bounds().height() / 2}, *top->view());
   return childViewControllers().size() < before;
+}
+
+bool NavigationController::beginInteractivePop(Point pointInWindow) {
+  const auto& stack = childViewControllers();
+  if (swipe_ || stack.size() <= 1 || !isVisible() || !isViewLoaded() || !view()->window()) return false;
+  auto top = stack.back();
+  auto below = stack[stack.size() - 2];
+  if (!interactivePopGestureRecognizer()->mayBegin(pointInWindow, *top->view())) return false;
+  swipe_ = Swipe{top, below};
+  beginAppearance(*top, false, true);
+  beginAppearance(*below, true, true);
+  auto revealed = below->view();
+  revealed->setFrame(frameForChildView(*below));
+  adjustScrollInsets(*below);
+  revealed->layoutIfNeeded();
+  ScreenTransition slide;
+  slide.container = view();
+  slide.back = revealed;
+  slide.front = top->view();
+  slide.followedCover = 1;
+  ScreenTransitions::shared().begin(std::move(slide));
+  return true;
+}
+
+void NavigationController::updateInteractivePop(double fraction) {
+  if (!swipe_) return;
+  if (auto* slide = ScreenTransitions::shared().of(*view()); slide && slide->followedCover) {
+    slide->followedCover = 1 - std::clamp(fraction, 0.0, 1.0);
+  }
+}
+
+void NavigationController::endInteractivePop(bool complete) {
+  if (!swipe_) return;
+  auto keep = shared_from_this();
+  auto top = swipe_->top.lock();
+  auto below = swipe_->below.lock();
+  swipe_.reset();
+  double cover = 1;
+  if (auto* slide = ScreenTransitions::shared().of(*view()); slide && slide->followedCover) {
+    cover = *slide->followedCover;
+  }
+  if (!top || !below || topViewController() != top) return;
+  if (complete) {
+    popFromCover_ = cover;
+    popViewControllerAnimated(true);
+    popFromCover_.reset();
+    return;
+  }
+  beginAppearance(*top, true, true);
+  beginAppearance(*below, false, true);
+  ScreenTransition slide;
+  slide.container = view();
+  slide.back = below->view();
+  slide.front = top->view();
+  slide.fromCover = cover;
+  slide.toCover = 1;
+  slide.duration = ScreenTransition::kDuration * (1 - cover);
+  slide.curve = AnimationCurve::EaseOut;
+  ScreenTransitions::shared().begin(std::move(slide));
+  endAppearance(*top);
+  endAppearance(*below);
 }
 
 void NavigationController::updateBar() {

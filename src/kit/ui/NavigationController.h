@@ -1,11 +1,15 @@
 #pragma once
 // A stack of screens with a bar on top. Pushing and popping run the appearance hooks of the
-// screens that leave and arrive (at once; the animated flag is passed on). The swipe from
-// the left edge pops the top screen when its recogniser is enabled and its delegate (when
-// there is one) agrees; without a delegate it never pops the root.
+// screens that leave and arrive (at once; the animated flag is passed on); an animated change
+// on screen records the slide the window plays (ScreenTransitions). The swipe from the left
+// edge pops the top screen when its recogniser is enabled and its delegate (when there is
+// one) agrees; without a delegate it never pops the root. A swipe that follows the finger
+// tells the top screen it will disappear and the one below it will appear when it begins,
+// and either pops when it ends or puts both screens back as they were.
 #include "kit/ui/ViewController.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kit {
@@ -58,6 +62,14 @@ class NavigationController : public ViewController {
   std::shared_ptr<GestureRecognizer> interactivePopGestureRecognizer();
   // The swipe back as a person makes it: answers whether it popped.
   bool performInteractivePop();
+  // The swipe back following a finger that went down at `pointInWindow`: answers whether it
+  // began (the recogniser and its delegate agree and there is a screen below the top).
+  bool beginInteractivePop(Point pointInWindow);
+  // How far the top screen has moved, as a share of the stack's width (0..1).
+  void updateInteractivePop(double fraction);
+  // Lets go: `complete` pops the top screen, else it slides back and nothing is popped.
+  void endInteractivePop(bool complete);
+  bool isInteractivelyPopping() const { return swipe_.has_value(); }
 
   std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -72,7 +84,12 @@ class NavigationController : public ViewController {
  private:
   // Shows `arriving` in place of `leaving`, with the appearance hooks when on screen.
   void transition(const std::shared_ptr<ViewController>& leaving, const std::shared_ptr<ViewController>& arriving,
-                  bool animated);
+                  bool animated, bool forward = true);
+  // What the bar shows before an animated change on screen (empty otherwise).
+  std::vector<std::shared_ptr<View>> barLookBefore(bool animated);
+  // Records the slide between the leaving and the arriving screen's views.
+  void recordSlide(const std::shared_ptr<ViewController>& leaving, const std::shared_ptr<ViewController>& arriving,
+                   bool forward, std::vector<std::shared_ptr<View>> barBefore);
   void updateBar();
   void adjustScrollInsets(ViewController& screen);
 
@@ -80,6 +97,13 @@ class NavigationController : public ViewController {
   bool barHidden_ = false;
   std::shared_ptr<GestureRecognizer> popGesture_;
   std::weak_ptr<NavigationControllerDelegate> delegate_;
+  struct Swipe {
+    std::weak_ptr<ViewController> top;
+    std::weak_ptr<ViewController> below;
+  };
+  std::optional<Swipe> swipe_;
+  // Where a pop that ends a swipe starts its slide from (how far the top screen still covers).
+  std::optional<double> popFromCover_;
 };
 
 using NavigationControllerPtr = std::shared_ptr<NavigationController>;

@@ -15,11 +15,18 @@
 // A person's pick (pickRow, as the screen driver turns a wheel, or a tap on a row drawn
 // around the selected one) selects the row, draws the component, then tells the delegate;
 // selectRow from code draws but tells nothing.
+//
+// Turning a wheel by hand: a drag moves the rows with the finger (the rows around the one
+// passing the middle are drawn as it passes), and on release the wheel coasts a little with
+// the finger's speed and settles on the nearest row, which is picked then (as pickRow, when
+// it is not the selected row already). A notch of the mouse wheel turns it one row. The
+// settling plays on the kit clock; the selection is the settled row at once.
 #include "kit/ui/PickerViewDataSource.h"
 #include "kit/ui/PickerViewDelegate.h"
 #include "kit/ui/View.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,19 +68,55 @@ class PickerView : public View {
   std::vector<std::string> shownTitles(int component) const;
   std::string shownTitle(int component, int row) const;
 
+  // The column under `pointInSelf`; -1 when there is none.
+  int componentAt(Point pointInSelf) const;
+  // The finger moves the wheel of `component` by `points` (downwards positive: the rows
+  // above come towards the middle).
+  void dragWheel(int component, double points);
+  // The finger lets go moving at `velocity` points a second (downwards positive).
+  void releaseWheel(int component, double velocity);
+  // Mouse-wheel notches: `rows` rows on (positive: the rows below come to the middle).
+  void stepWheel(int component, int rows);
+  // The row at the middle of `component` at clock time `now`, with the fraction of a row the
+  // wheel is between two rows (dragged or settling); the selected row when it is at rest.
+  double shownPosition(int component, double now) const;
+  // Whether the wheel is still settling at `now`.
+  bool isSettling(int component, double now) const;
+  // What the wheel shows that is not its selection: where a finger holds it, where it settles.
+  double heldPosition(int component) const;
+  double settleEnd(int component) const;
+
   void didMoveToWindow() override;
 
+  // How long a released wheel coasts at the finger's speed, in seconds.
+  static constexpr double kCoastSeconds = 0.12;
+  static constexpr double kSettleSeconds = 0.25;
+  // How far past its first or last row (in rows) a finger can pull a wheel.
+  static constexpr double kOverturn = 0.3;
+
  private:
+  struct Settle {
+    double from = 0;
+    double to = 0;
+    double start = 0;
+    double duration = 0;
+  };
   struct Component {
     int rows = 0;
     int selected = -1;
     std::vector<int> drawnRows;
     std::vector<std::string> drawnTitles;
+    std::optional<double> held;  // the position under the finger
+    std::optional<Settle> settle;
   };
 
   bool valid(int component) const { return component >= 0 && component < numberOfComponents(); }
   void countRows(int component);
+  // Asks for the titles around the row at the middle (the selected one, or the one under a
+  // finger), that row last.
   void draw(int component);
+  // Settles `component` from `from` on `row` and picks it when it is not the selected one.
+  void settleOn(int component, double from, int row);
 
   std::weak_ptr<PickerViewDataSource> dataSource_;
   std::weak_ptr<PickerViewDelegate> delegate_;

@@ -1,6 +1,7 @@
 #include "kit/ui/TextField.h"
 
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/PastedText.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
 
@@ -67,10 +68,15 @@ bool TextField::shows(TextFieldViewMode mode) const {
 
 bool TextField::replace(TextRange range, const std::string& replacement) {
   auto keep = shared_from_this();
-  if (auto d = delegate();
-      d && !d->textFieldShouldChangeCharactersInRangeReplacementString(*this, range, replacement)) {
-    return false;
-  }
+  return allows(range, replacement) && apply(range, replacement);
+}
+
+bool TextField::allows(TextRange range, const std::string& replacement) {
+  auto d = delegate();
+  return !d || d->textFieldShouldChangeCharactersInRangeReplacementString(*this, range, replacement);
+}
+
+bool TextField::apply(TextRange range, const std::string& replacement) {
   text_ = replacingUtf16Range(text_, range, replacement);
   invalidateIntrinsicContentSize();
   NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
@@ -94,7 +100,11 @@ bool TextField::deleteBackward() {
 
 bool TextField::paste(const std::string& text) {
   if (!canPerformAction(EditAction::Paste)) return false;
-  return insertText(text);
+  auto keep = shared_from_this();
+  const TextRange end{utf16Length(text_), 0};
+  const std::string fitting =
+      pasted::fittingStart(pasted::asOneLine(text), [&](const std::string& part) { return allows(end, part); });
+  return !fitting.empty() && apply(end, fitting);
 }
 
 bool TextField::clear() {

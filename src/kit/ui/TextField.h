@@ -5,7 +5,8 @@
 // responder, which brings the keyboard up.
 //
 // The keyboard operations (insertText, deleteBackward, paste, clear, pressReturn) are what
-// the keyboard and the edit menu do; the screen driver types through them.
+// the keyboard and the edit menu do; the screen driver types through them. A paste comes in
+// on one line and, when the check refuses it whole, as much of its start as the check lets in.
 #include "kit/ui/Control.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/TextAttributes.h"
@@ -84,6 +85,9 @@ class TextField : public Control {
 
  private:
   bool replace(TextRange range, const std::string& replacement);
+  // The delegate's should-change check, and the change once it is let in.
+  bool allows(TextRange range, const std::string& replacement);
+  bool apply(TextRange range, const std::string& replacement);
   bool shows(TextFieldViewMode mode) const;
 
   std::string text_;

@@ -1,6 +1,7 @@
 #include "kit/ui/TextView.h"
 
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/PastedText.h"
 #include "kit/ui/Window.h"
 
 #include <utility>
@@ -47,9 +48,15 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
 bool TextView::replace(TextRange range, const std::string& replacement) {
   if (!editable_) return false;
   auto keep = shared_from_this();
-  if (auto d = delegate(); d && !d->textViewShouldChangeTextInRangeReplacementText(*this, range, replacement)) {
-    return false;
-  }
+  return allows(range, replacement) && apply(range, replacement);
+}
+
+bool TextView::allows(TextRange range, const std::string& replacement) {
+  auto d = delegate();
+  return !d || d->textViewShouldChangeTextInRangeReplacementText(*this, range, replacement);
+}
+
+bool TextView::apply(TextRange range, const std::string& replacement) {
   text_ = replacingUtf16Range(text_, range, replacement);
   attributedText_.reset();
   setNeedsLayout();
@@ -69,8 +76,11 @@ bool TextView::deleteBackward() {
 }
 
 bool TextView::paste(const std::string& text) {
-  if (!canPerformAction(EditAction::Paste)) return false;
-  return insertText(text);
+  if (!editable_ || !canPerformAction(EditAction::Paste)) return false;
+  auto keep = shared_from_this();
+  const TextRange end{utf16Length(text_), 0};
+  const std::string fitting = pasted::fittingStart(text, [&](const std::string& part) { return allows(end, part); });
+  return !fitting.empty() && apply(end, fitting);
 }
 
 bool TextView::canPerformAction(EditAction) const { return true; }

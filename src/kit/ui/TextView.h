@@ -2,6 +2,8 @@
 // Several lines of editable (or read-only) text that scrolls. Typing goes through the
 // delegate's should-change filter, then posts kTextViewTextDidChangeNotification (object:
 // the text view) and tells the delegate textViewDidChange; setText from code does neither.
+// A paste keeps its line breaks and, when the check refuses it whole, comes in as much of its
+// start as the check lets in.
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/ScrollView.h"
@@ -71,6 +73,9 @@ class TextView : public ScrollView {
 
  private:
   bool replace(TextRange range, const std::string& replacement);
+  // The delegate's should-change check, and the change once it is let in.
+  bool allows(TextRange range, const std::string& replacement);
+  bool apply(TextRange range, const std::string& replacement);
 
   std::string text_;
   std::optional<AttributedString> attributedText_;

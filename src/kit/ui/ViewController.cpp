@@ -4,6 +4,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScreenTransitions.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TabBarItem.h"
 #include "kit/ui/View.h"
@@ -174,6 +175,18 @@ void ViewController::endAppearance(ViewController& controller) {
 
 // --- Presentation -----------------------------------------------------------------------
 
+void ViewController::recordRise(Window& window, std::shared_ptr<View> below, std::shared_ptr<View> risen,
+                                bool presenting) {
+  ScreenTransition rise;
+  rise.style = ScreenTransitionStyle::Rise;
+  rise.container = window.weak_from_this();
+  rise.back = std::move(below);
+  rise.front = std::move(risen);
+  rise.fromCover = presenting ? 0 : 1;
+  rise.toCover = presenting ? 1 : 0;
+  ScreenTransitions::shared().begin(std::move(rise));
+}
+
 std::shared_ptr<ViewController> ViewController::presentingViewController() const {
   for (const ViewController* at = this; at; at = at->parent_) {
     if (at->presenting_) return at->presenting_->weak_from_this().lock();
@@ -213,6 +226,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
       beginAppearance(*controller, true, animated);
     }
     window->setContentView(controller->view());
+    if (shown && animated) recordRise(*window, presenter->view(), controller->view(), true);
     if (shown) {
       endAppearance(*presenter);
       endAppearance(*controller);
@@ -240,6 +254,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     beginAppearance(*presenter, true, animated);
   }
   if (window) window->setContentView(presenter->view());
+  if (shown && animated) recordRise(*window, presenter->view(), top->view(), false);
   // Let go of the chain above the presenter.
   auto link = presenter->presented_;
   presenter->presented_.reset();

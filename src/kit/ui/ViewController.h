@@ -22,6 +22,7 @@ class NavigationItem;
 class TabBarController;
 class TabBarItem;
 class View;
+class Window;
 
 // Edges of the screen under which a screen's view extends (under translucent bars).
 enum class RectEdge : unsigned { None = 0, Top = 1, Left = 2, Bottom = 4, Right = 8, All = 15 };
@@ -95,7 +96,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::shared_ptr<TabBarController> tabBarController() const;
 
   // --- Presenting over the whole window. The presenter disappears and appears again
-  // after the dismissal. Transitions complete at once; completion runs at their end.
+  // after the dismissal. Transitions complete at once; completion runs at their end. An
+  // animated one records the rise from the bottom (or the fall back down) that the window
+  // plays.
   void presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
                              std::function<void()> completion = {});
   // Dismisses what this controller presents, or, when it presents nothing, this controller.
@@ -124,6 +127,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
   std::shared_ptr<ViewController> topOfPresentation();
+  // Records the rise of `risen` over `below` (or its fall, when not presenting) that the
+  // window plays.
+  static void recordRise(Window& window, std::shared_ptr<View> below, std::shared_ptr<View> risen, bool presenting);
   std::shared_ptr<ViewController> rootOfContainment();
 
   std::shared_ptr<View> view_;

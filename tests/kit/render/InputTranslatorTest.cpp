@@ -1,10 +1,16 @@
 // Desktop input on a window: clicks tap through hit testing, drags scroll and pull lists and
 // swipe back, typing reaches the first responder, and the keyboard takes its own clicks.
+#include "PixelProbe.h"
+#include "kit/foundation/Clock.h"
 #include "kit/host/InputTranslator.h"
 #include "kit/render/KeyboardStandIn.h"
+#include "kit/render/Renderer.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/KeyboardManager.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/PickerView.h"
+#include "kit/ui/ScreenTransitions.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextFieldDelegate.h"
@@ -16,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kit {
@@ -141,6 +148,226 @@ TEST_F(InputTranslatorTest, ADragFromTheLeftEdgeSwipesBackWhenItGoesFarEnough) {
   }
   gesture({{5, 300}, {40, 302}, {200, 305}});
   EXPECT_EQ(stack->viewControllers().size(), 1u) << "the root stays";
+}
+
+// A screen in one colour that notes its appearance hooks.
+class SwipeLoggedScreen : public ViewController {
+ public:
+  SwipeLoggedScreen(std::string name, Color colour, std::shared_ptr<std::vector<std::string>> log)
+      : name_(std::move(name)), colour_(colour), log_(std::move(log)) {}
+  void viewDidLoad() override {
+    ViewController::viewDidLoad();
+    view()->setBackgroundColor(colour_);
+  }
+  void viewWillAppear(bool animated) override {
+    ViewController::viewWillAppear(animated);
+    note("willAppear");
+  }
+  void viewDidAppear(bool animated) override {
+    ViewController::viewDidAppear(animated);
+    note("didAppear");
+    if (swipeOff) navigationController()->interactivePopGestureRecognizer()->setEnabled(false);
+  }
+  void viewWillDisappear(bool animated) override {
+    ViewController::viewWillDisappear(animated);
+    note("willDisappear");
+  }
+  void viewDidDisappear(bool animated) override {
+    ViewController::viewDidDisappear(animated);
+    note("didDisappear");
+  }
+  bool swipeOff = false;
+
+ private:
+  void note(const char* hook) { log_->push_back(name_ + "." + hook); }
+  std::string name_;
+  Color colour_;
+  std::shared_ptr<std::vector<std::string>> log_;
+};
+
+class BackSwipeTest : public InputTranslatorTest {
+ protected:
+  void SetUp() override {
+    InputTranslatorTest::SetUp();
+    below_ = std::make_shared<SwipeLoggedScreen>("A", Color::redColor(), log_);
+    stack_ = std::make_shared<NavigationController>(below_);
+    stack_->setNavigationBarHidden(true);
+    driver_.show(stack_);
+  }
+  std::shared_ptr<SwipeLoggedScreen> pushTop(bool swipeOff = false) {
+    auto top = std::make_shared<SwipeLoggedScreen>("B", Color::blueColor(), log_);
+    top->swipeOff = swipeOff;
+    stack_->pushViewController(top, false);
+    driver_.pump();
+    log_->clear();
+    return top;
+  }
+  double width() const { return driver_.window().bounds().width(); }
+  // Where the top screen's left edge shows now.
+  double topScreenLeft() {
+    const Canvas drawn = renderer_.render(driver_.window(), Clock::now());
+    return testing::findPixels(drawn, Rect(0, 300, width(), 2), [](const Color& c) {
+             return c.blue255() > 180 && c.red255() < 60;
+           }).minX;
+  }
+  std::vector<std::string> takeLog() {
+    auto out = *log_;
+    log_->clear();
+    return out;
+  }
+
+  std::shared_ptr<std::vector<std::string>> log_ = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<SwipeLoggedScreen> below_;
+  std::shared_ptr<NavigationController> stack_;
+  Renderer renderer_{1};
+};
+
+TEST_F(BackSwipeTest, TheTopScreenFollowsThePointerAndSpringsBackWhenLetGoBeforeTheMiddle) {
+  auto top = pushTop();
+  input_.apply(at(Kind::PointerDown, 5, 300));
+  input_.apply(at(Kind::PointerMove, 20, 300));
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"B.willDisappear", "A.willAppear"})) << "as the drag starts";
+  const double held = 5 + 0.4 * width();
+  input_.apply(at(Kind::PointerMove, held, 300));
+  EXPECT_NEAR(topScreenLeft(), held - 5, 2) << "the top screen moves with the pointer";
+  EXPECT_FALSE(renderer_.lastFrameMoved()) << "a held screen waits for the pointer, not the clock";
+  driver_.advance(1);
+  input_.apply(at(Kind::PointerUp, held, 300));
+  driver_.pump();
+  EXPECT_EQ(input_.lastGesture(), Gesture::SwipeBack);
+  EXPECT_EQ(stack_->viewControllers().size(), 2u) << "let go slowly before the middle: nothing is popped";
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"B.willAppear", "A.willDisappear", "B.didAppear", "A.didDisappear"}));
+  EXPECT_TRUE(top->isVisible());
+  EXPECT_FALSE(below_->isVisible());
+  EXPECT_GT(topScreenLeft(), 100) << "it slides back from where it was let go";
+  driver_.advance(ScreenTransition::kDuration);
+  EXPECT_EQ(topScreenLeft(), 0.5) << "back in place";
+}
+
+TEST_F(BackSwipeTest, ReleasedPastTheMiddleOrFlickedTheSwipePops) {
+  struct Case {
+    const char* name;
+    double to;
+    double secondsBetweenMoves;
+    bool pops;
+  };
+  const Case cases[] = {
+      {"to 70%, slowly", 0.7, 0.5, true},
+      {"to 45%, slowly", 0.45, 0.5, false},
+      {"to 20%, flicked", 0.2, 0.01, true},
+      {"to 20%, slowly", 0.2, 0.5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto top = pushTop();
+    input_.apply(at(Kind::PointerDown, 5, 300));
+    driver_.advance(c.secondsBetweenMoves);
+    input_.apply(at(Kind::PointerMove, 20, 300));
+    driver_.advance(c.secondsBetweenMoves);
+    input_.apply(at(Kind::PointerMove, 5 + c.to * width(), 300));
+    input_.apply(at(Kind::PointerUp, 5 + c.to * width(), 300));
+    driver_.pump();
+    EXPECT_EQ(stack_->viewControllers().size(), c.pops ? 1u : 2u);
+    if (c.pops) {
+      EXPECT_EQ(takeLog(), (std::vector<std::string>{"B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear"}))
+          << "did-disappear only once the pop is done";
+      EXPECT_TRUE(below_->isVisible());
+      EXPECT_FALSE(top->isVisible());
+    }
+    driver_.advance(ScreenTransition::kDuration);
+    stack_->popToRootViewControllerAnimated(false);
+    driver_.pump();
+  }
+}
+
+TEST_F(BackSwipeTest, AScreenThatTurnsTheSwipeOffDoesNotMove) {
+  auto top = pushTop(true);
+  ASSERT_FALSE(stack_->interactivePopGestureRecognizer()->isEnabled());
+  input_.apply(at(Kind::PointerDown, 5, 300));
+  input_.apply(at(Kind::PointerMove, 20, 300));
+  input_.apply(at(Kind::PointerMove, 5 + 0.7 * width(), 300));
+  EXPECT_EQ(topScreenLeft(), 0.5);
+  input_.apply(at(Kind::PointerUp, 5 + 0.7 * width(), 300));
+  driver_.pump();
+  EXPECT_EQ(stack_->viewControllers().size(), 2u);
+  EXPECT_TRUE(log_->empty());
+  EXPECT_TRUE(top->isVisible());
+  EXPECT_EQ(ScreenTransitions::shared().of(*stack_->view()), nullptr);
+}
+
+// Twenty rows in one column; each pick a person makes is noted.
+class WheelPicks : public PickerViewDataSource, public PickerViewDelegate {
+ public:
+  int numberOfComponentsInPickerView(PickerView&) override { return 1; }
+  int pickerViewNumberOfRowsInComponent(PickerView&, int) override { return 20; }
+  std::string pickerViewTitleForRowForComponent(PickerView&, int row, int) override { return std::to_string(row); }
+  void pickerViewDidSelectRowInComponent(PickerView&, int row, int) override { picks.push_back(row); }
+  std::vector<int> picks;
+};
+
+TEST_F(InputTranslatorTest, APickerWheelTurnsWithADragAndANotchOfTheMouseWheel) {
+  auto picker = std::make_shared<PickerView>(Rect(0, 300, 375, 216));
+  auto picks = std::make_shared<WheelPicks>();
+  picker->setDataSource(picks);
+  picker->setDelegate(picks);
+  screen_->view()->addSubview(picker);
+  picker->selectRow(5, 0);
+  driver_.pump();
+  const double middle = 300 + 108;
+  const double row = PickerView::kRowHeight;
+
+  input_.apply(at(Kind::PointerDown, 180, middle));
+  input_.apply(at(Kind::PointerMove, 180, middle - 20));
+  input_.apply(at(Kind::PointerMove, 180, middle - 1.6 * row));
+  EXPECT_NEAR(picker->shownPosition(0, Clock::now()), 6.6, 1e-9) << "the rows follow the pointer";
+  EXPECT_EQ(picker->selectedRowInComponent(0), 5) << "nothing is picked while the finger holds it";
+  EXPECT_EQ(picker->visibleRows(0).back() - picker->visibleRows(0).front(), 2 * picker->visibleRowRadius())
+      << "the rows around the one passing the middle are drawn";
+  input_.apply(at(Kind::PointerMove, 180, middle - 3 * row));
+  input_.apply(at(Kind::PointerUp, 180, middle - 3 * row));
+  EXPECT_EQ(input_.lastGesture(), Gesture::TurnWheel);
+  EXPECT_EQ(picker->selectedRowInComponent(0), 8) << "a drag of three rows' height: three rows down";
+  EXPECT_EQ(picks->picks, (std::vector<int>{8}));
+
+  input_.apply(at(Kind::PointerDown, 180, middle));
+  input_.apply(at(Kind::PointerMove, 180, middle + 30));
+  input_.apply(at(Kind::PointerMove, 180, middle + 1.3 * row));
+  input_.apply(at(Kind::PointerUp, 180, middle + 1.3 * row));
+  EXPECT_EQ(picker->selectedRowInComponent(0), 7) << "settles on the nearest row";
+  EXPECT_TRUE(picker->isSettling(0, Clock::now()));
+  EXPECT_NEAR(picker->shownPosition(0, Clock::now()), 6.7, 1e-9) << "from where it was let go";
+  driver_.advance(PickerView::kSettleSeconds);
+  EXPECT_EQ(picker->shownPosition(0, Clock::now()), 7);
+
+  input_.apply(at(Kind::PointerDown, 180, middle));
+  driver_.advance(0.01);
+  input_.apply(at(Kind::PointerMove, 180, middle - 20));
+  driver_.advance(0.01);
+  input_.apply(at(Kind::PointerMove, 180, middle - 40));
+  input_.apply(at(Kind::PointerUp, 180, middle - 40));
+  EXPECT_EQ(picker->selectedRowInComponent(0), 16) << "flicked at 2000 points a second: 8.25 rows, coasting 7.5 on";
+  driver_.advance(PickerView::kSettleSeconds);
+
+  input_.apply(at(Kind::PointerDown, 180, middle));
+  input_.apply(at(Kind::PointerMove, 180, middle + 20));
+  input_.apply(at(Kind::PointerMove, 180, middle + 10));
+  input_.apply(at(Kind::PointerUp, 180, middle));
+  EXPECT_EQ(picker->selectedRowInComponent(0), 16);
+  EXPECT_EQ(picks->picks.size(), 3u) << "back where it was: no pick";
+
+  HostEvent notch;
+  notch.kind = Kind::Wheel;
+  notch.point = Point{180, middle};
+  notch.amount = -InputTranslator::kWheelNotch;
+  input_.apply(notch);
+  EXPECT_EQ(picker->selectedRowInComponent(0), 17) << "one notch down, one row on";
+  notch.amount = 2 * InputTranslator::kWheelNotch;
+  input_.apply(notch);
+  EXPECT_EQ(picker->selectedRowInComponent(0), 15);
+  EXPECT_EQ(picks->picks, (std::vector<int>{8, 7, 16, 17, 15}));
+
+  click(180, middle + row);
+  EXPECT_EQ(picker->selectedRowInComponent(0), 16) << "a click on a row still picks it";
 }
 
 class ReturnCounter : public TextFieldDelegate {

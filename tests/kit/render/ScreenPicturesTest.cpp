@@ -12,6 +12,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ScreenTransitions.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 #include "screen/BaseNavigationController.h"
@@ -55,8 +56,10 @@ class ScreenPicturesTest : public ::testing::Test {
     driver_.show(std::make_shared<NavigationController>(welcome_));
   }
 
-  // LANZHI_RENDER_DUMP=<folder> keeps each picture as <test name>.png for a look.
+  // The window once the screen a tap opened has slid in. LANZHI_RENDER_DUMP=<folder> keeps each
+  // picture as <test name>.png for a look.
   Canvas picture() {
+    ScreenTransitions::shared().finishAll();
     Canvas canvas = renderer_.render(driver_.window(), Clock::now());
     if (const char* folder = std::getenv("LANZHI_RENDER_DUMP")) {
       canvas.writePng(std::string(folder) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");

@@ -1,0 +1,49 @@
+#include "kit/ui/ScreenTransition.h"
+
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationBar.h"
+
+#include <algorithm>
+
+namespace kit {
+
+double ScreenTransition::elapsed(double now) const {
+  if (duration <= 0) return 1;
+  return std::clamp((now - start) / duration, 0.0, 1.0);
+}
+
+double ScreenTransition::cover(double now) const {
+  if (followedCover) return *followedCover;
+  Transition timing;
+  timing.start = start;
+  timing.duration = duration;
+  timing.curve = curve;
+  return fromCover + (toCover - fromCover) * timing.progress(now);
+}
+
+double ScreenTransition::barFade(double now) const {
+  if (followedCover || barBefore.empty()) return 1;
+  return elapsed(now);
+}
+
+std::vector<std::shared_ptr<View>> ScreenTransition::barLook(NavigationBar& bar) {
+  std::vector<std::shared_ptr<View>> look;
+  auto title = bar.titleLabel();
+  for (const auto& view : bar.subviews()) {
+    if (view->isHidden()) continue;
+    if (view != title) {
+      look.push_back(view);
+      continue;
+    }
+    if (title->text().empty()) continue;
+    auto copy = std::make_shared<Label>(title->frame());
+    copy->setText(title->text());
+    copy->setFont(title->font());
+    copy->setTextColor(title->textColor());
+    copy->setTextAlignment(title->textAlignment());
+    look.push_back(copy);
+  }
+  return look;
+}
+
+}  // namespace kit

@@ -1,0 +1,62 @@
+#pragma once
+// One change of the shown screen as the window plays it: a screen sliding in over another
+// from the right (a push; a pop plays it backwards, a swipe back follows the finger), or
+// rising from the bottom (a presentation; a dismissal plays it backwards). The screens'
+// appearance hooks and the model have already changed (or, for a swipe, wait for its end);
+// the record keeps both views, so whatever draws the window can show the one that left
+// until the motion ends.
+#include "kit/ui/Transition.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kit {
+
+class NavigationBar;
+class View;
+
+enum class ScreenTransitionStyle {
+  Slide,  // across, the screen below moving a third as far and dimming
+  Rise,   // up from the bottom over a screen that stays
+};
+
+struct ScreenTransition {
+  static constexpr double kDuration = 0.35;
+  // How far a slide moves the screen below, as a share of the front screen's way.
+  static constexpr double kBackParallax = 1.0 / 3;
+  // How dark the screen below gets under a screen that has slid all the way over it.
+  static constexpr double kBackDimming = 0.12;
+
+  ScreenTransitionStyle style = ScreenTransitionStyle::Slide;
+  std::weak_ptr<View> container;  // the view whose subview changes (a stack's, the window)
+  std::shared_ptr<View> back;     // the screen underneath
+  std::shared_ptr<View> front;    // the screen that slides or rises over it
+  // How far the front screen covers the back one: 1 in place, 0 off the window.
+  double fromCover = 0;
+  double toCover = 1;
+  double start = 0;  // clock time
+  double duration = kDuration;
+  AnimationCurve curve = AnimationCurve::EaseInOut;
+  // While a finger moves it: the cover it shows, whatever the clock says.
+  std::optional<double> followedCover;
+
+  // The bar above a stack, and the views it showed before the change (fading out while
+  // the views it shows now fade in).
+  std::weak_ptr<NavigationBar> bar;
+  std::vector<std::shared_ptr<View>> barBefore;
+
+  double endTime() const { return start + duration; }
+  bool isOver(double now) const { return !followedCover && now >= endTime(); }
+  // The linear share of the time gone, 0..1.
+  double elapsed(double now) const;
+  double cover(double now) const;
+  // How far the bar's new views have faded in, 0..1.
+  double barFade(double now) const;
+
+  // The views `bar` shows now, for barBefore: its own title label as a copy (the bar keeps
+  // the label and changes its text), everything else as it is.
+  static std::vector<std::shared_ptr<View>> barLook(NavigationBar& bar);
+};
+
+}  // namespace kit

@@ -1,0 +1,38 @@
+#pragma once
+// The screen transitions playing now, one per container at most (a new one takes the place
+// of one still playing there). Navigation stacks and presentations record them; the renderer
+// reads them for each frame. A transition keeps its views until it ends: a timer at its end
+// lets them go even when nothing draws.
+#include "kit/ui/ScreenTransition.h"
+
+#include <vector>
+
+namespace kit {
+
+class View;
+
+class ScreenTransitions {
+ public:
+  static ScreenTransitions& shared();
+
+  // Records `transition`, starting now on the clock.
+  void begin(ScreenTransition transition);
+  // The transition of `container` still playing or followed by a finger, if any.
+  ScreenTransition* of(const View& container);
+  // Ends the transition of `container` at once.
+  void drop(const View& container);
+  // The transitions playing at clock time `now`; ended ones are let go.
+  std::vector<ScreenTransition> playing(double now);
+  // Ends every timed transition at once (a picture taken right after a push shows the new
+  // screen); one a finger follows stays.
+  void finishAll();
+  // Drops everything (between tests).
+  void reset() { transitions_.clear(); }
+
+ private:
+  void letGoOfEnded(double now);
+
+  std::vector<ScreenTransition> transitions_;
+};
+
+}  // namespace kit
