@@ -6,6 +6,7 @@
 # settings file), the app runs against the sample server: started on a free loopback port,
 # its sample accounts printed, and stopped when the app ends. A configured address always wins.
 set -euo pipefail
+export LANZHI_LAUNCHER=run.sh  # the app's hints then name this command
 caller="$PWD"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
