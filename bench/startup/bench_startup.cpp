@@ -34,6 +34,7 @@ namespace {
 
 struct StartupRun {
   double milliseconds = 0;
+  double cpuMilliseconds = 0;  // user and system time: what a loaded machine's waits leave out
   double peakMiB = 0;
   bool succeeded = false;
 };
@@ -81,6 +82,8 @@ StartupRun startupRun(const std::vector<std::string>& argv) {
   StartupRun run;
   run.milliseconds = std::chrono::duration<double, std::milli>(ended - started).count();
   run.peakMiB = usage.ru_maxrss / 1024.0;
+  auto toMilliseconds = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  run.cpuMilliseconds = toMilliseconds(usage.ru_utime) + toMilliseconds(usage.ru_stime);
   run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }
@@ -179,18 +182,21 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(scratch);
 
   std::printf("start-up on cpu %d, %d runs each (medians)\n", cpu, runs);
-  std::printf("%-8s %12s %14s %16s\n", "program", "start-to-PNG", "peak RSS", "shared libraries");
+  std::printf("%-8s %12s %12s %14s %16s\n", "program", "start-to-PNG", "CPU time", "peak RSS", "shared libraries");
   for (const auto* program : {&floor, &app}) {
     const auto failed = std::count_if(program->runs.begin(), program->runs.end(), [](auto& r) { return !r.succeeded; });
-    std::printf("%-8s %9.1f ms %10.1f MiB %16zu%s\n", program->label.c_str(),
-                startupMedianOf(*program, &StartupRun::milliseconds), startupMedianOf(*program, &StartupRun::peakMiB),
+    std::printf("%-8s %9.1f ms %9.1f ms %10.1f MiB %16zu%s\n", program->label.c_str(),
+                startupMedianOf(*program, &StartupRun::milliseconds),
+                startupMedianOf(*program, &StartupRun::cpuMilliseconds), startupMedianOf(*program, &StartupRun::peakMiB),
                 program->libraries.size(), failed ? "  (some runs failed)" : "");
   }
   const double floorTime = startupMedianOf(floor, &StartupRun::milliseconds);
   if (floorTime > 0) {
-    std::printf("lanzhi / floor: %.2fx (target 1.5x), libraries %zu (target 50), peak %.1f MiB (target 30)\n",
-                startupMedianOf(app, &StartupRun::milliseconds) / floorTime, app.libraries.size(),
-                startupMedianOf(app, &StartupRun::peakMiB));
+    std::printf("lanzhi / floor: %.2fx start-to-PNG (target 1.5x), %.2fx CPU time; libraries %zu (target 50), "
+                "peak %.1f MiB (target 30)\n",
+                startupMedianOf(app, &StartupRun::milliseconds) / floorTime,
+                startupMedianOf(app, &StartupRun::cpuMilliseconds) / startupMedianOf(floor, &StartupRun::cpuMilliseconds),
+                app.libraries.size(), startupMedianOf(app, &StartupRun::peakMiB));
   }
   if (listLibraries) {
     for (const auto* program : {&floor, &app}) {
