@@ -2,9 +2,11 @@
 # file pair and nothing else.
 
 # lz_library(NAME DIR [DEPS ...]): a static library of every .cpp in DIR (and its
-# subfolders), public include root src/.
+# subfolders, but a module/ folder: the sources of a module loaded at run time), public include
+# root src/.
 function(lz_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/module/")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -36,4 +38,36 @@ function(lz_test name dir)
   # font and graphics libraries keep until exit.
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+endfunction()
+
+# lz_loaded_on_use(TARGET IMPORTED DEFINE FALLBACK_SONAME): TARGET compiles against the shared
+# library of the imported target IMPORTED without linking it, and loads it on first use by the
+# soname the library records, given to the sources as the string DEFINE.
+function(lz_loaded_on_use target imported define fallback)
+  get_target_property(file ${imported} IMPORTED_LOCATION)
+  if(NOT file)
+    get_target_property(file ${imported} IMPORTED_LOCATION_RELEASE)
+  endif()
+  if(NOT file)
+    get_target_property(file ${imported} INTERFACE_LINK_LIBRARIES)
+    list(FILTER file INCLUDE REGEX "\\.so")
+    list(POP_FRONT file file)
+  endif()
+  set(soname ${fallback})
+  if(CMAKE_READELF AND file AND EXISTS "${file}")
+    execute_process(COMMAND ${CMAKE_READELF} -d ${file} OUTPUT_VARIABLE dynamic ERROR_QUIET)
+    if(dynamic MATCHES "Library soname: \\[([^]]+)\\]")
+      set(soname ${CMAKE_MATCH_1})
+    endif()
+  endif()
+  get_target_property(includes ${imported} INTERFACE_INCLUDE_DIRECTORIES)
+  if(includes)
+    target_include_directories(${target} PUBLIC ${includes})
+  endif()
+  get_target_property(options ${imported} INTERFACE_COMPILE_OPTIONS)
+  if(options)
+    target_compile_options(${target} PUBLIC ${options})
+  endif()
+  target_compile_definitions(${target} PRIVATE ${define}="${soname}")
+  target_link_libraries(${target} PUBLIC ${CMAKE_DL_LIBS})
 endfunction()

@@ -8,6 +8,7 @@
 # configured address always wins. Ending the app stops the sample server; ending this command
 # in any way (Ctrl-C, a signal, even KILL) ends both.
 set -euo pipefail
+export LANZHI_LAUNCHER=run.sh  # the app's hints then name this command
 caller="$PWD"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"

@@ -8,6 +8,7 @@
 //   lanzhi --scale N                           pixels per point (2 by default)
 //   lanzhi --headless                          run without a window until stopped
 //   lanzhi --headless-once                     start, run what the launch posted, and exit
+//   lanzhi --help                              the options, settings and environment, then exit
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/host/DesktopHost.h"
@@ -15,6 +16,7 @@
 #include "kit/render/Screenshot.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
+#include "app/AppSettings.h"
 #include "shell/AppDelegate.h"
 
 #include <sys/prctl.h>
@@ -22,6 +24,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -38,6 +41,19 @@ bool launcherGone() {
   if (!launcher || !*launcher) return false;
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   return getppid() != static_cast<pid_t>(std::atol(launcher));
+}
+
+// The command that started the program, which the hints name: ./scripts/run.sh says so in
+// LANZHI_LAUNCHER.
+std::string launcher() {
+  const char* name = std::getenv("LANZHI_LAUNCHER");
+  return name ? name : "";
+}
+
+std::string fullPath(const std::string& path) {
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
 }
 
 // Lets go of the screens while the singletons they talk to on their way out still exist, and
@@ -57,9 +73,13 @@ int main(int argc, char** argv) {
     std::cerr << "lanzhi: " << options.error() << "\n" << kit::HostOptions::usage();
     return 2;
   }
+  if (options.helpWanted()) {
+    std::cout << kit::HostOptions::help(lz::AppSettings::kDefaultApiBaseUrl);
+    return 0;
+  }
   const bool inWindow = !options.screenshotPath() && !options.headless() && !options.headlessOnce();
   if (inWindow && !kit::DesktopHost::displayAvailable()) {
-    std::cout << kit::HostOptions::noDisplayHint();
+    std::cout << kit::HostOptions::noDisplayHint(launcher());
     return 0;
   }
   if (options.scale() > 0) kit::Screen::mainScreen().setScale(options.scale());
@@ -77,7 +97,8 @@ int main(int argc, char** argv) {
   if (const auto& path = options.screenshotPath()) {
     const bool written = delegate->window() && kit::Screenshot::capture(*delegate->window(), *path, options.afterSeconds());
     delegate->applicationWillTerminate(application);
-    if (!written) std::cerr << "lanzhi: could not write the screenshot " << *path << "\n";
+    if (written) std::cout << "lanzhi: screenshot written to " << fullPath(*path) << "\n";
+    else std::cerr << "lanzhi: could not write the screenshot " << fullPath(*path) << "\n";
     return finish(application, written ? 0 : 1);
   }
   std::signal(SIGINT, requestStop);
@@ -86,7 +107,8 @@ int main(int argc, char** argv) {
     kit::DesktopHost host(delegate->window());
     std::string problem;
     if (!host.open(problem)) {
-      std::cerr << "lanzhi: no window could be opened (" << problem << ").\n" << kit::HostOptions::noDisplayHint();
+      std::cerr << "lanzhi: no window could be opened (" << problem << ").\n"
+                << kit::HostOptions::noDisplayHint(launcher());
       return finish(application, 1);
     }
     host.run([] { return stopRequested != 0; });

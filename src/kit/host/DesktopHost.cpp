@@ -2,9 +2,9 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/SharedLibrary.h"
+#include "kit/host/WindowModuleInterface.h"
 #include "kit/ui/Window.h"
-
-#include <SDL.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,22 +18,26 @@ bool named(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-Point pointOf(int x, int y, double scale) { return {x / scale, y / scale}; }
+// The window module's functions, loaded on the first call; null, with the reason, when the
+// module is missing or of another version.
+const LanzhiWindowFunctions* windowFunctions(std::string& problem) {
+  static const SharedLibrary module = SharedLibrary::module(kWindowModuleFile);
+  using Entry = const LanzhiWindowFunctions* (*)();
+  const auto entry = reinterpret_cast<Entry>(module.symbol(kWindowModuleEntry));
+  const LanzhiWindowFunctions* functions = entry ? entry() : nullptr;
+  if (functions && functions->version == kWindowFunctionsVersion) return functions;
+  problem = std::string("the window module ") + kWindowModuleFile + " could not be loaded: " +
+            (module.loaded() ? "it is of another version" : module.problem());
+  return nullptr;
+}
 
-HostEvent keyEvent(const SDL_KeyboardEvent& key) {
-  HostEvent event;
-  const bool command = (key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
-  switch (key.keysym.sym) {
-    case SDLK_BACKSPACE: event.kind = HostEvent::Kind::Backspace; break;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: event.kind = HostEvent::Kind::Return; break;
-    case SDLK_ESCAPE: event.kind = HostEvent::Kind::Escape; break;
-    case SDLK_v:
-      if (command) event.kind = HostEvent::Kind::Paste;
-      break;
-    default: break;
-  }
-  return event;
+HostEvent hostEventOf(const LanzhiWindowEvent& event) {
+  HostEvent host;
+  host.kind = static_cast<HostEvent::Kind>(event.kind);
+  host.point = {event.x, event.y};
+  host.amount = event.amount;
+  if (event.text) host.text = event.text;
+  return host;
 }
 
 }  // namespace
@@ -43,91 +47,40 @@ DesktopHost::DesktopHost(std::shared_ptr<Window> window, double scale)
 
 DesktopHost::~DesktopHost() {
   canvas_.reset();
-  if (sdlWindow_) SDL_DestroyWindow(sdlWindow_);
-  if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (nativeWindow_) functions_->close(nativeWindow_);
 }
 
 bool DesktopHost::displayAvailable() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
 
-HostEvent DesktopHost::translate(const SDL_Event& e, double scale) {
-  HostEvent event;
-  switch (e.type) {
-    case SDL_QUIT: event.kind = HostEvent::Kind::Quit; break;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) event.kind = HostEvent::Kind::Quit;
-      else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) event.kind = HostEvent::Kind::Exposed;
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.button != SDL_BUTTON_LEFT) break;
-      event.kind = e.type == SDL_MOUSEBUTTONDOWN ? HostEvent::Kind::PointerDown : HostEvent::Kind::PointerUp;
-      event.point = pointOf(e.button.x, e.button.y, scale);
-      break;
-    case SDL_MOUSEMOTION:
-      if ((e.motion.state & SDL_BUTTON_LMASK) == 0) break;
-      event.kind = HostEvent::Kind::PointerMove;
-      event.point = pointOf(e.motion.x, e.motion.y, scale);
-      break;
-    case SDL_MOUSEWHEEL: {
-      int x = 0;
-      int y = 0;
-      SDL_GetMouseState(&x, &y);
-      event.kind = HostEvent::Kind::Wheel;
-      event.point = pointOf(x, y, scale);
-      const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-      event.amount = notches * InputTranslator::kWheelNotch;
-      break;
-    }
-    case SDL_TEXTINPUT:
-      event.kind = HostEvent::Kind::Text;
-      event.text = e.text.text;
-      break;
-    case SDL_KEYDOWN: event = keyEvent(e.key); break;
-    default: break;
-  }
-  return event;
-}
-
 bool DesktopHost::open(std::string& problem) {
-  if (sdlWindow_) return true;
-  if (!initialised_) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      problem = SDL_GetError();
-      return false;
-    }
-    initialised_ = true;
-  }
+  if (nativeWindow_) return true;
+  if (!functions_) functions_ = windowFunctions(problem);
+  if (!functions_) return false;
   const Size size = window_->bounds().size;
   const int width = static_cast<int>(std::lround(size.width * renderer_.scale()));
   const int height = static_cast<int>(std::lround(size.height * renderer_.scale()));
-  sdlWindow_ = SDL_CreateWindow("岚芷云集", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
-  if (!sdlWindow_) {
-    problem = SDL_GetError();
+  char reason[512] = "";
+  nativeWindow_ = functions_->open("岚芷云集", width, height, reason, sizeof reason);
+  if (!nativeWindow_) {
+    problem = reason;
     return false;
   }
   canvas_.emplace(size, renderer_.scale());
-  SDL_StartTextInput();
   gate_.invalidate();
   return true;
 }
 
 bool DesktopHost::turn(double maxWaitSeconds) {
-  if (closed_ || !sdlWindow_) return false;
+  if (closed_ || !nativeWindow_) return false;
   bool busy = false;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    HostEvent event = translate(e, renderer_.scale());
+  LanzhiWindowEvent next{};
+  while (functions_->nextEvent(nativeWindow_, renderer_.scale(), &next)) {
+    const HostEvent event = hostEventOf(next);
     if (event.kind == HostEvent::Kind::Quit) {
       closed_ = true;
       return false;
     }
     if (event.kind == HostEvent::Kind::Exposed) gate_.invalidate();
-    if (event.kind == HostEvent::Kind::Paste) {
-      if (char* clipboard = SDL_GetClipboardText()) {
-        event.text = clipboard;
-        SDL_free(clipboard);
-      }
-    }
     busy = input_.apply(event) || busy;
   }
   RunLoop::main().runOnce(busy ? 0 : maxWaitSeconds);
@@ -143,15 +96,8 @@ void DesktopHost::run(const std::function<bool()>& stop) {
 void DesktopHost::present() {
   renderer_.renderInto(*canvas_, *window_, Clock::now());
   ++frames_;
-  SDL_Surface* target = SDL_GetWindowSurface(sdlWindow_);
-  if (!target) return;
-  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<unsigned char*>(canvas_->pixels()), canvas_->pixelWidth(), canvas_->pixelHeight(), 32,
-      canvas_->stride(), SDL_PIXELFORMAT_ARGB8888);
-  if (!picture) return;
-  SDL_BlitSurface(picture, nullptr, target, nullptr);
-  SDL_FreeSurface(picture);
-  SDL_UpdateWindowSurface(sdlWindow_);
+  functions_->present(nativeWindow_, canvas_->pixels(), canvas_->pixelWidth(), canvas_->pixelHeight(),
+                      canvas_->stride());
 }
 
 }  // namespace kit

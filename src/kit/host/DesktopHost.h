@@ -1,8 +1,9 @@
 #pragma once
-// The app in a desktop window (SDL2): one window the size of the main screen times the
-// scale, showing the phone's window. Mouse and keyboard become taps, drags, swipes and typing
-// through the input translator; each turn runs the main run loop and draws a frame only when
-// what shows has changed or something moves.
+// The app in a desktop window: one window the size of the main screen times the scale, showing
+// the phone's window. The window itself comes from the window module (liblanzhi-window.so, on
+// SDL2), loaded when the first window opens. Mouse and keyboard become taps, drags, swipes and
+// typing through the input translator; each turn runs the main run loop and draws a frame only
+// when what shows has changed or something moves.
 //
 //   kit::DesktopHost host(window, 2);
 //   std::string problem;
@@ -18,8 +19,7 @@
 #include <optional>
 #include <string>
 
-union SDL_Event;
-struct SDL_Window;
+struct LanzhiWindowFunctions;
 
 namespace kit {
 
@@ -35,12 +35,11 @@ class DesktopHost {
 
   // Whether the environment names a display to open a window on (DISPLAY or WAYLAND_DISPLAY).
   static bool displayAvailable();
-  // An SDL event as the phone's input, in points at `scale` pixels per point.
-  static HostEvent translate(const SDL_Event& event, double scale);
 
-  // Opens the desktop window; on failure answers false and says why in `problem`.
+  // Opens the desktop window (loading the window module first); on failure answers false and
+  // says why in `problem`.
   bool open(std::string& problem);
-  bool isOpen() const { return sdlWindow_ != nullptr; }
+  bool isOpen() const { return nativeWindow_ != nullptr; }
   // One turn: the waiting input, the run loop (waiting at most `maxWaitSeconds` when idle),
   // then a frame if one is due. Answers false once the desktop window was closed.
   bool turn(double maxWaitSeconds = 1.0 / 60);
@@ -58,8 +57,8 @@ class DesktopHost {
   RedrawGate gate_;
   InputTranslator input_;
   std::optional<Canvas> canvas_;
-  SDL_Window* sdlWindow_ = nullptr;
-  bool initialised_ = false;
+  const LanzhiWindowFunctions* functions_ = nullptr;
+  void* nativeWindow_ = nullptr;
   bool closed_ = false;
   std::size_t frames_ = 0;
 };

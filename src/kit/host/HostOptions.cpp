@@ -48,22 +48,56 @@ HostOptions HostOptions::parse(int argc, const char* const* argv) {
       options.headless_ = true;
     } else if (argument == "--headless-once") {
       options.headlessOnce_ = true;
+    } else if (argument == "--help" || argument == "-h") {
+      options.help_ = true;
     } else {
       fail("unknown argument: " + std::string(argument));
     }
   }
   if (options.afterGiven_ && !options.screenshotPath_) fail("--after goes with --screenshot");
+  if (options.help_) options.error_.clear();
   return options;
 }
 
 std::string HostOptions::usage() {
-  return "usage: lanzhi [--scale N] [--screenshot FILE.png [--after SECONDS] | --headless | --headless-once]\n";
+  return "usage: lanzhi [--scale N] [--screenshot FILE.png [--after SECONDS] | --headless | --headless-once]\n"
+         "       lanzhi --help\n";
 }
 
-std::string HostOptions::noDisplayHint() {
+std::string HostOptions::help(const std::string& defaultServer) {
+  return usage() +
+         "\n"
+         "Runs the app in a desktop window (mouse for the finger, keyboard for typing), or without one.\n"
+         "\n"
+         "Options:\n"
+         "  --screenshot FILE.png  start without a window, run SECONDS on the real clock, write what\n"
+         "                         the window shows as a PNG, say where, and exit\n"
+         "  --after SECONDS        the time before the screenshot (1 by default; 0 or more)\n"
+         "  --scale N              pixels per point, above 0 and at most 4 (2 by default)\n"
+         "  --headless             run without a window until stopped (Ctrl-C)\n"
+         "  --headless-once        start, run what the launch posted, and exit\n"
+         "  --help, -h             print this and exit\n"
+         "\n"
+         "Settings (an environment variable wins over the settings file, which wins over the default):\n"
+         "  LANZHI_API_BASE_URL    the server address (\"api_base_url\" in the settings file;\n"
+         "                         " + defaultServer + " by default)\n"
+         "  LANZHI_DATA_DIR        the data folder: saved defaults, session and settings file\n"
+         "                         (~/.local/share/lanzhi by default)\n"
+         "  LANZHI_SETTINGS        the settings file, a JSON object of the outside services' keys and\n"
+         "                         addresses, kept at mode 0600 (settings.json in the data folder)\n"
+         "  LANZHI_ASSETS          the folder of the app's pictures (assets beside the program)\n"
+         "  DISPLAY, WAYLAND_DISPLAY  the display a window opens on\n"
+         "\n"
+         "./scripts/run.sh builds and runs the app, against the sample server when no server address\n"
+         "is set; ./scripts/screens.sh draws every screen into pictures and contact sheets.\n";
+}
+
+std::string HostOptions::noDisplayHint(const std::string& launcher) {
+  const std::string command = launcher == "run.sh" ? "./scripts/run.sh" : "lanzhi";
   return "No display found (DISPLAY and WAYLAND_DISPLAY are not set), so no window opens.\n"
-         "Take a screenshot instead:  lanzhi --screenshot screen.png [--after SECONDS]\n"
-         "or run without a window:    lanzhi --headless\n";
+         "Take a screenshot instead:   " + command + " --screenshot screen.png [--after SECONDS]\n"
+         "or run without a window:     " + command + " --headless\n"
+         "Pictures of every screen:    ./scripts/screens.sh\n";
 }
 
 }  // namespace kit

@@ -1,5 +1,6 @@
 #pragma once
-// Finding codes in pictures, through ZXing-C++.
+// Finding codes in pictures, through ZXing-C++ in the code module (liblanzhi-codes.so), loaded
+// on the first picture read.
 #include "kit/media/Image.h"
 #include "kit/media/MetadataObject.h"
 

@@ -65,10 +65,9 @@ struct Transfer {
 };
 
 struct HttpClient::Impl {
-  explicit Impl(RunLoop& loop) : loop(loop) {
-    TransportRules::initialiseLibrary();
-    openMulti();
-  }
+  // libcurl is loaded and its multi handle opened with the first exchange, so a run that
+  // makes none never maps the request stack.
+  explicit Impl(RunLoop& loop) : loop(loop) {}
 
   ~Impl() {
     dropAll();
@@ -76,6 +75,7 @@ struct HttpClient::Impl {
   }
 
   void openMulti() {
+    TransportRules::initialiseLibrary();
     multi = curl_multi_init();
     curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::onSocketChange);
     curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
@@ -85,7 +85,7 @@ struct HttpClient::Impl {
 
   // Closes the multi handle with its cache of open connections.
   void closeMulti() {
-    curl_multi_cleanup(multi);
+    if (multi) curl_multi_cleanup(multi);
     multi = nullptr;
     for (const auto& [fd, id] : watches) loop.unwatch(id);
     watches.clear();
@@ -176,6 +176,7 @@ struct HttpClient::Impl {
   }
 
   void begin(Prepared prepared, int redirects = 0, std::optional<double> startedAt = std::nullopt) {
+    if (!multi) openMulti();
     auto transfer = std::make_unique<Transfer>();
     transfer->request = prepared.request;
     transfer->prepared = std::move(prepared);
@@ -356,7 +357,6 @@ void HttpClient::cancelAll() {
   impl_->dropAll();
   // Kept-alive connections go too, so a server that is shutting down is not kept waiting.
   impl_->closeMulti();
-  impl_->openMulti();
 }
 
 void HttpClient::setResolveOverrides(std::vector<std::string> entries) {

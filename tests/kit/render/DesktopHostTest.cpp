@@ -1,7 +1,11 @@
-// The desktop window: SDL events as the phone's input, and the host's turns on SDL's dummy
-// video driver (no display needed): a click taps, typing types, frames only when needed.
+// The desktop window: SDL events as the phone's input, and the host's turns through the window
+// module on SDL's dummy video driver (no display needed): a click taps, typing types, frames
+// only when needed.
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/SharedLibrary.h"
 #include "kit/host/DesktopHost.h"
+#include "kit/host/WindowModuleInterface.h"
+#include "kit/host/module/SdlEventTranslator.h"
 #include "kit/render/RedrawGate.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -63,7 +67,7 @@ SDL_Event windowEvent(Uint8 what) {
   return e;
 }
 
-TEST(DesktopHostTranslateTest, SdlEventsBecomeThePhonesInputInPoints) {
+TEST(SdlEventTranslatorTest, SdlEventsBecomeThePhonesInputInPoints) {
   struct Case {
     const char* name;
     SDL_Event event;
@@ -92,7 +96,7 @@ TEST(DesktopHostTranslateTest, SdlEventsBecomeThePhonesInputInPoints) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const HostEvent event = DesktopHost::translate(c.event, 2);
+    const HostEvent event = SdlEventTranslator::translate(c.event, 2);
     EXPECT_EQ(event.kind, c.kind);
     EXPECT_EQ(event.point, c.point);
     EXPECT_EQ(event.text, c.text);
@@ -115,6 +119,7 @@ class DesktopHostTest : public ::testing::Test {
     screen_->view()->addSubview(field_);
     driver_.pump();
     host_ = std::make_unique<DesktopHost>(std::static_pointer_cast<Window>(driver_.window().shared_from_this()), 2);
+    ASSERT_TRUE(SharedLibrary::module(kWindowModuleFile).loaded()) << "the window module is built beside the program";
     std::string problem;
     if (!host_->open(problem)) GTEST_SKIP() << "no SDL video here: " << problem;
   }

@@ -53,7 +53,35 @@ TEST(HostOptionsTest, RefusesWhatItDoesNotUnderstandWithAMessage) {
     EXPECT_FALSE(options.error().empty());
   }
   EXPECT_NE(parse({"--window"}).error().find("--window"), std::string::npos);
-  EXPECT_NE(HostOptions::noDisplayHint().find("--screenshot"), std::string::npos);
+}
+
+TEST(HostOptionsTest, HelpIsWantedWhateverElseIsGivenAndNamesEveryOptionAndSetting) {
+  for (const auto& arguments : std::vector<std::vector<const char*>>{
+           {"--help"}, {"-h"}, {"--scale", "2", "--help"}, {"--help", "--window"}, {"--after", "1", "-h"}}) {
+    const auto options = parse(arguments);
+    EXPECT_TRUE(options.ok()) << arguments.front() << ": " << options.error();
+    EXPECT_TRUE(options.helpWanted()) << arguments.front();
+  }
+  EXPECT_FALSE(parse({"--headless"}).helpWanted());
+
+  const std::string help = HostOptions::help("https://server.test/api/");
+  for (const char* named : {"--screenshot", "--after", "--scale", "--headless", "--headless-once", "--help",
+                            "LANZHI_API_BASE_URL", "https://server.test/api/", "LANZHI_DATA_DIR", "LANZHI_SETTINGS",
+                            "LANZHI_ASSETS", "DISPLAY", "./scripts/run.sh", "./scripts/screens.sh"}) {
+    EXPECT_NE(help.find(named), std::string::npos) << named;
+  }
+}
+
+TEST(HostOptionsTest, TheNoDisplayHintNamesTheCommandThatStartedTheProgram) {
+  const std::string bare = HostOptions::noDisplayHint();
+  EXPECT_NE(bare.find("lanzhi --screenshot screen.png"), std::string::npos) << bare;
+  EXPECT_EQ(bare.find("./scripts/run.sh"), std::string::npos) << bare;
+
+  const std::string fromRunScript = HostOptions::noDisplayHint("run.sh");
+  EXPECT_NE(fromRunScript.find("./scripts/run.sh --screenshot screen.png"), std::string::npos) << fromRunScript;
+  for (const auto& hint : {bare, fromRunScript}) {
+    EXPECT_NE(hint.find("./scripts/screens.sh"), std::string::npos) << hint;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "kit/host/module/SdlWindow.h"
+
+#include "kit/host/module/SdlEventTranslator.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kit {
+
+SdlWindow* SdlWindow::open(const std::string& title, int width, int height, std::string& problem) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    problem = SDL_GetError();
+    return nullptr;
+  }
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_SHOWN);
+  if (!window) {
+    problem = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  return new SdlWindow(window);
+}
+
+SdlWindow::~SdlWindow() {
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::nextEvent(double scale, LanzhiWindowEvent& event) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    HostEvent translated = SdlEventTranslator::translate(e, scale);
+    if (translated.kind == HostEvent::Kind::None) continue;
+    if (translated.kind == HostEvent::Kind::Paste) {
+      if (char* clipboard = SDL_GetClipboardText()) {
+        translated.text = clipboard;
+        SDL_free(clipboard);
+      }
+    }
+    text_ = std::move(translated.text);
+    event.kind = static_cast<int>(translated.kind);
+    event.x = translated.point.x;
+    event.y = translated.point.y;
+    event.amount = translated.amount;
+    event.text = text_.empty() ? nullptr : text_.c_str();
+    return true;
+  }
+  return false;
+}
+
+void SdlWindow::present(const unsigned char* pixels, int width, int height, int stride) {
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (!target) return;
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(pixels), width, height, 32,
+                                                            stride, SDL_PIXELFORMAT_ARGB8888);
+  if (!picture) return;
+  SDL_BlitSurface(picture, nullptr, target, nullptr);
+  SDL_FreeSurface(picture);
+  SDL_UpdateWindowSurface(window_);
+}
+
+}  // namespace kit
+
+namespace {
+
+void* sdlWindowOpen(const char* title, int width, int height, char* problem, std::size_t problemSize) {
+  std::string reason;
+  kit::SdlWindow* window = kit::SdlWindow::open(title ? title : "", width, height, reason);
+  if (!window && problem && problemSize > 0) {
+    const std::size_t length = std::min(reason.size(), problemSize - 1);
+    std::memcpy(problem, reason.data(), length);
+    problem[length] = '\0';
+  }
+  return window;
+}
+
+int sdlWindowNextEvent(void* window, double scale, LanzhiWindowEvent* event) {
+  return static_cast<kit::SdlWindow*>(window)->nextEvent(scale, *event) ? 1 : 0;
+}
+
+void sdlWindowPresent(void* window, const unsigned char* pixels, int width, int height, int stride) {
+  static_cast<kit::SdlWindow*>(window)->present(pixels, width, height, stride);
+}
+
+void sdlWindowClose(void* window) { delete static_cast<kit::SdlWindow*>(window); }
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const LanzhiWindowFunctions* lanzhi_window_functions(void) {
+  static const LanzhiWindowFunctions functions{kit::kWindowFunctionsVersion, sdlWindowOpen, sdlWindowNextEvent,
+                                               sdlWindowPresent, sdlWindowClose};
+  return &functions;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The code module's reader: ZXing-C++ behind the module's table of functions
+// (kit/media/CodeModuleInterface.h), reached by the code detector only through it.
+#include "kit/media/CodeModuleInterface.h"
+
+namespace kit {
+
+class ZxingCodeReader {
+ public:
+  static void read(const unsigned char* rgbx, int width, int height, int left, int top, int regionWidth,
+                   int regionHeight, unsigned types, LanzhiCodeFound found, void* context);
+};
+
+}  // namespace kit
