@@ -96,7 +96,7 @@ class EntryScreenTest : public ::testing::Test {
   // Waits until `count` requests in all reached the server and every reply was handled.
   void waitForReplies(std::size_t count = 1) {
     ASSERT_TRUE(server_.waitForRequests(count)) << "the server got " << server_.requestCount() << " requests";
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::HttpClient::shared().isIdle(); }, 10));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::HttpClient::shared().isIdle(); }, 30));
     driver_.pump();
   }
 

@@ -18,7 +18,8 @@ namespace {
 class ArticleListsTest : public ContentScreenTest {
  protected:
   // Every page answers `counts_[key]` articles (10 unless scripted) titled "<key>-<n>", the key
-  // being "<category>-<page>-<search>"; keys in failing_, refused_ or slow_ answer so.
+  // being "<category>-<page>-<search>"; keys in failing_ or refused_ answer so, those in slow_
+  // only when released.
   void answerArticles() {
     server_.handle("GET", apiPrefix_ + "article", [this](const TestServer::Request& request) {
       const std::string key = keyOf(request);
@@ -26,7 +27,7 @@ class ArticleListsTest : public ContentScreenTest {
       if (refused_.count(key)) return answer(refused("没有文章"));
       auto found = counts_.find(key);
       const int count = found == counts_.end() ? 10 : found->second;
-      return answer(page(records(key, count)), slow_.count(key) ? 0.4 : 0);
+      return answer(page(records(key, count))).heldIf(slow_.count(key) > 0);
     });
   }
 
@@ -108,8 +109,10 @@ TEST_F(ArticleListsTest, ATabTappedWhileAnotherLoadRunsEndsWithTheNewTabsRows) {
   auto screen = openTwoCategories();
   slow_.insert("3-1-");
   ASSERT_TRUE(driver_.pullDown(screen->infoTableView()));
+  ASSERT_TRUE(server_.waitForRequestsTo(apiPrefix_ + "article", 2));
   ASSERT_TRUE(widgets_.tapTab(screen->selectionList(), 1));
-  settle();
+  settleAllBut(1);
+  releaseHeldAndSettle();  // the pull's reply for the tab left arrives last
   EXPECT_EQ(asked(), (Texts{"3-1-", "3-1-", "7-1-"}));
   EXPECT_EQ(screen->categoryModel()->categoryId, 7);
   EXPECT_EQ(titles(*screen).front(), "7-1--1") << "the late reply of the tab left is dropped";
@@ -227,7 +230,8 @@ TEST_F(ArticleListsTest, ASearchWhileAPullRunsEndsWithTheSearchsRows) {
   auto field = search->searchBar()->searchField();
   ASSERT_TRUE(driver_.type(field, "茶"));
   ASSERT_TRUE(driver_.pressReturn(field));
-  settle();
+  settleAllBut(1);
+  releaseHeldAndSettle();  // the pull's reply arrives after the search's
   EXPECT_EQ(titles(*search).front(), "0-1-茶-1");
   EXPECT_FALSE(refreshing(*search->searchTableView()));
 }

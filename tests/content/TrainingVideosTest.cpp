@@ -36,13 +36,14 @@ class TrainingVideosTest : public ContentScreenTest {
     }
     return keys;
   }
-  // Every page of category C answers `count` videos titled "C-<page>-<n>".
-  void answerVideos(int count, double slowForCategoryTwo = 0) {
-    server_.handle("GET", apiPrefix_ + "video", [count, slowForCategoryTwo](const TestServer::Request& request) {
+  // Every page of category C answers `count` videos titled "C-<page>-<n>"; those of
+  // heldCategory_ only when released.
+  void answerVideos(int count) {
+    server_.handle("GET", apiPrefix_ + "video", [this, count](const TestServer::Request& request) {
       const std::string category = queryOf(request, "category_id");
       kit::Json rows = records(category + "-" + queryOf(request, "page"), count);
       for (auto& row : rows) row["created_at"] = "2017-03-08 10:20:30";
-      return answer(page(rows), category == "2" ? slowForCategoryTwo : 0);
+      return answer(page(rows)).heldIf(category == heldCategory_);
     });
   }
 
@@ -68,6 +69,8 @@ class TrainingVideosTest : public ContentScreenTest {
     auto image = button.imageForState(kit::ControlState::Normal);
     return image ? image->name() : "";
   }
+
+  std::string heldCategory_ = "-";
 };
 
 TEST_F(TrainingVideosTest, TheFirstCategoryLoadsIntoTwoColumnsOfCards) {
@@ -97,11 +100,14 @@ TEST_F(TrainingVideosTest, TenVideosKeepTheFooterAndTheNextPageIsAppended) {
 }
 
 TEST_F(TrainingVideosTest, ATabTappedDuringALoadEndsWithItsOwnCards) {
-  answerVideos(10, 0.4);
+  answerVideos(10);
   auto screen = openTwoCategories();
+  heldCategory_ = "2";
   ASSERT_TRUE(driver_.pullDown(screen->videoCollectionView()));
+  ASSERT_TRUE(server_.waitForRequestsTo(apiPrefix_ + "video", 2));
   ASSERT_TRUE(widgets_.tapTab(screen->selectionList(), 1));
-  settle();
+  settleAllBut(1);
+  releaseHeldAndSettle();  // the pull's reply for the tab left arrives last
   EXPECT_EQ(asked(), (Texts{"2-1-0", "2-1-0", "5-1-0"}));
   ASSERT_FALSE(screen->videoList().empty());
   EXPECT_EQ(screen->videoList().front().title, "5-1-1");

@@ -140,13 +140,14 @@ TEST_F(AddressViewControllerTest, AnOlderReplyAfterANewerOneIsDropped) {
   const std::string fresh = done(kit::Json::array({address("2", "留下")})).dump();
   server_.handle("GET", apiPrefix_ + kListPath, [calls, stale, fresh](const TestServer::Request&) {
     const bool first = (*calls)++ == 0;
-    return TestServer::Reply{200, "application/json", first ? stale : fresh, first ? 0.4 : 0};
+    return TestServer::Reply{200, "application/json", first ? stale : fresh}.heldIf(first);
   });
   comeBackTo(list);
   // The older load reaches the server first, so it is the one answered late.
   ASSERT_TRUE(server_.waitForRequests(2));
   comeBackTo(list);
-  settle();
+  settleAllBut(1);
+  releaseHeldAndSettle();
   ASSERT_EQ(requestsTo(kListPath).size(), 3u);
   EXPECT_EQ(list->addressListArray().size(), 1u);
   EXPECT_FALSE(driver_.isShown("旧地址"));

@@ -6,10 +6,7 @@
 #include "goods/FirstGoodsViewController.h"
 #include "kit/ui/TableView.h"
 
-#include <atomic>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace lz::test {
@@ -39,17 +36,14 @@ class FirstGoodsTest : public GoodsScreenTest {
     });
     server_.handle("POST", apiPrefix_ + "cart/addGoodsToCart", [this](const TestServer::Request& request) {
       const std::string goods = request.formValue("goods_id").value_or("?");
-      if (goods == "11") std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      ++addsAnswered_;
       if (goods == refusedGoods_) return TestServer::Reply{200, "application/json", refused("x").dump(), 0};
       if (goods == failingGoods_) return TestServer::Reply{500, "application/json", "{}", 0};
-      return TestServer::Reply{200, "application/json", done(nullptr).dump(), 0};
+      return TestServer::Reply{200, "application/json", done(nullptr).dump()}.heldIf(goods == heldGoods_);
     });
     handleCartReads();
   }
   void handleCartReads() {
     server_.handle("GET", apiPrefix_ + "carts", [this](const TestServer::Request&) {
-      addsAnsweredAtCartRead_ = addsAnswered_.load();
       return TestServer::Reply{200, "application/json", cartReply_.dump(), 0};
     });
   }
@@ -84,8 +78,7 @@ class FirstGoodsTest : public GoodsScreenTest {
   }
 
   std::string failingPage_, refusedPage_, refusedGoods_, failingGoods_;
-  std::atomic<int> addsAnswered_{0};
-  int addsAnsweredAtCartRead_ = -1;
+  std::string heldGoods_ = "-";  // its add answers only when released
   kit::Json cartReply_ = done(kit::Json::array());
 };
 
@@ -169,6 +162,7 @@ TEST_F(FirstGoodsTest, SubmitAddsThenReadsTheCartOnceEveryAddHasAnswered) {
   auto screen = open<FirstGoodsViewController>();
   driver_.pullUp(screen->goodsTableView());
   settle();
+  heldGoods_ = "11";
   driver_.tap(cell(*screen, 0)->addButton());  // 11 x 1: answers last
   driver_.tap(cell(*screen, 3)->minButton());  // 22 stays at 0
   typeQuantity(*screen, 2, "-4");              // 21 negative
@@ -179,9 +173,10 @@ TEST_F(FirstGoodsTest, SubmitAddsThenReadsTheCartOnceEveryAddHasAnswered) {
   cartReply_ = done(kit::Json::array({{{"id", 90}, {"number", 1}}, {{"id", "91"}, {"number", 3}}, {{"id", 5}}}));
   reply("GET", "confirmOrder", done(mixedQuote()));
   driver_.tap("提交");
-  settle();
+  settleAllBut(1);
+  EXPECT_TRUE(requestsTo("carts").empty()) << "the cart is read after the last add answered";
+  releaseHeldAndSettle();
   EXPECT_EQ(added(), (FirstGoodsNames{"11x1", "12x3"}));
-  EXPECT_EQ(addsAnsweredAtCartRead_, 2) << "the cart is read after the last add answered";
   EXPECT_EQ(requestsTo("carts").size(), 1u);
   EXPECT_EQ(shownAlert(), std::make_pair(std::string(), std::string("p1-b加入购物车失败")));
   driver_.pressAlertButton("OK");

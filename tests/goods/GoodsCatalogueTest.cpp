@@ -18,7 +18,7 @@ using CatalogueKeys = std::vector<std::string>;
 class GoodsCatalogueTest : public GoodsScreenTest {
  protected:
   // Each page answers one goods named "<category>/<sort>/<order>/<page>", unless scripted
-  // to fail, be refused or come late.
+  // to fail, be refused or come late (when released).
   void SetUp() override {
     GoodsScreenTest::SetUp();
     reply("GET", "category",
@@ -34,8 +34,8 @@ class GoodsCatalogueTest : public GoodsScreenTest {
                          {"goods_img", ""},
                          {"category_name", "芸汐"},
                          {"user_price", "12.5"}};
-      return TestServer::Reply{200, "application/json", done({{"data", kit::Json::array({goods})}}).dump(),
-                               key == slow_ ? 0.4 : 0};
+      return TestServer::Reply{200, "application/json", done({{"data", kit::Json::array({goods})}}).dump()}.heldIf(
+          key == slow_);
     });
   }
   CatalogueKeys rows(const GoodsViewController& screen) const {
@@ -55,13 +55,14 @@ class GoodsCatalogueTest : public GoodsScreenTest {
     driver_.pullUp(screen.goodsTableView());
     settle();
   }
-  void chooseBrand(GoodsViewController& screen, long row) {
+  // `held`: exchanges whose held replies are still to come.
+  void chooseBrand(GoodsViewController& screen, long row, std::size_t held = 0) {
     driver_.tap("全部品牌");
     driver_.pump();
     auto brand = screen.cateTableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0));
     ASSERT_TRUE(brand);
     driver_.tap(brand);
-    settle();
+    settleAllBut(held);
   }
   static std::string arrow(GoodsViewController& screen) {
     return imageName(screen.goodsSelectedView()->scoreButton()->imageForState(kit::ControlState::Normal));
@@ -165,7 +166,8 @@ TEST_F(GoodsCatalogueTest, APageThatDidNotArriveIsAskedAgainAndALateOldReplyIsDr
   const std::size_t before = server_.requestCount();
   driver_.pullUp(screen->goodsTableView());
   ASSERT_TRUE(server_.waitForRequests(before + 1));
-  chooseBrand(*screen, 0);
+  chooseBrand(*screen, 0, 1);
+  releaseHeldAndSettle();  // the previous brand's page 3 arrives last
   EXPECT_EQ(rows(*screen), (CatalogueKeys{"5///1"})) << "the previous brand's late page is dropped";
   pullUp(*screen);
   EXPECT_EQ(asked().back(), "5///2");

@@ -259,13 +259,14 @@ TEST_F(ShopCartTest, MinusAtOneSendsOneAndAnAnswerFindsItsLineByItsId) {
   EXPECT_EQ(cell(*screen, 0)->quantityLabel()->text(), "1");
 
   // The answer comes after a reload that moved the line to another row.
-  reply("POST", "cart/setNumber", TestServer::Reply{200, "application/json", done(nullptr).dump(), 0.3});
+  reply("POST", "cart/setNumber", TestServer::Reply{200, "application/json", done(nullptr).dump()}.heldIf(true));
   const std::size_t before = server_.requestCount();
   driver_.tap(cell(*screen, 1)->addButton());
   ASSERT_TRUE(server_.waitForRequests(before + 1));
   replyCart(kit::Json::array({cartLine(15, "爽肤水", 2, 5), cartLine(12, "面霜", "10", 1)}));
   screen->loadData();
-  settle();
+  settleAllBut(1);
+  releaseHeldAndSettle();
   ASSERT_EQ(screen->dataArray().size(), 2u);
   EXPECT_EQ(screen->dataArray()[0].shopCartId, "15");
   EXPECT_EQ(screen->dataArray()[0].num, 6);

@@ -37,7 +37,7 @@ using Texts = std::vector<std::string>;
 class OrderTabsTest : public OrderScreenTest {
  protected:
   // Every page answers orders "<status>-<page>-a" and "-b", one goods line each; a status or
-  // page named here fails, is refused or answers late.
+  // page named here fails, is refused or answers only when released.
   void serveList(const std::string& path) {
     server_.handle("GET", apiPrefix_ + path, [this](const TestServer::Request& request) {
       const std::string key =
@@ -46,7 +46,7 @@ class OrderTabsTest : public OrderScreenTest {
       if (key == refused_) return TestServer::Reply{200, "application/json", refused("没有了").dump(), 0};
       kit::Json orders = kit::Json::array({order(key + "-a", 2), order(key + "-b", 2)});
       const bool slow = request.queryValue("status") == slowStatus_;
-      return TestServer::Reply{200, "application/json", page(orders).dump(), slow ? 0.4 : 0};
+      return TestServer::Reply{200, "application/json", page(orders).dump()}.heldIf(slow);
     });
   }
 
@@ -359,10 +359,9 @@ TEST_F(OrderTabsTest, AnOlderTabsReplyThatArrivesLateChangesNoRow) {
     ASSERT_TRUE(driver_.tap(buttons[1]));
     ASSERT_TRUE(server_.waitForRequests(3));
     ASSERT_TRUE(driver_.tap(buttons[2]));
-    settle();
+    settleAllBut(1);
     EXPECT_EQ(shownIds(*screen), (Texts{"3/1-a", "3/1-b"}));
-    kit::RunLoop::main().runFor(0.6);
-    settle();
+    releaseHeldAndSettle();  // the second tab's page arrives last
     EXPECT_EQ(askedPages(kind.listPath), (Texts{"/1", "2/1", "3/1"}));
     EXPECT_EQ(shownIds(*screen), (Texts{"3/1-a", "3/1-b"}));
     EXPECT_EQ(screen->status(), "3");

@@ -20,7 +20,7 @@ using LogRows = std::vector<std::string>;
 class BalanceLogTest : public PaymentScreenTest {
  protected:
   // Every page answers two movements named "<type>-<month>-<page>-a" and "...-b", except the
-  // pages scripted to fail, be refused, come late or be empty.
+  // pages scripted to fail, be refused, wait until released (slow_) or be empty.
   void SetUp() override {
     PaymentScreenTest::SetUp();
     server_.handle("GET", apiPrefix_ + "balanceList", [this](const TestServer::Request& request) {
@@ -38,7 +38,7 @@ class BalanceLogTest : public PaymentScreenTest {
       if (empty_ == key) result = {{"data", kit::Json::array()}};
       if (absent_ == key) result = kit::Json::object();
       kit::Json body = {{"done", true}, {"result", result}};
-      return TestServer::Reply{200, "application/json", body.dump(), slow_ == key ? 0.4 : 0};
+      return TestServer::Reply{200, "application/json", body.dump()}.heldIf(slow_ == key);
     });
   }
 
@@ -121,13 +121,12 @@ TEST_F(BalanceLogTest, AKindChangeStartsAtPageOneAndDropsTheOldKindsLatePage) {
   driver_.pullUp(screen->tableView());
   ASSERT_TRUE(server_.waitForRequests(2));
   driver_.tap("收入");
-  settle();
+  settleAllBut(1);
   EXPECT_EQ(screen->paramStr(), "1");
   EXPECT_EQ(rows(*screen), (LogRows{"1--1-a", "1--1-b"}));
   EXPECT_EQ(screen->buttonArray()[1]->titleColorForState(kit::ControlState::Normal), kit::Color::rgb(41, 151, 236));
   EXPECT_EQ(screen->buttonArray()[0]->titleColorForState(kit::ControlState::Normal), kit::Color::rgb(153, 153, 153));
-  kit::RunLoop::main().runFor(0.6);  // the old kind's page 2 arrives now
-  settle();
+  releaseHeldAndSettle();  // the old kind's page 2 arrives now
   EXPECT_EQ(rows(*screen), (LogRows{"1--1-a", "1--1-b"}));
   EXPECT_EQ(screen->page(), 1);
   pullUp(screen);

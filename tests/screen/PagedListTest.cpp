@@ -63,7 +63,7 @@ class PagedOrdersScreen : public BaseViewController {
 class PagedListTest : public ScreenTest {
  protected:
   // Every page of every status answers orders "<status>-<page>-a" and "<status>-<page>-b",
-  // except the pages scripted to fail or be refused; status "slow" answers late.
+  // except the pages scripted to fail or be refused; status "slow" answers when released.
   void SetUp() override {
     ScreenTest::SetUp();
     server_.handle("GET", apiPrefix_ + "order", [this](const TestServer::Request& request) {
@@ -77,7 +77,7 @@ class PagedListTest : public ScreenTest {
       }
       kit::Json orders = kit::Json::array({{{"id", key + "-a"}}, {{"id", key + "-b"}}});
       kit::Json body = {{"done", true}, {"result", {{"data", orders}}}};
-      return TestServer::Reply{200, "application/json", body.dump(), status == "slow" ? 0.4 : 0};
+      return TestServer::Reply{200, "application/json", body.dump()}.heldIf(status == "slow");
     });
   }
 
@@ -196,12 +196,11 @@ TEST_F(PagedListTest, AChoiceMadeDuringARefreshLoadsItAndTheOldReplyIsDropped) {
   ASSERT_TRUE(server_.waitForRequests(2));
   ASSERT_TRUE(screen->header()->isRefreshing());
   screen->selectStatus("3");  // while the slow tab's page 1 is on its way
-  settle();
+  settleAllBut(1);
   EXPECT_EQ(askedPages(), (Ids{"1-1", "slow-1", "3-1"}));
   EXPECT_EQ(screen->orderIds(), (Ids{"3-1-a", "3-1-b"}));
   EXPECT_FALSE(screen->header()->isRefreshing());
-  kit::RunLoop::main().runFor(0.6);  // the slow reply arrives now
-  settle();
+  releaseHeldAndSettle();  // the slow reply arrives now
   EXPECT_EQ(screen->orderIds(), (Ids{"3-1-a", "3-1-b"}));
   EXPECT_EQ(screen->list_.page(), 1);
 }
@@ -214,10 +213,10 @@ TEST_F(PagedListTest, APullUpThatReturnsAfterANewerPageOneIsDropped) {
   ASSERT_TRUE(server_.waitForRequests(2));
   screen->status_ = "1";
   screen->header()->beginRefreshing();
-  settle();
+  settleAllBut(1);
   EXPECT_FALSE(screen->footer()->isRefreshing()) << "the pull-up gave way to the pull-down";
-  kit::RunLoop::main().runFor(0.6);
-  settle();
+  EXPECT_EQ(screen->orderIds(), (Ids{"1-1-a", "1-1-b"}));
+  releaseHeldAndSettle();  // the slow page 2 arrives now
   EXPECT_EQ(askedPages(), (Ids{"1-1", "slow-2", "1-1"}));
   EXPECT_EQ(screen->orderIds(), (Ids{"1-1-a", "1-1-b"}));
   EXPECT_EQ(screen->list_.page(), 1);

@@ -100,6 +100,24 @@ class ScreenTest : public ::testing::Test {
       if (client.isIdle() && kit::RunLoop::main().pendingTaskCount() == 0) return;
     }
   }
+  // The same while `held` exchanges wait for their held replies (TestServer::Reply::held):
+  // those have reached the server, and every other exchange is over and its callbacks ran.
+  void settleAllBut(std::size_t held) {
+    auto& client = kit::HttpClient::shared();
+    auto onlyHeldLeft = [&] {
+      return server_.heldCount() >= held && client.runningCount() <= held && client.waitingCount() == 0;
+    };
+    for (int round = 0; round < 20; ++round) {
+      kit::RunLoop::main().runUntil(onlyHeldLeft, 5);
+      driver_.pump();
+      if (onlyHeldLeft() && kit::RunLoop::main().pendingTaskCount() == 0) return;
+    }
+  }
+  // Lets the held replies go and settles: they arrive after everything else.
+  void releaseHeldAndSettle() {
+    server_.releaseHeld();
+    settle();
+  }
 
   // Shows `screen` pushed above a plain root screen, lets its loads finish, and answers it.
   template <class Screen>

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
+#include <random>
 
 namespace lz::test {
 
@@ -166,6 +168,7 @@ TestServer::TestServer(std::vector<std::string> hostNames) : hostNames_(std::mov
 }
 
 void TestServer::listen() {
+  if (const char* jitter = std::getenv("LANZHI_TEST_SERVER_JITTER_MS")) jitterMilliseconds_ = std::atoi(jitter);
   // Enough workers that held or delayed replies never starve the others.
   server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
   // Replies go out as headers then body; without this, Nagle and delayed ACKs add ~40 ms.
@@ -281,8 +284,22 @@ void TestServer::releaseAll() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     holding_ = false;
+    ++heldGeneration_;
   }
   changed_.notify_all();
+}
+
+void TestServer::releaseHeld() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++heldGeneration_;
+  }
+  changed_.notify_all();
+}
+
+std::size_t TestServer::heldCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return heldWaiting_;
 }
 
 std::vector<TestServer::Request> TestServer::requests() const {
@@ -322,6 +339,10 @@ bool TestServer::waitForRequests(std::size_t count, double timeoutSeconds) {
   return kit::RunLoop::main().runUntil(receivedPredicate(count), timeoutSeconds);
 }
 
+bool TestServer::waitForRequestsTo(const std::string& path, std::size_t count, double timeoutSeconds) {
+  return kit::RunLoop::main().runUntil([&] { return requestsTo(path).size() >= count; }, timeoutSeconds);
+}
+
 void TestServer::route(const httplib::Request& raw, const std::string& body, std::vector<Part> parts,
                        httplib::Response& res) {
   Request request;
@@ -340,13 +361,17 @@ void TestServer::route(const httplib::Request& raw, const std::string& body, std
   request.body = body;
 
   Reply reply = replyFor(request);
+  jitter();
+  std::size_t heldGeneration = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (recording_) requests_.push_back(request);
+    heldGeneration = heldGeneration_;
   }
   changed_.notify_all();
 
-  if (!waitForRelease() || !sleepUnlessStopping(reply.delaySeconds)) {
+  if ((reply.held && !waitForHeldRelease(heldGeneration)) || !waitForRelease() ||
+      !sleepUnlessStopping(reply.delaySeconds)) {
     res.status = 503;
     return;
   }
@@ -397,6 +422,21 @@ bool TestServer::waitForRelease() {
   if (stopping_) return false;
   if (holding_) --released_;
   return true;
+}
+
+bool TestServer::waitForHeldRelease(std::size_t generation) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  ++heldWaiting_;
+  changed_.wait(lock, [&] { return stopping_ || heldGeneration_ != generation; });
+  --heldWaiting_;
+  return !stopping_;
+}
+
+void TestServer::jitter() const {
+  if (jitterMilliseconds_ <= 0) return;
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> milliseconds(0, jitterMilliseconds_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds(random)));
 }
 
 bool TestServer::sleepUnlessStopping(double seconds) {

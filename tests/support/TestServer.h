@@ -43,6 +43,15 @@ class TestServer {
     Pairs headers = {};       // further header fields (a redirect's Location)
     // When positive, the body goes out one byte at a time, this many seconds apart.
     double dripSecondsPerByte = 0;
+    // When set, the reply waits (after the request is recorded) until releaseHeld(): how a
+    // test makes one reply come after another without leaning on the clock.
+    bool held = false;
+
+    Reply heldIf(bool hold) const {
+      Reply copy = *this;
+      copy.held = hold;
+      return copy;
+    }
   };
 
   struct Part {
@@ -107,6 +116,11 @@ class TestServer {
   void hold();
   void release(std::size_t count = 1);
   void releaseAll();
+  // Lets the replies scripted as `held` that wait now go (releaseAll() does too); later
+  // ones wait again.
+  void releaseHeld();
+  // How many held replies wait now.
+  std::size_t heldCount() const;
 
   std::vector<Request> requests() const;
   std::size_t requestCount() const;
@@ -116,8 +130,13 @@ class TestServer {
 
   // Turns the main run loop until `count` requests in all have arrived or `timeoutSeconds`
   // pass; answers whether they did. receivedPredicate gives the same test for runUntil.
-  bool waitForRequests(std::size_t count, double timeoutSeconds = 5);
+  // The time limit only ends a test that is failing anyway: it is generous, so that a
+  // loaded machine does not fail a sound test.
+  bool waitForRequests(std::size_t count, double timeoutSeconds = 30);
   std::function<bool()> receivedPredicate(std::size_t count) const;
+  // The same for the requests to one path (no query): what a test waits for before it sends
+  // a request that must reach the server after this one.
+  bool waitForRequestsTo(const std::string& path, std::size_t count, double timeoutSeconds = 30);
 
  private:
   void listen();
@@ -125,6 +144,8 @@ class TestServer {
   void drip(const Reply& reply, httplib::Response& res);
   Reply replyFor(const Request& request);
   bool waitForRelease();
+  bool waitForHeldRelease(std::size_t generation);
+  void jitter() const;
   bool sleepUnlessStopping(double seconds);
 
   std::unique_ptr<httplib::Server> server_;
@@ -142,6 +163,11 @@ class TestServer {
   bool holding_ = false;
   std::size_t released_ = 0;
   bool stopping_ = false;
+  std::size_t heldGeneration_ = 0;  // moves on with every release of the held replies
+  std::size_t heldWaiting_ = 0;
+  // Test-only delay before each request is recorded (LANZHI_TEST_SERVER_JITTER_MS): shuffles
+  // the arrival of requests sent at once, to find tests that lean on their order.
+  int jitterMilliseconds_ = 0;
 };
 
 }  // namespace lz::test

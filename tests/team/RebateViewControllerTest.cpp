@@ -31,8 +31,7 @@ class RebateViewControllerTest : public TeamScreenTest {
       const std::string key = queryOf(request, "type") + "-" + queryOf(request, "month") + "-" + queryOf(request, "page");
       if (key == failing_) return failing();
       if (key == refused_) return TestServer::Reply{200, "application/json", refused("没有记录").dump()};
-      const double delay = key == slow_ ? 0.4 : 0;
-      return TestServer::Reply{200, "application/json", page({rebate(25, key, false)}).dump(), delay};
+      return TestServer::Reply{200, "application/json", page({rebate(25, key, false)}).dump()}.heldIf(key == slow_);
     });
   }
 
@@ -194,9 +193,8 @@ TEST_F(RebateViewControllerTest, ASegmentSwitchDuringAPageOneLoadEndsWithTheNewS
   driver_.pump();
   ASSERT_TRUE(server_.waitForRequests(1));
   switchSegment(*screen, 1);
-  settle();
-  kit::RunLoop::main().runFor(0.6);
-  settle();
+  settleAllBut(1);
+  releaseHeldAndSettle();  // the first segment's page arrives last
   EXPECT_EQ(asked(), (Texts{"0--1", "1--1"}));
   EXPECT_EQ(orders(*screen), (Texts{"1--1"}));
   EXPECT_FALSE(kit::RefreshHeader::of(*screen->rebateTableView())->isRefreshing());

@@ -30,7 +30,7 @@ class ResultsVCTest : public TeamScreenTest {
       const std::string month = queryOf(request, "month");
       if (month == failingMonth_) return failing();
       if (month == refusedMonth_) return TestServer::Reply{200, "application/json", refused("无数据").dump()};
-      return TestServer::Reply{200, "application/json", report(month.c_str()).dump(), month == slowMonth_ ? 0.4 : 0};
+      return TestServer::Reply{200, "application/json", report(month.c_str()).dump()}.heldIf(month == slowMonth_);
     });
   }
 
@@ -112,9 +112,8 @@ TEST_F(ResultsVCTest, AReplyForAMonthNoLongerAskedLastIsDropped) {
   pickMonth(monthRow(*screen), 2016, 2);
   ASSERT_TRUE(server_.waitForRequests(2));
   screen->selectedPickerYearMonthModel(PickerYearMonthModel(2016, 1, true));  // the overlay covers the row
-  settle();
-  kit::RunLoop::main().runFor(0.6);
-  settle();
+  settleAllBut(1);
+  releaseHeldAndSettle();  // the reply for February arrives last
   EXPECT_EQ(shownRows(*screen)[0], "1月/2016=");
   EXPECT_EQ(shownRows(*screen)[1], "总收入=2016-1");
 }

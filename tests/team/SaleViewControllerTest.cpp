@@ -86,8 +86,7 @@ class SaleViewControllerTest : public TeamScreenTest {
       const std::string key = queryOf(request, "month") + "/" + queryOf(request, "page");
       if (key == failingLog_) return failing();
       if (key == refusedLog_) return TestServer::Reply{200, "application/json", refused("没有记录").dump()};
-      const double delay = key == slowLog_ ? 0.4 : 0;
-      return TestServer::Reply{200, "application/json", page({saleLog(key, "5")}).dump(), delay};
+      return TestServer::Reply{200, "application/json", page({saleLog(key, "5")}).dump()}.heldIf(key == slowLog_);
     });
   }
 
@@ -243,9 +242,8 @@ TEST_F(SaleViewControllerTest, ALateReplyForTheOldMonthAfterAPickIsDropped) {
   driver_.pump();
   ASSERT_TRUE(server_.waitForRequests(3));
   pickMonth(screen->dateButton(), 2017, 4);
-  settle();
-  kit::RunLoop::main().runFor(0.6);
-  settle();
+  settleAllBut(1);
+  releaseHeldAndSettle();  // the old month's page arrives last
   EXPECT_EQ(askedLogs(), (Texts{"/1", "/1", "2017-4/1"}));
   EXPECT_EQ(logNames(*screen), (Texts{"2017-4/1"}));
   EXPECT_FALSE(kit::RefreshHeader::of(*screen->saleLogTableView())->isRefreshing());

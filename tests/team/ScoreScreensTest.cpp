@@ -229,14 +229,13 @@ TEST_F(ScoreScreensTest, AReplyForAMonthNoLongerAskedLastIsDropped) {
   server_.handle("GET", apiPrefix_ + "selfScoreInfo", [](const TestServer::Request& request) {
     const bool slow = request.queryValue("month") == "2016-2";
     const kit::Json body = done({{"average", slow ? 1 : 5}, {"proportion", 0.5}});
-    return TestServer::Reply{200, "application/json", body.dump(), slow ? 0.4 : 0};
+    return TestServer::Reply{200, "application/json", body.dump()}.heldIf(slow);
   });
   pickMonth(screen->dateButton(), 2016, 2);
   ASSERT_TRUE(server_.waitForRequests(1));
   screen->selectedPickerYearMonthModel(PickerYearMonthModel(2016, 3, true));  // the overlay covers the bar
-  settle();
-  kit::RunLoop::main().runFor(0.6);
-  settle();
+  settleAllBut(1);
+  releaseHeldAndSettle();  // the reply for February arrives last
   EXPECT_EQ(screen->dateLabel()->text(), "3月/2016");
   EXPECT_DOUBLE_EQ(screen->starRateView()->litStars(), 5);
 }

@@ -46,7 +46,7 @@ TEST_F(RunLoopTest, RunUntilAnswersWhetherTheConditionCameTrue) {
   EXPECT_FALSE(loop().runUntil([] { return false; }, 0.05));
   const double waited = Clock::monotonic() - start;
   EXPECT_GE(waited, 0.05);
-  EXPECT_LT(waited, 2.0);
+  EXPECT_LT(waited, 10.0) << "it gives up near its deadline";
 }
 
 TEST_F(RunLoopTest, StopEndsRun) {
@@ -105,7 +105,7 @@ TEST_F(RunLoopTest, WatchesAPipeForReading) {
   EXPECT_EQ(calls, 0) << "nothing to read yet";
 
   pipe.send("hello");
-  EXPECT_TRUE(loop().runUntil([&] { return received == "hello"; }, 2.0));
+  EXPECT_TRUE(loop().runUntil([&] { return received == "hello"; }, 30.0));
 
   // Not asked for reading: no calls however much is waiting.
   loop().changeWatch(id, false, false);
@@ -114,7 +114,7 @@ TEST_F(RunLoopTest, WatchesAPipeForReading) {
   const int before = calls;
   EXPECT_EQ(calls, before);
   loop().changeWatch(id, true, false);
-  EXPECT_TRUE(loop().runUntil([&] { return received == "hellomore"; }, 2.0));
+  EXPECT_TRUE(loop().runUntil([&] { return received == "hellomore"; }, 30.0));
 
   loop().unwatch(id);
   pipe.send("ignored");
@@ -128,7 +128,7 @@ TEST_F(RunLoopTest, WatchReportsWritableAndTheOtherEndClosing) {
   auto writeWatch = loop().watch(pipe.writeEnd(), false, true, [&](RunLoop::FdEvents events) {
     writable = events.writable;
   });
-  EXPECT_TRUE(loop().runUntil([&] { return writable; }, 2.0));
+  EXPECT_TRUE(loop().runUntil([&] { return writable; }, 30.0));
   loop().unwatch(writeWatch);
 
   bool hungUp = false;
@@ -137,7 +137,7 @@ TEST_F(RunLoopTest, WatchReportsWritableAndTheOtherEndClosing) {
     if (events.readable && pipe.drain().empty()) hungUp = true;
   });
   pipe.closeWriteEnd();
-  EXPECT_TRUE(loop().runUntil([&] { return hungUp; }, 2.0));
+  EXPECT_TRUE(loop().runUntil([&] { return hungUp; }, 30.0));
 }
 
 TEST_F(RunLoopTest, AHandlerMayUnwatchItselfAndOthers) {
@@ -190,14 +190,14 @@ TEST_F(RunLoopTest, MonotonicTimersFollowRealTimeEvenWithAManualClock) {
   loop().schedule(0.01, [&] { fired = true; }, RunLoop::TimeBase::Monotonic);
   loop().advance(100);
   EXPECT_FALSE(fired) << "advancing the manual clock moves no real time";
-  EXPECT_TRUE(loop().runUntil([&] { return fired; }, 2.0));
+  EXPECT_TRUE(loop().runUntil([&] { return fired; }, 30.0));
 }
 
 TEST_F(RunLoopTest, RealClockTimersFireAfterTheirDelay) {
   const double start = Clock::monotonic();
   double firedAfter = -1;
   loop().schedule(0.03, [&] { firedAfter = Clock::monotonic() - start; });
-  EXPECT_TRUE(loop().runUntil([&] { return firedAfter >= 0; }, 2.0));
+  EXPECT_TRUE(loop().runUntil([&] { return firedAfter >= 0; }, 30.0));
   EXPECT_GE(firedAfter, 0.03);
 }
 

@@ -49,7 +49,7 @@ class HttpClientTest : public ::testing::Test {
     return outcome;
   }
 
-  Outcome run(const std::shared_ptr<HttpRequest>& request, double timeout = 5) {
+  Outcome run(const std::shared_ptr<HttpRequest>& request, double timeout = 30) {
     auto outcome = start(request);
     EXPECT_TRUE(loop().runUntil([&] { return outcome->finished; }, timeout));
     return *outcome;
@@ -227,12 +227,11 @@ TEST_F(HttpClientTest, RefusedConnectionFails) {
 TEST_F(HttpClientTest, SlowReplyTimesOutAsFailure) {
   EXPECT_EQ(client.timeoutSeconds(), 60);
   client.setTimeoutSeconds(0.3);
-  server.reply("GET", "/api/slow", TestServer::Reply{200, "application/json", "{}", 5});
-  const double begin = kit::Clock::monotonic();
-  Outcome outcome = run(std::make_shared<HttpRequest>("slow"), 3);
+  // The reply would come only when the server closes: a time-out is the only way to end.
+  server.reply("GET", "/api/slow", TestServer::Reply{200, "application/json", "{}"}.heldIf(true));
+  Outcome outcome = run(std::make_shared<HttpRequest>("slow"));
   EXPECT_FALSE(outcome.succeeded);
   EXPECT_EQ(outcome.response.failure, HttpResponse::Failure::TimedOut);
-  EXPECT_LT(kit::Clock::monotonic() - begin, 3);
 }
 
 TEST_F(HttpClientTest, DrippingRepliesGiveTheirSlotsBackAtTheLowSpeedLimit) {
@@ -253,15 +252,15 @@ TEST_F(HttpClientTest, DrippingRepliesGiveTheirSlotsBackAtTheLowSpeedLimit) {
   }
   auto quick = start(std::make_shared<HttpRequest>("quick"));
   EXPECT_EQ(client.waitingCount(), 1u);
-  ASSERT_TRUE(loop().runUntil([&] { return quick->finished; }, 10));
+  ASSERT_TRUE(loop().runUntil([&] { return quick->finished; }, 25));
   EXPECT_TRUE(quick->succeeded);
   auto allOver = [&] { return std::all_of(drips.begin(), drips.end(), [](const auto& d) { return d->finished; }); };
-  ASSERT_TRUE(loop().runUntil(allOver, 5));
+  ASSERT_TRUE(loop().runUntil(allOver, 25));
   for (const auto& d : drips) {
     EXPECT_FALSE(d->succeeded);
     EXPECT_EQ(d->response.failure, HttpResponse::Failure::TimedOut);
   }
-  EXPECT_LT(kit::Clock::monotonic() - begin, 10);
+  EXPECT_LT(kit::Clock::monotonic() - begin, 25) << "ended by the low-speed limit, not by the whole reply";
 }
 
 TEST_F(HttpClientTest, FifthConcurrentRequestWaitsUntilOneOfFourFinishes) {

@@ -175,13 +175,15 @@ TEST_F(ImageLoaderTest, ViewShowsPlaceholderThenImageAndKeepsPlaceholderOnFailur
 }
 
 TEST_F(ImageLoaderTest, ReusedViewShowsOnlyTheLastUrlItAskedFor) {
-  server.reply("GET", "/img/slow.png", TestServer::Reply{200, "image/png", pngBytes(9, 9), 0.3});
+  server.reply("GET", "/img/slow.png", TestServer::Reply{200, "image/png", pngBytes(9, 9)}.heldIf(true));
   ImageLoader loader(client, folder.string());
   auto view = std::make_shared<kit::ImageView>();
   int done = 0;
   loader.setImageWithURL(view, server.url("/img/slow.png"), nullptr, [&](ImagePtr) { ++done; });
   loader.setImageWithURL(view, server.url("/img/a.png"), nullptr, [&](ImagePtr) { ++done; });
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done == 2; }));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done == 1 && server.heldCount() == 1; }, 30));
+  server.releaseHeld();  // the first picture arrives last
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done == 2; }, 30));
   ASSERT_TRUE(view->image());
   EXPECT_EQ(view->image()->pixelWidth(), 4);
 }

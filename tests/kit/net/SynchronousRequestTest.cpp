@@ -30,7 +30,7 @@ TEST(SynchronousRequestTest, SendsMethodHeadersAndBodyAndAnswersTheReply) {
 TEST(SynchronousRequestTest, AnyStatusIsAReplyButNoResponseIsNothing) {
   TestServer server;
   server.reply("GET", "/slow", TestServer::Reply{200, "text/xml", "<xml/>", 3});
-  auto notFound = SynchronousRequest::send(server.url("/missing"), "GET", {}, "", 5);
+  auto notFound = SynchronousRequest::send(server.url("/missing"), "GET", {}, "", 30);
   ASSERT_TRUE(notFound);
   EXPECT_EQ(notFound->status, 404);
   EXPECT_FALSE(SynchronousRequest::send(server.url("/slow"), "GET", {}, "", 0.2));

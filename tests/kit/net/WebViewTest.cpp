@@ -99,7 +99,7 @@ class WebViewTest : public ::testing::Test {
 
   // Turns the loop until the page has finished or failed `count` loads in all.
   bool settle(int count = 1) {
-    bool done = kit::RunLoop::main().runUntil([&] { return screen->finished + screen->failed >= count; }, 5);
+    bool done = kit::RunLoop::main().runUntil([&] { return screen->finished + screen->failed >= count; }, 30);
     driver.pump();
     return done;
   }
@@ -231,7 +231,7 @@ TEST_F(WebViewTest, AFailedFetchKeepsThePageAndANewLoadCancelsARunningOne) {
                                                    "fail cancelled", "start"}));
   server.releaseAll();
   ASSERT_TRUE(settle(4));
-  kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 5);
+  kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 30);
   driver.pump();
   EXPECT_TRUE(driver.findContaining("第二页"));
   EXPECT_FALSE(driver.findContaining("余额"));  // the replaced load's reply is dropped
