@@ -13,7 +13,7 @@ caller="$PWD"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLANZHI_UNITY=ON
 cmake --build build/release --target lanzhi lanzhi-sample-server
 cd "$caller"
 

@@ -24,8 +24,9 @@ const kit::Json& valueAtPath(const kit::Json& root, std::string_view keyPath) {
   return *at;
 }
 
+// Empty until the settings name one: no request leaves for the store unless configured.
 std::string& lookupUrlSetting() {
-  static std::string url = "https://itunes.apple.com/lookup?id=0";
+  static std::string url;
   return url;
 }
 

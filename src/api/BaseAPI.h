@@ -54,7 +54,7 @@ class BaseAPI : public kit::HttpRequest {
   MultipartBuilder constructingBodyBlock() const override;
 
   // Where the store's version lookup goes; start-up sets it from the settings when they name
-  // one (the app's own store id is in it).
+  // one (the app's own store id is in it). Empty by default: then no lookup is asked at all.
   static void setStoreLookupUrl(std::string url);
   static const std::string& storeLookupUrl();
 

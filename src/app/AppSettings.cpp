@@ -74,6 +74,21 @@ std::string openToOthers(const std::string& path, mode_t mode) {
                      path.c_str(), static_cast<unsigned>(mode & 07777));
 }
 
+std::string cannotBeRead(const std::string& path) {
+  return kit::format("the settings file %s cannot be read, so it is ignored", path.c_str());
+}
+
+std::string notARegularFile(const std::string& path) {
+  return kit::format("the settings file %s is not a regular file, so it is ignored", path.c_str());
+}
+
+// Another user could change what this one's secrets are, or read them at will.
+std::string ownedByAnotherUser(const std::string& path) {
+  return kit::format("the settings file %s belongs to another user, so it is ignored: "
+                     "it must be this user's own, at mode 0600",
+                     path.c_str());
+}
+
 std::optional<std::string> readAll(int fd) {
   std::string text;
   char buffer[8192];
@@ -118,29 +133,32 @@ void AppSettings::setApiBaseUrl(const std::string& url) {
 }
 
 void AppSettings::applyFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO (or a device) at the path would otherwise hold start-up in open()
+  // before the descriptor can be checked. Symbolic links are followed; what they reach is checked.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) fileProblem_ = "the settings file cannot be read";
+    if (errno != ENOENT && errno != ENOTDIR) fileProblem_ = cannotBeRead(path);
     return;  // no settings file: the defaults stand
   }
-  struct stat info {};
   std::optional<std::string> text;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    if ((info.st_mode & kOthersMayReadOrWrite) != 0) {
-      fileProblem_ = openToOthers(path, info.st_mode);
-      ::close(fd);
-      return;
-    }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    fileProblem_ = cannotBeRead(path);
+  } else if (!S_ISREG(info.st_mode)) {
+    fileProblem_ = notARegularFile(path);
+  } else if (info.st_uid != ::geteuid()) {
+    fileProblem_ = ownedByAnotherUser(path);
+  } else if ((info.st_mode & kOthersMayReadOrWrite) != 0) {
+    fileProblem_ = openToOthers(path, info.st_mode);
+  } else {
     text = readAll(fd);
+    if (!text) fileProblem_ = cannotBeRead(path);
   }
   ::close(fd);
-  if (!text) {
-    fileProblem_ = "the settings file cannot be read";
-    return;
-  }
+  if (!text) return;
   const kit::Json settings = kit::parseJson(*text);
   if (settings.is_discarded() || !settings.is_object()) {
-    fileProblem_ = "the settings file is not a JSON object";
+    fileProblem_ = kit::format("the settings file %s is not a JSON object", path.c_str());
     return;
   }
   for (const TextSetting& setting : kTextSettings) {

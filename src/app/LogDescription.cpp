@@ -13,6 +13,14 @@ std::string describe(const kit::Json& value) {
   return kit::value::description(value);
 }
 
+// One indented entry and its comma. Appended piece by piece: GCC 12 misreads
+// `"\t" + describe(...)` at -O2 as an overlapping copy (a false -Wrestrict).
+void appendLine(std::string& text, const std::string& entry) {
+  text += '\t';
+  text += entry;
+  text += ",\n";
+}
+
 std::string withoutLastComma(std::string text) {
   auto at = text.rfind(',');
   if (at != std::string::npos) text.erase(at, 1);
@@ -24,7 +32,7 @@ std::string withoutLastComma(std::string text) {
 std::string dictionary::descriptionWithLocale(const kit::Json& dictionary) {
   std::string text = "{\n";
   if (dictionary.is_object()) {
-    for (const auto& [key, value] : dictionary.items()) text += "\t" + key + " = " + describe(value) + ",\n";
+    for (const auto& [key, value] : dictionary.items()) appendLine(text, key + " = " + describe(value));
   }
   text += "}";
   return dictionary.empty() ? text : withoutLastComma(std::move(text));
@@ -33,7 +41,7 @@ std::string dictionary::descriptionWithLocale(const kit::Json& dictionary) {
 std::string array::descriptionWithLocale(const kit::Json& array) {
   std::string text = "(\n";
   if (array.is_array()) {
-    for (const auto& element : array) text += "\t" + describe(element) + ",\n";
+    for (const auto& element : array) appendLine(text, describe(element));
   }
   text += ")\n";
   return array.empty() ? text : withoutLastComma(std::move(text));

@@ -106,6 +106,7 @@ void HomeViewController::loadData() {
 // --- Requests ---------------------------------------------------------------------------
 
 void HomeViewController::checkUpdateVersion() {
+  if (BaseAPI::storeLookupUrl().empty()) return;  // no store lookup configured: nothing to ask
   road(*this, std::make_shared<GetAppStoreVersionApi>())
       .failureMessage("")
       .onReply([](HomeViewController& self, GetAppStoreVersionApi& api) {

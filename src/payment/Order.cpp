@@ -21,15 +21,22 @@ constexpr OrderPiece kOrderPieces[] = {
 
 std::string quotedPair(const std::string& key, const std::string& value) { return key + "=\"" + value + "\""; }
 
+// Appended piece by piece: GCC 12 misreads `"&" + quotedPair(...)` at -O2 as an overlapping
+// copy (a false -Wrestrict).
+void appendPair(std::string& text, const std::string& key, const std::string& value) {
+  text += '&';
+  text += quotedPair(key, value);
+}
+
 }  // namespace
 
 std::string Order::description() const {
   std::string text;
   if (partner) text += quotedPair("partner", *partner);
   for (const OrderPiece& piece : kOrderPieces) {
-    if (const auto& value = this->*piece.field) text += "&" + quotedPair(piece.key, *value);
+    if (const auto& value = this->*piece.field) appendPair(text, piece.key, *value);
   }
-  for (const auto& [key, value] : extraParams_) text += "&" + quotedPair(key, value);
+  for (const auto& [key, value] : extraParams_) appendPair(text, key, value);
   return text;
 }
 

@@ -13,9 +13,18 @@
 
 namespace lz {
 
+namespace {
+
+// The list's flag as sent: "1" for rebated, "0" for not yet. Made as a new string and moved in:
+// GCC 12 misreads assigning a literal to the member at -O3 as an overlapping copy (a false
+// -Wrestrict).
+std::string rebateFlag(bool rebated) { return rebated ? "1" : "0"; }
+
+}  // namespace
+
 void RebateViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  isRebate_ = "0";
+  isRebate_ = rebateFlag(false);
   month_.clear();
   auto root = view();
   root->addSubview(headView());
@@ -77,7 +86,7 @@ void RebateViewController::loadPage(const RebateList::Page& page) {
 }
 
 void RebateViewController::segmentAction(kit::SegmentedControl& segments) {
-  isRebate_ = segments.selectedSegmentIndex() == 1 ? "1" : "0";
+  isRebate_ = rebateFlag(segments.selectedSegmentIndex() == 1);
   list_.restart();
 }
 

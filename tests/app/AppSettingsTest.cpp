@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 #include <string>
 
@@ -177,7 +185,8 @@ TEST_F(AppSettingsTest, DamagedFileIsIgnoredWholeAndEnvironmentStillApplies) {
   for (const std::string text : {"{\"share_app_key\": \"half", "[\"share_app_key\"]", "", "\"text\""}) {
     writeSettings(text);
     const AppSettings s = load();
-    EXPECT_EQ(s.fileProblem(), "the settings file is not a JSON object") << text;
+    EXPECT_EQ(s.fileProblem(), "the settings file " + (dir / "settings.json").string() + " is not a JSON object")
+        << text;
     EXPECT_EQ(s.shareAppKey(), "") << text;
     EXPECT_EQ(s.pushAppKey(), "env-push");
     EXPECT_EQ(s.apiBaseUrl(), AppSettings::kDefaultApiBaseUrl);
@@ -221,6 +230,57 @@ TEST_F(AppSettingsTest, ExplicitSettingsPathIsUsedAndAFolderThereIsNoCrash) {
   const AppSettings s = load();
   EXPECT_EQ(s.shareAppKey(), "");
   EXPECT_EQ(s.apiBaseUrl(), AppSettings::kDefaultApiBaseUrl);
+}
+
+// Only a regular file of this user's own is read: a FIFO there must not hold start-up, and a
+// folder, a device or another user's file is refused, each named in the problem without a value.
+// A link to a good file is read like the file.
+TEST_F(AppSettingsTest, OnlyARegularFileOfThisUsersOwnIsRead) {
+  const fs::path good = dir / "good.json";
+  writeSettings(R"({"wechat_app_secret": "s3cr3t-value"})", good);
+  const fs::path path = dir / "settings.json";
+  env["LANZHI_SETTINGS"] = path.string();
+  struct PathCase {
+    const char* name;
+    std::function<bool()> make;  // false: this user cannot make the case (the row is skipped)
+    std::string problem;         // what the problem says after the path; "" when the file is read
+  };
+  const PathCase cases[] = {
+      {"FIFO", [&] { return ::mkfifo(path.c_str(), 0600) == 0; }, " is not a regular file"},
+      {"folder", [&] { return fs::create_directory(path); }, " is not a regular file"},
+      {"device (through a link)", [&] { fs::create_symlink("/dev/null", path); return true; }, " is not a regular file"},
+      {"link to a good file", [&] { fs::create_symlink(good, path); return true; }, ""},
+      {"another user's file",
+       [&] {
+         writeSettings(R"({"wechat_app_secret": "s3cr3t-value"})", path);
+         return ::geteuid() == 0 && ::chown(path.c_str(), 1, 1) == 0;
+       },
+       " belongs to another user"},
+  };
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(path);
+    if (!c.make()) {
+      std::printf("[  SKIPPED ] %s: this user cannot make it\n", c.name);
+      continue;
+    }
+    auto loading = std::async(std::launch::async, [this] { return load(); });
+    if (loading.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+      ADD_FAILURE() << "loading the settings blocks";
+      // A writer lets the blocked open() return, so the test can end.
+      const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+    const AppSettings s = loading.get();
+    if (c.problem.empty()) {
+      EXPECT_EQ(s.fileProblem(), "");
+      EXPECT_EQ(s.weChatAppSecret(), "s3cr3t-value");
+    } else {
+      EXPECT_EQ(s.fileProblem().rfind("the settings file " + path.string() + c.problem, 0), 0u) << s.fileProblem();
+      EXPECT_EQ(s.fileProblem().find("s3cr3t"), std::string::npos);
+      EXPECT_EQ(s.weChatAppSecret(), "");
+    }
+  }
 }
 
 // The run command starts the sample server only when no address was named, even one that

@@ -231,6 +231,21 @@ TEST_F(HomeViewControllerTest, WithoutAStorePageTheUpdateAlertOnlyCloses) {
   EXPECT_TRUE(driver_.openedURLs().empty());
 }
 
+// The lookup's address is empty until configured: then nothing is asked (not even the API
+// server's base address, which an empty path would resolve to) and no alert comes.
+TEST_F(HomeViewControllerTest, WithoutALookupAddressNoVersionIsAsked) {
+  BaseAPI::setStoreLookupUrl("");
+  kit::Application::sharedApplication().setShortVersionString("1.0");
+  storeVersion(server_, apiPrefix_, {{{"version", "1.1"}}});
+  reply("GET", "", kit::Json{{"results", {{{"version", "1.1"}}}}});
+  open<HomeViewController>();
+  appearAgain();
+  EXPECT_EQ(requestsTo("message/unreadNumber").size(), 2u);
+  EXPECT_TRUE(requestsTo("lookup").empty());
+  EXPECT_TRUE(requestsTo("").empty());
+  EXPECT_EQ(shownAlert(), std::make_pair(std::string("-"), std::string("-")));
+}
+
 TEST(AppVersionTest, VersionsCompareDotByDotAsWholeNumbers) {
   struct Case {
     const char* a;

@@ -29,7 +29,10 @@ void ScreenTour::draw(const std::string& screen, const std::string& state) {
   const kit::Canvas picture = renderer_.render(driver_.window(), kit::Clock::now());
   ++count_;
   if (const char* folder = std::getenv("LANZHI_SCREENS")) {
-    const std::string number = (count_ < 10 ? "0" : "") + std::to_string(count_);
+    // Two digits, built by appending (GCC 12 misreads `"0" + std::to_string(...)` as an
+    // overlapping copy at -O2, a false -Wrestrict).
+    std::string number = count_ < 10 ? "0" : "";
+    number += std::to_string(count_);
     const std::string file = std::string(folder) + "/" + group_ + "-" + number + "-" + screen + ".png";
     EXPECT_TRUE(picture.writePng(file)) << file;
   }

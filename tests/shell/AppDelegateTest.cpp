@@ -191,6 +191,7 @@ TEST_F(AppDelegateTest, MissingKeysLeaveTheServicesUnconfiguredButTheAppStarts) 
   const std::string ownLookup = BaseAPI::storeLookupUrl();
   auto delegate = launch();
   EXPECT_EQ(BaseAPI::storeLookupUrl(), ownLookup) << "no setting keeps the request layer's own";
+  EXPECT_EQ(ownLookup, "") << "the request layer's own is no address: nothing is asked outside";
   EXPECT_FALSE(sdk::ShareSheet::shared().isConfigured());
   EXPECT_FALSE(sdk::AnalyticsCollector::shared().isConfigured());
   EXPECT_FALSE(sdk::WeChatClient::shared().isRegistered());

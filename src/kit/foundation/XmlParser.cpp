@@ -16,12 +16,17 @@ struct XmlParser::Session {
 
   static Session& of(void* data) { return *static_cast<Session*>(data); }
 
+  // expat finishes the token it is in after a stop (the end of an empty element, the rest of
+  // a run of text), so every handler also checks the abort before it reports anything.
+  bool aborted() const { return parser.aborted_; }
+
   void stopIfAborted() {
     if (parser.aborted_) XML_StopParser(expat, XML_FALSE);
   }
 
   static void startElement(void* data, const XML_Char* name, const XML_Char** attributes) {
     Session& session = of(data);
+    if (session.aborted()) return;
     XmlParserDelegate::Attributes pairs;
     for (std::size_t i = 0; attributes && attributes[i] && attributes[i + 1]; i += 2) {
       pairs.emplace_back(attributes[i], attributes[i + 1]);
@@ -32,13 +37,14 @@ struct XmlParser::Session {
 
   static void endElement(void* data, const XML_Char* name) {
     Session& session = of(data);
+    if (session.aborted()) return;
     session.delegate.parserDidEndElement(session.parser, name);
     session.stopIfAborted();
   }
 
   static void characters(void* data, const XML_Char* text, int length) {
     Session& session = of(data);
-    if (length <= 0) return;
+    if (length <= 0 || session.aborted()) return;
     session.delegate.parserFoundCharacters(session.parser, std::string(text, static_cast<std::size_t>(length)));
     session.stopIfAborted();
   }

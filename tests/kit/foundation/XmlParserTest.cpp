@@ -10,20 +10,26 @@ namespace {
 // Writes every event down as one line.
 class XmlEventLog : public kit::XmlParserDelegate {
  public:
-  void parserDidStartDocument(kit::XmlParser&) override { events.push_back("start document"); }
-  void parserDidEndDocument(kit::XmlParser&) override { events.push_back("end document"); }
+  void parserDidStartDocument(kit::XmlParser& parser) override { note(parser, "start document"); }
+  void parserDidEndDocument(kit::XmlParser& parser) override { note(parser, "end document"); }
   void parserDidStartElement(kit::XmlParser& parser, const std::string& name, const Attributes& attributes) override {
     std::string line = "<" + name;
     for (const auto& [key, value] : attributes) line += " " + key + "=" + value;
-    events.push_back(line + ">");
-    if (name == abortAt) parser.abortParsing();
+    note(parser, line + ">");
   }
-  void parserDidEndElement(kit::XmlParser&, const std::string& name) override { events.push_back("</" + name + ">"); }
-  void parserFoundCharacters(kit::XmlParser&, const std::string& text) override { events.push_back("'" + text + "'"); }
-  void parserParseErrorOccurred(kit::XmlParser&, const std::string&) override { events.push_back("error"); }
+  void parserDidEndElement(kit::XmlParser& parser, const std::string& name) override { note(parser, "</" + name + ">"); }
+  void parserFoundCharacters(kit::XmlParser& parser, const std::string& text) override { note(parser, "'" + text + "'"); }
+  void parserParseErrorOccurred(kit::XmlParser& parser, const std::string&) override { note(parser, "error"); }
 
   std::vector<std::string> events;
+  // The event (as written down) at which the delegate aborts the parse.
   std::string abortAt;
+
+ private:
+  void note(kit::XmlParser& parser, std::string event) {
+    if (event == abortAt) parser.abortParsing();
+    events.push_back(std::move(event));
+  }
 };
 
 using XmlEvents = std::vector<std::string>;
@@ -65,12 +71,35 @@ TEST(XmlParserTest, NoExternalEntityIsRead) {
   for (const auto& event : log.events) EXPECT_EQ(event.find("/bin/"), std::string::npos) << event;
 }
 
-TEST(XmlParserTest, ADelegateCanAbortTheParse) {
-  kit::XmlParser parser("<xml><a>1</a><b>2</b></xml>");
-  XmlEventLog log;
-  log.abortAt = "a";
-  EXPECT_FALSE(parser.parse(log));
-  EXPECT_EQ(log.events, (XmlEvents{"start document", "<xml>", "<a>"}));
+// After an abort the delegate hears nothing more: not the rest of the token expat was in (the
+// end of an empty element, the rest of a run of text), not an error further on, not the end.
+TEST(XmlParserTest, NothingIsReportedAfterAnAbort) {
+  struct AbortCase {
+    const char* document;
+    const char* abortAt;
+    XmlEvents events;
+  };
+  const AbortCase cases[] = {
+      {"<xml><a>1</a><b>2</b></xml>", "<a>", {"start document", "<xml>", "<a>"}},
+      {"<a><b/></a>", "<b>", {"start document", "<a>", "<b>"}},
+      {"<a><b/><c/></a>", "</b>", {"start document", "<a>", "<b>", "</b>"}},
+      {"<a>x&amp;y</a>", "'x'", {"start document", "<a>", "'x'"}},
+      {"<a>x&amp;y</a>", "'&'", {"start document", "<a>", "'x'", "'&'"}},
+      {"<a><![CDATA[x]]>y</a>", "'x'", {"start document", "<a>", "'x'"}},
+      {"<a><b/>&unknown;</a>", "<b>", {"start document", "<a>", "<b>"}},
+      {"<a><b/></c>", "</b>", {"start document", "<a>", "<b>", "</b>"}},
+      {"<a/>", "</a>", {"start document", "<a>", "</a>"}},
+      {"<a/>", "start document", {"start document"}},
+  };
+  for (const auto& [document, abortAt, events] : cases) {
+    SCOPED_TRACE(std::string(document) + " aborted at " + abortAt);
+    kit::XmlParser parser(document);
+    XmlEventLog log;
+    log.abortAt = abortAt;
+    EXPECT_FALSE(parser.parse(log));
+    EXPECT_EQ(log.events, events);
+    EXPECT_TRUE(parser.parserError());
+  }
 }
 
 }  // namespace
