@@ -131,8 +131,9 @@ std::optional<WebAddress> WebAddress::parse(const std::string& url) {
   const std::string written = parts.part(CURLUPART_PATH).value_or("/");
   const std::optional<std::string> decoded = decodeUnreserved(written);
   address.ambiguousPath_ = !decoded || hasDotSegmentWithParameters(*decoded);
-  address.path_ = removeDotSegments(decoded.value_or(written));
-  if (address.path_.empty() || address.path_[0] != '/') address.path_.insert(0, "/");
+  std::string path = removeDotSegments(decoded.value_or(written));
+  // Built anew rather than inserted into: GCC 12 at -O3 warns of a false overlapping copy.
+  address.path_ = path.starts_with('/') ? std::move(path) : std::string(1, '/') + path;
   return address;
 }
 
