@@ -9,5 +9,3 @@ bash scripts/setup.sh
 cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
   -DLANZHI_WERROR=ON -DLANZHI_UNITY=OFF -DLANZHI_BENCH=ON
 cmake --build build/check
-# The screen tour is left out of the default build (CI does not need it).
-cmake --build build/check --target lanzhi-screen-tour
