@@ -58,7 +58,7 @@ class AppDelegateTest : public ::testing::Test {
   }
 
   testing::AppTestEnvironment environment_;
-  test::ScreenDriver driver_;
+  ::test::ScreenDriver driver_;
   std::shared_ptr<int> refreshPosts_ = std::make_shared<int>(0);
 };
 
