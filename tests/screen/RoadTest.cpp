@@ -125,6 +125,7 @@ TEST_F(RoadTest, AGuardedActionIsSentOnceWhileItsRequestRuns) {
   EXPECT_EQ(requestsTo("userBank/del").size(), 1u);
   EXPECT_FALSE(screen->removeGuard_.busy());
 
+  reply("POST", "userBank/del", kit::Json{{"done", true}});  // answered at once now
   ASSERT_TRUE(driver_.tap("删除"));  // answered: the action sends again
   settle();
   EXPECT_EQ(requestsTo("userBank/del").size(), 2u);
