@@ -1,7 +1,7 @@
 #pragma once
-// What the tests of the entry screens (login, registration, password recovery) share: a
-// local server standing in for the API server, a session of their own in a temporary
-// user-defaults file, a fresh push client, the screen driver on a manual clock, and an
+// What the tests of the entry screens (login, registration, password recovery) share: the
+// test environment (a data folder and session of their own, fresh process-wide state), a
+// local server standing in for the API server, the screen driver on a manual clock, and an
 // application delegate whose window is the driver's, so that screens replacing the window's
 // root are seen doing it.
 #include "api/BaseAPI.h"
@@ -22,6 +22,7 @@
 #include "shell/LoadingViewController.h"
 #include "shell/ShellRoutes.h"
 #include "support/ScreenDriver.h"
+#include "support/TestEnvironment.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -37,38 +38,24 @@ namespace lz::test {
 class EntryScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("lz-entry-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    kit::UserDefaults::useFile((folder_ / "defaults.json").string());
     server_.releaseAll();
     server_.clearRequests();
     static int testNumber = 0;
     apiPrefix_ = "/entry" + std::to_string(++testNumber) + "/api/";
-    savedBaseUrl_ = kit::HttpClient::shared().baseUrl();
     kit::HttpClient::shared().setBaseUrl(server_.url(apiPrefix_));
     // The home tab shown after a login asks the store's version lookup: the test server.
-    savedStoreLookupUrl_ = BaseAPI::storeLookupUrl();
     BaseAPI::setStoreLookupUrl(server_.url(apiPrefix_ + "lookup?id=1"));
-    sdk::PushClient::shared().reset();
     delegate_ = std::make_shared<AppDelegate>();
     delegate_->setWindow(std::static_pointer_cast<kit::Window>(driver_.window().shared_from_this()));
     kit::Application::sharedApplication().setDelegate(delegate_);
-    ShellRoutes::install();
   }
 
   void TearDown() override {
     AppShell::reset();
     server_.releaseAll();
     kit::HttpClient::shared().cancelAll();
-    kit::HttpClient::shared().setBaseUrl(savedBaseUrl_);
-    BaseAPI::setStoreLookupUrl(savedStoreLookupUrl_);
     kit::Application::sharedApplication().setDelegate(nullptr);
     delegate_->setWindow(nullptr);
-    sdk::PushClient::shared().reset();
-    std::filesystem::remove_all(folder_);
   }
 
   // One server for the whole test program, left running until the process ends: the screens
@@ -134,13 +121,11 @@ class EntryScreenTest : public ::testing::Test {
     return messages.back();
   }
 
+  TestEnvironment environment_;
   ::test::ScreenDriver driver_;
   TestServer& server_ = sharedServer();
   std::string apiPrefix_;
   std::shared_ptr<AppDelegate> delegate_;
-  std::filesystem::path folder_;
-  std::string savedBaseUrl_;
-  std::string savedStoreLookupUrl_;
 };
 
 }  // namespace lz::test

@@ -1,12 +1,13 @@
 #pragma once
-// What the request-layer tests share: a local server standing in for the API server and the
-// store lookup, a session of its own in a temporary user-defaults file, and a way to run one
-// request to its callback.
+// What the request-layer tests share: the test environment (a data folder and session of
+// their own, fresh process-wide state), a local server standing in for the API server and the
+// store lookup, and a way to run one request to its callback.
 #include "api/BaseAPI.h"
 #include "app/SessionStore.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/HttpClient.h"
+#include "support/TestEnvironment.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -25,25 +26,13 @@ class ApiTest : public ::testing::Test {
   static constexpr const char* kToken = "tk+1/=&x";
 
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("lz-api-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    kit::UserDefaults::useFile((folder_ / "defaults.json").string());
     SessionStore::shared().setToken(kit::Json(kToken));
-    savedBaseUrl_ = kit::HttpClient::shared().baseUrl();
     kit::HttpClient::shared().setBaseUrl(server_.url("/api/"));
     client_.setBaseUrl(server_.url("/api/"));
-    savedLookupUrl_ = BaseAPI::storeLookupUrl();
     BaseAPI::setStoreLookupUrl(server_.url("/store/lookup?id=123"));
   }
 
-  void TearDown() override {
-    client_.cancelAll();
-    kit::HttpClient::shared().setBaseUrl(savedBaseUrl_);
-    BaseAPI::setStoreLookupUrl(savedLookupUrl_);
-    std::filesystem::remove_all(folder_);
-  }
+  void TearDown() override { client_.cancelAll(); }
 
   struct Outcome {
     bool succeeded = false;
@@ -69,13 +58,12 @@ class ApiTest : public ::testing::Test {
     return api;
   }
 
+  // On the real clock: the requests run as they would in the app, with no screen driving time.
+  TestEnvironment environment_{TestEnvironment::Time::Real};
   TestServer server_;
   // A client of the test's own, closed before the server stops, so that no kept-alive
   // connection holds the server up. Full URLs take the shared client's base URL.
   kit::HttpClient client_{kit::RunLoop::main()};
-  std::filesystem::path folder_;
-  std::string savedBaseUrl_;
-  std::string savedLookupUrl_;
 };
 
 }  // namespace lz::test

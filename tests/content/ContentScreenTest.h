@@ -24,25 +24,8 @@ class ContentScreenTest : public ScreenTest {
  protected:
   using Texts = std::vector<std::string>;
 
-  void SetUp() override {
-    ScreenTest::SetUp();
-    savedSettings_ = AppSettings::shared();
-  }
-  void TearDown() override {
-    AppSettings::shared() = savedSettings_;
-    ScreenTest::TearDown();
-  }
-
   // Settings from these environment values alone (no settings file).
-  void useSettings(const std::map<std::string, std::string>& values) {
-    const std::string missingFile = (folder_ / "no-settings.json").string();
-    AppSettings::shared() = AppSettings::load([values, missingFile](const std::string& name) -> std::optional<std::string> {
-      if (name == "LANZHI_SETTINGS") return missingFile;
-      auto found = values.find(name);
-      if (found == values.end()) return std::nullopt;
-      return found->second;
-    });
-  }
+  void useSettings(const std::map<std::string, std::string>& values) { environment_.useSettings(values); }
 
   static kit::Json done(kit::Json result) { return {{"done", true}, {"result", std::move(result)}}; }
   static kit::Json refused(const std::string& message) {
@@ -107,7 +90,6 @@ class ContentScreenTest : public ScreenTest {
   }
 
   ::test::WidgetDriver widgets_{driver_};
-  AppSettings savedSettings_;
 };
 
 }  // namespace lz::test

@@ -69,17 +69,16 @@ TEST_F(FeedbackTest, ARefusalOrAFailureKeepsTheText) {
 }
 
 TEST_F(FeedbackTest, TwoTapsWhileSendingSendOnce) {
-  reply("POST", "userFeedBack/add", done(kit::Json()));
+  replyHeld("POST", "userFeedBack/add", done(kit::Json()));
   auto screen = openFeedback();
   ASSERT_TRUE(driver_.type(screen->textView(), "好用"));
-  server_.hold();
-  ASSERT_TRUE(driver_.tap(screen->nextButton()));
-  ASSERT_TRUE(server_.waitForRequests(1));
-  hideProgressAsAnotherReplyWould();
-  driver_.tap(screen->nextButton());
-  driver_.tapRightBarItem();
-  server_.releaseAll();
-  settle();
+  tapTwiceWhileTheReplyIsHeld(
+      "userFeedBack/add", [&] { ASSERT_TRUE(driver_.tap(screen->nextButton())); },
+      [&] {
+        driver_.tap(screen->nextButton());
+        driver_.tapRightBarItem();
+      });
+  releaseHeldAndSettle();
   EXPECT_EQ(sent(), (Texts{"好用"}));
 }
 

@@ -80,19 +80,19 @@ TEST_F(AddCongsigneeAddressViewControllerTest, EntriesGoAsTypedWithTheChosenIdsO
   chooseRegion(screen);
   EXPECT_EQ(screen->congsigneeView()->addressLabel()->text(), "省1 市10 区100");
 
-  reply("POST", kAddPath, done());
+  replyHeld("POST", kAddPath, done());
   reply("GET", "userAddress", done(kit::Json::array({address("5", "张三")})));
-  const std::size_t before = server_.requestCount();
-  server_.hold();
-  ASSERT_TRUE(driver_.tap("保存"));
-  ASSERT_TRUE(server_.waitForRequests(before + 1));
-  EXPECT_EQ(driver_.progressText(), std::optional<std::string>("添加中..."));
-  // Another screen's answer may hide the shared progress text meanwhile; the guard holds.
-  hideProgressAsAnotherReplyWould();
-  driver_.advance(1);
-  ASSERT_TRUE(driver_.tap("保存"));
-  server_.releaseAll();
-  settle();
+  tapTwiceWhileTheReplyIsHeld(
+      kAddPath,
+      [&] {
+        ASSERT_TRUE(driver_.tap("保存"));
+        EXPECT_EQ(driver_.progressText(), std::optional<std::string>("添加中..."));
+      },
+      [&] {
+        driver_.advance(1);
+        ASSERT_TRUE(driver_.tap("保存"));
+      });
+  releaseHeldAndSettle();
 
   auto sent = requestsTo(kAddPath);
   ASSERT_EQ(sent.size(), 1u);

@@ -65,7 +65,7 @@ TEST_F(AddShipModelViewControllerTest, ACourierThenAProvinceMustBePicked) {
 }
 
 TEST_F(AddShipModelViewControllerTest, TheTemplateGoesAsTypedOnceAndNeverAsTheDefault) {
-  reply("POST", kAddPath, done());
+  replyHeld("POST", kAddPath, done());
   screen_ = open<AddShipModelViewController>();
   pickCourier("圆通");
   pickCourier("顺丰");
@@ -77,17 +77,17 @@ TEST_F(AddShipModelViewControllerTest, TheTemplateGoesAsTypedOnceAndNeverAsTheDe
   ASSERT_TRUE(driver_.type(screen_->addWeightPriceTextField(), "abc"));
   screen_->view()->endEditing(true);
 
-  const std::size_t before = server_.requestCount();
-  server_.hold();
-  ASSERT_TRUE(driver_.tap("保存"));
-  ASSERT_TRUE(server_.waitForRequests(before + 1));
-  EXPECT_EQ(driver_.progressText(), std::optional<std::string>("保存中..."));
-  // Another screen's answer may hide the shared progress text meanwhile; the guard holds.
-  hideProgressAsAnotherReplyWould();
-  driver_.advance(1);
-  ASSERT_TRUE(driver_.tap("保存"));
-  server_.releaseAll();
-  settle();
+  tapTwiceWhileTheReplyIsHeld(
+      kAddPath,
+      [&] {
+        ASSERT_TRUE(driver_.tap("保存"));
+        EXPECT_EQ(driver_.progressText(), std::optional<std::string>("保存中..."));
+      },
+      [&] {
+        driver_.advance(1);
+        ASSERT_TRUE(driver_.tap("保存"));
+      });
+  releaseHeldAndSettle();
   auto sent = requestsTo(kAddPath);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sorted(sent[0].form), sorted({{"express_id", "3"},

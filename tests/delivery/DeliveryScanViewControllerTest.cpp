@@ -81,20 +81,21 @@ TEST_F(DeliveryScanViewControllerTest, AScanReplacesTheText) {
 }
 
 TEST_F(DeliveryScanViewControllerTest, AShipmentIsSentOnceTellsAndPostsBeforeClosing) {
-  reply("POST", kShipPath, done());
+  replyHeld("POST", kShipPath, done());
   auto screen = openShipping();
   ASSERT_TRUE(driver_.type(screen->barCodeTextField(), "SF1"));
   screen->view()->endEditing(true);
-  server_.hold();
-  ASSERT_TRUE(driver_.tap("确定发货"));
-  ASSERT_TRUE(server_.waitForRequests(1));
-  EXPECT_EQ(driver_.progressText(), std::optional<std::string>("发货中..."));
-  // Another screen's answer may hide the shared progress text meanwhile; the guard holds.
-  hideProgressAsAnotherReplyWould();
-  driver_.advance(1);
-  ASSERT_TRUE(driver_.tap("确定发货"));
-  server_.releaseAll();
-  settle();
+  tapTwiceWhileTheReplyIsHeld(
+      kShipPath,
+      [&] {
+        ASSERT_TRUE(driver_.tap("确定发货"));
+        EXPECT_EQ(driver_.progressText(), std::optional<std::string>("发货中..."));
+      },
+      [&] {
+        driver_.advance(1);
+        ASSERT_TRUE(driver_.tap("确定发货"));
+      });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo(kShipPath).size(), 1u);
   EXPECT_EQ(lastMessage(), "发货成功");
   EXPECT_EQ(*shipmentObjects_, std::vector<std::string>{"1"});

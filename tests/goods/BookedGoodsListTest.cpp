@@ -140,15 +140,9 @@ TEST_F(BookedGoodsListTest, ASecondDeleteWhileTheFirstRunsSendsNothing) {
   auto listener = std::make_shared<BookingListener>();
   auto list = openList(listener);
   choose(*list, 1);
-  reply("POST", "delBookOrder", done(nullptr));
-  server_.hold();
-  driver_.tap("删除");
-  ASSERT_TRUE(server_.waitForRequests(1));
-  hideProgressAsAnotherReplyWould();
-  driver_.tap("删除");
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "delBookOrder", done(nullptr));
+  tapTwiceWhileTheReplyIsHeld("delBookOrder", [&] { driver_.tap("删除"); });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("delBookOrder").size(), 1u);
   EXPECT_EQ(list->goodsArray().size(), 2u);
 }

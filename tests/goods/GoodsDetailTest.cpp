@@ -217,15 +217,9 @@ TEST_F(GoodsDetailTest, ASecondAddWhileTheFirstRunsSendsNothing) {
   auto screen = openDetail();
   openSheet(*screen);
   tapSize(*screen, 0);
-  reply("POST", "cart/add", done({{"number", 1}}));
-  server_.hold();
-  tapSheetAdd(*screen);
-  ASSERT_TRUE(server_.waitForRequests(1));
-  hideProgressAsAnotherReplyWould();
-  tapSheetAdd(*screen);
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "cart/add", done({{"number", 1}}));
+  tapTwiceWhileTheReplyIsHeld("cart/add", [&] { tapSheetAdd(*screen); });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("cart/add").size(), 1u);
   EXPECT_EQ(screen->shopCartHub()->count(), 1);
 }

@@ -224,15 +224,9 @@ TEST_F(PayOrderTest, AShortBalanceOpensTheRechargeWithTheAmountAndTheSheetWaitsO
 TEST_F(PayOrderTest, ASecondConfirmWhileThePaymentRunsSendsNothing) {
   auto screen = openSheet();
   typePassword(*screen, "654321");
-  reply("POST", "orderDone", done({{"first_order", 0}}));
-  server_.hold();
-  driver_.tap("确认支付");
-  ASSERT_TRUE(server_.waitForRequests(requestsTo("user/information").size() + 1));
-  hideProgressAsAnotherReplyWould();
-  driver_.tap("确认支付");
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "orderDone", done({{"first_order", 0}}));
+  tapTwiceWhileTheReplyIsHeld("orderDone", [&] { driver_.tap("确认支付"); });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("orderDone").size(), 1u);
   EXPECT_EQ(driver_.navigationStack().size(), 1u);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the journeys share: the whole app on the sample server, driven as a person uses it.
 // The real client talks to the sample server over loopback and the real screens answer; the
-// session lives in a user-defaults file of the journey's own; the app's clock is the manual
-// one and the server's clock stands at the same day, mid-January 2026.
+// test environment gives the journey a data folder and session of its own; the app's clock is
+// the manual one and the server's clock stands at the same day, mid-January 2026.
 //
 // Screens are reached as a person reaches them: through the home tiles, the profile tab's
 // rows and order shortcuts, and the buttons of the screens on the way.
@@ -45,6 +45,7 @@
 #include "shell/ShellRoutes.h"
 #include "shell/TabbarController.h"
 #include "support/ScreenDriver.h"
+#include "support/TestEnvironment.h"
 #include "support/sample/SampleServer.h"
 
 #include <gtest/gtest.h>
@@ -70,39 +71,23 @@ class JourneyTest : public ::testing::Test {
   static constexpr std::size_t kProfileTab = 3;
 
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("lz-journey-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    ::setenv("LANZHI_DATA_DIR", folder_.c_str(), 1);
-    kit::UserDefaults::useFile((folder_ / "defaults.json").string());
     kit::Clock::setManualTime(kJourneyDay);
     sample().reset(kJourneyDay);
-    savedBaseUrl_ = kit::HttpClient::shared().baseUrl();
     kit::HttpClient::shared().setBaseUrl(sample().baseUrl());
     // The home tab asks the store for its version on every appearance: the sample answers.
-    savedLookupUrl_ = BaseAPI::storeLookupUrl();
     BaseAPI::setStoreLookupUrl(sample().storeLookupUrl());
-    kit::ImageLoader::shared().clearMemory();
-    resetOutsideServices();
     BaseNavigationController::load();
     delegate_ = std::make_shared<AppDelegate>();
     delegate_->setWindow(std::static_pointer_cast<kit::Window>(driver_.window().shared_from_this()));
     kit::Application::sharedApplication().setDelegate(delegate_);
-    ShellRoutes::install();
   }
 
   void TearDown() override {
     AppShell::reset();
     driver_.show(nullptr);
     kit::HttpClient::shared().cancelAll();
-    kit::HttpClient::shared().setBaseUrl(savedBaseUrl_);
-    BaseAPI::setStoreLookupUrl(savedLookupUrl_);
     kit::Application::sharedApplication().setDelegate(nullptr);
     delegate_->setWindow(nullptr);
-    resetOutsideServices();
-    std::filesystem::remove_all(folder_);
   }
 
   // One sample server for the whole program, left running: stopping it would wait for the
@@ -110,14 +95,6 @@ class JourneyTest : public ::testing::Test {
   static SampleServer& sample() {
     static SampleServer* server = new SampleServer();
     return *server;
-  }
-
-  static void resetOutsideServices() {
-    sdk::PushClient::shared().reset();
-    sdk::AlipayClient::shared().reset();
-    sdk::WeChatClient::shared().reset();
-    AlipayBridge::reset();
-    WeChatPayBridge::reset();
   }
 
   // Turns the main loop until every exchange is over and what its callbacks started has run.
@@ -241,11 +218,9 @@ class JourneyTest : public ::testing::Test {
   }
   std::string sessionToken() const { return SessionStore::text(SessionStore::shared().token()); }
 
+  TestEnvironment environment_;
   ::test::ScreenDriver driver_;
   std::shared_ptr<AppDelegate> delegate_;
-  std::filesystem::path folder_;
-  std::string savedBaseUrl_;
-  std::string savedLookupUrl_;
 };
 
 }  // namespace lz::test

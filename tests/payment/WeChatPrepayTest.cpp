@@ -28,28 +28,14 @@ class WeChatPrepayTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    savedSettings_ = AppSettings::shared();
-    useSettings({{"LANZHI_WECHAT_PAY_BASE_URL", server_.url("/t-pay-" + apiPrefix_.substr(1, apiPrefix_.find('/', 1) - 1))},
+    environment_.useSettings({{"LANZHI_WECHAT_PAY_BASE_URL", server_.url("/t-pay-" + apiPrefix_.substr(1, apiPrefix_.find('/', 1) - 1))},
                  {"LANZHI_WECHAT_API_BASE_URL", server_.url(apiPrefix_ + "wx")},
                  {"LANZHI_TENPAY_GATEWAY_BASE_URL", "https://gw.example"}});
-    sdk::WeChatClient::shared().reset();
-    WeChatPayBridge::reset();
     NetworkInterfaces::setSource([] { return Interfaces(); });
   }
   void TearDown() override {
     NetworkInterfaces::reset();
-    WeChatPayBridge::reset();
-    sdk::WeChatClient::shared().reset();
-    AppSettings::shared() = savedSettings_;
     ScreenTest::TearDown();
-  }
-
-  static void useSettings(const std::map<std::string, std::string>& environment) {
-    AppSettings::shared() = AppSettings::load([environment](const std::string& name) -> std::optional<std::string> {
-      auto found = environment.find(name);
-      if (found == environment.end()) return std::nullopt;
-      return found->second;
-    });
   }
   std::string unifiedOrderPath() const {
     return "/t-pay-" + apiPrefix_.substr(1, apiPrefix_.find('/', 1) - 1) + "/pay/unifiedorder";
@@ -74,8 +60,6 @@ class WeChatPrepayTest : public ScreenTest {
                                             {"nonce_str", "abc"},      {"prepay_id", "wx20260101prepay"}};
     return fields;
   }
-
-  AppSettings savedSettings_;
 };
 
 TEST_F(WeChatPrepayTest, TheMd5SignatureSkipsEmptyValuesSignAndKeyAndOrdersDigitRunsAsNumbers) {
@@ -209,7 +193,7 @@ TEST_F(WeChatPrepayTest, MissingValuesOrNoPrepayIdFailAtOnce) {
   EXPECT_EQ(outcomes.size(), 2u);
   EXPECT_TRUE(server_.requestsTo(unifiedOrderPath()).empty());
 
-  useSettings({});  // no merchant interface address: nothing is asked
+  environment_.useSettings({});  // no merchant interface address: nothing is asked
   WeChatPayBridge::zqAdd_sendPayRequestWithOrderID("T-1", "水", "990", "https://n.example", record);
   EXPECT_EQ(outcomes, (std::vector<bool>{false, false, false}));
   EXPECT_TRUE(server_.requestsTo(unifiedOrderPath()).empty());

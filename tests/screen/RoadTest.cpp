@@ -111,21 +111,21 @@ TEST_F(RoadTest, RefusalsAndFailuresAreToldUnlessTheScreenTakesThem) {
 
 // The overlay cannot stop a second tap: another request's reply may hide it first.
 TEST_F(RoadTest, AGuardedActionIsSentOnceWhileItsRequestRuns) {
-  reply("POST", "userBank/del", kit::Json{{"done", true}});
+  replyHeld("POST", "userBank/del", kit::Json{{"done", true}});
   auto screen = openScreen();
-  server_.hold();
-  ASSERT_TRUE(driver_.tap("删除"));
-  ASSERT_TRUE(server_.waitForRequests(1));
-  hideProgressAsAnotherReplyWould();
-  ASSERT_TRUE(driver_.tap("删除"));
-  ASSERT_TRUE(driver_.tap("删除"));
+  tapTwiceWhileTheReplyIsHeld(
+      "userBank/del", [&] { ASSERT_TRUE(driver_.tap("删除")); },
+      [&] {
+        ASSERT_TRUE(driver_.tap("删除"));
+        ASSERT_TRUE(driver_.tap("删除"));
+      });
   EXPECT_EQ(screen->sent_, (std::vector<bool>{true, false, false}));
   EXPECT_TRUE(screen->removeGuard_.busy());
-  server_.releaseAll();
-  settle();
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("userBank/del").size(), 1u);
   EXPECT_FALSE(screen->removeGuard_.busy());
 
+  reply("POST", "userBank/del", kit::Json{{"done", true}});  // answered at once now
   ASSERT_TRUE(driver_.tap("删除"));  // answered: the action sends again
   settle();
   EXPECT_EQ(requestsTo("userBank/del").size(), 2u);

@@ -57,8 +57,8 @@ class AppDelegateTest : public ::testing::Test {
                                                          [count = refreshPosts_](const kit::Notification&) { ++*count; });
   }
 
-  test::ScreenDriver driver_;
   testing::AppTestEnvironment environment_;
+  ::test::ScreenDriver driver_;
   std::shared_ptr<int> refreshPosts_ = std::make_shared<int>(0);
 };
 

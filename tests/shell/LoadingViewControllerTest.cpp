@@ -24,7 +24,7 @@ class LoadingViewControllerTest : public ::testing::Test {
     driver_.show(stack_);
   }
 
-  test::ScreenDriver driver_;
+  ::test::ScreenDriver driver_;
   std::shared_ptr<LoadingViewController> welcome_;
   std::shared_ptr<kit::NavigationController> stack_;
 };

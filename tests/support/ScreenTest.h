@@ -1,7 +1,7 @@
 #pragma once
-// What screen tests share: the screen driver, a local server standing in for the API server,
-// a logged-in session in a user-defaults file of the test's own, the routes to the top of the
-// app, and fresh picker, album and pasteboard stand-ins.
+// What screen tests share: the test environment (a data folder of the test's own, fresh
+// process-wide state, the routes to the top of the app), the screen driver, a local server
+// standing in for the API server, and a logged-in session.
 //
 //   class BalanceScreenTest : public lz::test::ScreenTest {};
 //   TEST_F(BalanceScreenTest, ...) {
@@ -31,6 +31,7 @@
 #include "screen/ProgressHUD.h"
 #include "shell/ShellRoutes.h"
 #include "support/ScreenDriver.h"
+#include "support/TestEnvironment.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -52,42 +53,22 @@ class ScreenTest : public ::testing::Test {
   static constexpr const char* kToken = "tk-1";
 
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("lz-screen-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    ::setenv("LANZHI_DATA_DIR", folder_.c_str(), 1);
-    kit::UserDefaults::useFile((folder_ / "defaults.json").string());
     // The bars' common look, as start-up sets it: its opaque image keeps content below them.
     BaseNavigationController::load();
-    ShellRoutes::install();
     SessionStore::shared().setToken(kit::Json(kToken));
     server_.releaseAll();
     server_.clearRequests();
-    savedBaseUrl_ = kit::HttpClient::shared().baseUrl();
     static int testNumber = 0;
     apiPrefix_ = "/t" + std::to_string(++testNumber) + "/api/";
     kit::HttpClient::shared().setBaseUrl(server_.url(apiPrefix_));
     // The store's version lookup (the home tab asks it on every appearance) goes to the test
     // server too: "<prefix>lookup".
-    savedStoreLookupUrl_ = BaseAPI::storeLookupUrl();
     BaseAPI::setStoreLookupUrl(server_.url(apiPrefix_ + "lookup?id=1"));
-    kit::ImageLoader::shared().clearMemory();
-    kit::ImagePickerController::resetAvailability();
-    kit::PhotoAlbum::reset();
-    kit::Pasteboard::generalPasteboard().clear();
   }
 
   void TearDown() override {
     AppShell::reset();
     server_.releaseAll();
-    kit::HttpClient::shared().cancelAll();
-    kit::HttpClient::shared().setBaseUrl(savedBaseUrl_);
-    BaseAPI::setStoreLookupUrl(savedStoreLookupUrl_);
-    kit::ImagePickerController::resetAvailability();
-    kit::PhotoAlbum::reset();
-    std::filesystem::remove_all(folder_);
   }
 
   // Turns the main loop until every exchange is over and its callbacks (and what they
@@ -172,6 +153,27 @@ class ScreenTest : public ::testing::Test {
     driver_.pump();
   }
 
+  // Scripts a JSON reply on an API path that waits until the test lets it go (releaseHeld()).
+  void replyHeld(const std::string& method, const std::string& path, const kit::Json& body) {
+    reply(method, path, TestServer::Reply{200, "application/json", body.dump()}.heldIf(true));
+  }
+
+  // A second tap while the first one's request waits for its reply (scripted with replyHeld):
+  // `tap` sends one request to `path`; another reply hides the shared progress overlay
+  // meanwhile, as it may; then `tapAgain` (`tap` again when none is given) sends nothing more.
+  // The reply still waits afterwards: releaseHeldAndSettle() lets it go.
+  void tapTwiceWhileTheReplyIsHeld(const std::string& path, const std::function<void()>& tap,
+                                   const std::function<void()>& tapAgain = nullptr) {
+    const std::size_t before = requestsTo(path).size();
+    tap();
+    settleAllBut(1);
+    ASSERT_EQ(requestsTo(path).size(), before + 1) << "the first tap sends";
+    hideProgressAsAnotherReplyWould();
+    (tapAgain ? tapAgain : tap)();
+    settleAllBut(1);
+    EXPECT_EQ(requestsTo(path).size(), before + 1) << "a second tap while the reply waits sends nothing";
+  }
+
   // Pairs in key order (the order of a form's pairs is no concern of the server's).
   static TestServer::Pairs sorted(TestServer::Pairs pairs) {
     std::sort(pairs.begin(), pairs.end());
@@ -200,13 +202,11 @@ class ScreenTest : public ::testing::Test {
     return std::string(bytes.begin(), bytes.end());
   }
 
+  TestEnvironment environment_;
   ::test::ScreenDriver driver_;
   TestServer& server_ = sharedServer();
   std::string apiPrefix_;
   std::shared_ptr<kit::NavigationController> navigation_;
-  std::filesystem::path folder_;
-  std::string savedBaseUrl_;
-  std::string savedStoreLookupUrl_;
 };
 
 }  // namespace lz::test
