@@ -1,10 +1,9 @@
 #include "orders/OrderTabsViewController.h"
 
-#include "account/LoginViewController.h"
 #include "api/OrderRequests.h"
 #include "app/ColorExtension.h"
 #include "app/ObjectHelper.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "delivery/ShippingViewController.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/EmptyListPlaceholder.h"
@@ -179,9 +178,8 @@ void OrderTabsViewController::showLoginPrompt() {
 }
 
 void OrderTabsViewController::login() {
-  if (auto navigation = navigationController()) {
-    navigation->pushViewController(std::make_shared<LoginViewController>(), true);
-  }
+  auto navigation = navigationController();
+  if (auto login = AppShell::makeLogin(); login && navigation) navigation->pushViewController(login, true);
 }
 
 // --- Counters and tabs ------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // store lookup, a session of its own in a temporary user-defaults file, and a way to run one
 // request to its callback.
 #include "api/BaseAPI.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/HttpClient.h"
