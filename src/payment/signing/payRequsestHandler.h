@@ -7,7 +7,7 @@
 // The debug text tells what was asked and answered, with "***" for the signing key, the
 // application secret, the app key and the access token.
 #include "kit/foundation/Json.h"
-#include "payment/WeChatParameterSignature.h"
+#include "payment/signing/WeChatParameterSignature.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "payment/WXUtil.h"
+#include "payment/signing/WXUtil.h"
 
 #include "kit/foundation/Crypto.h"
 #include "kit/net/NetworkInterfaces.h"

@@ -1,8 +1,8 @@
-#include "payment/RSADataSigner.h"
+#include "payment/signing/RSADataSigner.h"
 
 #include "kit/foundation/DocumentsFolder.h"
 #include "kit/foundation/Text.h"
-#include "payment/SignatureFunctions.h"
+#include "payment/signing/SignatureFunctions.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "payment/SignatureFunctions.h"
+#include "payment/signing/SignatureFunctions.h"
 
 #include "kit/foundation/Crypto.h"
 

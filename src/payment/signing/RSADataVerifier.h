@@ -3,7 +3,7 @@
 // bare Base64 body of a SubjectPublicKeyInfo; each check writes the key as a PEM file,
 // "AlixPay-RSAPublicKey", into the documents folder and verifies with that file. A signature
 // made by RSADataSigner must have its URL escaping undone first.
-#include "payment/DataVerifier.h"
+#include "payment/signing/DataVerifier.h"
 
 #include <string>
 

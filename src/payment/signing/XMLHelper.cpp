@@ -1,4 +1,4 @@
-#include "payment/XMLHelper.h"
+#include "payment/signing/XMLHelper.h"
 
 #include "kit/foundation/XmlParser.h"
 

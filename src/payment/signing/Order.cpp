@@ -1,4 +1,4 @@
-#include "payment/Order.h"
+#include "payment/signing/Order.h"
 
 namespace lz {
 

@@ -1,4 +1,4 @@
-#include "payment/MD5DataSigner.h"
+#include "payment/signing/MD5DataSigner.h"
 
 namespace lz {
 

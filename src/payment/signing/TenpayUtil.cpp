@@ -1,4 +1,4 @@
-#include "payment/TenpayUtil.h"
+#include "payment/signing/TenpayUtil.h"
 
 #include "kit/foundation/Crypto.h"
 #include "kit/net/SynchronousRequest.h"

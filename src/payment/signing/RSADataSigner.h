@@ -3,7 +3,7 @@
 // Base64, then escaped for a URL. The key is the bare Base64 body of a PKCS #1 private key;
 // each signature writes it as a PEM file, "AlixPay-RSAPrivateKey", into the documents folder
 // (private to the user) and signs with that file.
-#include "payment/DataSigner.h"
+#include "payment/signing/DataSigner.h"
 
 #include <cstddef>
 #include <memory>

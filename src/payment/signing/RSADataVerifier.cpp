@@ -1,7 +1,7 @@
-#include "payment/RSADataVerifier.h"
+#include "payment/signing/RSADataVerifier.h"
 
 #include "kit/foundation/DocumentsFolder.h"
-#include "payment/SignatureFunctions.h"
+#include "payment/signing/SignatureFunctions.h"
 
 namespace lz {
 

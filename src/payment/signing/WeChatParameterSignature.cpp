@@ -1,4 +1,4 @@
-#include "payment/WeChatParameterSignature.h"
+#include "payment/signing/WeChatParameterSignature.h"
 
 #include "kit/foundation/Crypto.h"
 #include "kit/foundation/Text.h"

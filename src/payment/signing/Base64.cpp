@@ -1,6 +1,6 @@
-#include "payment/Base64.h"
+#include "payment/signing/Base64.h"
 
-#include "payment/SignatureFunctions.h"
+#include "payment/signing/SignatureFunctions.h"
 
 namespace lz {
 

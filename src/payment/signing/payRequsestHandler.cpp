@@ -1,9 +1,9 @@
-#include "payment/payRequsestHandler.h"
+#include "payment/signing/payRequsestHandler.h"
 
 #include "app/AppSettings.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Value.h"
-#include "payment/TenpayUtil.h"
+#include "payment/signing/TenpayUtil.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A signer of the "MD5" kind that signs nothing: every signature is the empty text.
-#include "payment/DataSigner.h"
+#include "payment/signing/DataSigner.h"
 
 namespace lz {
 
