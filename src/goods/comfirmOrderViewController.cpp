@@ -21,6 +21,7 @@
 #include "orders/OrderCounters.h"
 #include "payment/SelectPaymentViewController.h"
 #include "payment/UpdatePayPasswordViewController.h"
+#include "screen/AppShell.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/Money.h"
