@@ -14,7 +14,7 @@ namespace lz::test {
 namespace {
 
 // The profile copies into a session store of the test's own, in a temporary user-defaults file.
-class InformationModelTest : public ::testing::Test {
+class InformationSessionCopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
@@ -37,7 +37,7 @@ class InformationModelTest : public ::testing::Test {
   std::filesystem::path folder_;
 };
 
-TEST_F(InformationModelTest, CopyWritesTheEightKeysAsTheReplyGaveThemAndTheCountsAsText) {
+TEST_F(InformationSessionCopyTest, CopyWritesTheEightKeysAsTheReplyGaveThemAndTheCountsAsText) {
   profile(R"({"portrait": "http://img/a.png", "cid_name": "李雷", "bankCount": 2, "mobile": "13800000000",
               "money": "12.50", "level_name": "总代理", "audit_status": 1, "unDoneMoney": 3.5})")
       .copyIntoSession();
@@ -51,7 +51,7 @@ TEST_F(InformationModelTest, CopyWritesTheEightKeysAsTheReplyGaveThemAndTheCount
   EXPECT_EQ(stored("unDoneMoney"), "3.5");
 }
 
-TEST_F(InformationModelTest, AbsentValuesRemoveTheirKeys) {
+TEST_F(InformationSessionCopyTest, AbsentValuesRemoveTheirKeys) {
   auto& session = SessionStore::shared();
   session.setHeadImgurl(kit::Json("old.png"));
   session.setBankcardNum(kit::Json("4"));
@@ -62,7 +62,7 @@ TEST_F(InformationModelTest, AbsentValuesRemoveTheirKeys) {
   EXPECT_EQ(SessionStore::text(session.userName()), "李雷");
 }
 
-TEST_F(InformationModelTest, TheBalanceScreensCopyLeavesLevelNameAndAuditAlone) {
+TEST_F(InformationSessionCopyTest, TheBalanceScreensCopyLeavesLevelNameAndAuditAlone) {
   auto& session = SessionStore::shared();
   session.setLevelName(kit::Json("一级"));
   session.setAudit(kit::Json(2));
