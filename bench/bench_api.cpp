@@ -2,13 +2,13 @@
 // bare parse of the same text), mapping the invitation-code list with the heap it holds, and
 // one relative GET round trip through BaseAPI against the local server (next to the bare
 // HTTP client doing the same exchange).
-#include "account/InviteCodeModel.h"
+#include "account/records/InviteCodeModel.h"
 #include "api/OrderRequests.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/HttpClient.h"
-#include "orders/OrderModel.h"
+#include "orders/records/OrderModel.h"
 #include "support/TestServer.h"
 
 #include <benchmark/benchmark.h>

@@ -1,25 +1,28 @@
 # Fails when a source file includes a header of a layer above its own (run by CTest as
-# `layers`). The layers, bottom up: kit, sdk, records, the request layer, the screen kit (with
-# the core helpers of app/), the subsystems' screens, the shell.
+# `layers`). The layers, bottom up: kit, sdk, the records (every file in a records/ folder, as
+# src/CMakeLists.txt selects them), the request layer, the screen kit (screen/), the core
+# helpers, extensions and code scanner (app/), the subsystems' screens, the shell. Screens
+# reach the shell only through the routes it installs (screen/AppShell.h).
 #
 #   cmake -DSOURCE_DIR=<repo>/src -P CheckLayers.cmake
 
-set(record_header "(Model|SessionStore|RecordTable)\\.h$")
+set(records "[a-z]+/records/")
 set(subsystems "account|payment|delivery|goods|orders|team|content")
 
 # What the layer of `file` (a path relative to src/) may include.
 function(allowed_pattern file out)
-  get_filename_component(name ${file} NAME)
   if(file MATCHES "^kit/")
     set(${out} "^kit/" PARENT_SCOPE)
   elseif(file MATCHES "^sdk/")
     set(${out} "^(kit|sdk)/" PARENT_SCOPE)
-  elseif(name MATCHES "(Model|SessionStore|RecordTable)\\.(h|cpp)$")
-    set(${out} "^(kit/|sdk/|[a-z]+/[A-Za-z]*${record_header})" PARENT_SCOPE)
+  elseif(file MATCHES "^${records}")
+    set(${out} "^(kit/|sdk/|${records})" PARENT_SCOPE)
   elseif(file MATCHES "^api/")
-    set(${out} "^(kit/|sdk/|api/|[a-z]+/[A-Za-z]*${record_header})" PARENT_SCOPE)
-  elseif(file MATCHES "^(screen|app)/")
-    set(${out} "^(kit/|sdk/|api/|screen/|app/|[a-z]+/[A-Za-z]*${record_header})" PARENT_SCOPE)
+    set(${out} "^(kit/|sdk/|api/|${records})" PARENT_SCOPE)
+  elseif(file MATCHES "^screen/")
+    set(${out} "^(kit/|sdk/|api/|screen/|${records})" PARENT_SCOPE)
+  elseif(file MATCHES "^app/")
+    set(${out} "^(kit/|sdk/|api/|screen/|app/|${records})" PARENT_SCOPE)
   elseif(file MATCHES "^(${subsystems})/")
     set(${out} "^(kit|sdk|api|screen|app|${subsystems})/" PARENT_SCOPE)
   else()

@@ -1,7 +1,7 @@
 #include "account/AuthorLetterViewController.h"
 
 #include "api/AccountRequests.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/net/HttpClient.h"

@@ -2,7 +2,7 @@
 
 #include "account/EditWechatViewController.h"
 #include "api/AccountRequests.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/Value.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ConstraintMaker.h"

@@ -2,8 +2,8 @@
 // "修改资料": the logged-in user's card and two short lists of the profile record handed in by
 // the profile tab. A tap on the avatar uploads a new one at once; the WeChat row opens the
 // WeChat-id edit; "退出登录" logs out on the phone alone.
-#include "account/InformationModel.h"
 #include "account/InformationView.h"
+#include "account/records/InformationModel.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"

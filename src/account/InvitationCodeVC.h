@@ -4,8 +4,8 @@
 // photo album or copied as text.
 #include "account/CodeHerderView.h"
 #include "account/CodeHerderViewDelegate.h"
-#include "account/InviteCodeModel.h"
-#include "account/LevelModel.h"
+#include "account/records/InviteCodeModel.h"
+#include "account/records/LevelModel.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/CollectionView.h"
 #include "screen/BaseViewController.h"

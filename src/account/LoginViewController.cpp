@@ -4,7 +4,7 @@
 #include "account/FindPasswordViewController.h"
 #include "api/AccountRequests.h"
 #include "app/ObjectHelper.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "goods/FirstGoodsViewController.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/ConstraintMaker.h"

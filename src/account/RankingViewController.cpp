@@ -2,7 +2,7 @@
 
 #include "account/LevelChangeLayout.h"
 #include "api/AccountRequests.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "goods/GoodsViewController.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/ConstraintMaker.h"

@@ -1,7 +1,7 @@
 #include "account/RegisterDoneViewController.h"
 
 #include "account/AccountForm.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/NavigationController.h"

@@ -1,7 +1,7 @@
 #include "account/RegisterSubmission.h"
 
 #include "api/AccountRequests.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "goods/FirstGoodsViewController.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/NavigationController.h"

@@ -1,9 +1,9 @@
 #pragma once
 // Account and membership requests. Each class is its catalogue row (Endpoint) plus the values of its
 // initialiser, in the order the initialiser names them.
-#include "account/InformationModel.h"
-#include "account/InviteCodeModel.h"
-#include "account/LevelModel.h"
+#include "account/records/InformationModel.h"
+#include "account/records/InviteCodeModel.h"
+#include "account/records/LevelModel.h"
 #include "api/BaseAPI.h"
 
 #include <optional>

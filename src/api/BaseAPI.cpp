@@ -1,6 +1,6 @@
 #include "api/BaseAPI.h"
 
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Value.h"
 #include "kit/net/HttpClient.h"

@@ -2,11 +2,11 @@
 // Content requests. Each class is its catalogue row (Endpoint) plus the values of its
 // initialiser, in the order the initialiser names them.
 #include "api/BaseAPI.h"
-#include "content/ArticleCategoryModel.h"
-#include "content/ArticleModel.h"
-#include "content/MessageModel.h"
-#include "content/VideoCategoryModel.h"
-#include "content/VideoModel.h"
+#include "content/records/ArticleCategoryModel.h"
+#include "content/records/ArticleModel.h"
+#include "content/records/MessageModel.h"
+#include "content/records/VideoCategoryModel.h"
+#include "content/records/VideoModel.h"
 
 #include <optional>
 #include <string>

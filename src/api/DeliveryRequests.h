@@ -2,8 +2,8 @@
 // Delivery and address requests. Each class is its catalogue row (Endpoint) plus the values of its
 // initialiser, in the order the initialiser names them.
 #include "api/BaseAPI.h"
-#include "delivery/DeliveryModel.h"
-#include "delivery/RegionModel.h"
+#include "delivery/records/DeliveryModel.h"
+#include "delivery/records/RegionModel.h"
 
 #include <optional>
 #include <string>

@@ -2,8 +2,8 @@
 // Goods, cart and checkout requests. Each class is its catalogue row (Endpoint) plus the values of its
 // initialiser, in the order the initialiser names them.
 #include "api/BaseAPI.h"
-#include "goods/FirstGoodsModel.h"
-#include "goods/ShopCartModel.h"
+#include "goods/records/FirstGoodsModel.h"
+#include "goods/records/ShopCartModel.h"
 
 #include <optional>
 #include <string>

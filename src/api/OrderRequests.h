@@ -2,7 +2,7 @@
 // Order requests. Each class is its catalogue row (Endpoint) plus the values of its
 // initialiser, in the order the initialiser names them.
 #include "api/BaseAPI.h"
-#include "orders/OrderModel.h"
+#include "orders/records/OrderModel.h"
 
 #include <optional>
 #include <string>

@@ -2,10 +2,10 @@
 // Team and stock requests. Each class is its catalogue row (Endpoint) plus the values of its
 // initialiser, in the order the initialiser names them.
 #include "api/BaseAPI.h"
-#include "team/ParentUserListModel.h"
-#include "team/PerformanceReportModel.h"
-#include "team/SaleGoodsModel.h"
-#include "team/StockUserListModel.h"
+#include "team/records/ParentUserListModel.h"
+#include "team/records/PerformanceReportModel.h"
+#include "team/records/SaleGoodsModel.h"
+#include "team/records/StockUserListModel.h"
 
 #include <optional>
 #include <string>

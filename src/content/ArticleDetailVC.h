@@ -2,7 +2,7 @@
 // "资料详细": one article in full. A header with the title and "发布时间：..." sits above the
 // first line of the article's HTML and scrolls with it. Everything shown comes from the
 // article the list hands over; the screen sends nothing.
-#include "content/ArticleModel.h"
+#include "content/records/ArticleModel.h"
 #include "kit/net/WebView.h"
 #include "kit/ui/Label.h"
 #include "screen/BaseViewController.h"

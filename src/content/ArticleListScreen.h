@@ -2,7 +2,7 @@
 // What the article centre and the article search share: a paged table of articles (rows of
 // InfoCenterCell, pull-down refresh, a footer that loads more at the end of the list), the
 // article request of one page, and the row tap that opens the article's detail.
-#include "content/ArticleModel.h"
+#include "content/records/ArticleModel.h"
 #include "kit/ui/TableView.h"
 #include "screen/BaseViewController.h"
 #include "screen/PagedList.h"

@@ -1,7 +1,7 @@
 #pragma once
 // One article row of the article centre and the article search: the article's picture as a
 // small icon, then its title on one line.
-#include "content/ArticleModel.h"
+#include "content/records/ArticleModel.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"

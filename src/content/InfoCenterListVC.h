@@ -2,8 +2,8 @@
 // "资料中心": the articles published for agents, one category at a time. The categories are
 // the tabs of a strip; under it a paged table of the selected category's articles. "搜索"
 // opens the article search; a row opens the article.
-#include "content/ArticleCategoryModel.h"
 #include "content/ArticleListScreen.h"
+#include "content/records/ArticleCategoryModel.h"
 #include "kit/ui/TabStrip.h"
 
 #include <memory>

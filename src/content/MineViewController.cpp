@@ -7,7 +7,7 @@
 #include "account/LevelChangeEntry.h"
 #include "api/AccountRequests.h"
 #include "api/TeamRequests.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "content/AboutViewController.h"
 #include "content/ContentStyle.h"
 #include "content/QestionBackViewController.h"

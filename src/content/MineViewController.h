@@ -3,7 +3,7 @@
 // status shortcuts and count badges) over the account menu. Every appearance rebuilds the
 // menu and reloads the profile, whose fields and order counters go into the session, where
 // the balance, order and confirmation screens read them.
-#include "account/InformationModel.h"
+#include "account/records/InformationModel.h"
 #include "content/MineHeadView.h"
 #include "kit/ui/CountBadge.h"
 #include "kit/ui/TableView.h"

@@ -2,8 +2,8 @@
 // "在线培训": the training videos, one category at a time. The categories are the tabs of a
 // strip; under it a two-column grid of the category's videos, page by page. A card fetches
 // the video's detail and opens it.
-#include "content/VideoCategoryModel.h"
-#include "content/VideoModel.h"
+#include "content/records/VideoCategoryModel.h"
+#include "content/records/VideoModel.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/TabStrip.h"
 #include "screen/BaseViewController.h"

@@ -1,7 +1,7 @@
 #include "content/QuemingViewController.h"
 
 #include "app/AppSettings.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "content/ContentStyle.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/Image.h"

@@ -1,7 +1,7 @@
 #pragma once
 // One row of the system messages: the read or unread marker, the title, one line of the
 // text, the time as received, and the kind ("订单" or "系统") before the disclosure mark.
-#include "content/MessageModel.h"
+#include "content/records/MessageModel.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"

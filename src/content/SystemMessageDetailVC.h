@@ -1,7 +1,7 @@
 #pragma once
 // "系统消息" detail: one message's title, time and text (at most 110 lines), as the list
 // handed it over.
-#include "content/MessageModel.h"
+#include "content/records/MessageModel.h"
 #include "kit/ui/Label.h"
 #include "screen/BaseViewController.h"
 

@@ -2,7 +2,7 @@
 // "系统消息": the messages the server sends the agent, page by page, each with its read
 // marker. A tap tells the server the message was read and opens it; once the server confirms
 // ("ok"), the row shows the read marker.
-#include "content/MessageModel.h"
+#include "content/records/MessageModel.h"
 #include "kit/ui/TableView.h"
 #include "screen/BaseViewController.h"
 #include "screen/PagedList.h"

@@ -1,6 +1,6 @@
 #include "delivery/AddressViewController.h"
 
-#include "account/InformationModel.h"
+#include "account/records/InformationModel.h"
 #include "api/AccountRequests.h"
 #include "api/DeliveryRequests.h"
 #include "delivery/AddCongsigneeAddressViewController.h"

@@ -17,7 +17,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
-#include "orders/OrderModel.h"
+#include "orders/records/OrderModel.h"
 #include "screen/BaseViewController.h"
 #include "screen/InFlightGuard.h"
 

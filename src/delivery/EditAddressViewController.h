@@ -2,8 +2,8 @@
 // "修改所在地": a region row, picked with the region sheet, and a street row, with "保存"
 // checking that both are filled. Nothing opens it yet and its save sends nothing. The region
 // tree is asked for once, at the first opening of the sheet.
-#include "delivery/AddressModel.h"
 #include "delivery/RegionPickerSheet.h"
+#include "delivery/records/AddressModel.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TapGestureRecognizer.h"

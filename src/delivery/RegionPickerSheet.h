@@ -15,7 +15,7 @@
 //   sheet_->install(view());               // above the form and the save button
 //   ...
 //   sheet_->chooseCommunity();             // the region label's tap
-#include "delivery/RegionModel.h"
+#include "delivery/records/RegionModel.h"
 #include "kit/foundation/Json.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/PickerView.h"

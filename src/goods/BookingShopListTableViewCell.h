@@ -1,7 +1,7 @@
 #pragma once
 // One booked goods line: the head "预订单", a check box, picture, name, quantity and unit
 // price as the quote gave them. The list wires the check box.
-#include "goods/BookingOrderModel.h"
+#include "goods/records/BookingOrderModel.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"

@@ -5,8 +5,8 @@
 //
 // Lines are known by their line id: a check box shows whether its line is chosen, the choice
 // keeps the order in which lines were chosen, and a successful delete empties the choice.
-#include "goods/BookingOrderModel.h"
 #include "goods/BookingShopListViewControllerDelegate.h"
+#include "goods/records/BookingOrderModel.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/TableView.h"
 #include "screen/BaseViewController.h"

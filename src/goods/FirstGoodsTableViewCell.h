@@ -1,7 +1,7 @@
 #pragma once
 // One goods of the first order: picture, name, price and the chosen quantity between minus
 // and plus (the quantity can be typed too). The screen wires the buttons and the field.
-#include "goods/FirstGoodsModel.h"
+#include "goods/records/FirstGoodsModel.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"

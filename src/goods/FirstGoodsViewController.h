@@ -4,8 +4,8 @@
 // 0 into the cart, reads the cart once every add has answered, has all its lines quoted and
 // opens the order confirmation as a first order. A checkout runs once at a time, and a
 // quantity still being typed counts.
-#include "goods/FirstGoodsModel.h"
-#include "goods/ShopCartModel.h"
+#include "goods/records/FirstGoodsModel.h"
+#include "goods/records/ShopCartModel.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/TableView.h"

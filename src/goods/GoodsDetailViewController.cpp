@@ -1,7 +1,7 @@
 #include "goods/GoodsDetailViewController.h"
 
 #include "api/GoodsRequests.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "goods/ShopCartViewController.h"
 #include "kit/foundation/Value.h"
 #include "kit/net/HtmlDocument.h"

@@ -1,7 +1,7 @@
 #pragma once
 // One cart line: select mark, picture, name, weight, unit price and the quantity between
 // minus and plus. The cart wires the buttons each time it hands the cell out.
-#include "goods/ShopCartModel.h"
+#include "goods/records/ShopCartModel.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/ImageView.h"

@@ -9,7 +9,7 @@
 // A line's quantity changes once at a time: taps on a line wait for the answer of its
 // change, which goes to the line with that cart id (a line gone meanwhile is left alone).
 // Quoting and deleting are sent once at a time; only the newest load's reply is shown.
-#include "goods/ShopCartModel.h"
+#include "goods/records/ShopCartModel.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Label.h"

@@ -1,11 +1,10 @@
 #include "goods/comfirmOrderViewController.h"
 
-#include "account/InformationModel.h"
-#include "account/RegisterDoneViewController.h"
+#include "account/records/InformationModel.h"
 #include "api/AccountRequests.h"
 #include "api/GoodsRequests.h"
 #include "app/ObjectHelper.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "delivery/AddressViewController.h"
 #include "goods/BookingShopListViewController.h"
 #include "goods/OrderShopListViewController.h"
@@ -22,6 +21,7 @@
 #include "orders/OrderCounters.h"
 #include "payment/SelectPaymentViewController.h"
 #include "payment/UpdatePayPasswordViewController.h"
+#include "screen/AppShell.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/Money.h"
@@ -542,7 +542,9 @@ void comfirmOrderViewController::paid(PayOrderApi& api) {
   auto navigation = navigationController();
   if (api.done()) {
     if (kit::value::integerValue(kit::field(api.result(), "first_order")) >= 1) {
-      if (navigation) navigation->pushViewController(std::make_shared<RegisterDoneViewController>(), true);
+      if (auto welcome = AppShell::makeRegisterDone(); welcome && navigation) {
+        navigation->pushViewController(welcome, true);
+      }
       return;
     }
     NoticeAlert::show("订单支付成功！");

@@ -9,7 +9,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "orders/OrderGoodsInfoView.h"
-#include "orders/OrderModel.h"
+#include "orders/records/OrderModel.h"
 
 #include <memory>
 #include <string>

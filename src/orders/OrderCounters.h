@@ -4,7 +4,7 @@
 // subordinates' orders. Whoever copies counters into the session (the two order lists, the
 // order confirmation's profile refresh, the profile tab) goes through this one table, and the
 // order lists' badges read them back through it.
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/Json.h"
 
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "orders/OrderDetailPage.h"
 
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
 #include "kit/ui/Application.h"

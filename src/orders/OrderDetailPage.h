@@ -17,7 +17,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
 #include "orders/OrderGoodsInfoView.h"
-#include "orders/OrderModel.h"
+#include "orders/records/OrderModel.h"
 #include "screen/BaseViewController.h"
 
 #include <memory>

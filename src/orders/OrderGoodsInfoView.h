@@ -11,7 +11,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
-#include "orders/OrderGoodsModel.h"
+#include "orders/records/OrderGoodsModel.h"
 
 #include <memory>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
 #include "orders/OrderGoodsInfoView.h"
-#include "orders/OrderModel.h"
+#include "orders/records/OrderModel.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,10 +1,9 @@
 #include "orders/OrderTabsViewController.h"
 
-#include "account/LoginViewController.h"
 #include "api/OrderRequests.h"
 #include "app/ColorExtension.h"
 #include "app/ObjectHelper.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "delivery/ShippingViewController.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/EmptyListPlaceholder.h"
@@ -15,6 +14,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "orders/MyOrderDetailViewController.h"
+#include "screen/AppShell.h"
 #include "screen/Lazy.h"
 #include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
@@ -179,9 +179,8 @@ void OrderTabsViewController::showLoginPrompt() {
 }
 
 void OrderTabsViewController::login() {
-  if (auto navigation = navigationController()) {
-    navigation->pushViewController(std::make_shared<LoginViewController>(), true);
-  }
+  auto navigation = navigationController();
+  if (auto login = AppShell::makeLogin(); login && navigation) navigation->pushViewController(login, true);
 }
 
 // --- Counters and tabs ------------------------------------------------------------------

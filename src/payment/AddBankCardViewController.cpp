@@ -1,7 +1,7 @@
 #include "payment/AddBankCardViewController.h"
 
 #include "app/ObjectHelper.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/ui/NavigationController.h"
 #include "payment/AddBankStep2ViewController.h"
 #include "payment/BankBindingForm.h"

@@ -1,8 +1,8 @@
 #include "payment/AlipayBridge.h"
 
 #include "kit/foundation/Value.h"
-#include "payment/Order.h"
-#include "payment/RSADataSigner.h"
+#include "payment/signing/Order.h"
+#include "payment/signing/RSADataSigner.h"
 #include "sdk/AlipayClient.h"
 
 #include <utility>

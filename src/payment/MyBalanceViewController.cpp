@@ -1,8 +1,8 @@
 #include "payment/MyBalanceViewController.h"
 
-#include "account/InformationModel.h"
+#include "account/records/InformationModel.h"
 #include "api/AccountRequests.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
 #include "kit/ui/BarButtonItem.h"

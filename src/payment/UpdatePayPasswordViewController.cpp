@@ -2,7 +2,7 @@
 
 #include "api/PaymentRequests.h"
 #include "app/ObjectHelper.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Target.h"

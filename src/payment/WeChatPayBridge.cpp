@@ -3,9 +3,9 @@
 #include "app/AppSettings.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Value.h"
-#include "payment/WXUtil.h"
-#include "payment/XMLHelper.h"
 #include "payment/_ZqWxApiDelegateObject.h"
+#include "payment/signing/WXUtil.h"
+#include "payment/signing/XMLHelper.h"
 #include "sdk/WeChatClient.h"
 
 #include <cstdlib>

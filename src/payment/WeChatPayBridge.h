@@ -12,7 +12,7 @@
 //   caller would feed from the settings; the interface's address is a setting too
 //   (AppSettings::weChatPayBaseUrl), and without it nothing is asked. It blocks its thread.
 #include "payment/BridgeSlots.h"
-#include "payment/WeChatParameterSignature.h"
+#include "payment/signing/WeChatParameterSignature.h"
 
 #include <cstdint>
 #include <optional>

@@ -34,4 +34,12 @@ void AppShell::showWelcome() {
   if (routes().welcome) replaceRoot(routes().welcome());
 }
 
+std::shared_ptr<kit::ViewController> AppShell::makeLogin() {
+  return routes().login ? routes().login() : nullptr;
+}
+
+std::shared_ptr<kit::ViewController> AppShell::makeRegisterDone() {
+  return routes().registerDone ? routes().registerDone() : nullptr;
+}
+
 }  // namespace lz

@@ -1,6 +1,5 @@
 #include "screen/ZqSimpleTipView.h"
 
-#include "app/StringExtension.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/TextMeasure.h"
@@ -42,7 +41,7 @@ std::shared_ptr<ZqSimpleTipView> ZqSimpleTipView::zq_showSimpleTipOnView(const s
   const unsigned long shown = ++changeCount();
 
   auto font = kit::Font::systemFontOfSize(kTipFontSize);
-  kit::Size text = ext::string::zq_sizeWithfont(title, font, {kTipMaxTextWidth, kit::TextMeasure::kUnbounded});
+  kit::Size text = kit::TextMeasure::boundingRect(title, font, {kTipMaxTextWidth, kit::TextMeasure::kUnbounded}).size;
   auto tip = std::make_shared<ZqSimpleTipView>();
   tip->setBackgroundColor(kit::Color::blackColor().withAlpha(0.8));
   tip->setCornerRadius(5);

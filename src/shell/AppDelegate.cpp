@@ -3,7 +3,7 @@
 #include "api/BaseAPI.h"
 #include "app/AppSettings.h"
 #include "app/ObjectHelper.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Value.h"
 #include "kit/net/HttpClient.h"

@@ -1,5 +1,7 @@
 #include "shell/ShellRoutes.h"
 
+#include "account/LoginViewController.h"
+#include "account/RegisterDoneViewController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/AppShell.h"
@@ -20,6 +22,10 @@ void ShellRoutes::install() {
       .mainTabs = []() -> std::shared_ptr<kit::ViewController> { return std::make_shared<TabbarController>(); },
       .welcome = []() -> std::shared_ptr<kit::ViewController> {
         return std::make_shared<kit::NavigationController>(std::make_shared<LoadingViewController>());
+      },
+      .login = []() -> std::shared_ptr<kit::ViewController> { return std::make_shared<LoginViewController>(); },
+      .registerDone = []() -> std::shared_ptr<kit::ViewController> {
+        return std::make_shared<RegisterDoneViewController>();
       },
   });
 }

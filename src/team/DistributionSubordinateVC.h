@@ -1,8 +1,8 @@
 #pragma once
 // "其他进货下级": the agent's other purchasing subordinates, page by page, each with its own
 // head count ("8 人").
-#include "team/ParentUserListModel.h"
 #include "team/SubordinateListVC.h"
+#include "team/records/ParentUserListModel.h"
 
 #include <vector>
 

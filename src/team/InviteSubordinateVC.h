@@ -1,7 +1,7 @@
 #pragma once
 // "我的直属下级": the agent's direct subordinates, page by page.
-#include "team/StockUserListModel.h"
 #include "team/SubordinateListVC.h"
+#include "team/records/StockUserListModel.h"
 
 #include <vector>
 

@@ -7,9 +7,9 @@
 #include "kit/ui/TableView.h"
 #include "screen/BaseViewController.h"
 #include "screen/ReplyGeneration.h"
-#include "team/PerformanceReportModel.h"
 #include "team/PickerYearMonthModel.h"
 #include "team/SelectedMonthViewDelegate.h"
+#include "team/records/PerformanceReportModel.h"
 
 #include <memory>
 #include <optional>

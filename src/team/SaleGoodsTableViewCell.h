@@ -4,7 +4,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
-#include "team/SaleGoodsModel.h"
+#include "team/records/SaleGoodsModel.h"
 
 #include <memory>
 #include <string>

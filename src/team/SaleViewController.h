@@ -11,9 +11,9 @@
 #include "screen/InFlightGuard.h"
 #include "screen/PagedList.h"
 #include "team/PickerYearMonthModel.h"
-#include "team/SaleGoodsModel.h"
 #include "team/SaleGoodsTableViewCell.h"
 #include "team/SelectedMonthViewDelegate.h"
+#include "team/records/SaleGoodsModel.h"
 
 #include <memory>
 #include <string>

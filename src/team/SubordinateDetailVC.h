@@ -6,8 +6,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/TableView.h"
 #include "screen/BaseViewController.h"
-#include "team/ParentUserListModel.h"
-#include "team/StockUserListModel.h"
+#include "team/records/ParentUserListModel.h"
+#include "team/records/StockUserListModel.h"
 
 #include <memory>
 #include <optional>

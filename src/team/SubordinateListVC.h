@@ -6,7 +6,7 @@
 //
 // Model is the list's record, Api its request (user id and page as texts).
 #include "api/TeamRequests.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Label.h"

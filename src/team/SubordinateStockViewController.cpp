@@ -1,7 +1,7 @@
 #include "team/SubordinateStockViewController.h"
 
 #include "api/TeamRequests.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"

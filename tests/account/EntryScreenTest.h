@@ -5,7 +5,7 @@
 // application delegate whose window is the driver's, so that screens replacing the window's
 // root are seen doing it.
 #include "api/BaseAPI.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"

@@ -3,7 +3,7 @@
 // their own, fresh process-wide state), a local server standing in for the API server and the
 // store lookup, and a way to run one request to its callback.
 #include "api/BaseAPI.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/HttpClient.h"

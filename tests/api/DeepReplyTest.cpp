@@ -1,7 +1,7 @@
 // Replies whose lists nest far deeper than anything the server sends, through the real client:
 // up to the nesting limit they are read, mapped, printed and kept like any other reply;
 // beyond it the exchange fails as a malformed reply. Never a crash.
-#include "account/InformationModel.h"
+#include "account/records/InformationModel.h"
 #include "api/AccountRequests.h"
 #include "api/ApiTest.h"
 #include "kit/foundation/Value.h"

@@ -1,4 +1,4 @@
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 
 #include "kit/foundation/UserDefaults.h"
 

@@ -4,7 +4,7 @@
 #include "account/AuthorLetterViewController.h"
 #include "account/InformationViewController.h"
 #include "account/RankingViewController.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "content/AboutViewController.h"
 #include "content/MineHeadView.h"
 #include "content/MineViewController.h"

@@ -1,5 +1,5 @@
 #include "ContentScreenTest.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "content/QuemingBridgeLink.h"
 #include "content/QuemingViewController.h"
 #include "kit/foundation/Text.h"

@@ -2,14 +2,14 @@
 // is left), the courier picker on its own, the goods records, and the views whose look
 // follows the screen's height.
 #include "GoodsScreenTest.h"
-#include "goods/BookingOrderModel.h"
 #include "goods/BookingShopListTableViewCell.h"
 #include "goods/BookingShopListViewController.h"
-#include "goods/GoodsModel.h"
 #include "goods/OrderAddressView.h"
 #include "goods/SelectShippingViewController.h"
 #include "goods/SelectSizeView.h"
 #include "goods/TipsView.h"
+#include "goods/records/BookingOrderModel.h"
+#include "goods/records/GoodsModel.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"

@@ -2,7 +2,7 @@
 // adding to the cart with the badge and the flying picture, the cart button, customer
 // service over QQ and the stock notice that never shows.
 #include "GoodsScreenTest.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "goods/GoodsDetailViewController.h"
 #include "goods/GoodsViewController.h"
 #include "goods/ShopCartViewController.h"

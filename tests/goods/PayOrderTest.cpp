@@ -3,7 +3,7 @@
 #include "GoodsScreenTest.h"
 #include "account/RegisterDoneViewController.h"
 #include "app/ObjectHelper.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "payment/SelectPaymentViewController.h"
 #include "payment/UpdatePayPasswordViewController.h"
 

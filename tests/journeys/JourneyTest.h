@@ -15,7 +15,7 @@
 //     EXPECT_EQ(agent(SampleSeed::kMainAgent).balance, ...);
 //   }
 #include "api/BaseAPI.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "content/HomeViewController.h"
 #include "content/MineHeadView.h"
 #include "content/MineViewController.h"

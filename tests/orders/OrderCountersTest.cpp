@@ -1,6 +1,6 @@
 // The one table by which order counters reach the session: both sides, and the profile's
 // copy, which has no "all".
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/UserDefaults.h"
 #include "orders/OrderCounters.h"
 

@@ -6,8 +6,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 #include "payment/BalanceDetailListTableViewCell.h"
-#include "payment/BalanceDetailMadel.h"
 #include "payment/MyBalanceDetailViewController.h"
+#include "payment/records/BalanceDetailMadel.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "PaymentScreenTest.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"

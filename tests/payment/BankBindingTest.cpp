@@ -1,5 +1,5 @@
 #include "PaymentScreenTest.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/ui/TableView.h"
 #include "payment/AddBankCardViewController.h"
 #include "payment/AddBankStep2ViewController.h"

@@ -1,5 +1,5 @@
 #include "PaymentScreenTest.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "payment/UpdatePayPasswordViewController.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "PaymentScreenTest.h"
 #include "app/ObjectHelper.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/ui/CollectionView.h"
 #include "payment/GetBankCardViewController.h"
 #include "payment/GetCrashViewController.h"

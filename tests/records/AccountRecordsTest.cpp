@@ -1,6 +1,6 @@
-#include "account/InformationModel.h"
-#include "account/InviteCodeModel.h"
-#include "account/LevelModel.h"
+#include "account/records/InformationModel.h"
+#include "account/records/InviteCodeModel.h"
+#include "account/records/LevelModel.h"
 #include "kit/media/CodeDetector.h"
 #include "kit/ui/Screen.h"
 

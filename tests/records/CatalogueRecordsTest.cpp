@@ -1,14 +1,14 @@
 // The records of goods, delivery and content replies.
-#include "content/ArticleCategoryModel.h"
-#include "content/ArticleModel.h"
-#include "content/MessageModel.h"
-#include "content/VideoCategoryModel.h"
-#include "content/VideoModel.h"
-#include "delivery/CityModel.h"
-#include "delivery/DeliveryModel.h"
-#include "delivery/RegionModel.h"
-#include "goods/FirstGoodsModel.h"
-#include "goods/ShopCartModel.h"
+#include "content/records/ArticleCategoryModel.h"
+#include "content/records/ArticleModel.h"
+#include "content/records/MessageModel.h"
+#include "content/records/VideoCategoryModel.h"
+#include "content/records/VideoModel.h"
+#include "delivery/records/CityModel.h"
+#include "delivery/records/DeliveryModel.h"
+#include "delivery/records/RegionModel.h"
+#include "goods/records/FirstGoodsModel.h"
+#include "goods/records/ShopCartModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "orders/OrderModel.h"
+#include "orders/records/OrderModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "team/ParentUserListModel.h"
-#include "team/PerformanceReportModel.h"
-#include "team/SaleGoodsModel.h"
-#include "team/StockUserListModel.h"
+#include "team/records/ParentUserListModel.h"
+#include "team/records/PerformanceReportModel.h"
+#include "team/records/SaleGoodsModel.h"
+#include "team/records/StockUserListModel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "api/BaseAPI.h"
 
 #include "AppTestEnvironment.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "content/HomeViewController.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/net/HttpClient.h"

@@ -10,7 +10,7 @@
 //     EXPECT_TRUE(driver_.isShown("￥12.50"));
 //   }
 #include "api/BaseAPI.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/media/JpegCodec.h"

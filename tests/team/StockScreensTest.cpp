@@ -3,7 +3,7 @@
 #include "team/SubordinateStockViewController.h"
 
 #include "TeamScreenTest.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include "team/SubordinateVC.h"
 
 #include "TeamScreenTest.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "kit/ui/ImageView.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 // The team screens with their rows, buttons and pickers in use are freed once they have left
 // their stack: no row's action, no picker and no reply keeps one alive.
 #include "TeamScreenTest.h"
-#include "app/SessionStore.h"
+#include "app/records/SessionStore.h"
 #include "team/DistributionSubordinateVC.h"
 #include "team/RebateViewController.h"
 #include "team/SaleGoodsTableViewCell.h"

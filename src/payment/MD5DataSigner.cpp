@@ -1,7 +1,0 @@
-#include "payment/MD5DataSigner.h"
-
-namespace lz {
-
-std::optional<std::string> MD5DataSigner::signString(const std::string&) const { return std::string(); }
-
-}  // namespace lz
