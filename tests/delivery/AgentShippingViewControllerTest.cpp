@@ -94,7 +94,6 @@ TEST_F(AgentShippingViewControllerTest, OptionsWithoutANumericIdApplyWithZero) {
 
 TEST_F(AgentShippingViewControllerTest, CancelSendsNothingAndOneApplicationRunsAtATime) {
   reply("POST", kOptionsPath, done(options()));
-  reply("POST", "companyAgentOrder", done());
   auto screen = openOptions("1");
   ASSERT_TRUE(driver_.tap("顺丰代发"));
   ASSERT_TRUE(driver_.pressAlertButton("取消"));
@@ -103,16 +102,19 @@ TEST_F(AgentShippingViewControllerTest, CancelSendsNothingAndOneApplicationRunsA
   EXPECT_EQ(driver_.topScreen(), screen);
 
   // Another screen's answer may hide the shared progress text meanwhile; the guard holds.
-  server_.hold();
-  ASSERT_TRUE(driver_.tap("顺丰代发"));
-  ASSERT_TRUE(driver_.pressAlertButton("确定"));
-  hideProgressAsAnotherReplyWould();
-  driver_.advance(1);
-  ASSERT_TRUE(driver_.tap("无编号"));
-  ASSERT_TRUE(driver_.pressAlertButton("确定"));
-  ASSERT_TRUE(server_.waitForRequests(2));
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "companyAgentOrder", done());
+  tapTwiceWhileTheReplyIsHeld(
+      "companyAgentOrder",
+      [&] {
+        ASSERT_TRUE(driver_.tap("顺丰代发"));
+        ASSERT_TRUE(driver_.pressAlertButton("确定"));
+      },
+      [&] {
+        driver_.advance(1);
+        ASSERT_TRUE(driver_.tap("无编号"));
+        ASSERT_TRUE(driver_.pressAlertButton("确定"));
+      });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("companyAgentOrder").size(), 1u);
   EXPECT_EQ(driver_.navigationStack().size(), 1u);
 }

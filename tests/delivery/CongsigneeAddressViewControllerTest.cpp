@@ -60,19 +60,19 @@ TEST_F(CongsigneeAddressViewControllerTest, SetDefaultAndDeleteGoBackToTheReload
     server_.clearRequests();
     auto detail = openDetail();
     ASSERT_NE(detail, nullptr);
-    reply("POST", c.path, done());
-    server_.hold();
-    const std::size_t before = server_.requestCount();
-    ASSERT_TRUE(driver_.tap(c.button));
-    ASSERT_TRUE(server_.waitForRequests(before + 1));
-    EXPECT_EQ(driver_.progressText(), std::optional<std::string>(c.progress));
-    // Another screen's answer may hide the shared progress text meanwhile; the guard holds.
-    hideProgressAsAnotherReplyWould();
-    driver_.advance(1);
-    ASSERT_TRUE(driver_.tap("设置成默认地址"));
-    ASSERT_TRUE(driver_.tap("删除收货地址"));
-    server_.releaseAll();
-    settle();
+    replyHeld("POST", c.path, done());
+    tapTwiceWhileTheReplyIsHeld(
+        c.path,
+        [&] {
+          ASSERT_TRUE(driver_.tap(c.button));
+          EXPECT_EQ(driver_.progressText(), std::optional<std::string>(c.progress));
+        },
+        [&] {
+          driver_.advance(1);
+          ASSERT_TRUE(driver_.tap("设置成默认地址"));
+          ASSERT_TRUE(driver_.tap("删除收货地址"));
+        });
+    releaseHeldAndSettle();
     auto sent = requestsTo(c.path);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sorted(sent[0].form), sorted({{"id", "8"}, {"token", kToken}}));

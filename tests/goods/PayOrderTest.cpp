@@ -233,14 +233,9 @@ TEST_F(PayOrderTest, ASecondConfirmWhileThePaymentRunsSendsNothing) {
 
 TEST_F(PayOrderTest, ASecondSubmitWhileTheRefreshRunsAsksOnce) {
   openConfirmation(mixedQuote());
-  server_.hold();
-  driver_.tap("提交订单");
-  ASSERT_TRUE(server_.waitForRequests(1));
-  hideProgressAsAnotherReplyWould();
-  driver_.tap("提交订单");
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("GET", "user/information", done(profile()));
+  tapTwiceWhileTheReplyIsHeld("user/information", [&] { driver_.tap("提交订单"); });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("user/information").size(), 1u);
 }
 

@@ -175,16 +175,9 @@ TEST_F(ShopCartTest, CheckoutQuotesTheSelectionInListOrderAndOpensTheConfirmatio
   EXPECT_EQ(lastMessage(), "网络出错了");
   EXPECT_EQ(driver_.topScreen(), screen);
 
-  reply("GET", "confirmOrder", done(mixedQuote()));
-  server_.hold();
-  const std::size_t before = server_.requestCount();
-  driver_.tap("去 结 算");
-  ASSERT_TRUE(server_.waitForRequests(before + 1));
-  hideProgressAsAnotherReplyWould();
-  driver_.tap("去 结 算");
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("GET", "confirmOrder", done(mixedQuote()));
+  tapTwiceWhileTheReplyIsHeld("confirmOrder", [&] { driver_.tap("去 结 算"); });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("confirmOrder").size(), 3u) << "a second tap while quoting sends nothing";
   auto confirmation = driver_.topScreenAs<comfirmOrderViewController>();
   ASSERT_TRUE(confirmation);
@@ -215,14 +208,12 @@ TEST_F(ShopCartTest, AQuantityChangesOnTheServerOnceAtATimePerLine) {
   EXPECT_EQ(screen->totalPriceLabel()->text(), "合计：￥31.50");
 
   server_.clearRequests();
-  server_.hold();
-  driver_.tap(cell(*screen, 0)->addButton());
-  ASSERT_TRUE(server_.waitForRequests(1));
-  driver_.tap(cell(*screen, 0)->addButton());
+  replyHeld("POST", "cart/setNumber", done(nullptr));
+  tapTwiceWhileTheReplyIsHeld("cart/setNumber", [&] { driver_.tap(cell(*screen, 0)->addButton()); });
   driver_.tap(cell(*screen, 1)->minButton());
-  ASSERT_TRUE(server_.waitForRequests(2));
-  server_.releaseAll();
-  settle();
+  settleAllBut(2);
+  ASSERT_EQ(requestsTo("cart/setNumber").size(), 2u) << "another line's tap sends";
+  releaseHeldAndSettle();
   sent = requestsTo("cart/setNumber");
   ASSERT_EQ(sent.size(), 2u) << "the second tap on the line waited for its answer";
   EXPECT_EQ(sent[1].formValue("cart_id"), "15");

@@ -185,7 +185,6 @@ TEST_F(MyChildOrderViewControllerTest, ApproveAndCancelAskFirstAndSendOncePerOrd
     SCOPED_TRACE(c.button);
     server_.clearRequests();
     auto screen = openOrders(kit::Json::array({order("95", 2), order("96", 2)}));
-    reply("POST", c.path, done());
     auto button = [&] {
       auto cell = row(*screen, 1);
       return c.position == 0 ? cell->cell2Button() : cell->cell3Button();
@@ -197,16 +196,16 @@ TEST_F(MyChildOrderViewControllerTest, ApproveAndCancelAskFirstAndSendOncePerOrd
     settle();
     EXPECT_TRUE(requestsTo(c.path).empty());
 
-    server_.hold();
-    ASSERT_TRUE(driver_.tap(button()));
-    ASSERT_TRUE(driver_.pressAlertButton("确定"));
-    EXPECT_EQ(driver_.progressText(), std::optional<std::string>("处理中..."));
-    hideProgressAsAnotherReplyWould();
-    ASSERT_TRUE(driver_.tap(button()));
-    ASSERT_TRUE(driver_.pressAlertButton("确定"));
-    ASSERT_TRUE(server_.waitForRequests(3));
-    server_.releaseAll();
-    settle();
+    replyHeld("POST", c.path, done());
+    auto confirm = [&] {
+      ASSERT_TRUE(driver_.tap(button()));
+      ASSERT_TRUE(driver_.pressAlertButton("确定"));
+    };
+    tapTwiceWhileTheReplyIsHeld(c.path, [&] {
+      confirm();
+      EXPECT_EQ(driver_.progressText(), std::optional<std::string>("处理中..."));
+    }, confirm);
+    releaseHeldAndSettle();
     const auto sent = requestsTo(c.path);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].form, (TestServer::Pairs{{"order_id", "96"}}));

@@ -69,7 +69,6 @@ TEST_F(MyOrderViewControllerTest, TheLogisticsButtonOpensTheTraceOfItsRowsOrder)
 
 TEST_F(MyOrderViewControllerTest, AConfirmedReceiptIsSentOnceAndReloadsTheFirstPage) {
   auto screen = openOrders(kit::Json::array({order("41", 4), order("42", 4)}));
-  reply("POST", "doneOrder", done());
 
   askReceipt(*screen);
   ASSERT_TRUE(driver_.pressAlertButton("取消"));
@@ -78,16 +77,16 @@ TEST_F(MyOrderViewControllerTest, AConfirmedReceiptIsSentOnceAndReloadsTheFirstP
 
   // A second "确定" while the first is on its way sends nothing, even with the shared
   // progress text hidden by another answer.
-  server_.hold();
-  askReceipt(*screen);
-  ASSERT_TRUE(driver_.pressAlertButton("确定"));
-  EXPECT_EQ(driver_.progressText(), std::optional<std::string>("处理中..."));
-  hideProgressAsAnotherReplyWould();
-  askReceipt(*screen);
-  ASSERT_TRUE(driver_.pressAlertButton("确定"));
-  ASSERT_TRUE(server_.waitForRequests(3));
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "doneOrder", done());
+  auto confirm = [&] {
+    askReceipt(*screen);
+    ASSERT_TRUE(driver_.pressAlertButton("确定"));
+  };
+  tapTwiceWhileTheReplyIsHeld("doneOrder", [&] {
+    confirm();
+    EXPECT_EQ(driver_.progressText(), std::optional<std::string>("处理中..."));
+  }, confirm);
+  releaseHeldAndSettle();
   const auto sent = requestsTo("doneOrder");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].formValue("order_id"), std::optional<std::string>("41"));

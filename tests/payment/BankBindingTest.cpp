@@ -253,15 +253,15 @@ TEST_F(BankBindingTest, ABindingIsSentOnceAndReturnsToTheRoot) {
   EXPECT_EQ(driver_.navigationStack().size(), 5u);
 
   driver_.type(step3->verifyTextField(), "4821");
-  reply("POST", "userBank/add", {{"done", true}});
-  server_.hold();
-  driver_.tap("添加");
-  ASSERT_TRUE(server_.waitForRequests(1));
-  EXPECT_EQ(driver_.progressText(), "保存中...");
-  driver_.tap("添加");
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "userBank/add", {{"done", true}});
+  tapTwiceWhileTheReplyIsHeld(
+      "userBank/add",
+      [&] {
+        driver_.tap("添加");
+        EXPECT_EQ(driver_.progressText(), "保存中...");
+      },
+      [&] { driver_.tap("添加"); });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("userBank/add").size(), 1u);
   EXPECT_EQ(lastMessage(), "添加成功");
   EXPECT_EQ(driver_.navigationStack().size(), 1u);

@@ -123,16 +123,13 @@ TEST_F(BankCardTest, ACardOpensItsDetailWhoseRemovalIsSentOnce) {
   EXPECT_EQ(driver_.topScreen(), detail);
 
   server_.clearRequests();
-  reply("POST", "userBank/del", {{"done", true}});
+  replyHeld("POST", "userBank/del", {{"done", true}});
   replyCards(kit::Json::array());
-  server_.hold();
-  driver_.tap("删 除");
-  ASSERT_TRUE(server_.waitForRequests(1));
-  EXPECT_FALSE(driver_.progressText()) << "no progress text";
-  driver_.tap("删 除");
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  tapTwiceWhileTheReplyIsHeld("userBank/del", [&] {
+    driver_.tap("删 除");
+    EXPECT_FALSE(driver_.progressText()) << "no progress text";
+  });
+  releaseHeldAndSettle();
   auto removals = requestsTo("userBank/del");
   ASSERT_EQ(removals.size(), 1u);
   EXPECT_EQ(sorted(removals[0].form), (TestServer::Pairs{{"id", "7"}, {"token", kToken}}));

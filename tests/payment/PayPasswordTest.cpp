@@ -57,16 +57,17 @@ TEST_F(PayPasswordTest, TheCodeGoesToTheSessionsPhoneAndTheButtonCountsDown) {
 
 TEST_F(PayPasswordTest, ASecondSendRestartsTheOneCountdownAndNoneGoesWhileOneRuns) {
   auto screen = openScreen();
-  replyCodeSent();
-  server_.hold();
-  driver_.tap(screen->messageButton());
-  ASSERT_TRUE(server_.waitForRequests(1));
-  EXPECT_FALSE(screen->messageButton()->isUserInteractionEnabled()) << "no touch while the send runs";
-  driver_.tap(screen->messageButton());
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "sendPayPasswordCode", {{"done", true}, {"result", "4821"}});
+  tapTwiceWhileTheReplyIsHeld(
+      "sendPayPasswordCode", [&] { driver_.tap(screen->messageButton()); },
+      [&] {
+        EXPECT_FALSE(screen->messageButton()->isUserInteractionEnabled()) << "no touch while the send runs";
+        driver_.tap(screen->messageButton());
+      });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("sendPayPasswordCode").size(), 1u);
   EXPECT_TRUE(screen->messageButton()->isUserInteractionEnabled());
+  replyCodeSent();
 
   driver_.advance(0.5);
   sendCode(screen);  // before the first tick
@@ -154,15 +155,15 @@ TEST_F(PayPasswordTest, SixDigitsLeaveTheKeyboardUpAndOneConfirmSendsOnce) {
   EXPECT_EQ(screen->codePasswordView()->password(), "123456");
   EXPECT_TRUE(driver_.isKeyboardVisible());
 
-  reply("POST", "user/payPassword", {{"done", true}});
-  server_.hold();
-  driver_.tap("完成");
-  ASSERT_TRUE(server_.waitForRequests(1));
-  EXPECT_EQ(driver_.progressText(), "修改中...");
-  driver_.tap("完成");
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "user/payPassword", {{"done", true}});
+  tapTwiceWhileTheReplyIsHeld(
+      "user/payPassword",
+      [&] {
+        driver_.tap("完成");
+        EXPECT_EQ(driver_.progressText(), "修改中...");
+      },
+      [&] { driver_.tap("完成"); });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("user/payPassword").size(), 1u);
   EXPECT_EQ(lastMessage(), "修改成功");
   EXPECT_EQ(driver_.navigationStack().size(), 1u);

@@ -167,14 +167,9 @@ TEST_F(RechargeTest, RefusalsAndFailuresAreToldAndADoubleTapSendsOnce) {
   EXPECT_EQ(lastMessage(), "网络出错了");
 
   server_.clearRequests();
-  reply("POST", "payOrder", kAlipayPayReply);
-  server_.hold();
-  driver_.tap("确认支付");
-  ASSERT_TRUE(server_.waitForRequests(1));
-  driver_.tap("确认支付");
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "payOrder", kAlipayPayReply);
+  tapTwiceWhileTheReplyIsHeld("payOrder", [&] { driver_.tap("确认支付"); });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("payOrder").size(), 1u);
   EXPECT_EQ(sdk::AlipayClient::shared().payments().size(), 1u);
 }
@@ -234,14 +229,10 @@ TEST_F(RechargeTest, TheShortBalanceScreenSendsNothingWithoutAnAmountOrTwiceAtOn
   EXPECT_TRUE(requestsTo("payOrder").empty());
 
   screen->setMoney("20");
-  reply("POST", "payOrder", {{"done", true}, {"result", {{"pay", nullptr}}}});
-  server_.hold();
-  driver_.tap("支付宝");
-  ASSERT_TRUE(server_.waitForRequests(1));
-  driver_.tap("微信");
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "payOrder", {{"done", true}, {"result", {{"pay", nullptr}}}});
+  tapTwiceWhileTheReplyIsHeld(
+      "payOrder", [&] { driver_.tap("支付宝"); }, [&] { driver_.tap("微信"); });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("payOrder").size(), 1u);
   EXPECT_EQ(lastMessage(), "充值失败");
 }

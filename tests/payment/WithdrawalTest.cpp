@@ -122,14 +122,9 @@ TEST_F(WithdrawalTest, ConfirmSendsTheDigestOfTheTypedPasswordOncePerConfirm) {
   EXPECT_EQ(driver_.topScreen(), screen);
 
   server_.clearRequests();
-  reply("POST", "user/withdraw", {{"done", true}});
-  server_.hold();
-  driver_.tap("确认支付");
-  ASSERT_TRUE(server_.waitForRequests(1));
-  driver_.tap("确认支付");
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "user/withdraw", {{"done", true}});
+  tapTwiceWhileTheReplyIsHeld("user/withdraw", [&] { driver_.tap("确认支付"); });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("user/withdraw").size(), 1u);
   EXPECT_EQ(shownAlert(), alertOf("提示", "提现成功"));
   EXPECT_EQ(driver_.navigationStack().size(), 1u);

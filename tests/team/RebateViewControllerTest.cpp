@@ -172,14 +172,14 @@ TEST_F(RebateViewControllerTest, ARefusedRebateShowsTheServersMessageAndKeepsThe
 TEST_F(RebateViewControllerTest, NoRowSendsARebateWhileAnotherIsOnItsWay) {
   reply("GET", "user/getRebateList", page({rebate(1, "A", false), rebate(2, "B", false)}));
   auto screen = open<RebateViewController>();
-  server_.hold();
-  ASSERT_TRUE(driver_.tap(row(*screen, 0)->rebateButton()));
-  ASSERT_TRUE(server_.waitForRequests(2));
-  ASSERT_TRUE(driver_.tap(row(*screen, 0)->rebateButton()));
-  ASSERT_TRUE(driver_.tap(row(*screen, 1)->rebateButton()));
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "user/rebate", {{"done", true}});
+  tapTwiceWhileTheReplyIsHeld(
+      "user/rebate", [&] { ASSERT_TRUE(driver_.tap(row(*screen, 0)->rebateButton())); },
+      [&] {
+        ASSERT_TRUE(driver_.tap(row(*screen, 0)->rebateButton()));
+        ASSERT_TRUE(driver_.tap(row(*screen, 1)->rebateButton()));
+      });
+  releaseHeldAndSettle();
   EXPECT_EQ(sentIds(), (Texts{"1"}));
 }
 

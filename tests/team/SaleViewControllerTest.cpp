@@ -159,15 +159,11 @@ TEST_F(SaleViewControllerTest, ARefusedOrFailedSaleKeepsTheQuantities) {
 TEST_F(SaleViewControllerTest, ASecondTapWhileASaleIsOnItsWaySendsNothing) {
   auto screen = openSale();
   tapPlus(*screen, "甲", 1);
-  reply("POST", "retailLog/record", {{"done", true}});
-  server_.hold();
-  ASSERT_TRUE(driver_.tap("提交"));
-  ASSERT_TRUE(server_.waitForRequests(2));
-  screen->saleAction();  // the overlay covers the button, but another reply may hide it
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "retailLog/record", {{"done", true}});
+  tapTwiceWhileTheReplyIsHeld("retailLog/record", [&] { ASSERT_TRUE(driver_.tap("提交")); });
+  releaseHeldAndSettle();
   EXPECT_EQ(sentGoods(), (Texts{"12-1,"}));
+  reply("POST", "retailLog/record", {{"done", true}});
   ASSERT_TRUE(driver_.tap("提交"));
   settle();
   EXPECT_EQ(sentGoods().size(), 2u) << "free again once answered";

@@ -132,14 +132,11 @@ TEST_F(ScoreScreensTest, ARefusedRatingKeepsTheScreenWithItsStarsAndComment) {
 
 TEST_F(ScoreScreensTest, ASecondTapWhileARatingIsOnItsWaySendsNothing) {
   auto screen = openRating();
-  reply("POST", "score", refused("稍后"));
-  server_.hold();
-  ASSERT_TRUE(driver_.tap("提交"));
-  ASSERT_TRUE(server_.waitForRequests(2));
-  ASSERT_TRUE(driver_.tap("提交")) << "no overlay covers the button";
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "score", refused("稍后"));
+  tapTwiceWhileTheReplyIsHeld(
+      "score", [&] { ASSERT_TRUE(driver_.tap("提交")); },
+      [&] { ASSERT_TRUE(driver_.tap("提交")) << "no overlay covers the button"; });
+  releaseHeldAndSettle();
   EXPECT_EQ(sentScores().size(), 1u);
 }
 

@@ -141,14 +141,9 @@ TEST_F(TeamChangeTest, AnEmptyReasonIsRefusedOnThePhoneAndSpacesAreSentAsTyped) 
 TEST_F(TeamChangeTest, ASecondSubmitWhileTheApplicationIsOnItsWaySendsNothing) {
   auto form = open<ChangeTeamViewController>();
   form->textView()->setText("换团队");
-  reply("POST", "replaceTeam", refused("稍后"));
-  server_.hold();
-  form->btnClick();
-  ASSERT_TRUE(server_.waitForRequests(1));
-  form->btnClick();
-  driver_.pump();
-  server_.releaseAll();
-  settle();
+  replyHeld("POST", "replaceTeam", refused("稍后"));
+  tapTwiceWhileTheReplyIsHeld("replaceTeam", [&] { form->btnClick(); });
+  releaseHeldAndSettle();
   EXPECT_EQ(requestsTo("replaceTeam").size(), 1u);
 }
 
