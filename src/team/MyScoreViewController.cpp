@@ -1,4 +1,5 @@
 #include "team/MyScoreViewController.h"
+#include "screen/Palette.h"
 
 #include "api/TeamRequests.h"
 #include "kit/foundation/Value.h"
@@ -50,7 +51,7 @@ void MyScoreViewController::viewWillAppear(bool animated) {
 
 void MyScoreViewController::setupConfigureView() {
   PageStyle::showBar(*this, "我的评分");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
 }
 
 void MyScoreViewController::selectDateAction() {

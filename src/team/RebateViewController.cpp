@@ -1,4 +1,5 @@
 #include "team/RebateViewController.h"
+#include "screen/Palette.h"
 
 #include "api/TeamRequests.h"
 #include "kit/foundation/Value.h"
@@ -31,7 +32,7 @@ void RebateViewController::viewDidLoad() {
 void RebateViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   PageStyle::showBar(*this, "下级返利");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
 }
 
 void RebateViewController::layoutPageSubviews() {

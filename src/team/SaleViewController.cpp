@@ -1,4 +1,5 @@
 #include "team/SaleViewController.h"
+#include "screen/Palette.h"
 
 #include "api/TeamRequests.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -46,7 +47,7 @@ void SaleViewController::viewDidLoad() {
 
 void SaleViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
   setTitle("终端销售");
   month_.clear();
