@@ -184,14 +184,8 @@ void FirstGoodsViewController::readCart() {
                           }
                           self.submitOrder(ids);
                         })
-                        .onRefused([](FirstGoodsViewController& self, GetCartListApi& api) {
-                          RoadSupport::showRefusal(api.errorMsg());
-                          self.endCheckout();
-                        })
-                        .onFailure([](FirstGoodsViewController& self) {
-                          RoadSupport::showFailure("网络出错了！");
-                          self.endCheckout();
-                        })
+                        .failureMessage("网络出错了！")
+                        .onMiss([](FirstGoodsViewController& self) { self.endCheckout(); })
                         .start();
   if (!sent) endCheckout();
 }

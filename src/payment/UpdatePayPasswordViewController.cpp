@@ -144,11 +144,7 @@ void UpdatePayPasswordViewController::sendVerifyCode() {
   const bool sent = road(*this, api)
                         .progress("发送中...")
                         .guardedBy(sendGuard_)
-                        .onReply([](UpdatePayPasswordViewController& self, GetPayVerifyCodeApi& reply) {
-                          if (!reply.done()) {
-                            RoadSupport::showRefusal(reply.errorMsg());
-                            return;
-                          }
+                        .onDone([](UpdatePayPasswordViewController& self, GetPayVerifyCodeApi&) {
                           self.timeSecond_ = VerifyCodeCountdown::kSeconds;
                           self.countdown_.restart(kit::weakFrom(&self).lock());
                         })

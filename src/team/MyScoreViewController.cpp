@@ -78,14 +78,7 @@ void MyScoreViewController::loadData() {
         self.starRateView()->setScorePercent(kit::value::doubleValue(kit::field(result, "average")) / 5);
         self.shown_ = asked;
       })
-      .onRefused([](MyScoreViewController& self, GetMyScoreApi& api) {
-        RoadSupport::showRefusal(api.errorMsg());
-        self.goBackTo(self.shown_);
-      })
-      .onFailure([](MyScoreViewController& self) {
-        RoadSupport::showFailure(RoadSupport::kFailureMessage);
-        self.goBackTo(self.shown_);
-      })
+      .onMiss([](MyScoreViewController& self) { self.goBackTo(self.shown_); })
       .start();
 }
 

@@ -66,12 +66,7 @@ void RebateViewController::loadPage(const RebateList::Page& page) {
         self.list_.apply(page, TeamStyle::dataRows(api.result()));
         self.rebateTableView()->reloadData();
       })
-      .onRefused([page](RebateViewController& self, GetRebateListApi& api) {
-        RoadSupport::showRefusal(api.errorMsg());
-        if (self.list_.missed(page)) self.rebateTableView()->reloadData();
-      })
-      .onFailure([page](RebateViewController& self) {
-        RoadSupport::showFailure(RoadSupport::kFailureMessage);
+      .onMiss([page](RebateViewController& self) {
         if (self.list_.missed(page)) self.rebateTableView()->reloadData();
       })
       .start();

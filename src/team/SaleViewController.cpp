@@ -152,12 +152,7 @@ void SaleViewController::loadSaleDataWithMonth(const std::string& month, const L
         self.logList_.apply(page, TeamStyle::dataRows(api.result()));
         self.saleLogTableView()->reloadData();
       })
-      .onRefused([page](SaleViewController& self, SaleLogsApi& api) {
-        RoadSupport::showRefusal(api.errorMsg());
-        if (self.logList_.missed(page)) self.saleLogTableView()->reloadData();
-      })
-      .onFailure([page](SaleViewController& self) {
-        RoadSupport::showFailure(RoadSupport::kFailureMessage);
+      .onMiss([page](SaleViewController& self) {
         if (self.logList_.missed(page)) self.saleLogTableView()->reloadData();
       })
       .start();
