@@ -5,6 +5,7 @@
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 #include <initializer_list>
 #include <utility>
@@ -19,7 +20,7 @@ std::shared_ptr<kit::Label> AccountForm::sexLabel() {
   auto label = std::make_shared<kit::Label>();
   label->setText("性别");
   label->setFont(kit::Font::systemFontOfSize(PageStyle::kFontSize));
-  label->setTextColor(kit::Color::rgb(153, 153, 153));
+  label->setTextColor(palette::kGrey);
   return label;
 }
 

@@ -9,6 +9,7 @@
 #include "payment/UpdatePayPasswordViewController.h"
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -38,7 +39,7 @@ void AccountSecurityViewController::viewDidLoad() {
 
 void AccountSecurityViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupConfigureView();
 }
 

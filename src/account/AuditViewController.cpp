@@ -15,6 +15,7 @@
 #include "screen/MessageShowView.h"
 #include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/PhotoSourceSheet.h"
 #include "screen/Road.h"
 
@@ -29,7 +30,7 @@ void AuditViewController::viewDidLoad() {
 
 void AuditViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupConfigure();
 }
 

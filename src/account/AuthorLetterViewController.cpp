@@ -11,6 +11,7 @@
 #include "kit/ui/PhotoAlbum.h"
 #include "screen/Lazy.h"
 #include "screen/NoticeAlert.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -29,7 +30,7 @@ void AuthorLetterViewController::viewDidLoad() {
 
 void AuthorLetterViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(kit::Color::rgb(241, 241, 241));
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
   navigationItem()->setTitle("授权书");
 }
@@ -47,7 +48,7 @@ std::shared_ptr<kit::Button> AuthorLetterViewController::saveButton() {
     auto made = std::make_shared<kit::Button>();
     made->setTitle("保存相册");
     made->setTitleColor(kit::Color::whiteColor());
-    made->setBackgroundColor(kit::Color::rgb(41, 151, 236));
+    made->setBackgroundColor(palette::kBlue);
     made->addTarget(this, &AuthorLetterViewController::saveImageAction, kit::ControlEvent::TouchUpInside);
     return made;
   });

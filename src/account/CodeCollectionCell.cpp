@@ -2,6 +2,7 @@
 
 #include "app/ImageExtension.h"
 #include "kit/ui/Screen.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -12,7 +13,7 @@ std::shared_ptr<kit::Button> cardButton(const char* title) {
   button->setTitle(title);
   button->setTitleColor(kit::Color::whiteColor());
   button->titleLabel()->setFont(kit::Font::systemFontOfSize(13));
-  button->setBackgroundImage(ext::image::imageWithColor(kit::Color::rgb(41, 151, 236)));
+  button->setBackgroundImage(ext::image::imageWithColor(palette::kBlue));
   return button;
 }
 

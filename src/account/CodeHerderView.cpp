@@ -2,6 +2,7 @@
 
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -26,7 +27,7 @@ CodeHerderView::CodeHerderView(kit::Rect frame) : kit::CollectionReusableView(fr
   button_ = std::make_shared<kit::Button>();
   button_->setTitle("获取");
   button_->setTitleColor(kit::Color::whiteColor());
-  button_->setBackgroundColor(kit::Color::rgb(41, 151, 236));
+  button_->setBackgroundColor(palette::kBlue);
   button_->setCornerRadius(5);
   button_->addTarget(this, &CodeHerderView::getCode, kit::ControlEvent::TouchUpInside);
   for (const auto& view : std::vector<std::shared_ptr<kit::View>>{topLineView_, levelTextField_, centerLineView_,

@@ -11,6 +11,7 @@
 #include "screen/MessageShowView.h"
 #include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/ReceivedCode.h"
 #include "screen/Road.h"
 #include "screen/VerifyCodeCountdown.h"
@@ -18,8 +19,6 @@
 namespace lz {
 
 namespace {
-
-const kit::Color kBlue = kit::Color::rgb(41, 151, 236);
 
 std::shared_ptr<kit::TextField> whiteField(const char* placeholder) {
   return PageStyle::paddedField(placeholder, 10, 40, PageStyle::kFontSize);
@@ -41,7 +40,7 @@ void EditPhoneViewController::viewDidLoad() {
 void EditPhoneViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   PageStyle::showBar(*this, "修改手机号码");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
 }
 
 void EditPhoneViewController::backAction() {
@@ -79,7 +78,7 @@ std::shared_ptr<kit::Button> EditPhoneViewController::saveButton() {
     auto made = std::make_shared<kit::Button>();
     made->setTitle("保   存");
     made->setTitleColor(kit::Color::whiteColor());
-    made->setBackgroundColor(kBlue);
+    made->setBackgroundColor(palette::kBlue);
     made->setCornerRadius(5);
     made->addTarget(this, &EditPhoneViewController::saveAction, kit::ControlEvent::TouchUpInside);
     return made;

@@ -8,6 +8,7 @@
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/NoticeAlert.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 #include "screen/PageStyle.h"
 
@@ -21,7 +22,7 @@ void FindPasswordStep2ViewController::viewDidLoad() {
 void FindPasswordStep2ViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   PageStyle::showBar(*this, "找回密码");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   PageStyle::holdSwipeBackOff(*this);
 }
 

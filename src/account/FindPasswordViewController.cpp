@@ -10,6 +10,7 @@
 #include "screen/Lazy.h"
 #include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/ReceivedCode.h"
 #include "screen/SmsCodeRequest.h"
 #include "screen/VerifyCodeCountdown.h"
@@ -25,7 +26,7 @@ void FindPasswordViewController::viewDidLoad() {
 void FindPasswordViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   PageStyle::showBar(*this, "找回密码");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
 }
 
 void FindPasswordViewController::backAction() {

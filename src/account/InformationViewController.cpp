@@ -15,6 +15,7 @@
 #include "screen/Lazy.h"
 #include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/PhotoSourceSheet.h"
 #include "screen/Road.h"
 
@@ -44,7 +45,7 @@ void InformationViewController::viewDidLoad() {
 void InformationViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   PageStyle::showBar(*this, "修改资料");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   loadData();
 }
 
@@ -89,7 +90,7 @@ std::shared_ptr<kit::ScrollView> InformationViewController::scrollView() {
 std::shared_ptr<kit::View> InformationViewController::containerView() {
   return lazy(containerView_, [&] {
     auto made = std::make_shared<kit::View>();
-    made->setBackgroundColor(PageStyle::kPageColor);
+    made->setBackgroundColor(palette::kPage);
     made->addSubview(informationView());
     made->addSubview(contactTableView());
     made->addSubview(otherTableView());

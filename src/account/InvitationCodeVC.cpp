@@ -9,6 +9,7 @@
 #include "kit/ui/Screen.h"
 #include "screen/Lazy.h"
 #include "screen/NoticeAlert.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -30,7 +31,7 @@ void InvitationCodeVC::viewDidLoad() {
 
 void InvitationCodeVC::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(kit::Color::rgb(241, 241, 241));
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
   setIsExtendLayout(false);
   navigationItem()->setTitle("邀请码");

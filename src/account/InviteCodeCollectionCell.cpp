@@ -1,4 +1,5 @@
 #include "account/InviteCodeCollectionCell.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -7,7 +8,7 @@ namespace {
 std::shared_ptr<kit::Button> plainButton(const char* title) {
   auto button = std::make_shared<kit::Button>();
   button->setTitle(title);
-  button->setTitleColor(kit::Color::rgb(41, 151, 236));
+  button->setTitleColor(palette::kBlue);
   button->titleLabel()->setFont(kit::Font::systemFontOfSize(13));
   return button;
 }

@@ -1,4 +1,5 @@
 #include "account/InviteCodeHeadView.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -32,7 +33,7 @@ InviteCodeHeadView::InviteCodeHeadView(kit::Rect frame) : kit::View(frame) {
   getButton_ = std::make_shared<kit::Button>();
   getButton_->setTitle("获 取");
   getButton_->setTitleColor(kit::Color::whiteColor());
-  getButton_->setBackgroundColor(kit::Color::rgb(41, 151, 236));
+  getButton_->setBackgroundColor(palette::kBlue);
   getButton_->setCornerRadius(5);
   addSubview(levelLabel_);
   addSubview(levelButton_);

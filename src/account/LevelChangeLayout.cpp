@@ -5,6 +5,7 @@
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -17,7 +18,7 @@ constexpr double kTitleFontSize = 15;
 void LevelChangeLayout::configureBar(BaseViewController& screen) {
   if (auto navigation = screen.navigationController()) navigation->navigationBar()->setTranslucent(false);
   PageStyle::showBar(screen, "我的调级", true);
-  screen.view()->setBackgroundColor(PageStyle::kPageColor);
+  screen.view()->setBackgroundColor(palette::kPage);
 }
 
 std::shared_ptr<kit::View> LevelChangeLayout::band(std::initializer_list<std::shared_ptr<kit::View>> content) {

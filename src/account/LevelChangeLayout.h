@@ -9,6 +9,7 @@
 #include "kit/ui/LayoutAnchor.h"
 #include "kit/ui/View.h"
 #include "screen/BaseViewController.h"
+#include "screen/Palette.h"
 
 #include <initializer_list>
 #include <memory>
@@ -21,7 +22,7 @@ class LevelChangeLayout {
   static constexpr double kRowHeight = 44;
   static constexpr double kBoxTitleWidth = 100;
   // The apply button while it acts, and the progress screen's buy button.
-  static constexpr kit::Color kLiveColor = kit::Color::rgb(41, 151, 236);
+  static constexpr kit::Color kLiveColor = palette::kBlue;
 
   // The bar opaque and shown (animated), the title "我的调级", the grey page, the back item.
   static void configureBar(BaseViewController& screen);

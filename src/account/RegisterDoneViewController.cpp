@@ -8,6 +8,7 @@
 #include "screen/AppShell.h"
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -34,7 +35,7 @@ void RegisterDoneViewController::viewDidLoad() {
 
 void RegisterDoneViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   PageStyle::showBar(*this, "注册完成");
   PageStyle::holdSwipeBackOff(*this);
 }

@@ -11,6 +11,7 @@
 #include "screen/Lazy.h"
 #include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 #include <utility>
 
@@ -42,7 +43,7 @@ void RegisterStep2ViewController::viewDidLoad() {
 
 void RegisterStep2ViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   PageStyle::showBar(*this, "提交资料");
 }
 

@@ -14,6 +14,7 @@
 #include "screen/Lazy.h"
 #include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/ReceivedCode.h"
 #include "screen/Road.h"
 #include "screen/SmsCodeRequest.h"
@@ -55,7 +56,7 @@ void RegisterViewController::viewDidLoad() {
 
 void RegisterViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupConfigure();
 }
 

@@ -8,13 +8,12 @@
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 namespace lz {
 
 namespace {
-
-const kit::Color kBlue = kit::Color::rgb(41, 151, 236);
 
 std::shared_ptr<kit::TextField> passwordField(const char* placeholder) {
   auto field = PageStyle::paddedField(placeholder, 20, 44, 15);
@@ -38,7 +37,7 @@ void UpdatePasswordViewController::viewDidLoad() {
 
 void UpdatePasswordViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupConfigureView();
 }
 
@@ -76,7 +75,7 @@ std::shared_ptr<kit::Button> UpdatePasswordViewController::updateButton() {
     auto made = std::make_shared<kit::Button>();
     made->setTitle("完成");
     made->setTitleColor(kit::Color::whiteColor());
-    made->setBackgroundColor(kBlue);
+    made->setBackgroundColor(palette::kBlue);
     made->setCornerRadius(5);
     made->addTarget(this, &UpdatePasswordViewController::updateAction, kit::ControlEvent::TouchUpInside);
     return made;

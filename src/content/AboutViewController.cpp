@@ -8,6 +8,7 @@
 #include "kit/ui/NavigationController.h"
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -32,7 +33,7 @@ void AboutViewController::viewWillAppear(bool animated) {
 }
 
 void AboutViewController::setupConfigureView() {
-  view()->setBackgroundColor(ContentStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   PageStyle::showBar(*this, "关于岚芷云集");
 }
 
@@ -73,7 +74,7 @@ void AboutViewController::tableViewDidSelectRowAtIndexPath(kit::TableView&, cons
 const std::shared_ptr<kit::TableView>& AboutViewController::goodsTableView() {
   return lazy(goodsTableView_, [&] {
     auto table = std::make_shared<kit::TableView>(kit::Rect(), kit::TableViewStyle::Grouped);
-    table->setBackgroundColor(ContentStyle::kPageColor);
+    table->setBackgroundColor(palette::kPage);
     table->setDataSource(kit::weakFrom(this));
     table->setDelegate(kit::weakFrom(this));
     return table;

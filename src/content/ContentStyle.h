@@ -7,6 +7,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TabStrip.h"
 #include "kit/ui/View.h"
+#include "screen/Palette.h"
 
 #include <memory>
 #include <string>
@@ -15,13 +16,12 @@ namespace lz {
 
 class ContentStyle {
  public:
-  static constexpr kit::Color kPageColor = kit::Color::rgb(241, 241, 241);
   static constexpr kit::Color kLineColor = kit::Color::rgb(236, 236, 236);
   // Dates and times under titles.
   static constexpr kit::Color kDateColor = kit::Color::rgb(170, 170, 170);
   // Tab strips: titles, the selected title and the indicator.
-  static constexpr kit::Color kTabTitleColor = kit::Color::rgb(153, 153, 153);
-  static constexpr kit::Color kTabSelectedColor = kit::Color::rgb(41, 151, 236);
+  static constexpr kit::Color kTabTitleColor = palette::kGrey;
+  static constexpr kit::Color kTabSelectedColor = palette::kBlue;
   // Borders of tiles and video covers.
   static constexpr kit::Color kBorderColor = kit::Color::rgb(230, 230, 230);
   // The red of count badges.

@@ -19,6 +19,7 @@
 #include "kit/ui/NavigationController.h"
 #include "orders/OrderListViewController.h"
 #include "screen/Lazy.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 #include "screen/ScreenMetrics.h"
 #include "team/InventoryViewController.h"
@@ -88,7 +89,7 @@ void HomeViewController::viewDidLoad() {
 void HomeViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   setTitle("岚芷云集");
-  view()->setBackgroundColor(ContentStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   checkUpdateVersion();
   getSystemCount();
 }

@@ -8,6 +8,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "screen/Lazy.h"
+#include "screen/Palette.h"
 #include "screen/ScreenMetrics.h"
 
 namespace lz {
@@ -27,7 +28,7 @@ void InfoCenterListVC::viewDidLoad() {
 
 void InfoCenterListVC::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(ContentStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
   setupSearchButton();
   setIsExtendLayout(false);

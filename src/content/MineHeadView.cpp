@@ -5,6 +5,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
 #include "screen/Lazy.h"
+#include "screen/Palette.h"
 #include "screen/ScreenMetrics.h"
 
 #include <initializer_list>
@@ -194,7 +195,7 @@ const std::shared_ptr<kit::ImageView>& MineHeadView::myOrderMoreImageView() {
   return lazy(myOrderMoreImageView_, [] { return mineImageView("more"); });
 }
 const std::shared_ptr<kit::View>& MineHeadView::lineView() {
-  return lazy(lineView_, [] { return ContentStyle::filled(ContentStyle::kPageColor); });
+  return lazy(lineView_, [] { return ContentStyle::filled(palette::kPage); });
 }
 const std::shared_ptr<kit::View>& MineHeadView::buttonView() {
   return lazy(buttonView_, [] { return ContentStyle::filled(kit::Color::whiteColor()); });
@@ -209,7 +210,7 @@ const std::shared_ptr<kit::Button>& MineHeadView::collectBtn() {
   return lazy(collectBtn_, [] { return mineStatusButton("已发货", "collectIcon"); });
 }
 const std::shared_ptr<kit::View>& MineHeadView::line1View() {
-  return lazy(line1View_, [] { return ContentStyle::filled(ContentStyle::kPageColor); });
+  return lazy(line1View_, [] { return ContentStyle::filled(palette::kPage); });
 }
 const std::shared_ptr<kit::View>& MineHeadView::childOrderView() { return lazy(childOrderView_, mineWhiteRow); }
 const std::shared_ptr<kit::ImageView>& MineHeadView::childOrderImageView() {
@@ -222,7 +223,7 @@ const std::shared_ptr<kit::ImageView>& MineHeadView::childOrderMoreImageView() {
   return lazy(childOrderMoreImageView_, [] { return mineImageView("more"); });
 }
 const std::shared_ptr<kit::View>& MineHeadView::line2View() {
-  return lazy(line2View_, [] { return ContentStyle::filled(ContentStyle::kPageColor); });
+  return lazy(line2View_, [] { return ContentStyle::filled(palette::kPage); });
 }
 const std::shared_ptr<kit::View>& MineHeadView::childButtonView() {
   return lazy(childButtonView_, [] { return ContentStyle::filled(kit::Color::whiteColor()); });
@@ -237,7 +238,7 @@ const std::shared_ptr<kit::Button>& MineHeadView::childCollectBtn() {
   return lazy(childCollectBtn_, [] { return mineStatusButton("已发货", "collectIcon"); });
 }
 const std::shared_ptr<kit::View>& MineHeadView::bottomView() {
-  return lazy(bottomView_, [] { return ContentStyle::filled(ContentStyle::kPageColor); });
+  return lazy(bottomView_, [] { return ContentStyle::filled(palette::kPage); });
 }
 
 }  // namespace lz

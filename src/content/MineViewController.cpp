@@ -29,6 +29,7 @@
 #include "payment/MyBalanceViewController.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 #include "screen/ScreenMetrics.h"
 #include "team/MyScoreViewController.h"
@@ -295,7 +296,7 @@ void MineViewController::tableViewDidSelectRowAtIndexPath(kit::TableView& tableV
 const std::shared_ptr<kit::TableView>& MineViewController::mineTableView() {
   return lazy(mineTableView_, [&] {
     auto table = std::make_shared<kit::TableView>(kit::Rect(), kit::TableViewStyle::Grouped);
-    table->setBackgroundColor(ContentStyle::kPageColor);
+    table->setBackgroundColor(palette::kPage);
     table->setTableHeaderView(headView());
     table->setDataSource(kit::weakFrom(this));
     table->setDelegate(kit::weakFrom(this));

@@ -10,6 +10,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/Lazy.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 #include "screen/ScreenMetrics.h"
 
@@ -30,7 +31,7 @@ void OnlineTrainingVC::viewDidLoad() {
 
 void OnlineTrainingVC::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(ContentStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
   setIsExtendLayout(false);
   setTitle("在线培训");

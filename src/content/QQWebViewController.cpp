@@ -6,6 +6,7 @@
 #include "kit/ui/RefreshHeader.h"
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -18,7 +19,7 @@ void QQWebViewController::viewDidLoad() {
 
 void QQWebViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(ContentStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   PageStyle::showBar(*this, "使用说明");
 }
 

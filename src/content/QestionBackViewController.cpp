@@ -10,6 +10,7 @@
 #include "kit/ui/NavigationItem.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -23,13 +24,13 @@ void QestionBackViewController::viewDidLoad() {
 
 void QestionBackViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(ContentStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupConfigureView();
 }
 
 void QestionBackViewController::setupConfigureView() {
   setTitle("问题反馈");
-  view()->setBackgroundColor(ContentStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
   setupBackButton();
   navigationItem()->setRightBarButtonItem(std::make_shared<kit::BarButtonItem>(

@@ -12,6 +12,7 @@
 #include "kit/ui/NavigationItem.h"
 #include "payment/QuemingPayOrderHelper.h"
 #include "screen/Lazy.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 #include "sdk/ShareSheet.h"
 
@@ -47,7 +48,7 @@ void QuemingViewController::viewDidLoad() {
 
 void QuemingViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(ContentStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupConfigureView();
 }
 

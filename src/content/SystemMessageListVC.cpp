@@ -9,6 +9,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/NavigationController.h"
 #include "screen/Lazy.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -22,7 +23,7 @@ void SystemMessageListVC::viewDidLoad() {
 
 void SystemMessageListVC::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(ContentStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
   setIsExtendLayout(false);
   setTitle("系统消息");

@@ -6,6 +6,7 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "screen/Lazy.h"
+#include "screen/Palette.h"
 #include "screen/ScreenMetrics.h"
 
 #include <initializer_list>
@@ -71,7 +72,7 @@ const std::shared_ptr<kit::Label>& VedioTableViewCell::statusLabel() {
 }
 
 const std::shared_ptr<kit::Label>& VedioTableViewCell::dateLabel() {
-  return lazy(dateLabel_, [] { return ContentStyle::label(12, kit::Color::rgb(102, 102, 102)); });
+  return lazy(dateLabel_, [] { return ContentStyle::label(12, palette::kDarkGrey); });
 }
 
 const std::shared_ptr<kit::ImageView>& VedioTableViewCell::contentImageView() {

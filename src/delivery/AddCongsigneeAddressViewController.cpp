@@ -10,6 +10,7 @@
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ const std::shared_ptr<kit::Button>& AddCongsigneeAddressViewController::saveButt
 
 void AddCongsigneeAddressViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   std::weak_ptr<AddCongsigneeAddressViewController> weak = kit::weakFrom(this);
   regionSheet_ = RegionPickerSheet::create({kKeyboardRefusal, false}, [weak](const RegionPickerSheet::Region& region) {
     if (auto self = weak.lock()) self->regionChosen(region);

@@ -13,6 +13,7 @@
 #include "screen/MessageShowView.h"
 #include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 #include <vector>
@@ -178,7 +179,7 @@ void AddShipModelViewController::layoutPageSubviews() {
 
 void AddShipModelViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupConfigureView();
 }
 

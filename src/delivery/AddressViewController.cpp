@@ -15,6 +15,7 @@
 #include "kit/ui/NavigationItem.h"
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -33,7 +34,7 @@ std::string addressValue(const kit::Json& address, const char* key) {
 const std::shared_ptr<kit::TableView>& AddressViewController::tableView() {
   return lazy(tableView_, [this] {
     auto table = std::make_shared<kit::TableView>(kit::Rect(), kit::TableViewStyle::Plain);
-    table->setBackgroundColor(PageStyle::kPageColor);
+    table->setBackgroundColor(palette::kPage);
     table->setTableFooterView(std::make_shared<kit::View>());
     table->registerClass<AddressListTableViewCell>(kCellIdentifier);
     table->setDataSource(kit::weakFrom(this));
@@ -73,7 +74,7 @@ void AddressViewController::viewDidLoad() {
 
 void AddressViewController::setNaviStyle() {
   setTitle("收货地址");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
   navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
       kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &AddressViewController::backActions));

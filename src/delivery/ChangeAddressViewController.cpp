@@ -11,6 +11,7 @@
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -71,7 +72,7 @@ void ChangeAddressViewController::layoutPageSubviews() {
 
 void ChangeAddressViewController::setNaviStyle() {
   setTitle("修改收货地址");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
   navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
       kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &ChangeAddressViewController::backAction));

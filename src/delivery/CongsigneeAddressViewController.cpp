@@ -11,6 +11,7 @@
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -73,7 +74,7 @@ void CongsigneeAddressViewController::viewDidLoad() {
 
 void CongsigneeAddressViewController::setNaviStyle() {
   setTitle("收货地址");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
   setupBackButton();
   auto change = std::make_shared<kit::BarButtonItem>(std::string("修改"), kit::BarButtonItemStyle::Plain, this,
@@ -84,7 +85,7 @@ void CongsigneeAddressViewController::setNaviStyle() {
 
 void CongsigneeAddressViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
 }
 
 void CongsigneeAddressViewController::clickSetDefaulBtn() { setDefaultAddressData(); }

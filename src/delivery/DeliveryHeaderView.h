@@ -4,6 +4,7 @@
 // its bottom.
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
+#include "screen/Palette.h"
 
 #include <memory>
 
@@ -12,7 +13,7 @@ namespace lz {
 class DeliveryHeaderView : public kit::View {
  public:
   static constexpr double kHeight = 44;
-  static constexpr kit::Color kBandColor = kit::Color::rgb(41, 151, 236);
+  static constexpr kit::Color kBandColor = palette::kBlue;
 
   explicit DeliveryHeaderView(kit::Rect frame);
   // A band laid out in `frame`.

@@ -3,6 +3,7 @@
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
 #include "kit/ui/ConstraintMaker.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -15,7 +16,7 @@ DeliveryTableViewCell::DeliveryTableViewCell(kit::TableViewCellStyle style, std:
   setBackgroundColor(kit::Color::whiteColor());
   setAccessoryType(kit::TableViewCellAccessoryType::None);
   setSelectionStyle(kit::TableViewCellSelectionStyle::None);
-  orderNoLabel_->setTextColor(kit::Color::rgb(102, 102, 102));
+  orderNoLabel_->setTextColor(palette::kDarkGrey);
   orderNoLabel_->setFont(kit::Font::systemFontOfSize(14));
   tipsLabel_->setFont(kit::Font::systemFontOfSize(14));
   deleteButton_->setImage(kit::Image::named("delivery_delete"));

@@ -14,6 +14,7 @@
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 #include <algorithm>
@@ -221,7 +222,7 @@ void DeliveryViewController::layoutPageSubviews() {
 
 void DeliveryViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(ShippingForm::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   PageStyle::showBar(*this, "发货", true);
   goodsId_.clear();
 }
@@ -417,7 +418,7 @@ std::shared_ptr<kit::TableViewCell> DeliveryViewController::tableViewCellForRowA
     kit::TableView& tableView, const kit::IndexPath& indexPath) {
   if (tableView.tag() == kGoodsTableTag) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kGoodsCellIdentifier, indexPath);
-    cell->setBackgroundColor(ShippingForm::kPageColor);
+    cell->setBackgroundColor(palette::kPage);
     cell->textLabel()->setText(kit::value::description(
         kit::field(kit::element(goodsArray_, static_cast<std::size_t>(indexPath.row)), "goods_name")));
     return cell;

@@ -5,6 +5,7 @@
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "screen/Palette.h"
 
 #include <memory>
 
@@ -12,7 +13,7 @@ namespace lz {
 
 class GetShippingModelCollectionViewCell : public kit::CollectionViewCell {
  public:
-  static constexpr kit::Color kDefaultColor = kit::Color::rgb(41, 151, 236);
+  static constexpr kit::Color kDefaultColor = palette::kBlue;
 
   GetShippingModelCollectionViewCell();
 

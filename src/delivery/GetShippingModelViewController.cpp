@@ -16,6 +16,7 @@
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -53,7 +54,7 @@ void GetShippingModelViewController::viewDidLoad() {
 
 void GetShippingModelViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupConfigureView();
 }
 

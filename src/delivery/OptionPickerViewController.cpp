@@ -6,6 +6,7 @@
 #include "kit/ui/Target.h"
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -27,7 +28,7 @@ void OptionPickerViewController::viewDidLoad() {
 
 void OptionPickerViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   PageStyle::showBar(*this, pickerTitle(), true);
 }
 

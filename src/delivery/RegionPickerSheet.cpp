@@ -8,6 +8,7 @@
 #include "kit/ui/Target.h"
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -15,7 +16,7 @@ namespace lz {
 namespace {
 
 constexpr kit::Color kRegionDimColor = kit::Color::rgb(40, 40, 40, 0.3);
-constexpr kit::Color kRegionTitleBarColor = kit::Color::rgb(78, 146, 227);
+constexpr kit::Color kRegionTitleBarColor = palette::kTab;
 constexpr double kRegionTitleBarHeight = 40;
 constexpr double kRegionPickerHeight = 240;
 constexpr int kRegionColumns = 3;

@@ -5,6 +5,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/TextField.h"
+#include "screen/Palette.h"
 
 #include <memory>
 #include <string>
@@ -13,8 +14,7 @@ namespace lz {
 
 class ShippingForm {
  public:
-  static constexpr kit::Color kShipColor = kit::Color::rgb(41, 151, 236);
-  static constexpr kit::Color kPageColor = kit::Color::rgb(241, 241, 241);
+  static constexpr kit::Color kShipColor = palette::kBlue;
   static constexpr double kRowHeight = 44;
   static constexpr double kFontSize = 16;
   // The text of a code field starts after a blank strip that holds its scan button.

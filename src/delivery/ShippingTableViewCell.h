@@ -5,6 +5,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
+#include "screen/Palette.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +14,7 @@ namespace lz {
 
 class ShippingTableViewCell : public kit::TableViewCell {
  public:
-  static constexpr kit::Color kNewestColor = kit::Color::rgb(51, 200, 31);
+  static constexpr kit::Color kNewestColor = palette::kGreen;
   static constexpr kit::Color kEarlierColor = kit::Color::rgb(130, 130, 130);
 
   ShippingTableViewCell(kit::TableViewCellStyle style, std::string reuseIdentifier);

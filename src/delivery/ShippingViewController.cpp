@@ -10,6 +10,7 @@
 #include "kit/ui/Target.h"
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 #include <vector>
@@ -142,7 +143,7 @@ void ShippingViewController::layoutPageSubviews() {
 
 void ShippingViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   PageStyle::showBar(*this, "物流状态", true);
 }
 

@@ -3,6 +3,7 @@
 #include "goods/GoodsRowLook.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/ConstraintMaker.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -21,7 +22,7 @@ BookingShopListTableViewCell::BookingShopListTableViewCell(kit::TableViewCellSty
   headView_->setBackgroundColor(kit::Color::whiteColor());
   titleLabel_->setText("预订单");
   titleLabel_->setFont(kit::Font::systemFontOfSize(14));
-  lineView_->setBackgroundColor(kit::Color::rgb(241, 241, 241));
+  lineView_->setBackgroundColor(palette::kPage);
   selectButton_->setImage(kit::Image::named("shopCart_selectNormal"));
   selectButton_->setImage(kit::Image::named("shopCart_select"), kit::ControlState::Selected);
   auto content = contentView();

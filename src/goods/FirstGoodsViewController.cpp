@@ -11,6 +11,7 @@
 #include "screen/Lazy.h"
 #include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 #include <limits>
@@ -40,7 +41,7 @@ void FirstGoodsViewController::viewDidLoad() {
 
 void FirstGoodsViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
   setTitle("终端销售");
 }
@@ -183,14 +184,8 @@ void FirstGoodsViewController::readCart() {
                           }
                           self.submitOrder(ids);
                         })
-                        .onRefused([](FirstGoodsViewController& self, GetCartListApi& api) {
-                          RoadSupport::showRefusal(api.errorMsg());
-                          self.endCheckout();
-                        })
-                        .onFailure([](FirstGoodsViewController& self) {
-                          RoadSupport::showFailure("网络出错了！");
-                          self.endCheckout();
-                        })
+                        .failureMessage("网络出错了！")
+                        .onMiss([](FirstGoodsViewController& self) { self.endCheckout(); })
                         .start();
   if (!sent) endCheckout();
 }

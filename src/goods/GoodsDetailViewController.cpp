@@ -14,6 +14,7 @@
 #include "screen/Lazy.h"
 #include "screen/Links.h"
 #include "screen/MessageShowView.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 #include <limits>
@@ -24,7 +25,7 @@ namespace {
 
 constexpr double kDetailBarHeight = 40;
 constexpr double kDetailFlightSize = 90;
-const kit::Color kDetailGrey = kit::Color::rgb(153, 153, 153);
+const kit::Color kDetailGrey = palette::kGrey;
 
 std::shared_ptr<kit::Label> detailLabelOf(double fontSize, kit::Color color = kit::Color::blackColor()) {
   auto label = std::make_shared<kit::Label>();
@@ -164,7 +165,7 @@ const std::shared_ptr<kit::Label>& GoodsDetailViewController::titleLabel() {
 
 const std::shared_ptr<kit::Label>& GoodsDetailViewController::descriptionLabel() {
   return lazy(descriptionLabel_, [] {
-    auto label = detailLabelOf(12, kit::Color::rgb(102, 102, 102));
+    auto label = detailLabelOf(12, palette::kDarkGrey);
     label->setNumberOfLines(3);
     label->setLineBreakMode(kit::LineBreakMode::CharWrap);
     return label;
@@ -201,7 +202,7 @@ const std::shared_ptr<kit::Label>& GoodsDetailViewController::inventoryLabel() {
 
 const std::shared_ptr<kit::Label>& GoodsDetailViewController::detailLabel() {
   return lazy(detailLabel_, [] {
-    auto label = detailLabelOf(16, kit::Color::rgb(102, 102, 102));
+    auto label = detailLabelOf(16, palette::kDarkGrey);
     label->setText("图文详情");
     return label;
   });

@@ -3,6 +3,7 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Screen.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -30,7 +31,7 @@ std::shared_ptr<kit::Label> GoodsRowLook::nameLabel() {
 std::shared_ptr<kit::Label> GoodsRowLook::detailLabel() {
   auto label = std::make_shared<kit::Label>();
   label->setFont(kit::Font::systemFontOfSize(12));
-  label->setTextColor(kit::Color::rgb(102, 102, 102));
+  label->setTextColor(palette::kDarkGrey);
   return label;
 }
 

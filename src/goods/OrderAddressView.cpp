@@ -4,6 +4,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Screen.h"
 #include "screen/Lazy.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -53,7 +54,7 @@ const std::shared_ptr<kit::ImageView>& OrderAddressView::phoneIconImageView() {
 }
 
 const std::shared_ptr<kit::Label>& OrderAddressView::addressPhoneLabel() {
-  return lazy(addressPhoneLabel_, [] { return addressLabel(16, kit::Color::rgb(102, 102, 102)); });
+  return lazy(addressPhoneLabel_, [] { return addressLabel(16, palette::kDarkGrey); });
 }
 
 const std::shared_ptr<kit::Label>& OrderAddressView::addressDetailLabel() {

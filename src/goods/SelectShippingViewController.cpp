@@ -7,6 +7,7 @@
 #include "kit/ui/Target.h"
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -24,7 +25,7 @@ void SelectShippingViewController::viewDidLoad() {
 
 void SelectShippingViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   PageStyle::showBar(*this, "选择物流", true);
 }
 

@@ -5,6 +5,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Target.h"
 #include "screen/Lazy.h"
+#include "screen/Palette.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -13,7 +14,7 @@ namespace lz {
 
 namespace {
 
-const kit::Color kSizeChosenColor = kit::Color::rgb(41, 151, 236);
+const kit::Color kSizeChosenColor = palette::kBlue;
 const kit::Color kSizeIdleColor = kit::Color::rgb(237, 237, 237);
 const kit::Color kSizeRuleColor = kit::Color::rgb(224, 224, 224);
 
@@ -103,7 +104,7 @@ const std::shared_ptr<kit::Label>& SelectSizeView::goodsTitleLabel() {
 
 const std::shared_ptr<kit::Label>& SelectSizeView::inventoryLabel() {
   return lazy(inventoryLabel_, [] {
-    auto label = sizeSheetLabel("", kit::Color::rgb(102, 102, 102));
+    auto label = sizeSheetLabel("", palette::kDarkGrey);
     label->setHidden(true);
     return label;
   });

@@ -5,6 +5,7 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "screen/Money.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -29,7 +30,7 @@ ShopCartCollectionViewCell::ShopCartCollectionViewCell()
     : selectButton_(cartImageButton("shopCart_selectNormal")),
       goodsImageView_(std::make_shared<kit::ImageView>()),
       goodsLabel_(cartLabel(16, kit::Color::blackColor())),
-      goodsSizeLabel_(cartLabel(14, kit::Color::rgb(102, 102, 102))),
+      goodsSizeLabel_(cartLabel(14, palette::kDarkGrey)),
       goodsPriceLabel_(cartLabel(14, kit::Color::rgb(232, 59, 52))),
       minButton_(cartImageButton("shopCart_min")),
       quantityLabel_(cartLabel(12, kit::Color::blackColor())),

@@ -17,6 +17,7 @@
 #include "screen/MessageShowView.h"
 #include "screen/Money.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ void ShopCartViewController::viewDidLoad() {
 
 void ShopCartViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setTitle("购物车");
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
   if (!isHome_) setupBackButton();
@@ -153,7 +154,7 @@ const std::shared_ptr<kit::View>& ShopCartViewController::editView() {
 
 const std::shared_ptr<kit::Button>& ShopCartViewController::editSelectAllButton() {
   return lazy(editSelectAllButton_, [this] {
-    auto button = selectAllMark(kit::Color::rgb(102, 102, 102), "shopCart_SelectAll");
+    auto button = selectAllMark(palette::kDarkGrey, "shopCart_SelectAll");
     button->addTarget(this, &ShopCartViewController::editSelectAll, kit::ControlEvent::TouchUpInside);
     return button;
   });
@@ -165,7 +166,7 @@ const std::shared_ptr<kit::Button>& ShopCartViewController::deleteButton() {
     button->setTitle("删除");
     button->setTitleColor(kit::Color::whiteColor());
     button->titleLabel()->setFont(kit::Font::systemFontOfSize(14));
-    button->setBackgroundColor(kit::Color::rgb(78, 146, 227));
+    button->setBackgroundColor(palette::kTab);
     button->setCornerRadius(5);
     button->addTarget(this, &ShopCartViewController::deleteShopCart, kit::ControlEvent::TouchUpInside);
     return button;

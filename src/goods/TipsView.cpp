@@ -3,6 +3,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Screen.h"
 #include "screen/Lazy.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -80,7 +81,7 @@ const std::shared_ptr<kit::Button>& TipsView::backButton() {
     auto button = tipsButton("返回");
     button->setTitleColor(kit::Color::blackColor());
     button->setBorderWidth(1);
-    button->setBorderColor(kit::Color::rgb(153, 153, 153));
+    button->setBorderColor(palette::kGrey);
     return button;
   });
 }

@@ -27,6 +27,7 @@
 #include "screen/Money.h"
 #include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -34,7 +35,7 @@ namespace lz {
 namespace {
 
 const kit::Color kConfirmRed = kit::Color::rgb(232, 59, 52);
-const kit::Color kConfirmGrey = kit::Color::rgb(102, 102, 102);
+const kit::Color kConfirmGrey = palette::kDarkGrey;
 constexpr double kConfirmGap = 10;
 
 std::shared_ptr<kit::View> whitePanel() {
@@ -178,7 +179,7 @@ const std::shared_ptr<kit::TextField>& comfirmOrderViewController::remarkTextFie
     auto field = std::make_shared<kit::TextField>();
     field->setFont(kit::Font::systemFontOfSize(12));
     field->setBorderWidth(1);
-    field->setBorderColor(kit::Color::rgb(153, 153, 153));
+    field->setBorderColor(palette::kGrey);
     field->setCornerRadius(3);
     field->setLeftView(std::make_shared<kit::View>(kit::Rect(0, 0, 10, 30)));
     field->setLeftViewMode(kit::TextFieldViewMode::Always);

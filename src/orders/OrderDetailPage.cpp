@@ -9,6 +9,7 @@
 #include "screen/Lazy.h"
 #include "screen/Links.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -221,7 +222,7 @@ void OrderDetailPage::buildViewTree() {
 
 void OrderDetailPage::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupConfigureView();
 }
 

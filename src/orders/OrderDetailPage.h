@@ -19,6 +19,7 @@
 #include "orders/OrderGoodsInfoView.h"
 #include "orders/records/OrderModel.h"
 #include "screen/BaseViewController.h"
+#include "screen/Palette.h"
 
 #include <memory>
 #include <string>
@@ -28,10 +29,9 @@ namespace lz {
 
 class OrderDetailPage : public BaseViewController, public kit::AlertViewDelegate {
  public:
-  static constexpr kit::Color kPageColor = kit::Color::rgb(241, 241, 241);
   static constexpr kit::Color kLineColor = kit::Color::rgb(212, 212, 212);
-  static constexpr kit::Color kGreyTextColor = kit::Color::rgb(153, 153, 153);
-  static constexpr kit::Color kContactBorderColor = kit::Color::rgb(200, 200, 200);
+  static constexpr kit::Color kGreyTextColor = palette::kGrey;
+  static constexpr kit::Color kContactBorderColor = palette::kIdle;
 
   // Read once, while the view is built; setting them later changes nothing shown.
   const OrderModel& orderModel() const { return orderModel_; }

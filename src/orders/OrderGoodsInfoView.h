@@ -12,6 +12,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 #include "orders/records/OrderGoodsModel.h"
+#include "screen/Palette.h"
 
 #include <memory>
 #include <vector>
@@ -23,7 +24,7 @@ class OrderGoodsInfoView : public kit::View {
   static constexpr double kHeight = 120;
   static constexpr double kImageSize = 100;
   static constexpr double kNameLeft = 115;
-  static constexpr kit::Color kCountColor = kit::Color::rgb(102, 102, 102);
+  static constexpr kit::Color kCountColor = palette::kDarkGrey;
   static constexpr kit::Color kBrandColor = kit::Color::rgb(116, 116, 116);
   static constexpr kit::Color kLineColor = kit::Color::rgb(224, 224, 224);
 

@@ -8,6 +8,7 @@
 #include "orders/MyOrderViewController.h"
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -79,7 +80,7 @@ void OrderListViewController::viewDidLoad() {
 
 void OrderListViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   PageStyle::showBar(*this, "订单管理", true);
 }
 

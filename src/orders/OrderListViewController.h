@@ -12,7 +12,6 @@ namespace lz {
 
 class OrderListViewController : public BaseViewController {
  public:
-  static constexpr kit::Color kPageColor = kit::Color::rgb(241, 241, 241);
   static constexpr double kRowHeight = 50;
 
   kit::RectEdge edgesForExtendedLayout() const override { return kit::RectEdge::None; }

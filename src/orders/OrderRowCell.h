@@ -11,6 +11,7 @@
 #include "kit/ui/TableViewCell.h"
 #include "orders/OrderGoodsInfoView.h"
 #include "orders/records/OrderModel.h"
+#include "screen/Palette.h"
 
 #include <cstddef>
 #include <memory>
@@ -27,7 +28,7 @@ class OrderRowCell : public kit::TableViewCell {
   static constexpr double kButtonHeight = 30;
   static constexpr kit::Color kGreyTextColor = kit::Color::rgb(117, 117, 117);
   static constexpr kit::Color kLineColor = kit::Color::rgb(212, 212, 212);
-  static constexpr kit::Color kGapColor = kit::Color::rgb(241, 241, 241);
+  static constexpr kit::Color kGapColor = palette::kPage;
 
   struct Look {
     std::size_t buttonCount = 2;

@@ -7,6 +7,7 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/CountBadge.h"
 #include "kit/ui/View.h"
+#include "screen/Palette.h"
 
 #include <cstddef>
 #include <functional>
@@ -29,7 +30,7 @@ class OrderStatusStrip : public kit::View {
   static constexpr double kHeight = 40;
   static constexpr double kButtonHeight = 44;
   static constexpr double kTitleSize = 12;
-  static constexpr kit::Color kSelectedColor = kit::Color::rgb(41, 151, 236);
+  static constexpr kit::Color kSelectedColor = palette::kBlue;
   static constexpr kit::Color kBadgeColor = kit::Color::rgb(255, 0, 51);
   static inline const kit::Rect kBadgeFrame{35, 5, 15, 15};
   static constexpr double kIndicatorTop = 35;

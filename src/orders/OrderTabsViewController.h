@@ -22,6 +22,7 @@
 #include "screen/BaseViewController.h"
 #include "screen/InFlightGuard.h"
 #include "screen/PagedList.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 #include <cstddef>
@@ -49,7 +50,7 @@ class OrderTabsViewController : public BaseViewController,
     bool listOnePointUnderStrip = false;
   };
 
-  static constexpr kit::Color kListColor = kit::Color::rgb(241, 241, 241);
+  static constexpr kit::Color kListColor = palette::kPage;
   static constexpr kit::Color kNotLoggedColor = kit::Color::rgb(240, 240, 240);
   static constexpr const char* kLoginButtonColor = "#f875a3";
   static constexpr const char* kEmptyText = "当前没有订单哦~";

@@ -4,6 +4,7 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -31,7 +32,7 @@ std::shared_ptr<ReturnGoodsView> ReturnGoodsView::create(kit::Rect frame) {
 }
 
 ReturnGoodsView::ReturnGoodsView(Passkey, kit::Rect frame) : kit::View(frame) {
-  setBackgroundColor(kPageColor);
+  setBackgroundColor(palette::kPage);
   addSubview(codeTextField());
   addSubview(scanButton());
   addSubview(goodsContentTextField());

@@ -14,7 +14,6 @@ namespace lz {
 
 class ReturnGoodsView : public kit::View {
  public:
-  static constexpr kit::Color kPageColor = kit::Color::rgb(241, 241, 241);
   static constexpr kit::Color kSubmitColor = kit::Color::rgb(40, 151, 237);
 
   // The form with its six parts added and placed; it sets no height of its own (its parts

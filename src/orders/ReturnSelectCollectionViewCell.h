@@ -6,6 +6,7 @@
 #include "kit/foundation/Json.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Label.h"
+#include "screen/Palette.h"
 
 #include <memory>
 
@@ -13,7 +14,7 @@ namespace lz {
 
 class ReturnSelectCollectionViewCell : public kit::CollectionViewCell {
  public:
-  static constexpr kit::Color kCaptionColor = kit::Color::rgb(153, 153, 153);
+  static constexpr kit::Color kCaptionColor = palette::kGrey;
   static constexpr kit::Color kStatusColor = kit::Color::rgb(237, 68, 81);
   static constexpr kit::Color kLineColor = kit::Color::rgb(236, 236, 236);
   static constexpr double kLineTop = 260;

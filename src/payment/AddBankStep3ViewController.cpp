@@ -113,11 +113,7 @@ void AddBankStep3ViewController::sendVerifyCode() {
   const bool sent = road(*this, std::make_shared<GetBankVerifyCodeApi>(phone_))
                         .progress("发送中...")
                         .guardedBy(sendGuard_)
-                        .onReply([](AddBankStep3ViewController& self, GetBankVerifyCodeApi& api) {
-                          if (!api.done()) {
-                            RoadSupport::showRefusal(api.errorMsg());
-                            return;
-                          }
+                        .onDone([](AddBankStep3ViewController& self, GetBankVerifyCodeApi& api) {
                           self.timeSecond_ = VerifyCodeCountdown::kSeconds;
                           self.verifyCode_ = api.verifyVode();
                           self.countdown_.restart(kit::weakFrom(&self).lock());

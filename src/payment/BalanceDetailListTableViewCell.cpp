@@ -3,6 +3,7 @@
 #include "kit/foundation/Value.h"
 #include "kit/ui/ConstraintMaker.h"
 #include "screen/Lazy.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -20,7 +21,7 @@ std::shared_ptr<kit::Label> movementLabel(double fontSize) {
 BalanceDetailListTableViewCell::BalanceDetailListTableViewCell(kit::TableViewCellStyle style,
                                                                std::string reuseIdentifier)
     : kit::TableViewCell(style, std::move(reuseIdentifier)) {
-  setBackgroundColor(kit::Color::rgb(241, 241, 241));
+  setBackgroundColor(palette::kPage);
   auto content = contentView();
   content->addSubview(titleLabel());
   content->addSubview(moneyLabel());

@@ -2,6 +2,7 @@
 
 #include "kit/ui/ConstraintMaker.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
@@ -13,7 +14,7 @@ constexpr double kBindingLabelWidth = 60;
 }  // namespace
 
 void BankBindingForm::showPage(BaseViewController& screen) {
-  screen.view()->setBackgroundColor(PageStyle::kPageColor);
+  screen.view()->setBackgroundColor(palette::kPage);
   PageStyle::showBar(screen, "我的银行卡", true);
 }
 

@@ -15,6 +15,7 @@
 #include "screen/MessageShowView.h"
 #include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ void ChargeViewController::viewDidLoad() {
 void ChargeViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupConfigure();
 }
 

@@ -9,6 +9,7 @@
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -27,7 +28,7 @@ void GetBankDetailViewController::viewDidLoad() {
 
 void GetBankDetailViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupConfigureView();
 }
 

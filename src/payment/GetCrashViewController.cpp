@@ -16,6 +16,7 @@
 #include "screen/Lazy.h"
 #include "screen/NoticeAlert.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ void GetCrashViewController::viewDidLoad() {
 
 void GetCrashViewController::setNaviStyle() {
   setTitle("提现");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
   navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
       kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &GetCrashViewController::backAction));

@@ -16,13 +16,14 @@
 #include "payment/BalanceDetailListTableViewCell.h"
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
 namespace {
 
-const kit::Color kKindChosenColor = kit::Color::rgb(41, 151, 236);
-const kit::Color kKindOtherColor = kit::Color::rgb(153, 153, 153);
+const kit::Color kKindChosenColor = palette::kBlue;
+const kit::Color kKindOtherColor = palette::kGrey;
 constexpr double kKindBarHeight = 44;
 constexpr const char* kKindCodes[] = {"0", "1", "2"};
 

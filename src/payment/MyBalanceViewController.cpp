@@ -17,6 +17,7 @@
 #include "screen/Lazy.h"
 #include "screen/Money.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 
 namespace lz {
@@ -53,7 +54,7 @@ void MyBalanceViewController::viewWillAppear(bool animated) {
 void MyBalanceViewController::setNaviStyle() {
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
   setTitle("我的余额");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   navigationItem()->setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(
       kit::Image::named("back"), kit::BarButtonItemStyle::Plain, this, &MyBalanceViewController::backAction));
   auto detail = std::make_shared<kit::BarButtonItem>("余额明细", kit::BarButtonItemStyle::Plain, this,

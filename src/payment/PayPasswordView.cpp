@@ -4,12 +4,13 @@
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Screen.h"
 #include "screen/Lazy.h"
+#include "screen/Palette.h"
 
 namespace lz {
 
 namespace {
 
-const kit::Color kSheetLineColor = kit::Color::rgb(102, 102, 102);
+const kit::Color kSheetLineColor = palette::kDarkGrey;
 constexpr double kSheetFontSize = 14;
 constexpr double kSheetMargin = 20;
 

@@ -9,6 +9,7 @@
 #include "screen/Lazy.h"
 #include "screen/MessageShowView.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "screen/Road.h"
 #include "screen/VerifyCodeCountdown.h"
 
@@ -40,12 +41,12 @@ void UpdatePayPasswordViewController::viewDidLoad() {
 
 void UpdatePayPasswordViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupConfigureView();
 }
 
 void UpdatePayPasswordViewController::setupConfigureView() {
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   PageStyle::showBar(*this, "修改支付密码");
 }
 
@@ -143,11 +144,7 @@ void UpdatePayPasswordViewController::sendVerifyCode() {
   const bool sent = road(*this, api)
                         .progress("发送中...")
                         .guardedBy(sendGuard_)
-                        .onReply([](UpdatePayPasswordViewController& self, GetPayVerifyCodeApi& reply) {
-                          if (!reply.done()) {
-                            RoadSupport::showRefusal(reply.errorMsg());
-                            return;
-                          }
+                        .onDone([](UpdatePayPasswordViewController& self, GetPayVerifyCodeApi&) {
                           self.timeSecond_ = VerifyCodeCountdown::kSeconds;
                           self.countdown_.restart(kit::weakFrom(&self).lock());
                         })

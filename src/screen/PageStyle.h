@@ -11,6 +11,7 @@
 #include "kit/ui/TextInputTraits.h"
 #include "kit/ui/View.h"
 #include "screen/BaseViewController.h"
+#include "screen/Palette.h"
 
 #include <cstddef>
 #include <memory>
@@ -20,12 +21,11 @@ namespace lz {
 
 class PageStyle {
  public:
-  static constexpr kit::Color kPageColor = kit::Color::rgb(241, 241, 241);
   static constexpr kit::Color kLineColor = kit::Color::rgb(234, 234, 234);
   // The wide action buttons ("登录", "下一步", "完成", ...).
   static constexpr kit::Color kActionColor = kit::Color::rgb(40, 151, 237);
   // The SMS-code button: before any request, while counting down, once live again.
-  static constexpr kit::Color kCodeButtonColor = kit::Color::rgb(41, 151, 236);
+  static constexpr kit::Color kCodeButtonColor = palette::kBlue;
   static constexpr kit::Color kCodeButtonWaitingColor = kit::Color::rgb(195, 195, 195);
   static constexpr kit::Color kCodeButtonAgainColor = kit::Color::rgb(56, 200, 232);
   static constexpr double kFieldHeight = 44;

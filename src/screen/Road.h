@@ -13,7 +13,8 @@
 //
 // What runs on an answer, in order: the progress text goes and the guard is freed; then, when
 // the reply is still wanted (onlyWhile), the screen's callback for it (onReply for any reply;
-// else onDone or onRefused), or for a failed exchange onFailure; then afterAnswer.
+// else onDone or onRefused), or for a failed exchange onFailure; after a refusal or a failure,
+// once its message is shown, onMiss; then afterAnswer.
 #include "kit/net/HttpRequest.h"
 #include "kit/ui/View.h"
 #include "screen/InFlightGuard.h"
@@ -83,6 +84,12 @@ class Road {
     callbacks_.failure = std::move(failure);
     return *this;
   }
+  // After a refusal (one not taken by onReply) or a failure, once its message is shown or the
+  // screen's own onRefused or onFailure has run: a list puts back the page it could not load.
+  Road& onMiss(Answer miss) {
+    callbacks_.miss = std::move(miss);
+    return *this;
+  }
   // The failure message ("网络出错了" unless set; "" shows none).
   Road& failureMessage(std::string text) {
     callbacks_.failureText = std::move(text);
@@ -123,7 +130,7 @@ class Road {
   struct Callbacks {
     std::function<bool()> wanted;
     Reply done, refused, reply;
-    Answer failure, after;
+    Answer failure, miss, after;
     std::string failureText = RoadSupport::kFailureMessage;
 
     void replied(Owner& owner, Api& api) const {
@@ -131,10 +138,13 @@ class Road {
         reply(owner, api);
       } else if (api.done()) {
         if (done) done(owner, api);
-      } else if (refused) {
-        refused(owner, api);
       } else {
-        RoadSupport::showRefusal(api.errorMsg());
+        if (refused) {
+          refused(owner, api);
+        } else {
+          RoadSupport::showRefusal(api.errorMsg());
+        }
+        if (miss) miss(owner);
       }
       if (after) after(owner);
     }
@@ -144,6 +154,7 @@ class Road {
       } else {
         RoadSupport::showFailure(failureText);
       }
+      if (miss) miss(owner);
       if (after) after(owner);
     }
   };

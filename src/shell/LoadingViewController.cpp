@@ -1,4 +1,5 @@
 #include "shell/LoadingViewController.h"
+#include "screen/Palette.h"
 
 #include "account/FindPasswordViewController.h"
 #include "account/LoginViewController.h"
@@ -48,7 +49,7 @@ std::shared_ptr<kit::Button> LoadingViewController::makeButton(const char* title
 std::shared_ptr<kit::Button> LoadingViewController::loginBtn() {
   return lazy(loginBtn_, [&] {
     auto made = makeButton("登录", &LoadingViewController::loginBtnDidClick);
-    made->setBackgroundColor(kit::Color::rgb(41, 151, 236));
+    made->setBackgroundColor(palette::kBlue);
     made->setCornerRadius(5);
     return made;
   });

@@ -1,4 +1,5 @@
 #include "shell/TabbarController.h"
+#include "screen/Palette.h"
 
 #include "content/HomeViewController.h"
 #include "content/MineViewController.h"
@@ -29,7 +30,7 @@ constexpr std::array<Tab, 4> kTabs{{
     {"个人中心", "tabbar_me", "tabbar_me_selected"},
 }};
 
-constexpr kit::Color kSelectedColor = kit::Color::rgb(78, 146, 227);
+constexpr kit::Color kSelectedColor = palette::kTab;
 
 void setItemAppearance() {
   auto& item = kit::TabBarItem::appearance();

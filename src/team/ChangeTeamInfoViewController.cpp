@@ -1,4 +1,5 @@
 #include "team/ChangeTeamInfoViewController.h"
+#include "screen/Palette.h"
 
 #include "api/TeamRequests.h"
 #include "kit/foundation/Value.h"
@@ -41,7 +42,7 @@ void ChangeTeamInfoViewController::viewWillAppear(bool animated) {
 
 void ChangeTeamInfoViewController::setupConfigureView() {
   setTitle("申请更换团队");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
 }
 
@@ -148,7 +149,7 @@ const std::shared_ptr<kit::ScrollView>& ChangeTeamInfoViewController::scrollView
 const std::shared_ptr<kit::View>& ChangeTeamInfoViewController::containerView() {
   return lazy(containerView_, [] {
     auto made = std::make_shared<kit::View>();
-    made->setBackgroundColor(PageStyle::kPageColor);
+    made->setBackgroundColor(palette::kPage);
     made->setUserInteractionEnabled(true);
     return made;
   });

@@ -1,4 +1,5 @@
 #include "team/ChangeTeamViewController.h"
+#include "screen/Palette.h"
 
 #include "api/TeamRequests.h"
 #include "kit/media/Image.h"
@@ -28,7 +29,7 @@ void ChangeTeamViewController::viewWillAppear(bool animated) {
 
 void ChangeTeamViewController::setupConfigureView() {
   setTitle("申请更换团队");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
 }
 

@@ -1,4 +1,5 @@
 #include "team/InventoryViewController.h"
+#include "screen/Palette.h"
 
 #include "api/TeamRequests.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -43,7 +44,7 @@ void InventoryViewController::viewDidLoad() {
 
 void InventoryViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
   setTitle("查看库存");
 }

@@ -1,4 +1,5 @@
 #include "team/MyScoreViewController.h"
+#include "screen/Palette.h"
 
 #include "api/TeamRequests.h"
 #include "kit/foundation/Value.h"
@@ -50,7 +51,7 @@ void MyScoreViewController::viewWillAppear(bool animated) {
 
 void MyScoreViewController::setupConfigureView() {
   PageStyle::showBar(*this, "我的评分");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
 }
 
 void MyScoreViewController::selectDateAction() {
@@ -77,14 +78,7 @@ void MyScoreViewController::loadData() {
         self.starRateView()->setScorePercent(kit::value::doubleValue(kit::field(result, "average")) / 5);
         self.shown_ = asked;
       })
-      .onRefused([](MyScoreViewController& self, GetMyScoreApi& api) {
-        RoadSupport::showRefusal(api.errorMsg());
-        self.goBackTo(self.shown_);
-      })
-      .onFailure([](MyScoreViewController& self) {
-        RoadSupport::showFailure(RoadSupport::kFailureMessage);
-        self.goBackTo(self.shown_);
-      })
+      .onMiss([](MyScoreViewController& self) { self.goBackTo(self.shown_); })
       .start();
 }
 

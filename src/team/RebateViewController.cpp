@@ -1,4 +1,5 @@
 #include "team/RebateViewController.h"
+#include "screen/Palette.h"
 
 #include "api/TeamRequests.h"
 #include "kit/foundation/Value.h"
@@ -40,7 +41,7 @@ void RebateViewController::viewDidLoad() {
 void RebateViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   PageStyle::showBar(*this, "下级返利");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
 }
 
 void RebateViewController::layoutPageSubviews() {
@@ -74,12 +75,7 @@ void RebateViewController::loadPage(const RebateList::Page& page) {
         self.list_.apply(page, TeamStyle::dataRows(api.result()));
         self.rebateTableView()->reloadData();
       })
-      .onRefused([page](RebateViewController& self, GetRebateListApi& api) {
-        RoadSupport::showRefusal(api.errorMsg());
-        if (self.list_.missed(page)) self.rebateTableView()->reloadData();
-      })
-      .onFailure([page](RebateViewController& self) {
-        RoadSupport::showFailure(RoadSupport::kFailureMessage);
+      .onMiss([page](RebateViewController& self) {
         if (self.list_.missed(page)) self.rebateTableView()->reloadData();
       })
       .start();

@@ -1,4 +1,5 @@
 #include "team/ResultsVC.h"
+#include "screen/Palette.h"
 
 #include "api/TeamRequests.h"
 #include "kit/foundation/Clock.h"
@@ -38,7 +39,7 @@ void ResultsVC::viewDidLoad() {
 
 void ResultsVC::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
   setTitle("业绩报表");
 }

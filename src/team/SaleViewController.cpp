@@ -1,4 +1,5 @@
 #include "team/SaleViewController.h"
+#include "screen/Palette.h"
 
 #include "api/TeamRequests.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -46,7 +47,7 @@ void SaleViewController::viewDidLoad() {
 
 void SaleViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
   setTitle("终端销售");
   month_.clear();
@@ -151,12 +152,7 @@ void SaleViewController::loadSaleDataWithMonth(const std::string& month, const L
         self.logList_.apply(page, TeamStyle::dataRows(api.result()));
         self.saleLogTableView()->reloadData();
       })
-      .onRefused([page](SaleViewController& self, SaleLogsApi& api) {
-        RoadSupport::showRefusal(api.errorMsg());
-        if (self.logList_.missed(page)) self.saleLogTableView()->reloadData();
-      })
-      .onFailure([page](SaleViewController& self) {
-        RoadSupport::showFailure(RoadSupport::kFailureMessage);
+      .onMiss([page](SaleViewController& self) {
         if (self.logList_.missed(page)) self.saleLogTableView()->reloadData();
       })
       .start();

@@ -1,4 +1,5 @@
 #include "team/ScoreViewController.h"
+#include "screen/Palette.h"
 
 #include "api/TeamRequests.h"
 #include "kit/foundation/Value.h"
@@ -46,7 +47,7 @@ void ScoreViewController::viewWillAppear(bool animated) {
 
 void ScoreViewController::setupConfigureView() {
   PageStyle::showBar(*this, "上级打分");
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   navigationItem()->setRightBarButtonItem(std::make_shared<kit::BarButtonItem>(
       "申请更换团队", kit::BarButtonItemStyle::Plain, this, &ScoreViewController::changeTeamAction));
 }
@@ -152,7 +153,7 @@ const std::shared_ptr<kit::ScrollView>& ScoreViewController::scrollView() {
 const std::shared_ptr<kit::View>& ScoreViewController::containerView() {
   return lazy(containerView_, [] {
     auto made = std::make_shared<kit::View>();
-    made->setBackgroundColor(PageStyle::kPageColor);
+    made->setBackgroundColor(palette::kPage);
     return made;
   });
 }
@@ -178,7 +179,7 @@ const std::shared_ptr<kit::Label>& ScoreViewController::scoreLabel() {
 }
 
 const std::shared_ptr<kit::View>& ScoreViewController::line2View() {
-  return lazy(line2View_, [] { return TeamStyle::line(kit::Color::rgb(102, 102, 102)); });
+  return lazy(line2View_, [] { return TeamStyle::line(palette::kDarkGrey); });
 }
 
 // Full at first; the screen hears its changes only after that, so the start reports nothing.
@@ -198,7 +199,7 @@ const std::shared_ptr<kit::PlaceholderTextArea>& ScoreViewController::evaluateTe
     auto made = std::make_shared<kit::PlaceholderTextArea>();
     made->setPlaceholder("请在此输入对上级的评价");
     made->setBorderWidth(1);
-    made->setBorderColor(PageStyle::kPageColor);
+    made->setBorderColor(palette::kPage);
     made->setCornerRadius(5);
     return made;
   });

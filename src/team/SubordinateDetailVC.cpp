@@ -1,4 +1,5 @@
 #include "team/SubordinateDetailVC.h"
+#include "screen/Palette.h"
 
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -44,7 +45,7 @@ void SubordinateDetailVC::viewDidLoad() {
 
 void SubordinateDetailVC::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
   setTitle(title());
 }
@@ -100,7 +101,7 @@ void SubordinateDetailVC::showAction() {
 const std::shared_ptr<kit::Button>& SubordinateDetailVC::showButton() {
   return lazy(showButton_, [&] {
     auto made = std::make_shared<kit::Button>();
-    made->setBackgroundColor(kit::Color::rgb(41, 151, 236));
+    made->setBackgroundColor(palette::kBlue);
     made->setCornerRadius(3);
     made->titleLabel()->setFont(kit::Font::systemFontOfSize(14));
     made->setTitle("点击显示更多资料", kit::ControlState::Normal);

@@ -18,6 +18,7 @@
 #include "screen/Lazy.h"
 #include "screen/PageStyle.h"
 #include "screen/PagedList.h"
+#include "screen/Palette.h"
 #include "team/SubordinateDetailVC.h"
 
 #include <memory>
@@ -44,7 +45,7 @@ class SubordinateListVC : public BaseViewController,
 
   void viewWillAppear(bool animated) override {
     BaseViewController::viewWillAppear(animated);
-    view()->setBackgroundColor(PageStyle::kPageColor);
+    view()->setBackgroundColor(palette::kPage);
     setupBackButton();
     setTitle(listTitle());
   }

@@ -1,4 +1,5 @@
 #include "team/SubordinateStockViewController.h"
+#include "screen/Palette.h"
 
 #include "api/TeamRequests.h"
 #include "app/records/SessionStore.h"
@@ -18,7 +19,7 @@ void SubordinateStockViewController::viewDidLoad() {
 
 void SubordinateStockViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
   setTitle(isParent_ ? "我的直属下级库存" : "其他进货下级库存");
 }
@@ -32,7 +33,7 @@ void SubordinateStockViewController::layoutPageSubviews() {
 const std::shared_ptr<kit::TableView>& SubordinateStockViewController::stockTableView() {
   return lazy(stockTableView_, [&] {
     auto table = std::make_shared<kit::TableView>(kit::Rect(), kit::TableViewStyle::Plain);
-    table->setBackgroundColor(PageStyle::kPageColor);
+    table->setBackgroundColor(palette::kPage);
     table->setDelegate(kit::weakFrom(this));
     table->setDataSource(kit::weakFrom(this));
     table->setSeparatorStyle(kit::TableViewCellSeparatorStyle::None);

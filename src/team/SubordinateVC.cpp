@@ -1,4 +1,5 @@
 #include "team/SubordinateVC.h"
+#include "screen/Palette.h"
 
 #include "api/TeamRequests.h"
 #include "kit/foundation/Value.h"
@@ -35,7 +36,7 @@ void SubordinateVC::viewWillAppear(bool animated) {
       {{"image", "tuijianxiaji_icon"}, {"text", InviteSubordinateVC::kTitle}},
       {{"image", "fenxiaoxiaji_icon"}, {"text", DistributionSubordinateVC::kTitle}},
   };
-  view()->setBackgroundColor(PageStyle::kPageColor);
+  view()->setBackgroundColor(palette::kPage);
   setupBackButton();
   setTitle("我的下级");
 }

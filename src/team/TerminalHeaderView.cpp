@@ -1,4 +1,5 @@
 #include "team/TerminalHeaderView.h"
+#include "screen/Palette.h"
 
 #include "kit/ui/ConstraintMaker.h"
 #include "kit/ui/Font.h"
@@ -112,7 +113,7 @@ const std::shared_ptr<kit::Button>& TerminalHeaderView::searchButton() {
     made->setTitle("商品扫描");
     made->setTitleColor(kit::Color::whiteColor());
     made->titleLabel()->setFont(kit::Font::systemFontOfSize(kTerminalFontSize));
-    made->setBackgroundColor(kit::Color::rgb(41, 151, 236));
+    made->setBackgroundColor(palette::kBlue);
     made->setCornerRadius(3);
     return made;
   });

@@ -1,4 +1,5 @@
 #include "team/TerminalTableViewCell.h"
+#include "screen/Palette.h"
 
 #include "kit/foundation/Value.h"
 #include "kit/media/Image.h"
@@ -15,7 +16,7 @@ namespace lz {
 
 namespace {
 
-constexpr kit::Color kTerminalGreyText = kit::Color::rgb(102, 102, 102);
+constexpr kit::Color kTerminalGreyText = palette::kDarkGrey;
 
 std::shared_ptr<kit::Label> terminalLabel(const char* text, double size, kit::Color color) {
   auto made = TeamStyle::label(text, size);

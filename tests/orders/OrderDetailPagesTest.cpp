@@ -4,6 +4,7 @@
 #include "kit/ui/Application.h"
 #include "orders/MyChildOrderDetailViewController.h"
 #include "orders/MyOrderDetailViewController.h"
+#include "screen/Palette.h"
 
 namespace lz::test {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(OrderDetailPagesTest, TheDetailRecordFillsTheInformationOnceAndMissingKey
     SCOPED_TRACE(c.what);
     auto page = openDetail<MyOrderDetailViewController>(orderWithLines(1), c.detail);
     EXPECT_EQ(page->title(), "订单详情");
-    EXPECT_EQ(page->view()->backgroundColor(), OrderDetailPage::kPageColor);
+    EXPECT_EQ(page->view()->backgroundColor(), lz::palette::kPage);
     EXPECT_EQ(informationTexts(*page), c.texts);
     EXPECT_EQ(page->dateLabel()->text(), "2016-05-01 10:00:00");
     page->setOrderDetailDict(kit::Json{{"order_sn", "其他"}});

@@ -3,6 +3,7 @@
 #include "orders/MyChildOrderViewController.h"
 #include "orders/MyOrderViewController.h"
 #include "orders/OrderListViewController.h"
+#include "screen/Palette.h"
 
 namespace lz::test {
 namespace {
@@ -16,7 +17,7 @@ TEST_F(OrderListViewControllerTest, EachRowOpensANewListAtItsFirstTab) {
   reply("GET", "order/child", page(kit::Json::array()));
   auto hub = open<OrderListViewController>();
   EXPECT_EQ(hub->title(), "订单管理");
-  EXPECT_EQ(hub->view()->backgroundColor(), OrderListViewController::kPageColor);
+  EXPECT_EQ(hub->view()->backgroundColor(), lz::palette::kPage);
   EXPECT_TRUE(server_.requests().empty()) << "the hub asks for nothing";
 
   std::shared_ptr<kit::ViewController> firstOwn;

@@ -8,6 +8,7 @@
 #include "screen/ReplyGeneration.h"
 #include "support/ScreenTest.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ class CardRemovalScreen : public BaseViewController {
       });
     }
     if (!failureText_.empty()) sending.failureMessage(failureText_);
+    if (missStep_) sending.onMiss([](CardRemovalScreen& self) { self.missStep_(self); });
     sent_.push_back(sending.start());
   }
 
@@ -47,6 +49,7 @@ class CardRemovalScreen : public BaseViewController {
   InFlightGuard removeGuard_;
   bool refusedHere_ = false;
   std::string failureText_;
+  std::function<void(CardRemovalScreen&)> missStep_;
   std::vector<std::string> seen_;
   std::vector<bool> sent_;
 };
@@ -105,6 +108,37 @@ TEST_F(RoadTest, RefusalsAndFailuresAreToldUnlessTheScreenTakesThem) {
     EXPECT_EQ(screen->seen_, c.seen);
     EXPECT_EQ(driver_.messages(), c.messages);
     EXPECT_EQ(driver_.progressText(), std::nullopt);
+    driver_.advance(5);  // the message views fade
+  }
+}
+
+TEST_F(RoadTest, TheMissStepRunsAfterTheMessageOfARefusalOrAFailure) {
+  struct Case {
+    const char* name;
+    int status;
+    kit::Json body;
+    bool refusedHere;
+    std::vector<std::string> seen;
+  };
+  const kit::Json refusal = {{"done", false}, {"error", {{"message", "银行卡不存在"}}}};
+  const Case cases[] = {
+      {"refusal", 200, refusal, false, {"miss after 银行卡不存在"}},
+      {"failed exchange", 500, refusal, false, {"miss after 网络出错了"}},
+      {"refusal taken by the screen", 200, refusal, true, {"refused 银行卡不存在", "miss after nothing"}},
+      {"done", 200, {{"done", true}}, false, {"done 42"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.replyJson("POST", apiPrefix_ + "userBank/del", c.body, c.status);
+    auto screen = openScreen();
+    screen->refusedHere_ = c.refusedHere;
+    screen->missStep_ = [this](CardRemovalScreen& self) {
+      const auto shown = driver_.messages();
+      self.seen_.push_back("miss after " + (shown.empty() ? std::string("nothing") : shown.back()));
+    };
+    ASSERT_TRUE(driver_.tap("删除"));
+    settle();
+    EXPECT_EQ(screen->seen_, c.seen);
     driver_.advance(5);  // the message views fade
   }
 }

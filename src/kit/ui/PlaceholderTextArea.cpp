@@ -29,6 +29,7 @@ const std::string& PlaceholderTextArea::placeholder() const { return placeholder
 
 void PlaceholderTextArea::setPlaceholder(std::string placeholder) {
   placeholderLabel_->setText(std::move(placeholder));
+  placePlaceholder();
   setNeedsLayout();
 }
 
@@ -42,9 +43,15 @@ void PlaceholderTextArea::setText(std::string text) {
   refreshPlaceholder();
 }
 
+void PlaceholderTextArea::setAttributedText(AttributedString text) {
+  TextView::setAttributedText(std::move(text));
+  refreshPlaceholder();
+}
+
 void PlaceholderTextArea::setFont(Font font) {
   TextView::setFont(font);
   placeholderLabel_->setFont(font);
+  placePlaceholder();
   setNeedsLayout();
 }
 
@@ -53,11 +60,20 @@ void PlaceholderTextArea::refreshPlaceholder() { placeholderLabel_->setHidden(!t
 void PlaceholderTextArea::layoutSubviews() {
   TextView::layoutSubviews();
   refreshPlaceholder();  // also catches text set through a plain TextView pointer
+  placePlaceholder();
+}
+
+Rect PlaceholderTextArea::placeholderSlot() const {
   const EdgeInsets inset = textContainerInset();
   const double width = std::max(0.0, bounds().width() - inset.left - inset.right - 2 * kTextInsetX);
-  placeholderLabel_->setPreferredMaxLayoutWidth(width);
-  const Size fitted = placeholderLabel_->sizeThatFits(Size{width, 0});
-  placeholderLabel_->setFrame(Rect(inset.left + kTextInsetX, inset.top, width, fitted.height));
+  return Rect(inset.left + kTextInsetX, inset.top, width, 0);
+}
+
+void PlaceholderTextArea::placePlaceholder() {
+  const Rect slot = placeholderSlot();
+  placeholderLabel_->setPreferredMaxLayoutWidth(slot.width());
+  const Size fitted = placeholderLabel_->sizeThatFits(Size{slot.width(), 0});
+  placeholderLabel_->setFrame(Rect(slot.x(), slot.y(), slot.width(), fitted.height));
 }
 
 }  // namespace kit

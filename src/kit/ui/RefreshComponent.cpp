@@ -79,6 +79,21 @@ void RefreshComponent::startRefreshing() {
   });
 }
 
+void RefreshComponent::followPull(const ScrollView& scrollView, ScrollEvent event, bool pastStrip) {
+  switch (event) {
+    case ScrollEvent::DidScroll:
+      if (!scrollView.isDragging()) return;
+      if (state() == RefreshState::Idle && pastStrip) setState(RefreshState::Pulling);
+      if (state() == RefreshState::Pulling && !pastStrip) setState(RefreshState::Idle);
+      break;
+    case ScrollEvent::DidEndDragging:
+      if (state() == RefreshState::Pulling) startRefreshing();
+      break;
+    case ScrollEvent::WillBeginDragging:
+      break;
+  }
+}
+
 void RefreshComponent::setState(RefreshState state) {
   if (state == state_) return;
   state_ = state;

@@ -103,6 +103,9 @@ class RefreshComponent : public View {
   const EdgeInsets& roomTaken() const { return room_; }
   // Enters Refreshing now and schedules the action.
   void startRefreshing();
+  // The pull a finger makes: dragged past the strip is Pulling, back short of it Idle again,
+  // and let go while Pulling starts the refresh.
+  void followPull(const ScrollView& scrollView, ScrollEvent event, bool pastStrip);
 
  private:
   void observe(const std::shared_ptr<ScrollView>& scrollView);

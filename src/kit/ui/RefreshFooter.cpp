@@ -50,19 +50,7 @@ void RefreshFooter::automaticChanged(ScrollView& scrollView, ScrollEvent event) 
 
 void RefreshFooter::pullPastEndChanged(ScrollView& scrollView, ScrollEvent event) {
   if (isRefreshing()) return;
-  const bool pastStrip = scrollView.contentOffset().y - endOffset(scrollView) >= kHeight;
-  switch (event) {
-    case ScrollEvent::DidScroll:
-      if (!scrollView.isDragging()) return;
-      if (state() == RefreshState::Idle && pastStrip) setState(RefreshState::Pulling);
-      if (state() == RefreshState::Pulling && !pastStrip) setState(RefreshState::Idle);
-      break;
-    case ScrollEvent::DidEndDragging:
-      if (state() == RefreshState::Pulling) startRefreshing();
-      break;
-    case ScrollEvent::WillBeginDragging:
-      break;
-  }
+  followPull(scrollView, event, scrollView.contentOffset().y - endOffset(scrollView) >= kHeight);
 }
 
 Rect RefreshFooter::placement(const ScrollView& scrollView) const {

@@ -18,19 +18,7 @@ void RefreshHeader::scrollViewChanged(ScrollView& scrollView, ScrollEvent event)
   if (isHidden() || isRefreshing()) return;
   // How far the rows are pulled below their resting place.
   const double pulled = scrollView.minimumContentOffset().y - scrollView.contentOffset().y;
-  const bool pastStrip = pulled >= kHeight;
-  switch (event) {
-    case ScrollEvent::DidScroll:
-      if (!scrollView.isDragging()) return;
-      if (state() == RefreshState::Idle && pastStrip) setState(RefreshState::Pulling);
-      if (state() == RefreshState::Pulling && !pastStrip) setState(RefreshState::Idle);
-      break;
-    case ScrollEvent::DidEndDragging:
-      if (state() == RefreshState::Pulling) startRefreshing();
-      break;
-    case ScrollEvent::WillBeginDragging:
-      break;
-  }
+  followPull(scrollView, event, pulled >= kHeight);
 }
 
 Rect RefreshHeader::placement(const ScrollView& scrollView) const {

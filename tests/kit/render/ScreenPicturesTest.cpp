@@ -17,6 +17,7 @@
 #include "kit/ui/Window.h"
 #include "screen/BaseNavigationController.h"
 #include "screen/PageStyle.h"
+#include "screen/Palette.h"
 #include "shell/LoadingViewController.h"
 #include "support/ScreenDriver.h"
 
@@ -143,7 +144,7 @@ TEST_F(ScreenPicturesTest, LoginScreenShowsItsBarFieldsAndButtons) {
   expectTitleOn(canvas, *login->loginButton(), isWhite);
   expectTitleOn(canvas, *login->forgetButton(),
                 [](const Color& c) { return c.red255() < 160 && std::abs(c.red255() - c.blue255()) < 4; });
-  EXPECT_TRUE(near(canvas.colorAt({5, inWindow(*login->loginButton()).maxY() + 60}), lz::PageStyle::kPageColor, 2));
+  EXPECT_TRUE(near(canvas.colorAt({5, inWindow(*login->loginButton()).maxY() + 60}), lz::palette::kPage, 2));
 }
 
 TEST_F(ScreenPicturesTest, TypingShowsTheTextTheSecureDotsTheCaretAndTheKeyboard) {
