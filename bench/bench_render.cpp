@@ -213,12 +213,7 @@ class BenchSampleApp {
   }
 
   void settle() {
-    auto& client = kit::HttpClient::shared();
-    for (int round = 0; round < 20; ++round) {
-      kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 5);
-      driver_.pump();
-      if (client.isIdle() && kit::RunLoop::main().pendingTaskCount() == 0) return;
-    }
+    driver_.settleExchanges();
   }
   // Lets what moves come to rest and the message views fade.
   void quiet() {

@@ -99,12 +99,7 @@ class JourneyTest : public ::testing::Test {
 
   // Turns the main loop until every exchange is over and what its callbacks started has run.
   void settle() {
-    auto& client = kit::HttpClient::shared();
-    for (int round = 0; round < 20; ++round) {
-      kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 5);
-      driver_.pump();
-      if (client.isIdle() && kit::RunLoop::main().pendingTaskCount() == 0) return;
-    }
+    driver_.settleExchanges();
   }
 
   // The app as it starts for a session without a token: the welcome screen.

@@ -112,6 +112,15 @@ void ScreenDriver::pump() {
   }
 }
 
+void ScreenDriver::settleExchanges() {
+  auto& client = kit::HttpClient::shared();
+  for (int round = 0; round < 20; ++round) {
+    kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 5);
+    pump();
+    if (client.isIdle() && kit::RunLoop::main().pendingTaskCount() == 0) return;
+  }
+}
+
 void ScreenDriver::advance(double seconds) {
   kit::RunLoop::main().advance(seconds);
   pump();

@@ -53,6 +53,9 @@ class ScreenDriver {
   void pump();
   // Moves the manual clock on, firing timers and animation completions on the way.
   void advance(double seconds);
+  // Turns the main loop until every exchange of the shared client is over and what its
+  // callbacks started has run.
+  void settleExchanges();
 
   // --- Finding what is shown (views on the window that are not hidden and not transparent,
   // or still fading out; the topmost first).

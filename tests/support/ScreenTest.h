@@ -74,12 +74,7 @@ class ScreenTest : public ::testing::Test {
   // Turns the main loop until every exchange is over and its callbacks (and what they
   // started) have run.
   void settle() {
-    auto& client = kit::HttpClient::shared();
-    for (int round = 0; round < 20; ++round) {
-      kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 5);
-      driver_.pump();
-      if (client.isIdle() && kit::RunLoop::main().pendingTaskCount() == 0) return;
-    }
+    driver_.settleExchanges();
   }
   // The same while `held` exchanges wait for their held replies (TestServer::Reply::held):
   // those have reached the server, and every other exchange is over and its callbacks ran.

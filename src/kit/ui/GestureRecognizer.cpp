@@ -13,9 +13,8 @@ Point GestureRecognizer::locationInView(const View* view) const {
   return view->convertPointFromView(location_, nullptr);
 }
 
-bool GestureRecognizer::mayBegin(Point pointInWindow, View& touched) {
+bool GestureRecognizer::accepts(Point pointInWindow, View& touched) {
   if (!enabled_) return false;
-  auto self = shared_from_this();
   auto d = delegate();
   if (d && !d->gestureRecognizerShouldReceiveTouch(*this, touched)) return false;
   location_ = pointInWindow;
@@ -23,20 +22,19 @@ bool GestureRecognizer::mayBegin(Point pointInWindow, View& touched) {
     state_ = GestureState::Failed;
     return false;
   }
+  return true;
+}
+
+bool GestureRecognizer::mayBegin(Point pointInWindow, View& touched) {
+  auto self = shared_from_this();
+  if (!accepts(pointInWindow, touched)) return false;
   state_ = GestureState::Possible;
   return true;
 }
 
 bool GestureRecognizer::recognize(Point pointInWindow, View& touched) {
-  if (!enabled_) return false;
   auto self = shared_from_this();  // a target may detach this recogniser
-  auto d = delegate();
-  if (d && !d->gestureRecognizerShouldReceiveTouch(*this, touched)) return false;
-  location_ = pointInWindow;
-  if (d && !d->gestureRecognizerShouldBegin(*this)) {
-    state_ = GestureState::Failed;
-    return false;
-  }
+  if (!accepts(pointInWindow, touched)) return false;
   state_ = GestureState::Ended;
   auto targets = targets_;
   for (auto& entry : targets) {

@@ -90,6 +90,8 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
 
  private:
   friend class View;
+  // Enabled, and the delegate lets it receive the touch and begin (else it has failed).
+  bool accepts(Point pointInWindow, View& touched);
   void removeTargetIdentity(const void* identity);
   struct Entry {
     const void* target;
