@@ -2,7 +2,7 @@
 # Draws every screen a person reaches in the app, walked on the sample server, at scale 2
 # into a folder (one PNG per screen, "<group>-<nn>-<screen>.png"), and the contact sheets of
 # them into docs/screens (one per group; docs/screens.md shows them). Installs what it needs
-# first. Not part of CI.
+# first. CI builds the tour and walks two of its groups twice (screen_tour_draws_alike_twice).
 #
 #   ./scripts/screens.sh [FOLDER]     FOLDER defaults to build/screens
 set -euo pipefail
