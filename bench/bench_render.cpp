@@ -51,6 +51,7 @@
 #include "shell/LoadingViewController.h"
 #include "shell/ShellRoutes.h"
 #include "shell/TabbarController.h"
+#include "support/ProfileMenu.h"
 #include "support/ScreenDriver.h"
 #include "support/sample/SampleSeed.h"
 #include "support/sample/SampleServer.h"
@@ -263,19 +264,9 @@ class BenchSampleApp {
   bool openProfileRow(const std::string& title) {
     auto profile = showTab<lz::MineViewController>(3);
     if (!profile) return false;
-    const auto& sections = profile->dataArray();
-    for (std::size_t section = 0; section < sections.size(); ++section) {
-      for (std::size_t row = 0; row < sections[section].size(); ++row) {
-        if (sections[section][row].text != title) continue;
-        const auto path = kit::IndexPath::forRow(static_cast<long>(row), static_cast<long>(section));
-        profile->mineTableView()->scrollToRowAtIndexPath(path, kit::TableViewScrollPosition::Middle, false);
-        driver_.pump();
-        const bool tapped = driver_.tap(profile->mineTableView()->cellForRowAtIndexPath(path));
-        settle();
-        return tapped;
-      }
-    }
-    return false;
+    const bool tapped = lz::test::tapProfileMenuRow(driver_, *profile, title);
+    settle();
+    return tapped;
   }
 
  private:

@@ -44,6 +44,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/ShellRoutes.h"
 #include "shell/TabbarController.h"
+#include "support/ProfileMenu.h"
 #include "support/ScreenDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/sample/SampleServer.h"
@@ -150,20 +151,8 @@ class JourneyTest : public ::testing::Test {
   void openProfileRow(const std::string& title) {
     auto profile = showTabRoot<MineViewController>(kProfileTab);
     ASSERT_TRUE(profile) << "no profile tab";
-    auto menu = profile->mineTableView();
-    const auto& sections = profile->dataArray();
-    for (std::size_t section = 0; section < sections.size(); ++section) {
-      for (std::size_t row = 0; row < sections[section].size(); ++row) {
-        if (sections[section][row].text != title) continue;
-        const auto path = kit::IndexPath::forRow(static_cast<long>(row), static_cast<long>(section));
-        menu->scrollToRowAtIndexPath(path, kit::TableViewScrollPosition::Middle, false);
-        driver_.pump();
-        ASSERT_TRUE(driver_.tap(menu->cellForRowAtIndexPath(path))) << title;
-        settle();
-        return;
-      }
-    }
-    FAIL() << "no row " << title;
+    ASSERT_TRUE(tapProfileMenuRow(driver_, *profile, title)) << "no row " << title;
+    settle();
   }
 
   // Taps one of the order shortcuts of the profile tab's head (`&MineHeadView::waitBtn`, ...).
