@@ -119,30 +119,39 @@ TEST_F(QuemingViewControllerTest, BridgeLinksOnAPageFromElsewhereDoNothing) {
 TEST_F(QuemingViewControllerTest, ThePartnerPageIsTheOneItWasRedirectedToAndItsLinksActOnlyUnderTheBase) {
   // "localhost" names this same server as another host.
   const std::string otherHost = "http://localhost:" + std::to_string(server_.port());
-  const std::string chargePage = "<a href=\"lz:charge:EVIL\">充值</a>";
-  server_.reply("GET", "/evil.html", TestServer::Reply{200, "text/html", chargePage, 0});
-  reply("GET", "partner/evil.html", TestServer::Reply{200, "text/html", chargePage, 0});
-  reply("GET", "partner/home/", TestServer::Reply{200, "text/html", "<a href=\"lz:charge:T\">充值</a>", 0});
+  const std::string linksPage =
+      "<a href=\"lz:charge:T\">充值</a><a href=\"lz:WeiXinShare&k1=A=B&k2=C&k3=D&k4=E&k5=F&k6=G\">分享</a>";
+  server_.reply("GET", "/evil.html", TestServer::Reply{200, "text/html", linksPage, 0});
+  // Every other page below the base, however its path reads.
+  server_.handleUnder("GET", apiPrefix_ + "partner/", [linksPage](const TestServer::Request&) {
+    return TestServer::Reply{200, "text/html", linksPage, 0};
+  });
   struct Case {
     std::string target;
-    bool pays;
+    bool trusted;
   };
+  // A server that merges "//" before removing dot segments serves the escaped ones from
+  // outside the base.
   const Case cases[] = {
       {otherHost + "/evil.html", false},
       {otherHost + apiPrefix_ + "partner/evil.html", false},
+      {apiUrl("partner/x//%2e%2e/%2e%2e/evil.html"), false},
+      {apiUrl("partner//%2E%2E/evil.html"), false},
+      {apiUrl("partner/x///%2e%2e/%2e%2e/%2e%2e/evil.html"), false},
       {apiUrl("partner/home/"), true},
+      {apiUrl("partner/x//home.html"), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     sdk::AlipayClient::shared().reset();
+    sdk::ShareSheet::shared().reset();
     reply("GET", "partner/", TestServer::Reply{302, "text/html", "", 0, {{"Location", c.target}}});
     auto screen = open<QuemingViewController>();
     EXPECT_EQ(screen->webView()->pageUrl(), c.target);
     follow(*screen, "充值");
-    const std::vector<std::string> orders = c.pays ? std::vector<std::string>{"T"} : std::vector<std::string>{};
-    std::vector<std::string> paidOrders;
-    for (const auto& payment : payments()) paidOrders.push_back(payment.orderString);
-    EXPECT_EQ(paidOrders, orders);
+    follow(*screen, "分享");
+    EXPECT_EQ(payments().size(), c.trusted ? 1u : 0u);
+    EXPECT_EQ(shares().size(), c.trusted ? 1u : 0u);
   }
 }
 

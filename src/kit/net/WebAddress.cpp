@@ -65,16 +65,21 @@ std::optional<std::string> decodeUnreserved(std::string_view path) {
   return out;
 }
 
-// Whether a segment is "." or ".." followed by parameters, which some servers read as the
-// dot segment itself.
-bool hasDotSegmentWithParameters(std::string_view path) {
-  std::size_t start = 0;
+bool isDotSegment(std::string_view segment) { return segment == "." || segment == ".."; }
+
+// Whether servers may read the decoded path in different ways: a segment that is "." or ".."
+// followed by parameters, which some read as the dot segment itself; or a dot segment after
+// an empty one, which lands elsewhere on servers that merge "//" into "/" first.
+bool readsDifferentlyOnSomeServers(std::string_view path) {
+  bool afterEmptySegment = false;
+  std::size_t start = path.starts_with('/') ? 1 : 0;
   while (start <= path.size()) {
     std::size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
     const std::string_view segment = path.substr(start, end - start);
     const std::string_view beforeParameters = segment.substr(0, segment.find(';'));
-    if (beforeParameters.size() < segment.size() && (beforeParameters == "." || beforeParameters == "..")) return true;
+    if (isDotSegment(beforeParameters) && (afterEmptySegment || beforeParameters.size() < segment.size())) return true;
+    afterEmptySegment = afterEmptySegment || segment.empty();
     start = end + 1;
   }
   return false;
@@ -130,7 +135,7 @@ std::optional<WebAddress> WebAddress::parse(const std::string& url) {
   address.port_ = std::strtol(parts.part(CURLUPART_PORT, CURLU_DEFAULT_PORT).value_or("0").c_str(), nullptr, 10);
   const std::string written = parts.part(CURLUPART_PATH).value_or("/");
   const std::optional<std::string> decoded = decodeUnreserved(written);
-  address.ambiguousPath_ = !decoded || hasDotSegmentWithParameters(*decoded);
+  address.ambiguousPath_ = !decoded || readsDifferentlyOnSomeServers(*decoded);
   std::string path = removeDotSegments(decoded.value_or(written));
   // Built anew rather than inserted into: GCC 12 at -O3 warns of a false overlapping copy.
   address.path_ = path.starts_with('/') ? std::move(path) : std::string(1, '/') + path;

@@ -23,8 +23,9 @@ class WebAddress {
   long port() const { return port_; }
   const std::string& path() const { return path_; }
   // Whether servers may read the path in more than one way: an escaped "/" or "\", a
-  // backslash, a broken escape, or a dot segment carrying parameters ("..;x"). Such a path
-  // lies under no address.
+  // backslash, a broken escape, a dot segment carrying parameters ("..;x"), or a dot segment
+  // after an empty one ("/app//../x", which servers that merge "//" first read as "/x"). Such
+  // a path lies under no address.
   bool hasAmbiguousPath() const { return ambiguousPath_; }
 
   // Same scheme, host and port, and a path that is this one's or lies below it: below "/app/"

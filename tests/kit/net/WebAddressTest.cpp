@@ -91,4 +91,37 @@ TEST(WebAddress, ComparesPathsAsAServerThatDecodesThemReadsThem) {
   EXPECT_EQ(WebAddress::parse("https://p.example/%61pp/a/%2e%2e/%7euser/%e4%b8%ad")->path(), "/app/~user/%E4%B8%AD");
 }
 
+// Many servers merge "//" into "/" before they remove dot segments, others keep the empty
+// segment: after an empty segment a dot segment leads to a different place on each, so such
+// a path lies under nothing. Empty segments alone read alike on both.
+TEST(WebAddress, APathWhoseDotSegmentsFollowAnEmptySegmentLiesUnderNothing) {
+  struct Case {
+    const char* path;
+    bool under;
+  };
+  const Case cases[] = {
+      {"/app/x//%2e%2e/%2e%2e/evil", false},
+      {"/app//%2e%2e/evil", false},
+      {"/app/x///%2e%2e/%2e%2e/%2e%2e/evil", false},
+      {"/app//%2E%2E/evil", false},
+      {"/app/x//../../evil", false},
+      {"/app/x//y/%2e%2e/z", false},
+      {"/app/x//./y", false},
+      {"//app/x/../y", false},
+      {"/app//page.html", true},
+      {"/app/x//y", true},
+      {"/app///x/", true},
+      {"/app/x/..y//z", true},
+      {"/app/%2e%2e/app//x", true},
+  };
+  const auto base = WebAddress::parse("https://partner.example/app/");
+  ASSERT_TRUE(base);
+  for (const auto& c : cases) {
+    const auto page = WebAddress::parse(std::string("https://partner.example") + c.path);
+    ASSERT_TRUE(page) << c.path;
+    EXPECT_EQ(base->contains(*page), c.under) << c.path << " read as " << page->path();
+    EXPECT_EQ(page->hasAmbiguousPath(), !c.under) << c.path;
+  }
+}
+
 }  // namespace
