@@ -2,6 +2,7 @@
 // test server, beside the same exchange as a bare libcurl easy call (the floor).
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/HttpClient.h"
+#include "kit/net/CurlLibrary.h"
 #include "support/TestServer.h"
 
 #include <benchmark/benchmark.h>

@@ -3,11 +3,9 @@
 // these definitions stand for the libcurl functions it calls, and each hands the call to the
 // library's own. A function the program starts to use is added here (the link fails until
 // it is). Names are in parentheses because curl's header makes some of them macros.
+#include "kit/net/CurlLibrary.h"
+
 #include "kit/foundation/SharedLibrary.h"
-
-#include <curl/curl.h>
-
-#include <cstdarg>
 
 namespace {
 
@@ -16,22 +14,83 @@ const kit::SharedLibrary& curlLibrary() {
   return library;
 }
 
-// The variadic setters take one argument whose type the option's number range tells:
-// long, object pointer, function pointer, curl_off_t, blob pointer.
-template <typename Handle, typename Option, typename Result>
-Result curlForwardOption(Result (*real)(Handle, Option, ...), Handle handle, Option option, va_list arguments) {
-  const long kind = static_cast<long>(option) / 10000 * 10000;
-  switch (kind) {
-    case CURLOPTTYPE_LONG: return real(handle, option, va_arg(arguments, long));
-    case CURLOPTTYPE_FUNCTIONPOINT: return real(handle, option, va_arg(arguments, void (*)()));
-    case CURLOPTTYPE_OFF_T: return real(handle, option, va_arg(arguments, curl_off_t));
-    default: return real(handle, option, va_arg(arguments, void*));
-  }
+// libcurl's variadic functions, looked up by their type: the typed overloads share the names.
+using EasySetter = CURLcode (*)(CURL*, CURLoption, ...);
+using EasyInfoGetter = CURLcode (*)(CURL*, CURLINFO, ...);
+using MultiSetter = CURLMcode (*)(CURLM*, CURLMoption, ...);
+
+EasySetter realEasySetopt() {
+  static const auto real = reinterpret_cast<EasySetter>(curlLibrary().require("curl_easy_setopt"));
+  return real;
 }
+
+EasyInfoGetter realEasyGetinfo() {
+  static const auto real = reinterpret_cast<EasyInfoGetter>(curlLibrary().require("curl_easy_getinfo"));
+  return real;
+}
+
+MultiSetter realMultiSetopt() {
+  static const auto real = reinterpret_cast<MultiSetter>(curlLibrary().require("curl_multi_setopt"));
+  return real;
+}
+
+// The kind of argument an option takes, told by its number range: CURLOPTTYPE_LONG,
+// _OBJECTPOINT (texts and lists too), _FUNCTIONPOINT, _OFF_T or _BLOB.
+long optionKind(long option) { return option / 10000 * 10000; }
+
+bool takesObject(long option) {
+  const long kind = optionKind(option);
+  return kind == CURLOPTTYPE_OBJECTPOINT || kind == CURLOPTTYPE_BLOB;
+}
+
+bool takesFunction(long option) { return optionKind(option) == CURLOPTTYPE_FUNCTIONPOINT; }
 
 }  // namespace
 
 #define LANZHI_CURL(name) LANZHI_LIBRARY_FUNCTION(curlLibrary, name)
+
+// The typed forms of the variadic setters and getter (CurlLibrary.h).
+
+CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, curl_off_t number) {
+  switch (optionKind(option)) {
+    case CURLOPTTYPE_LONG: return realEasySetopt()(easy, option, static_cast<long>(number));
+    case CURLOPTTYPE_OFF_T: return realEasySetopt()(easy, option, number);
+    default: return CURLE_BAD_FUNCTION_ARGUMENT;
+  }
+}
+
+// libcurl copies the texts it keeps and writes through no object pointer it is given.
+CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, const void* object) {
+  if (!takesObject(option)) return CURLE_BAD_FUNCTION_ARGUMENT;
+  return realEasySetopt()(easy, option, const_cast<void*>(object));
+}
+
+CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, curl_write_callback function) {
+  return takesFunction(option) ? realEasySetopt()(easy, option, function) : CURLE_BAD_FUNCTION_ARGUMENT;
+}
+
+CURLcode(curl_easy_getinfo)(CURL* easy, CURLINFO info, long* answer) {
+  if ((info & CURLINFO_TYPEMASK) != CURLINFO_LONG) return CURLE_BAD_FUNCTION_ARGUMENT;
+  return realEasyGetinfo()(easy, info, answer);
+}
+
+CURLcode(curl_easy_getinfo)(CURL* easy, CURLINFO info, char** answer) {
+  if ((info & CURLINFO_TYPEMASK) != CURLINFO_STRING) return CURLE_BAD_FUNCTION_ARGUMENT;
+  return realEasyGetinfo()(easy, info, answer);
+}
+
+CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, const void* object) {
+  if (!takesObject(option)) return CURLM_UNKNOWN_OPTION;
+  return realMultiSetopt()(multi, option, const_cast<void*>(object));
+}
+
+CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, curl_socket_callback function) {
+  return takesFunction(option) ? realMultiSetopt()(multi, option, function) : CURLM_UNKNOWN_OPTION;
+}
+
+CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, curl_multi_timer_callback function) {
+  return takesFunction(option) ? realMultiSetopt()(multi, option, function) : CURLM_UNKNOWN_OPTION;
+}
 
 extern "C" {
 
@@ -41,22 +100,6 @@ void(curl_free)(void* pointer) { LANZHI_CURL(curl_free)(pointer); }
 CURL*(curl_easy_init)(void) { return LANZHI_CURL(curl_easy_init)(); }
 CURLcode(curl_easy_perform)(CURL* easy) { return LANZHI_CURL(curl_easy_perform)(easy); }
 void(curl_easy_cleanup)(CURL* easy) { LANZHI_CURL(curl_easy_cleanup)(easy); }
-
-CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, ...) {
-  va_list arguments;
-  va_start(arguments, option);
-  const CURLcode result = curlForwardOption(LANZHI_CURL(curl_easy_setopt), easy, option, arguments);
-  va_end(arguments);
-  return result;
-}
-
-CURLcode(curl_easy_getinfo)(CURL* easy, CURLINFO info, ...) {
-  va_list arguments;
-  va_start(arguments, info);
-  void* answer = va_arg(arguments, void*);  // every getinfo answer is written through a pointer
-  va_end(arguments);
-  return LANZHI_CURL(curl_easy_getinfo)(easy, info, answer);
-}
 
 curl_slist*(curl_slist_append)(curl_slist* list, const char* text) {
   return LANZHI_CURL(curl_slist_append)(list, text);
@@ -73,14 +116,6 @@ CURLMcode(curl_multi_socket_action)(CURLM* multi, curl_socket_t socket, int even
   return LANZHI_CURL(curl_multi_socket_action)(multi, socket, events, running);
 }
 CURLMsg*(curl_multi_info_read)(CURLM* multi, int* waiting) { return LANZHI_CURL(curl_multi_info_read)(multi, waiting); }
-
-CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, ...) {
-  va_list arguments;
-  va_start(arguments, option);
-  const CURLMcode result = curlForwardOption(LANZHI_CURL(curl_multi_setopt), multi, option, arguments);
-  va_end(arguments);
-  return result;
-}
 
 curl_mime*(curl_mime_init)(CURL* easy) { return LANZHI_CURL(curl_mime_init)(easy); }
 void(curl_mime_free)(curl_mime* mime) { LANZHI_CURL(curl_mime_free)(mime); }

@@ -3,6 +3,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
+#include "kit/net/CurlLibrary.h"
 #include "kit/net/TransportRules.h"
 
 #include <curl/curl.h>

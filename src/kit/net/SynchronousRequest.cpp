@@ -1,6 +1,7 @@
 #include "kit/net/SynchronousRequest.h"
 
 #include "kit/foundation/Clock.h"
+#include "kit/net/CurlLibrary.h"
 #include "kit/net/TransportRules.h"
 
 #include <curl/curl.h>

@@ -1,6 +1,7 @@
 #include "kit/net/TransportRules.h"
 
 #include "kit/foundation/Text.h"
+#include "kit/net/CurlLibrary.h"
 
 #include <array>
 #include <cmath>
