@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 
@@ -78,6 +79,30 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
+
+// A request body read within a limit. It is kept while it fits; once it is known not to, by
+// its declared length before any of it is read or as it passes the limit, nothing of it is
+// kept, and it is read on and dropped only as far as the largest body the server takes at
+// all, so that the connection stays in step.
+class BoundedBody {
+ public:
+  BoundedBody(std::size_t limit, std::uint64_t declaredLength)
+      : limit_(limit), exceeded_(declaredLength > limit) {}
+
+  bool exceeded() const { return exceeded_; }
+  // Counts `length` more bytes: whether they are to be kept.
+  bool fits(std::size_t length) {
+    received_ += length;
+    exceeded_ = exceeded_ || received_ > limit_;
+    return !exceeded_;
+  }
+  bool readsOn() const { return received_ <= TestServer::kMaxUploadBytes; }
+
+ private:
+  std::size_t limit_;
+  std::size_t received_ = 0;
+  bool exceeded_;
+};
 
 bool isFormEncoded(const httplib::Request& raw) {
   std::string type = raw.get_header_value("Content-Type");
@@ -174,28 +199,19 @@ void TestServer::listen() {
   // Replies go out as headers then body; without this, Nagle and delayed ACKs add ~40 ms.
   server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(1000);
+  // httplib refuses a declared length past the largest body with 413 before calling the
+  // handlers; they bound each kind of body (receive).
+  server_->set_payload_max_length(kMaxUploadBytes);
   auto withBody = [this](const httplib::Request& raw, httplib::Response& res, const httplib::ContentReader& reader) {
-    std::string body;
-    std::vector<Part> parts;
-    if (raw.is_multipart_form_data()) {
-      reader(
-          [&](const httplib::MultipartFormData& file) {
-            parts.push_back(Part{file.name, file.filename, file.content_type, {}});
-            return true;
-          },
-          [&](const char* data, std::size_t length) {
-            if (!parts.empty()) parts.back().data.append(data, length);
-            return true;
-          });
-    } else {
-      reader([&](const char* data, std::size_t length) {
-        body.append(data, length);
-        return true;
-      });
-    }
-    route(raw, body, std::move(parts), res);
+    receive(raw, res, reader);
   };
-  auto withoutBody = [this](const httplib::Request& raw, httplib::Response& res) { route(raw, raw.body, {}, res); };
+  auto withoutBody = [this](const httplib::Request& raw, httplib::Response& res) {
+    if (raw.body.size() > kMaxFormBytes) {
+      res.status = 413;
+      return;
+    }
+    route(raw, raw.body, {}, res);
+  };
   const std::string any = "(.*)";
   server_->Get(any, withoutBody);
   server_->Delete(any, withoutBody);
@@ -343,7 +359,41 @@ bool TestServer::waitForRequestsTo(const std::string& path, std::size_t count, d
   return kit::RunLoop::main().runUntil([&] { return requestsTo(path).size() >= count; }, timeoutSeconds);
 }
 
-void TestServer::route(const httplib::Request& raw, const std::string& body, std::vector<Part> parts,
+void TestServer::receive(const httplib::Request& raw, httplib::Response& res, const httplib::ContentReader& reader) {
+  const bool multipart = raw.is_multipart_form_data();
+  BoundedBody bound(multipart ? kMaxUploadBytes : kMaxFormBytes, raw.get_header_value<std::uint64_t>("Content-Length"));
+  std::string body;
+  std::vector<Part> parts;
+  bool read = false;
+  if (multipart) {
+    read = reader(
+        [&](const httplib::MultipartFormData& file) {
+          if (!bound.exceeded()) parts.push_back(Part{file.name, file.filename, file.content_type, {}});
+          return true;
+        },
+        [&](const char* data, std::size_t length) {
+          if (bound.fits(length) && !parts.empty()) parts.back().data.append(data, length);
+          if (bound.exceeded()) parts = {};
+          return bound.readsOn();
+        });
+  } else {
+    if (!bound.exceeded()) body.reserve(raw.get_header_value<std::uint64_t>("Content-Length"));
+    read = reader([&](const char* data, std::size_t length) {
+      if (bound.fits(length)) {
+        body.append(data, length);
+      } else {
+        body = {};
+      }
+      return bound.readsOn();
+    });
+  }
+  if (bound.exceeded()) res.status = 413;
+  // A body that could not be read has its answer already (400, or 413 from httplib).
+  if (bound.exceeded() || !read) return;
+  route(raw, std::move(body), std::move(parts), res);
+}
+
+void TestServer::route(const httplib::Request& raw, std::string body, std::vector<Part> parts,
                        httplib::Response& res) {
   Request request;
   request.method = raw.method;
@@ -358,14 +408,14 @@ void TestServer::route(const httplib::Request& raw, const std::string& body, std
     if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
     request.headers.emplace_back(name, value);
   }
-  request.body = body;
+  request.body = std::move(body);
 
   Reply reply = replyFor(request);
   jitter();
   std::size_t heldGeneration = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (recording_) requests_.push_back(request);
+    if (recording_) requests_.push_back(std::move(request));
     heldGeneration = heldGeneration_;
   }
   changed_.notify_all();

@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace httplib {
+class ContentReader;
 class Server;
 struct Request;
 struct Response;
@@ -79,6 +80,13 @@ class TestServer {
   };
 
   using Handler = std::function<Reply(const Request&)>;
+
+  // The largest bodies taken, as a real server bounds them: a multipart upload (pictures) and
+  // any other body (a form). A larger one is refused with 413, by its declared length before
+  // any of it is kept or, sent in chunks, as it passes the limit; what is on its way is read
+  // and dropped, so that the connection stays in step.
+  static constexpr std::size_t kMaxUploadBytes = 8 * 1024 * 1024;
+  static constexpr std::size_t kMaxFormBytes = 1024 * 1024;
 
   // Starts listening; a failure to bind fails the current test.
   TestServer();
@@ -140,7 +148,8 @@ class TestServer {
 
  private:
   void listen();
-  void route(const httplib::Request& raw, const std::string& body, std::vector<Part> parts, httplib::Response& res);
+  void receive(const httplib::Request& raw, httplib::Response& res, const httplib::ContentReader& reader);
+  void route(const httplib::Request& raw, std::string body, std::vector<Part> parts, httplib::Response& res);
   void drip(const Reply& reply, httplib::Response& res);
   Reply replyFor(const Request& request);
   bool waitForRelease();

@@ -145,8 +145,7 @@ kit::Json accountUpdate(Exchange& exchange) {
     changed = true;
   }
   if (const auto* portrait = exchange.file("portrait")) {
-    me.portrait = "upload-" + std::to_string(state.nextId());
-    state.uploads[me.portrait] = portrait->data;
+    state.keepUpload(me.portrait, portrait->data);
     changed = true;
   }
   return changed ? Exchange::done("ok") : Exchange::refused("没有要修改的内容");
@@ -182,8 +181,7 @@ kit::Json accountPostAuditInfo(Exchange& exchange) {
   me.wechatName = exchange.value("wechat_name");
   me.cidAddress = exchange.value("cid_address");
   me.nowAddress = exchange.value("now_address");
-  me.inhand = "upload-" + std::to_string(state.nextId());
-  state.uploads[me.inhand] = photo->data;
+  state.keepUpload(me.inhand, photo->data);
   me.auditStatus = 1;
   return Exchange::done("ok");
 }

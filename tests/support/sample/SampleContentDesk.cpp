@@ -176,7 +176,9 @@ kit::Json contentUnread(Exchange& exchange) {
 kit::Json contentFeedback(Exchange& exchange) {
   const std::string text = exchange.value("content");
   if (kit::text::isBlank(text)) return Exchange::refused("请输入反馈内容");
-  exchange.state().feedback.emplace_back(exchange.me().id, text);
+  auto& feedback = exchange.state().feedback;
+  feedback.emplace_back(exchange.me().id, text);
+  if (feedback.size() > SampleState::kKeptFeedback) feedback.erase(feedback.begin());
   return Exchange::done("ok");
 }
 

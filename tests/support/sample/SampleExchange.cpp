@@ -2,6 +2,8 @@
 
 #include "kit/foundation/Value.h"
 
+#include <algorithm>
+
 namespace lz::test {
 
 std::string SampleExchange::value(const std::string& key) const {
@@ -47,6 +49,15 @@ std::optional<long long> SampleExchange::wholeNumber(std::string_view text, long
 std::optional<long long> SampleExchange::page() const {
   if (value("page").empty()) return 1;
   return whole("page", 1, kMostPage);
+}
+
+bool SampleExchange::carriesOverlongText() const {
+  auto overlong = [](const auto& pair) { return pair.second.size() > kLongestText; };
+  const bool overlongPart = std::any_of(request_.parts.begin(), request_.parts.end(), [](const TestServer::Part& part) {
+    return part.fileName.empty() && part.data.size() > kLongestText;
+  });
+  return overlongPart || std::any_of(request_.form.begin(), request_.form.end(), overlong) ||
+         std::any_of(request_.query.begin(), request_.query.end(), overlong);
 }
 
 const TestServer::Part* SampleExchange::file(const std::string& name) const {

@@ -36,6 +36,11 @@ class SampleExchange {
   static constexpr const char* kBadNumber = "数量不正确";
   // A file part of a multipart body.
   const TestServer::Part* file(const std::string& name) const;
+  // Whether a value (not a file) is longer than any text the server keeps: such a request
+  // is refused with kOverlongText before a desk sees it.
+  bool carriesOverlongText() const;
+  static constexpr std::size_t kLongestText = 8 * 1024;
+  static constexpr const char* kOverlongText = "内容过长";
   // The session token wherever it travels: query or argument.
   std::string token() const { return value("token"); }
 

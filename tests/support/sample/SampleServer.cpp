@@ -114,6 +114,7 @@ TestServer::Reply SampleServer::answer(const SampleRoutes::Route& route, const T
   std::lock_guard<std::mutex> lock(mutex_);
   prepare();
   SampleExchange exchange(state_, request);
+  if (exchange.carriesOverlongText()) return sampleJsonReply(SampleExchange::refused(SampleExchange::kOverlongText));
   if (route.needsSession) {
     SampleAgent* agent = state_.agentByToken(exchange.token());
     if (!agent) return sampleJsonReply(SampleExchange::refused("请先登录", nullptr, "login"));

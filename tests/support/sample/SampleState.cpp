@@ -43,6 +43,12 @@ std::string sampleSixDigits(const std::string& bytes) {
 
 long long SampleState::nextId() { return ++lastId_; }
 
+void SampleState::keepUpload(std::string& slot, std::string picture) {
+  uploads.erase(slot);
+  slot = "upload-" + std::to_string(nextId());
+  uploads[slot] = std::move(picture);
+}
+
 std::string SampleState::drawBytes(std::size_t count) {
   std::string bytes;
   for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>(draws_() & 0xff);

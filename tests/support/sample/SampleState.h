@@ -55,12 +55,17 @@ class SampleState {
   std::vector<SampleGoodsCode> goodsCodes;
   std::vector<SampleSmsCode> smsCodes;
   std::size_t smsSent = 0;  // how many codes were ever sent
+  // The latest kKeptFeedback feedback texts, with their senders.
   std::vector<std::pair<long long, std::string>> feedback;
+  static constexpr std::size_t kKeptFeedback = 100;
   // Pieces of goods each agent received (completed orders) and shipped on to its subordinates.
   std::map<std::pair<long long, long long>, long long> stockIn;
   std::map<std::pair<long long, long long>, long long> stockOut;
   // Pictures the agents uploaded, by the name the server serves them under.
   std::map<std::string, std::string> uploads;
+  // Keeps an uploaded picture under a new name in `slot` (a new address, as the app's
+  // picture cache expects), and lets go of the one the slot held before.
+  void keepUpload(std::string& slot, std::string picture);
 
   long long nextId();
   // What the server draws by chance (SMS codes, invitation codes, tokens, nonces) comes from
