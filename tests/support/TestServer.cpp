@@ -81,7 +81,7 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 // A request body read within a limit. It is kept while it fits; once it is known not to, by
-// its declared length before any of it is read or as it passes the limit, nothing of it is
+// its declared length before any of it is kept or as it passes the limit, nothing of it is
 // kept, and it is read on and dropped only as far as the largest body the server takes at
 // all, so that the connection stays in step.
 class BoundedBody {
@@ -103,6 +103,32 @@ class BoundedBody {
   std::size_t received_ = 0;
   bool exceeded_;
 };
+
+// Reads a body that is not multipart into `body`: whether it was read to its end.
+bool readBody(const httplib::ContentReader& reader, BoundedBody& bound, std::string& body) {
+  return reader([&](const char* data, std::size_t length) {
+    if (bound.fits(length)) {
+      body.append(data, length);
+    } else {
+      body = {};
+    }
+    return bound.readsOn();
+  });
+}
+
+// Reads the parts of a multipart body into `parts`: whether it was read to its end.
+bool readParts(const httplib::ContentReader& reader, BoundedBody& bound, std::vector<TestServer::Part>& parts) {
+  return reader(
+      [&](const httplib::MultipartFormData& file) {
+        if (!bound.exceeded()) parts.push_back(TestServer::Part{file.name, file.filename, file.content_type, {}});
+        return true;
+      },
+      [&](const char* data, std::size_t length) {
+        if (bound.fits(length) && !parts.empty()) parts.back().data.append(data, length);
+        if (bound.exceeded()) parts = {};
+        return bound.readsOn();
+      });
+}
 
 bool isFormEncoded(const httplib::Request& raw) {
   std::string type = raw.get_header_value("Content-Type");
@@ -361,32 +387,12 @@ bool TestServer::waitForRequestsTo(const std::string& path, std::size_t count, d
 
 void TestServer::receive(const httplib::Request& raw, httplib::Response& res, const httplib::ContentReader& reader) {
   const bool multipart = raw.is_multipart_form_data();
-  BoundedBody bound(multipart ? kMaxUploadBytes : kMaxFormBytes, raw.get_header_value<std::uint64_t>("Content-Length"));
+  const auto declaredLength = raw.get_header_value<std::uint64_t>("Content-Length");
+  BoundedBody bound(multipart ? kMaxUploadBytes : kMaxFormBytes, declaredLength);
   std::string body;
   std::vector<Part> parts;
-  bool read = false;
-  if (multipart) {
-    read = reader(
-        [&](const httplib::MultipartFormData& file) {
-          if (!bound.exceeded()) parts.push_back(Part{file.name, file.filename, file.content_type, {}});
-          return true;
-        },
-        [&](const char* data, std::size_t length) {
-          if (bound.fits(length) && !parts.empty()) parts.back().data.append(data, length);
-          if (bound.exceeded()) parts = {};
-          return bound.readsOn();
-        });
-  } else {
-    if (!bound.exceeded()) body.reserve(raw.get_header_value<std::uint64_t>("Content-Length"));
-    read = reader([&](const char* data, std::size_t length) {
-      if (bound.fits(length)) {
-        body.append(data, length);
-      } else {
-        body = {};
-      }
-      return bound.readsOn();
-    });
-  }
+  if (!multipart && !bound.exceeded()) body.reserve(declaredLength);
+  const bool read = multipart ? readParts(reader, bound, parts) : readBody(reader, bound, body);
   if (bound.exceeded()) res.status = 413;
   // A body that could not be read has its answer already (400, or 413 from httplib).
   if (bound.exceeded() || !read) return;
