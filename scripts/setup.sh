@@ -10,6 +10,7 @@ packages=(
   libqrencode-dev libzxing-dev libjpeg-dev libpng-dev
   libpango1.0-dev libcairo2-dev fonts-wqy-microhei fonts-material-design-icons-iconfont
   libsdl2-dev libexpat1-dev fonts-symbola
+  procps  # pgrep and pkill: the run command ends its build by session
 )
 
 missing=()
