@@ -18,16 +18,24 @@ function(lz_library name dir)
   endif()
 endfunction()
 
-# lz_test(NAME DIR [DEPS ...]): one GoogleTest executable of every .cpp in DIR, run by CTest
-# as one test (a process per test case would spend most of its time starting up fonts).
-# Tests with no sources yet are skipped.
-function(lz_test name dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+# lz_test(NAME FOLDERS DIR... LINK DEPS...): one GoogleTest executable of every .cpp in the
+# folders DIR... (and their subfolders), run by CTest as one test (a process per test case would
+# spend most of its time starting up fonts). A program holds a whole layer rather than a folder:
+# each is linked once, with the kit, the sanitizers and the line tables, and a new file in a
+# folder lands in its layer's program. Tests with no sources yet are skipped.
+function(lz_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 test "" "" "FOLDERS;LINK")
+  set(sources)
+  set_property(GLOBAL APPEND PROPERTY LANZHI_TEST_FOLDERS ${test_FOLDERS})
+  foreach(dir ${test_FOLDERS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${test_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   # Screens draw the app's pictures, which the tests find in the build tree.
@@ -36,8 +44,7 @@ function(lz_test name dir)
   endif()
   # Leaks fail the test (a reference cycle between screens is one), except the caches the
   # font and graphics libraries keep until exit.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${LANZHI_TEST_SANITIZER_OPTIONS}")
 endfunction()
 
 # lz_loaded_on_use(TARGET IMPORTED DEFINE FALLBACK_SONAME): TARGET compiles against the shared
@@ -70,4 +77,26 @@ function(lz_loaded_on_use target imported define fallback)
   endif()
   target_compile_definitions(${target} PRIVATE ${define}="${soname}")
   target_link_libraries(${target} PUBLIC ${CMAKE_DL_LIBS})
+endfunction()
+
+# lz_check_test_folders(EXCEPT DIR...): stops the configuration when a folder of tests/ with
+# sources belongs to no test program (lz_test) nor to the folders named, so no test is left out.
+# A folder whose subfolders belong to programs of their own (tests/kit) is checked one by one.
+function(lz_check_test_folders)
+  cmake_parse_arguments(PARSE_ARGV 0 check "" "" "EXCEPT")
+  get_property(claimed GLOBAL PROPERTY LANZHI_TEST_FOLDERS)
+  list(APPEND claimed ${check_EXCEPT})
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  while(entries)
+    list(POP_FRONT entries entry)
+    if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${entry} OR entry IN_LIST claimed)
+      continue()
+    endif()
+    file(GLOB own ${CMAKE_CURRENT_SOURCE_DIR}/${entry}/*.cpp)
+    if(own)
+      message(FATAL_ERROR "tests/${entry} belongs to no test program: add it to one in tests/CMakeLists.txt")
+    endif()
+    file(GLOB inner LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${entry}/*)
+    list(APPEND entries ${inner})
+  endwhile()
 endfunction()

@@ -26,7 +26,6 @@ if "$sample" --configured; then
   exec "$app" "$@"
 fi
 
-info="$(mktemp)"
 sample_pid=""
 app_pid=""
 # Stops what is still running and waits for it, whatever ends the script.
@@ -34,7 +33,6 @@ stop_children() {
   local pid
   for pid in $app_pid $sample_pid; do kill -TERM "$pid" 2>/dev/null || true; done
   for pid in $app_pid $sample_pid; do wait "$pid" 2>/dev/null || true; done
-  rm -f "$info"
 }
 trap stop_children EXIT
 trap 'exit 129' HUP
@@ -43,19 +41,21 @@ trap 'exit 143' TERM
 export LANZHI_LAUNCHER_PID=$$
 
 # The sample server prints the app's server address, then its accounts, then an empty line.
-"$sample" >"$info" &
+# They are read through a pipe, never a file: the accounts' passwords stay off the disk even when
+# this script is killed. The server is this script's own child (exec), so its parent-death
+# signal and its check of LANZHI_LAUNCHER_PID name this script.
+exec {sample_out}< <(exec "$sample")
 sample_pid=$!
-for _ in $(seq 200); do
-  grep -q '^$' "$info" && break
-  kill -0 "$sample_pid" 2>/dev/null || break
-  sleep 0.05
-done
-base_url="$(head -n 1 "$info")"
+base_url=""
+IFS= read -r -t 10 -u "$sample_out" base_url || true
 if [ -z "$base_url" ]; then
   echo "launch.sh: the sample server did not start" >&2
   exit 1
 fi
-tail -n +2 "$info"
+while IFS= read -r -t 10 -u "$sample_out" line; do
+  printf '%s\n' "$line"
+  [ -z "$line" ] && break
+done
 
 # The sample server answers the store's version lookup too, and serves the pages, below the
 # same port.
@@ -67,7 +67,7 @@ if ! "$sample" --configured usage_page_url; then export LANZHI_USAGE_PAGE_URL="$
 
 # In the background, so that a signal to this script is handled at once; with the caller's
 # input (a background command would get none).
-"$app" "$@" <&0 &
+"$app" "$@" <&0 {sample_out}<&- &
 app_pid=$!
 status=0
 wait "$app_pid" || status=$?

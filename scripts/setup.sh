@@ -4,12 +4,13 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config lld
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
   libqrencode-dev libzxing-dev libjpeg-dev libpng-dev
   libpango1.0-dev libcairo2-dev fonts-wqy-microhei fonts-material-design-icons-iconfont
   libsdl2-dev libexpat1-dev fonts-symbola
+  procps  # pgrep and pkill: the run command ends its build by session
 )
 
 missing=()

@@ -58,12 +58,13 @@ class EntryScreenTest : public ::testing::Test {
     delegate_->setWindow(nullptr);
   }
 
-  // One server for the whole test program, left running until the process ends: the screens
-  // talk through the shared client, whose kept-alive connections would hold a stopping server
-  // up for seconds. Each test has a path prefix of its own, so no earlier script answers it.
+  // One server for the whole test program, so that the shared client's kept-alive connections
+  // do not hold a stopping server up after each test. Each test has a path prefix of its own, so
+  // no earlier script answers it. It stops when the program ends, before the leak check, so that
+  // no thread of its own is still running then.
   static TestServer& sharedServer() {
-    static TestServer* server = new TestServer();
-    return *server;
+    static TestServer server;
+    return server;
   }
 
   // The welcome screen in its plain navigation stack, as start-up shows it.

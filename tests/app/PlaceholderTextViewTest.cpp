@@ -18,7 +18,7 @@ class PlaceholderTextViewTest : public ::testing::Test {
     driver_.show(std::make_shared<kit::NavigationController>(screen));
   }
 
-  test::ScreenDriver driver_;
+  ::test::ScreenDriver driver_;
   std::shared_ptr<PlaceholderTextView> textView_;
 };
 

@@ -91,11 +91,12 @@ class JourneyTest : public ::testing::Test {
     delegate_->setWindow(nullptr);
   }
 
-  // One sample server for the whole program, left running: stopping it would wait for the
-  // connections the shared client keeps alive. Each journey plants its data afresh.
+  // One sample server for the whole program, each journey planting its data afresh. It stops
+  // when the program ends, before the leak check, so that no thread of its own is still running
+  // then; the shared client, made before it, still exists to let go of its connections.
   static SampleServer& sample() {
-    static SampleServer* server = new SampleServer();
-    return *server;
+    static SampleServer server;
+    return server;
   }
 
   // Turns the main loop until every exchange is over and what its callbacks started has run.

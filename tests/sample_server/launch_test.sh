@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The run command leaves no process behind. scripts/launch.sh (what scripts/run.sh hands over
+# The run command leaves nothing behind. scripts/launch.sh (what scripts/run.sh hands over
 # to once it has built) runs a headless app on the sample server, in a session of its own;
 # then the app is stopped, or the launcher gets TERM, or KILL; within 2 s no live process of
-# that session may be left.
+# that session may be left, and no file of the run in TMPDIR. scripts/run.sh, ended by TERM,
+# INT, HUP or KILL while it builds (a stand-in build that starts jobs in process groups of their
+# own, as ninja does), leaves no process of the build nor of its own.
 #
 #   launch_test.sh LAUNCH_SH APP SAMPLE_SERVER
 set -uo pipefail
@@ -11,6 +13,10 @@ app="$2"
 sample="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+run="$(dirname "$launch")/run.sh"
+# The runs' own temporary folder, which must stay empty.
+export TMPDIR="$work/tmp"
+mkdir "$TMPDIR"
 export LANZHI_SETTINGS="$work/no-settings.json"
 export LANZHI_DATA_DIR="$work/data"
 unset LANZHI_API_BASE_URL LANZHI_PARTNER_BASE_URL LANZHI_USAGE_PAGE_URL LANZHI_STORE_LOOKUP_URL
@@ -74,9 +80,65 @@ check() {
     kill -KILL -- "-$launcher" 2>/dev/null
   fi
   wait "$launcher" 2>/dev/null
+  check_no_file_left "$ending"
+}
+
+# Whether the run left anything in TMPDIR (the sample accounts, say); empties it for the next.
+check_no_file_left() {
+  local left
+  left="$(ls -A "$TMPDIR")"
+  if [ -n "$left" ]; then
+    echo "FAIL ($1): left in TMPDIR: $left"
+    failures=$((failures + 1))
+    rm -rf "${TMPDIR:?}"/*
+  else
+    echo "ok ($1): no file of the run is left"
+  fi
+}
+
+# One run of scripts/run.sh, ended by `signal` while its stand-in build runs: the build, its
+# jobs and the script's own helpers must all end within 2 s.
+check_build() {
+  local signal="$1" log="$work/build-$1.log" marker="$work/build-$1.session"
+  # The build's jobs go into process groups of their own (job control), as ninja's do.
+  export LANZHI_RUN_BUILD="ps -o sid= -p \$\$ >'$marker.tmp' && mv '$marker.tmp' '$marker'; set -m; sleep 600 & sleep 600 & wait"
+  # INT and QUIT reach a background command of a script ignored, which a script cannot undo.
+  setsid env --default-signal=INT,QUIT bash "$run" </dev/null >"$log" 2>&1 &
+  local launcher=$! build_session="" round
+  for round in $(seq 600); do
+    if [ -s "$marker" ]; then
+      build_session="$(tr -d ' ' <"$marker")"
+      [ "$(session_processes "$build_session" | grep -c ' sleep$')" -eq 2 ] && break
+    fi
+    sleep 0.1
+  done
+  unset LANZHI_RUN_BUILD
+  if [ -z "$build_session" ]; then
+    echo "FAIL (build, $signal): the stand-in build did not start"
+    cat "$log"
+    failures=$((failures + 1))
+    kill -KILL -- "-$launcher" 2>/dev/null
+    return
+  fi
+  kill "-$signal" "$launcher"
+  local session
+  for session in "$build_session" "$launcher"; do
+    if ends_within_two_seconds "$session"; then
+      echo "ok (build, $signal): session $session is empty"
+    else
+      echo "FAIL (build, $signal): left running after 2 s:"
+      session_processes "$session"
+      cat "$log"
+      failures=$((failures + 1))
+      pkill -KILL -s "$session"
+    fi
+  done
+  wait "$launcher" 2>/dev/null
+  check_no_file_left "build, $signal"
 }
 
 check app
 check TERM
 check KILL
+for signal in TERM INT HUP KILL; do check_build "$signal"; done
 exit "$failures"

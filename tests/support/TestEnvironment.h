@@ -9,6 +9,7 @@
 // - the clock (manual unless asked otherwise), the main run loop and the notification centre;
 // - the shared client's base URL and the store's version lookup;
 // - the image cache in memory, the photo album, the picker's sources and the pasteboard;
+// - the keyboard avoidance's settings (a screen may change them for the rest of the run);
 // - the outside services' stand-ins (push, analytics, sharing, WeChat, Alipay, the payment
 //   bridges);
 // - the shell's routes to the top of the app, installed and forgotten.
@@ -23,6 +24,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/ui/KeyboardManager.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/PhotoAlbum.h"
@@ -138,6 +140,7 @@ class TestEnvironment {
     kit::ImagePickerController::resetAvailability();
     kit::PhotoAlbum::reset();
     kit::Pasteboard::generalPasteboard().clear();
+    kit::KeyboardManager::shared().reset();
     resetOutsideServices();
   }
 
