@@ -4,6 +4,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/SharedLibrary.h"
 #include "kit/host/DesktopHost.h"
+#include "kit/host/FramePacer.h"
 #include "kit/host/WindowModuleInterface.h"
 #include "kit/host/module/SdlEventTranslator.h"
 #include "kit/render/RedrawGate.h"
@@ -149,29 +150,37 @@ TEST_F(DesktopHostTest, AClickInTheWindowTapsTheButtonUnderItAndTypingFillsTheFi
   EXPECT_EQ(field_->text(), "13");
 }
 
-TEST_F(DesktopHostTest, FramesAreDrawnOnlyWhenWhatShowsChangesOrMoves) {
+TEST_F(DesktopHostTest, FramesAreDrawnOnlyWhenWhatShowsChangesOrMovesOnTheFrameBeat) {
+  // A turn a frame interval after the last, on the manual clock.
+  auto nextTurn = [&] {
+    driver_.advance(FramePacer::kInterval);
+    return host_->turn(0);
+  };
   ASSERT_TRUE(host_->turn(0));
   EXPECT_EQ(host_->framesDrawn(), 1u);
-  ASSERT_TRUE(host_->turn(0));
-  ASSERT_TRUE(host_->turn(0));
+  ASSERT_TRUE(nextTurn());
+  ASSERT_TRUE(nextTurn());
   EXPECT_EQ(host_->framesDrawn(), 1u) << "nothing changed";
 
   button_->setTitle("已提交");
-  ASSERT_TRUE(host_->turn(0));
+  ASSERT_TRUE(nextTurn());
   EXPECT_EQ(host_->framesDrawn(), 2u);
 
   push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
-  ASSERT_TRUE(host_->turn(0));
+  ASSERT_TRUE(nextTurn());
   EXPECT_EQ(host_->framesDrawn(), 3u) << "uncovered";
 
   auto overlay = std::make_shared<ProgressOverlay>();
   overlay->showInView(screen_->view(), "加载中...");
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(host_->turn(0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(nextTurn());
   EXPECT_EQ(host_->framesDrawn(), 6u) << "the spinner turns every frame";
+  ASSERT_TRUE(host_->turn(0));
+  ASSERT_TRUE(host_->turn(0));
+  EXPECT_EQ(host_->framesDrawn(), 6u) << "turns before the next frame is due draw nothing";
   overlay->hide(false);
-  ASSERT_TRUE(host_->turn(0));
-  ASSERT_TRUE(host_->turn(0));
-  ASSERT_TRUE(host_->turn(0));
+  ASSERT_TRUE(nextTurn());
+  ASSERT_TRUE(nextTurn());
+  ASSERT_TRUE(nextTurn());
   EXPECT_EQ(host_->framesDrawn(), 7u) << "one frame without it, then quiet";
 
   push(windowEvent(SDL_WINDOWEVENT_CLOSE));
