@@ -294,6 +294,7 @@ int main() {
   }
   std::printf("desktop host at scale %.0f on %s\n", kScale, onDisplay ? display : "SDL's dummy video driver");
   bench.settle();
+  bench.push();  // a round to warm up: fonts, pictures and cells made once are no frame's cost
   report("push", bench.push());
   report("pop", bench.pop());
   report("held back swipe", bench.heldBackSwipe());
