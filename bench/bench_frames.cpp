@@ -178,8 +178,8 @@ class FramesBench {
     }, nullptr);
   }
 
-  // The pointer goes down at the left edge and sways between a tenth and two thirds of the
-  // width, a move every 8 ms, then goes back to the edge and lets go (the swipe springs back).
+  // The pointer goes down at the left edge and sways between 25 and 305 points across, a move
+  // every 8 ms at most, then goes back to the edge and lets go (the swipe springs back).
   Tally heldBackSwipe() {
     return repeated([&] {
       stack_->pushViewController(std::make_shared<RowsScreen>(), false);
