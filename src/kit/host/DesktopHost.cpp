@@ -83,8 +83,12 @@ bool DesktopHost::turn(double maxWaitSeconds) {
     if (event.kind == HostEvent::Kind::Exposed) gate_.invalidate();
     busy = input_.apply(event) || busy;
   }
-  RunLoop::main().runOnce(busy ? 0 : maxWaitSeconds);
-  if (gate_.shouldDraw(renderer_, *window_, Clock::now())) present();
+  RunLoop::main().runOnce(busy ? 0 : pacer_.waitBefore(Clock::now(), maxWaitSeconds));
+  const double now = Clock::now();
+  if (!pacer_.due(now)) return true;
+  const bool draw = gate_.shouldDraw(renderer_, *window_, now);
+  if (draw) present(now);
+  pacer_.looked(now, draw);
   return true;
 }
 
@@ -93,8 +97,8 @@ void DesktopHost::run(const std::function<bool()>& stop) {
   }
 }
 
-void DesktopHost::present() {
-  renderer_.renderInto(*canvas_, *window_, Clock::now());
+void DesktopHost::present(double now) {
+  renderer_.renderInto(*canvas_, *window_, now);
   ++frames_;
   functions_->present(nativeWindow_, canvas_->pixels(), canvas_->pixelWidth(), canvas_->pixelHeight(),
                       canvas_->stride());

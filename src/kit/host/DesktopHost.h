@@ -3,11 +3,13 @@
 // the phone's window. The window itself comes from the window module (liblanzhi-window.so, on
 // SDL2), loaded when the first window opens. Mouse and keyboard become taps, drags, swipes and
 // typing through the input translator; each turn runs the main run loop and draws a frame only
-// when what shows has changed or something moves.
+// when what shows has changed or something moves, on the frame pacer's deadlines (60 a second
+// while things move, none at rest).
 //
 //   kit::DesktopHost host(window, 2);
 //   std::string problem;
 //   if (host.open(problem)) host.run([] { return stopRequested; });
+#include "kit/host/FramePacer.h"
 #include "kit/host/HostEvent.h"
 #include "kit/host/InputTranslator.h"
 #include "kit/render/Canvas.h"
@@ -40,8 +42,9 @@ class DesktopHost {
   // says why in `problem`.
   bool open(std::string& problem);
   bool isOpen() const { return nativeWindow_ != nullptr; }
-  // One turn: the waiting input, the run loop (waiting at most `maxWaitSeconds` when idle),
-  // then a frame if one is due. Answers false once the desktop window was closed.
+  // One turn: the waiting input, the run loop (waiting until the next frame is due while
+  // frames flow, at most `maxWaitSeconds`), then a frame if one is due and anything changed.
+  // Answers false once the desktop window was closed.
   bool turn(double maxWaitSeconds = 1.0 / 60);
   // Turns until the window closes or `stop` answers true.
   void run(const std::function<bool()>& stop);
@@ -50,11 +53,12 @@ class DesktopHost {
   InputTranslator& input() { return input_; }
 
  private:
-  void present();
+  void present(double now);
 
   std::shared_ptr<Window> window_;
   Renderer renderer_;
   RedrawGate gate_;
+  FramePacer pacer_;
   InputTranslator input_;
   std::optional<Canvas> canvas_;
   const LanzhiWindowFunctions* functions_ = nullptr;

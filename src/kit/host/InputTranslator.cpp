@@ -71,8 +71,8 @@ void InputTranslator::pointerDown(Point point) {
   down_ = true;
   start_ = point;
   lastPoint_ = point;
-  lastMoveTime_ = Clock::now();
-  velocity_ = Point{};
+  velocity_.reset();
+  track(point);
   gesture_ = Gesture::None;
   dragging_.reset();
   swiping_.reset();
@@ -83,12 +83,12 @@ void InputTranslator::pointerDown(Point point) {
 
 void InputTranslator::pointerMoved(Point point) {
   if (!down_ || gesture_ == Gesture::Keyboard) return;
+  track(point);
   if (gesture_ == Gesture::None) {
     if (std::hypot(point.x - start_.x, point.y - start_.y) < kTapSlop) return;
     startDrag(point);
     return;
   }
-  trackVelocity(point);
   if (auto navigation = swiping_.lock()) {
     navigation->updateInteractivePop(swipeFraction(*navigation, point));
   }
@@ -153,17 +153,17 @@ void InputTranslator::pointerUp(Point point) {
       break;
     case Gesture::SwipeBack:
       if (auto navigation = swiping_.lock()) {
-        trackVelocity(point);
+        track(point);
         navigation->updateInteractivePop(swipeFraction(*navigation, point));
-        const bool fast = velocity_.x >= kSwipeBackSpeed;
+        const bool fast = velocity_.velocity().x >= kSwipeBackSpeed;
         navigation->endInteractivePop(point.x > start_.x && (swipeFraction(*navigation, point) > 0.5 || fast));
       }
       break;
     case Gesture::TurnWheel:
       if (auto picker = turning_.lock()) {
-        trackVelocity(point);
+        track(point);
         picker->dragWheel(turningComponent_, point.y - lastPoint_.y);
-        picker->releaseWheel(turningComponent_, velocity_.y);
+        picker->releaseWheel(turningComponent_, velocity_.velocity().y);
       }
       break;
     case Gesture::Tap:
@@ -175,16 +175,7 @@ void InputTranslator::pointerUp(Point point) {
   turning_.reset();
 }
 
-void InputTranslator::trackVelocity(Point point) {
-  const double now = Clock::now();
-  const double elapsed = now - lastMoveTime_;
-  if (elapsed > kStillAfter) {
-    velocity_ = Point{};
-  } else if (elapsed > 0) {
-    velocity_ = Point{(point.x - lastPoint_.x) / elapsed, (point.y - lastPoint_.y) / elapsed};
-  }
-  lastMoveTime_ = now;
-}
+void InputTranslator::track(Point point) { velocity_.add(Clock::now(), point); }
 
 double InputTranslator::swipeFraction(NavigationController& navigation, Point point) const {
   const double width = navigation.view()->bounds().width();

@@ -5,7 +5,8 @@
 //   so pulling a list refreshes or loads more) and lets it go on release;
 // - a drag to the right that starts at the left edge of a navigation stack deeper than one
 //   screen is the swipe back: the top screen follows the pointer over the one below, and on
-//   release past the middle of the stack, or flicked, it pops; otherwise it slides back;
+//   release past the middle of the stack, or flicked (its speed over the last tenth of a
+//   second), it pops; otherwise it slides back;
 // - a vertical drag on a picker turns the wheel under it with the pointer; on release it
 //   coasts a little and settles on the nearest row;
 // - the wheel scrolls the list under the pointer within its content, or turns the picker
@@ -15,6 +16,7 @@
 // - while the keyboard is up, clicks on it do nothing but the toolbar's done button, which
 //   ends editing, and points above it are moved by the lift of the screens.
 #include "kit/host/HostEvent.h"
+#include "kit/host/VelocityTracker.h"
 
 #include <memory>
 
@@ -31,8 +33,6 @@ class InputTranslator {
   static constexpr double kEdgeWidth = 24;
   // A release moving right at least this fast (points a second) completes a swipe back.
   static constexpr double kSwipeBackSpeed = 600;
-  // A pointer that has not moved for this long (seconds) is let go of without speed.
-  static constexpr double kStillAfter = 0.1;
 
   // How far the host scrolls for one notch of the mouse wheel, in points.
   static constexpr double kWheelNotch = 40;
@@ -61,8 +61,8 @@ class InputTranslator {
 
  private:
   void startDrag(Point point);
-  // Notes the pointer's speed from its last move to `point` (on the kit clock).
-  void trackVelocity(Point point);
+  // Notes where the pointer is now (on the kit clock), for its speed on release.
+  void track(Point point);
   // How far across the stack the pointer has moved since it went down, 0..1.
   double swipeFraction(NavigationController& navigation, Point point) const;
   std::shared_ptr<ScrollView> scrollViewAt(Point windowPoint, bool horizontal) const;
@@ -73,8 +73,7 @@ class InputTranslator {
   bool down_ = false;
   Point start_;
   Point lastPoint_;
-  double lastMoveTime_ = 0;
-  Point velocity_;
+  VelocityTracker velocity_;
   Gesture gesture_ = Gesture::None;
   Gesture last_ = Gesture::None;
   std::weak_ptr<ScrollView> dragging_;

@@ -4,6 +4,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/SharedLibrary.h"
 #include "kit/host/DesktopHost.h"
+#include "kit/host/FramePacer.h"
 #include "kit/host/WindowModuleInterface.h"
 #include "kit/host/module/SdlEventTranslator.h"
 #include "kit/render/RedrawGate.h"
@@ -18,9 +19,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -103,6 +106,54 @@ TEST(SdlEventTranslatorTest, SdlEventsBecomeThePhonesInputInPoints) {
   }
 }
 
+// The window module shows a picture as it is: its rows copied at its stride, a half-clear pixel
+// not blended over the picture shown before it.
+TEST(SdlWindowTest, APresentedPictureIsWhatTheWindowShowsNotABlendWithTheLastOne) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const SharedLibrary module = SharedLibrary::module(kWindowModuleFile);
+  ASSERT_TRUE(module.loaded());
+  using Entry = const LanzhiWindowFunctions* (*)();
+  const LanzhiWindowFunctions* functions = reinterpret_cast<Entry>(module.symbol(kWindowModuleEntry))();
+  char problem[256] = "";
+  constexpr int kWidth = 6;
+  constexpr int kHeight = 4;
+  void* window = functions->open("picture", kWidth, kHeight, problem, sizeof problem);
+  if (!window) GTEST_SKIP() << "no SDL video here: " << problem;
+  SDL_Window* shown = nullptr;
+  for (Uint32 id = 1; id < 4096 && !shown; ++id) shown = SDL_GetWindowFromID(id);
+  ASSERT_NE(shown, nullptr);
+
+  constexpr int kStride = (kWidth + 2) * 4;  // rows wider than the picture
+  auto picture = [](std::uint32_t fill, std::uint32_t corner) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kStride / 4 * kHeight), 0xdeadbeef);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) pixels[static_cast<std::size_t>(y * kStride / 4 + x)] = fill;
+    }
+    pixels[static_cast<std::size_t>((kHeight - 1) * kStride / 4 + kWidth - 1)] = corner;
+    return pixels;
+  };
+  const auto first = picture(0xff2060a0, 0xffffffff);
+  const auto second = picture(0xffc03010, 0x80402010);  // premultiplied: half-clear dark red
+  for (const auto* pixels : {&first, &second}) {
+    functions->present(window, reinterpret_cast<const unsigned char*>(pixels->data()), kWidth, kHeight, kStride);
+  }
+  SDL_Surface* surface = SDL_GetWindowSurface(shown);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(SDL_LockSurface(surface), 0);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      std::uint32_t at = 0;
+      std::memcpy(&at, static_cast<const unsigned char*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+      Uint8 r = 0, g = 0, b = 0;
+      SDL_GetRGB(at, surface->format, &r, &g, &b);
+      const std::uint32_t expected = second[static_cast<std::size_t>(y * kStride / 4 + x)] & 0xffffff;
+      EXPECT_EQ(static_cast<std::uint32_t>(r << 16 | g << 8 | b), expected) << x << "," << y;
+    }
+  }
+  SDL_UnlockSurface(surface);
+  functions->close(window);
+}
+
 // --- The host's turns ------------------------------------------------------------------------
 
 class DesktopHostTest : public ::testing::Test {
@@ -149,29 +200,37 @@ TEST_F(DesktopHostTest, AClickInTheWindowTapsTheButtonUnderItAndTypingFillsTheFi
   EXPECT_EQ(field_->text(), "13");
 }
 
-TEST_F(DesktopHostTest, FramesAreDrawnOnlyWhenWhatShowsChangesOrMoves) {
+TEST_F(DesktopHostTest, FramesAreDrawnOnlyWhenWhatShowsChangesOrMovesOnTheFrameBeat) {
+  // A turn a frame interval after the last, on the manual clock.
+  auto nextTurn = [&] {
+    driver_.advance(FramePacer::kInterval);
+    return host_->turn(0);
+  };
   ASSERT_TRUE(host_->turn(0));
   EXPECT_EQ(host_->framesDrawn(), 1u);
-  ASSERT_TRUE(host_->turn(0));
-  ASSERT_TRUE(host_->turn(0));
+  ASSERT_TRUE(nextTurn());
+  ASSERT_TRUE(nextTurn());
   EXPECT_EQ(host_->framesDrawn(), 1u) << "nothing changed";
 
   button_->setTitle("已提交");
-  ASSERT_TRUE(host_->turn(0));
+  ASSERT_TRUE(nextTurn());
   EXPECT_EQ(host_->framesDrawn(), 2u);
 
   push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
-  ASSERT_TRUE(host_->turn(0));
+  ASSERT_TRUE(nextTurn());
   EXPECT_EQ(host_->framesDrawn(), 3u) << "uncovered";
 
   auto overlay = std::make_shared<ProgressOverlay>();
   overlay->showInView(screen_->view(), "加载中...");
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(host_->turn(0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(nextTurn());
   EXPECT_EQ(host_->framesDrawn(), 6u) << "the spinner turns every frame";
+  ASSERT_TRUE(host_->turn(0));
+  ASSERT_TRUE(host_->turn(0));
+  EXPECT_EQ(host_->framesDrawn(), 6u) << "turns before the next frame is due draw nothing";
   overlay->hide(false);
-  ASSERT_TRUE(host_->turn(0));
-  ASSERT_TRUE(host_->turn(0));
-  ASSERT_TRUE(host_->turn(0));
+  ASSERT_TRUE(nextTurn());
+  ASSERT_TRUE(nextTurn());
+  ASSERT_TRUE(nextTurn());
   EXPECT_EQ(host_->framesDrawn(), 7u) << "one frame without it, then quiet";
 
   push(windowEvent(SDL_WINDOWEVENT_CLOSE));

@@ -66,6 +66,20 @@ class InputTranslatorTest : public ::testing::Test {
     driver_.pump();
   }
   void click(double x, double y) { gesture({{x, y}}); }
+  // A press at `from`, `moves` moves of `step` each `every` seconds apart (the first `every`
+  // after the press), and the release where the last move ended, `releaseAfter` seconds later.
+  void timedDrag(Point from, Point step, int moves, double every, double releaseAfter) {
+    input_.apply(at(Kind::PointerDown, from.x, from.y));
+    Point to = from;
+    for (int i = 0; i < moves; ++i) {
+      driver_.advance(every);
+      to = Point{to.x + step.x, to.y + step.y};
+      input_.apply(at(Kind::PointerMove, to.x, to.y));
+    }
+    driver_.advance(releaseAfter);
+    input_.apply(at(Kind::PointerUp, to.x, to.y));
+    driver_.pump();
+  }
 
   test::ScreenDriver driver_;
   InputTranslator input_{std::static_pointer_cast<Window>(driver_.window().shared_from_this())};
@@ -280,6 +294,33 @@ TEST_F(BackSwipeTest, ReleasedPastTheMiddleOrFlickedTheSwipePops) {
   }
 }
 
+// The speed on release is the pointer's over its last tenth of a second, the release included:
+// moves every frame and a release a little later are a flick, a pause before letting go is not.
+TEST_F(BackSwipeTest, AFlickIsTheSpeedOfTheLastMovesEvenWhenTheReleaseComesLater) {
+  struct Case {
+    const char* name;
+    double step;  // points a move, a move every 16 ms
+    double releaseAfter;
+    bool pops;
+  };
+  const Case cases[] = {
+      {"14 pt a frame (875 pt/s), let go 8 ms after the last move", 14, 0.008, true},
+      {"14 pt a frame, let go at once", 14, 0, true},
+      {"14 pt a frame, held still 150 ms, then let go", 14, 0.15, false},
+      {"4 pt a frame (250 pt/s), let go 8 ms later", 4, 0.008, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pushTop();
+    timedDrag({5, 300}, {c.step, 0}, 6, 0.016, c.releaseAfter);
+    ASSERT_LT(6 * c.step / width(), 0.5) << "short of the middle: only the speed can pop it";
+    EXPECT_EQ(stack_->viewControllers().size(), c.pops ? 1u : 2u);
+    driver_.advance(ScreenTransition::kDuration);
+    stack_->popToRootViewControllerAnimated(false);
+    driver_.pump();
+  }
+}
+
 TEST_F(BackSwipeTest, AScreenThatTurnsTheSwipeOffDoesNotMove) {
   auto top = pushTop(true);
   ASSERT_FALSE(stack_->interactivePopGestureRecognizer()->isEnabled());
@@ -368,6 +409,34 @@ TEST_F(InputTranslatorTest, APickerWheelTurnsWithADragAndANotchOfTheMouseWheel) 
 
   click(180, middle + row);
   EXPECT_EQ(picker->selectedRowInComponent(0), 16) << "a click on a row still picks it";
+}
+
+TEST_F(InputTranslatorTest, AFlickedWheelCoastsOnAndOneLetGoAfterAPauseSettlesWhereItIs) {
+  struct Case {
+    const char* name;
+    double releaseAfter;
+    int row;
+  };
+  // Four moves of 10 points up, 16 ms apart (1.25 rows dragged), from row 5: 555 points a
+  // second over the window coasts two rows on; without speed it settles on the nearest row.
+  const Case cases[] = {
+      {"let go 8 ms after the last move", 0.008, 8},
+      {"held still 150 ms, then let go", 0.15, 6},
+  };
+  auto picker = std::make_shared<PickerView>(Rect(0, 300, 375, 216));
+  auto picks = std::make_shared<WheelPicks>();
+  picker->setDataSource(picks);
+  picker->setDelegate(picks);
+  screen_->view()->addSubview(picker);
+  driver_.pump();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    picker->selectRow(5, 0);
+    timedDrag({180, 300 + 108}, {0, -10}, 4, 0.016, c.releaseAfter);
+    EXPECT_EQ(input_.lastGesture(), Gesture::TurnWheel);
+    EXPECT_EQ(picker->selectedRowInComponent(0), c.row);
+    driver_.advance(PickerView::kSettleSeconds);
+  }
 }
 
 class ReturnCounter : public TextFieldDelegate {

@@ -9,11 +9,28 @@
 
 namespace kit {
 
+namespace {
+
+bool hasOwnPixels(const char* driver) {
+  if (!driver) return false;
+  for (const char* name : {"x11", "dummy", "offscreen"}) {
+    if (std::strcmp(driver, name) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 SdlWindow* SdlWindow::open(const std::string& title, int width, int height, std::string& problem) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     problem = SDL_GetError();
     return nullptr;
   }
+  // Where the driver has pixels of its own (on X11 shared with the server), the window draws
+  // there, not through a texture of a renderer: without a graphics card (a virtual display)
+  // that renderer runs on the processor and cost some 9 ms a frame. Other drivers (Wayland has
+  // no pixels of its own) keep SDL's choice.
+  if (hasOwnPixels(SDL_GetCurrentVideoDriver())) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_SHOWN);
   if (!window) {
@@ -55,12 +72,33 @@ bool SdlWindow::nextEvent(double scale, LanzhiWindowEvent& event) {
 void SdlWindow::present(const unsigned char* pixels, int width, int height, int stride) {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;
+  if (!copyRows(pixels, width, height, stride, *target)) blit(pixels, width, height, stride, *target);
+  SDL_UpdateWindowSurface(window_);
+}
+
+bool SdlWindow::copyRows(const unsigned char* pixels, int width, int height, int stride, SDL_Surface& target) {
+  // The picture is opaque: ARGB and XRGB windows take its rows as they are.
+  const Uint32 format = target.format->format;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+  if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return false;
+  const int rows = std::min(height, target.h);
+  const auto rowBytes = static_cast<std::size_t>(std::min(width, target.w)) * 4;
+  auto* into = static_cast<unsigned char*>(target.pixels);
+  for (int row = 0; row < rows; ++row) {
+    std::memcpy(into + static_cast<std::ptrdiff_t>(row) * target.pitch, pixels + static_cast<std::ptrdiff_t>(row) * stride,
+                rowBytes);
+  }
+  if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
+  return true;
+}
+
+void SdlWindow::blit(const unsigned char* pixels, int width, int height, int stride, SDL_Surface& target) {
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(pixels), width, height, 32,
                                                             stride, SDL_PIXELFORMAT_ARGB8888);
   if (!picture) return;
-  SDL_BlitSurface(picture, nullptr, target, nullptr);
+  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);  // a copy, not a blend over the last frame
+  SDL_BlitSurface(picture, nullptr, &target, nullptr);
   SDL_FreeSurface(picture);
-  SDL_UpdateWindowSurface(window_);
 }
 
 }  // namespace kit

@@ -6,6 +6,7 @@
 
 #include <string>
 
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace kit {
@@ -23,6 +24,10 @@ class SdlWindow {
 
  private:
   explicit SdlWindow(SDL_Window* window) : window_(window) {}
+  // Copies the picture into a window of its own pixel layout row by row; false for another layout.
+  static bool copyRows(const unsigned char* pixels, int width, int height, int stride, SDL_Surface& target);
+  // Converts the picture into a window of another pixel layout.
+  static void blit(const unsigned char* pixels, int width, int height, int stride, SDL_Surface& target);
 
   SDL_Window* window_;
   std::string text_;

@@ -1,0 +1,306 @@
+// Frames a second in the desktop window, and the app's CPU per frame, for what moves there:
+// a push and a pop between two busy lists (a stack's bar, a table of rows with a picture,
+// two texts and a chevron, the tab bar), a back swipe held and moved by the pointer, a list
+// coasting (the table's offset set once a frame along a decelerating curve, as a flick's coast
+// moves it) and a picker wheel coasting after a flick; then the frames drawn in five seconds
+// at rest (there should be none).
+//
+// It drives the real desktop host and its window module at scale 2 on the real clock, the
+// pointer's presses and moves pushed as SDL events. Without a display (no DISPLAY) SDL's dummy
+// video driver stands in; with one (a virtual display) the frames go to a real window. Run it
+// on one core, as the numbers in docs/frames.md were taken:
+//
+//   taskset -c 2 build/release/bench/bench_frames
+//   DISPLAY=:15 taskset -c 2 build/release/bench/bench_frames
+#include "kit/foundation/Clock.h"
+#include "kit/host/DesktopHost.h"
+#include "kit/host/FramePacer.h"
+#include "kit/media/Image.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/PickerView.h"
+#include "kit/ui/PickerViewDataSource.h"
+#include "kit/ui/PickerViewDelegate.h"
+#include "kit/ui/ScreenTransition.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/TabBarItem.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+#include "support/ScreenDriver.h"
+
+#include <SDL.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr double kScale = 2;
+
+class RowsScreen : public kit::ViewController, public kit::TableViewDataSource {
+ public:
+  void viewDidLoad() override {
+    kit::ViewController::viewDidLoad();
+    setTitle("订单列表");
+    table_ = std::make_shared<kit::TableView>(view()->bounds());
+    table_->setRowHeight(60);
+    view()->addSubview(table_);
+    table_->setDataSource(std::static_pointer_cast<RowsScreen>(shared_from_this()));
+  }
+  void viewDidLayoutSubviews() override { table_->setFrame(view()->bounds()); }
+  long tableViewNumberOfRowsInSection(kit::TableView&, long) override { return 100; }
+  std::shared_ptr<kit::TableViewCell> tableViewCellForRowAtIndexPath(kit::TableView& table,
+                                                                     const kit::IndexPath& indexPath) override {
+    auto cell = table.dequeueReusableCellWithIdentifier("row");
+    if (!cell) cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Subtitle, "row");
+    cell->textLabel()->setText("订单号 2017" + std::to_string(100000 + indexPath.row));
+    cell->detailTextLabel()->setText("待发货 · ¥" + std::to_string(indexPath.row * 13) + ".00");
+    cell->imageView()->setImage(kit::Image::named("goods_placeholder"));
+    cell->setAccessoryType(kit::TableViewCellAccessoryType::DisclosureIndicator);
+    return cell;
+  }
+  kit::TableView& table() { return *table_; }
+
+ private:
+  std::shared_ptr<kit::TableView> table_;
+};
+
+// A date-like picker of three wheels of sixty rows under a short text.
+class WheelScreen : public kit::ViewController, public kit::PickerViewDataSource, public kit::PickerViewDelegate {
+ public:
+  void viewDidLoad() override {
+    kit::ViewController::viewDidLoad();
+    setTitle("选择日期");
+    picker_ = std::make_shared<kit::PickerView>(kit::Rect(0, 300, 375, 216));
+    view()->addSubview(picker_);
+    auto self = std::static_pointer_cast<WheelScreen>(shared_from_this());
+    picker_->setDataSource(self);
+    picker_->setDelegate(self);
+  }
+  int numberOfComponentsInPickerView(kit::PickerView&) override { return 3; }
+  int pickerViewNumberOfRowsInComponent(kit::PickerView&, int) override { return 60; }
+  std::string pickerViewTitleForRowForComponent(kit::PickerView&, int row, int) override {
+    return std::to_string(2000 + row) + "年";
+  }
+  kit::PickerView& picker() { return *picker_; }
+
+ private:
+  std::shared_ptr<kit::PickerView> picker_;
+};
+
+double processCpuSeconds() {
+  timespec spent{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+  return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
+}
+
+void pushPointer(Uint32 type, kit::Point point) {
+  SDL_Event e{};
+  e.type = type;
+  const int x = static_cast<int>(std::lround(point.x * kScale));
+  const int y = static_cast<int>(std::lround(point.y * kScale));
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+// What one motion cost: frames drawn over the seconds it ran, and the process's CPU meanwhile.
+struct Tally {
+  double seconds = 0;
+  double cpu = 0;
+  std::size_t frames = 0;
+};
+
+class FramesBench {
+ public:
+  FramesBench() {
+    tabs_ = std::make_shared<kit::TabBarController>();
+    stack_ = std::make_shared<kit::NavigationController>(std::make_shared<RowsScreen>());
+    stack_->tabBarItem()->setTitle("订单");
+    auto other = std::make_shared<kit::ViewController>();
+    other->tabBarItem()->setTitle("我的");
+    other->tabBarItem()->setBadgeValue("5");
+    tabs_->setViewControllers({stack_, other});
+    driver_.show(tabs_);
+    kit::Clock::useReal();
+    host_ = std::make_unique<kit::DesktopHost>(std::static_pointer_cast<kit::Window>(driver_.window().shared_from_this()),
+                                               kScale);
+  }
+
+  bool open(std::string& problem) { return host_->open(problem); }
+
+  // Turns the host for `seconds`, calling `step` with the seconds gone before each turn.
+  Tally measure(double seconds, const std::function<void(double)>& step) {
+    Tally tally;
+    const double start = kit::Clock::monotonic();
+    const double cpu = processCpuSeconds();
+    const std::size_t frames = host_->framesDrawn();
+    for (double gone = 0; gone < seconds; gone = kit::Clock::monotonic() - start) {
+      if (step) step(gone);
+      host_->turn();
+    }
+    tally.seconds = kit::Clock::monotonic() - start;
+    tally.cpu = processCpuSeconds() - cpu;
+    tally.frames = host_->framesDrawn() - frames;
+    return tally;
+  }
+  void settle() { measure(0.3, nullptr); }
+
+  Tally push() {
+    return repeated([&] {
+      stack_->pushViewController(std::make_shared<RowsScreen>(), true);
+      return measure(kit::ScreenTransition::kDuration, nullptr);
+    }, [&] { stack_->popToRootViewControllerAnimated(false); });
+  }
+
+  Tally pop() {
+    return repeated([&] {
+      stack_->pushViewController(std::make_shared<RowsScreen>(), false);
+      settle();
+      stack_->popViewControllerAnimated(true);
+      return measure(kit::ScreenTransition::kDuration, nullptr);
+    }, nullptr);
+  }
+
+  // The pointer goes down at the left edge and sways between 25 and 305 points across, a move
+  // every 8 ms at most, then goes back to the edge and lets go (the swipe springs back).
+  Tally heldBackSwipe() {
+    return repeated([&] {
+      stack_->pushViewController(std::make_shared<RowsScreen>(), false);
+      settle();
+      pushPointer(SDL_MOUSEBUTTONDOWN, {5, 300});
+      double lastMove = -1;
+      const Tally tally = measure(1.0, [&](double gone) {
+        if (gone - lastMove < 0.008) return;
+        lastMove = gone;
+        pushPointer(SDL_MOUSEMOTION, {5 + 140 * (1 - std::cos(gone * 2 * M_PI)) + 20, 300});
+      });
+      pushPointer(SDL_MOUSEMOTION, {6, 300});
+      pushPointer(SDL_MOUSEBUTTONUP, {6, 300});
+      settle();
+      stack_->popToRootViewControllerAnimated(false);
+      return tally;
+    }, nullptr);
+  }
+
+  // The root list's offset set once a frame along a coast from 2,000 points a second, slowing
+  // as a flicked list does, for a second.
+  Tally listCoast() {
+    auto& table = std::static_pointer_cast<RowsScreen>(stack_->viewControllers().front())->table();
+    return repeated([&] {
+      table.setContentOffset({0, 0});
+      settle();
+      std::size_t stepped = 0;
+      double steppedAt = -1;
+      return measure(1.0, [&](double gone) {
+        // Once a frame, as a display link would.
+        if (host_->framesDrawn() == stepped && gone - steppedAt < kit::FramePacer::kInterval) return;
+        stepped = host_->framesDrawn();
+        steppedAt = gone;
+        constexpr double kSpeed = 2000;
+        constexpr double kRate = 0.998;  // per millisecond
+        const double k = 1000 * std::log(kRate);
+        table.setContentOffset({0, kSpeed * (std::pow(kRate, 1000 * gone) - 1) / k});
+      });
+    }, [&] { table.setContentOffset({0, 0}); });
+  }
+
+  // A flick of the middle wheel upwards (moves every 8 ms, 1,500 points a second), then the
+  // frames while it coasts and settles.
+  Tally pickerCoast() {
+    auto wheels = std::make_shared<WheelScreen>();
+    stack_->pushViewController(wheels, false);
+    settle();
+    const kit::Rect wheel = wheels->picker().bounds();
+    const kit::Point centre = wheels->picker().convertPointToView({wheel.midX(), wheel.midY()}, nullptr);
+    const double middle = centre.y;
+    const Tally tally = repeated([&] {
+      wheels->picker().selectRow(10, 1, false);
+      settle();
+      pushPointer(SDL_MOUSEBUTTONDOWN, {centre.x, middle});
+      for (int move = 1; move <= 4; ++move) {
+        pushPointer(SDL_MOUSEMOTION, {centre.x, middle - 12.0 * move});
+        measure(0.008, nullptr);
+      }
+      pushPointer(SDL_MOUSEBUTTONUP, {centre.x, middle - 48});
+      return measure(kit::PickerView::kSettleSeconds, nullptr);
+    }, nullptr);
+    stack_->popToRootViewControllerAnimated(false);
+    settle();
+    return tally;
+  }
+
+  Tally atRest() {
+    settle();
+    return measure(5.0, nullptr);
+  }
+
+ private:
+  static constexpr int kRounds = 8;
+
+  Tally repeated(const std::function<Tally()>& round, const std::function<void()>& between) {
+    Tally sum;
+    for (int i = 0; i < kRounds; ++i) {
+      const Tally one = round();
+      sum.seconds += one.seconds;
+      sum.cpu += one.cpu;
+      sum.frames += one.frames;
+      if (between) between();
+      settle();
+    }
+    return sum;
+  }
+
+  test::ScreenDriver driver_;
+  std::shared_ptr<kit::TabBarController> tabs_;
+  std::shared_ptr<kit::NavigationController> stack_;
+  std::unique_ptr<kit::DesktopHost> host_;
+};
+
+void report(const char* name, const Tally& tally) {
+  const double fps = tally.seconds > 0 ? static_cast<double>(tally.frames) / tally.seconds : 0;
+  const double cpuPerFrame = tally.frames > 0 ? 1000 * tally.cpu / static_cast<double>(tally.frames) : 0;
+  std::printf("%-18s %6.1f fps   %6.2f ms CPU a frame   (%zu frames in %.2f s, %.0f%% of a core)\n", name, fps,
+              cpuPerFrame, tally.frames, tally.seconds, tally.seconds > 0 ? 100 * tally.cpu / tally.seconds : 0);
+}
+
+}  // namespace
+
+int main() {
+  const char* display = std::getenv("DISPLAY");
+  const bool onDisplay = display && *display;
+  if (!onDisplay) ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  FramesBench bench;
+  std::string problem;
+  if (!bench.open(problem)) {
+    std::fprintf(stderr, "bench_frames: no window: %s\n", problem.c_str());
+    return 1;
+  }
+  std::printf("desktop host at scale %.0f on %s\n", kScale, onDisplay ? display : "SDL's dummy video driver");
+  bench.settle();
+  bench.push();  // a round to warm up: fonts, pictures and cells made once are no frame's cost
+  report("push", bench.push());
+  report("pop", bench.pop());
+  report("held back swipe", bench.heldBackSwipe());
+  report("list coast", bench.listCoast());
+  report("picker coast", bench.pickerCoast());
+  const Tally rest = bench.atRest();
+  std::printf("%-18s %zu frames in %.1f s\n", "at rest", rest.frames, rest.seconds);
+  return 0;
+}
