@@ -176,9 +176,13 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
   auto it = std::find(stack.begin(), stack.end(), viewController);
   if (it == stack.end() || *it == stack.back()) return {};
   std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack.end());
+  // The bars as the top shows them, before the screens under it go.
+  const bool ownBars = !poppingBars_;
+  if (ownBars) poppingBars_ = barsWith(*popped.back(), animated);
   // Screens between the target and the top leave without being shown.
   for (std::size_t i = 0; i + 1 < popped.size(); ++i) dropChild(*popped[i]);
   popViewControllerAnimated(animated);
+  if (ownBars) poppingBars_.reset();
   return popped;
 }
 

@@ -154,6 +154,18 @@ TEST_F(MovingBarsTest, ThePopBringsTheTabBarBackWithTheRootAndNeverOverTheLeavin
   EXPECT_EQ(settled.count, static_cast<int>(width() * 2)) << "all of it once the root is back";
 }
 
+TEST_F(MovingBarsTest, APopToTheRootFromDeeperKeepsTheTabBarUnderTheLeavingScreen) {
+  pushHidingTheTabBar();
+  stack_->pushViewController(std::make_shared<PlainScreen>(Color::blueColor(), true), false);
+  driver_.pump();
+  stack_->popToRootViewControllerAnimated(true);
+  driver_.pump();
+  driver_.advance(ScreenTransition::kDuration / 2);
+  const Canvas halfway = picture();
+  EXPECT_EQ(findPixels(halfway, tabBarStrip(width() / 2 + 2, width()), greenish).count, 0);
+  EXPECT_GT(findPixels(halfway, tabBarStrip(0, width() / 2 - 2), greenish).count, 0);
+}
+
 TEST_F(MovingBarsTest, ASwipeBackRevealsTheRootLaidOutAsAPopShowsItWithItsTabBar) {
   pushHidingTheTabBar();
   driver_.advance(ScreenTransition::kDuration);
