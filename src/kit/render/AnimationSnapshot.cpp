@@ -220,7 +220,7 @@ AnimationSnapshot AnimationSnapshot::take(double now) {
 
 const ScreenTransition* AnimationSnapshot::screenTransitionOf(const View& container) const {
   for (const auto& screen : screens_) {
-    if (screen.container.lock().get() == &container) return &screen;
+    if (screen.isScreenChange() && screen.container.lock().get() == &container) return &screen;
   }
   return nullptr;
 }
@@ -235,6 +235,19 @@ const ScreenTransition* AnimationSnapshot::barTransitionOf(const View& bar) cons
 
 bool AnimationSnapshot::screensMoveByThemselves() const {
   return std::any_of(screens_.begin(), screens_.end(), [](const ScreenTransition& s) { return !s.followedCover; });
+}
+
+bool AnimationSnapshot::carries(const View& view) const {
+  return std::any_of(screens_.begin(), screens_.end(), [&](const ScreenTransition& s) {
+    return std::any_of(s.carried.begin(), s.carried.end(), [&](const CarriedBar& bar) { return bar.view.get() == &view; });
+  });
+}
+
+const ScreenTransition* AnimationSnapshot::alertMotionOf(const View& alert) const {
+  for (const auto& screen : screens_) {
+    if (!screen.isScreenChange() && screen.front.get() == &alert) return &screen;
+  }
+  return nullptr;
 }
 
 const std::vector<Transition>* AnimationSnapshot::transitionsOf(const View& view) const {

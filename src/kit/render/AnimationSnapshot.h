@@ -34,6 +34,10 @@ class AnimationSnapshot {
   const ScreenTransition* barTransitionOf(const View& bar) const;
   // Whether a screen transition plays by the clock (one a finger follows waits for it).
   bool screensMoveByThemselves() const;
+  // Whether a screen transition draws `view` with one of its screens (a bar it carries).
+  bool carries(const View& view) const;
+  // The coming or going of `alert` that plays, if any.
+  const ScreenTransition* alertMotionOf(const View& alert) const;
 
   // The view as it shows at the snapshot's time.
   Presentation present(const View& view) const;

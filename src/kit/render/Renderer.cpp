@@ -113,23 +113,88 @@ void Renderer::drawWindow(PaintContext& context, Window& window) {
   cairo_t* cr = context.cairo;
   const Presentation shown = context.animations.present(window);
   Shapes::fill(cr, window.bounds(), shown.backgroundColor);
+  const double lift = KeyboardStandIn::lift(window);
+  const Rect all = window.bounds();
+  if (lift > 0 && !Application::sharedApplication().isStatusBarHidden()) {
+    // What lifts for the keyboard goes no higher than the status bar's bottom; under the
+    // status bar the screens stay as they were.
+    const double bar = StatusBarPainter::kHeight;
+    drawScreensOfWindow(context, window, 0, Rect(0, 0, all.width(), bar));
+    drawScreensOfWindow(context, window, lift, Rect(0, bar, all.width(), all.height() - bar));
+  } else {
+    drawScreensOfWindow(context, window, lift, all);
+  }
+  StatusBarPainter::draw(context, window);
+  KeyboardStandIn::draw(context, window);
+  drawAlerts(context, window);
+}
+
+void Renderer::drawScreensOfWindow(PaintContext& context, Window& window, double lift, const Rect& area) {
+  cairo_t* cr = context.cairo;
   const auto alerts = window.alerts();
-  auto isAlert = [&](const std::shared_ptr<View>& v) {
-    return std::find(alerts.begin(), alerts.end(), v) != alerts.end();
-  };
   cairo_save(cr);
-  cairo_translate(cr, 0, -KeyboardStandIn::lift(window));
+  cairo_rectangle(cr, area.minX(), area.minY(), area.width(), area.height());
+  cairo_clip(cr);
+  cairo_translate(cr, 0, -lift);
   const ScreenTransition* screens = context.animations.screenTransitionOf(window);
   bool screensDrawn = false;
   for (const auto& subview : window.subviews()) {
-    if (!isAlert(subview)) drawChild(context, window, screens, *subview, screensDrawn);
+    if (std::find(alerts.begin(), alerts.end(), subview) == alerts.end()) {
+      drawChild(context, window, screens, *subview, screensDrawn);
+    }
   }
   cairo_restore(cr);
-  StatusBarPainter::draw(context, window);
-  KeyboardStandIn::draw(context, window);
-  for (const auto& subview : window.subviews()) {
-    if (isAlert(subview)) drawView(context, *subview, false);
+}
+
+void Renderer::drawAlerts(PaintContext& context, Window& window) {
+  for (const auto& alert : window.alerts()) drawAlert(context, *alert, context.animations.alertMotionOf(*alert));
+  // Alerts already taken down, while they go.
+  for (const auto& motion : context.animations.screenTransitions()) {
+    if (motion.isScreenChange() || !motion.front || motion.front->superview()) continue;
+    if (motion.container.lock().get() == &window) drawAlert(context, *motion.front, &motion);
   }
+}
+
+void Renderer::drawAlert(PaintContext& context, View& alert, const ScreenTransition* motion) {
+  if (!motion) {
+    drawView(context, alert, false);
+    return;
+  }
+  if (alert.isHidden()) return;
+  cairo_t* cr = context.cairo;
+  const double cover = std::clamp(motion->cover(context.now()), 0.0, 1.0);
+  auto* asAlert = dynamic_cast<AlertView*>(&alert);
+  const auto box = asAlert ? asAlert->box() : nullptr;
+  cairo_save(cr);
+  enterView(cr, context.animations.present(alert));
+  const Color dimming = alert.backgroundColor();
+  Shapes::fill(cr, alert.bounds(), dimming.withAlpha(dimming.alpha() * cover));
+  for (const auto& subview : alert.subviews()) {
+    if (subview != box) {
+      drawView(context, *subview, false);
+      continue;
+    }
+    cairo_save(cr);
+    const Rect frame = box->frame();
+    if (motion->style == ScreenTransitionStyle::Sheet) {
+      cairo_translate(cr, 0, (1 - cover) * (alert.bounds().height() - frame.minY()));
+      drawView(context, *box, false);
+    } else {
+      const double scale = 1 + ScreenTransition::kAlertGrowth * (1 - cover);
+      cairo_translate(cr, frame.midX(), frame.midY());
+      cairo_scale(cr, scale, scale);
+      cairo_translate(cr, -frame.midX(), -frame.midY());
+      // The box fades as one, in a layer of its own size.
+      cairo_rectangle(cr, frame.minX(), frame.minY(), frame.width(), frame.height());
+      cairo_clip(cr);
+      cairo_push_group(cr);
+      drawView(context, *box, false);
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, cover);
+    }
+    cairo_restore(cr);
+  }
+  cairo_restore(cr);
 }
 
 void Renderer::drawSubviews(PaintContext& context, View& view) {
@@ -163,6 +228,7 @@ void Renderer::drawSubviews(PaintContext& context, View& view) {
 
 void Renderer::drawChild(PaintContext& context, View& container, const ScreenTransition* screens, View& child,
                          bool& screensDrawn) {
+  if (context.animations.carries(child)) return;  // drawn with its screen
   const bool moving = screens && (&child == screens->front.get() || &child == screens->back.get());
   if (!moving) {
     drawView(context, child, false);
@@ -180,13 +246,22 @@ void Renderer::drawScreens(PaintContext& context, View& container, const ScreenT
     cairo_save(cr);
     cairo_translate(cr, -cover * area.width() * ScreenTransition::kBackParallax, 0);
     if (screens.back) {
+      const Color dimming(0, 0, 0, ScreenTransition::kBackDimming * cover);
       drawView(context, *screens.back, false);
-      Shapes::fill(cr, screens.back->frame(), Color(0, 0, 0, ScreenTransition::kBackDimming * cover));
+      Shapes::fill(cr, screens.back->frame(), dimming);
+      for (const auto& bar : screens.carried) {
+        if (bar.withFront) continue;
+        drawCarriedBar(context, bar);
+        Shapes::fill(cr, Rect(bar.origin, bar.view->frame().size), dimming);
+      }
     }
     cairo_restore(cr);
     cairo_save(cr);
     cairo_translate(cr, (1 - cover) * area.width(), 0);
     if (screens.front) drawView(context, *screens.front, false);
+    for (const auto& bar : screens.carried) {
+      if (bar.withFront) drawCarriedBar(context, bar);
+    }
     cairo_restore(cr);
     return;
   }
@@ -194,6 +269,26 @@ void Renderer::drawScreens(PaintContext& context, View& container, const ScreenT
   cairo_save(cr);
   cairo_translate(cr, 0, (1 - cover) * area.height());
   if (screens.front) drawView(context, *screens.front, false);
+  cairo_restore(cr);
+}
+
+void Renderer::drawCarriedBar(PaintContext& context, const CarriedBar& bar) {
+  View& view = *bar.view;
+  cairo_t* cr = context.cairo;
+  cairo_save(cr);
+  cairo_translate(cr, bar.origin.x - view.frame().x(), bar.origin.y - view.frame().y());
+  if (!view.isHidden()) {
+    drawView(context, view, false);
+  } else {
+    // Hidden by the change that moves it away: its background, and what it showed.
+    const Presentation shown = context.animations.present(view);
+    enterView(cr, shown);
+    const ViewPainter* painter = painterFor(view);
+    if (!painter || !painter->paintBackground(context, view, shown)) {
+      Shapes::fill(cr, shown.bounds(), shown.backgroundColor);
+    }
+    for (const auto& item : bar.look) drawView(context, *item, false);
+  }
   cairo_restore(cr);
 }
 
@@ -213,6 +308,11 @@ std::uint64_t Renderer::fingerprint(Window& window, double now) {
       if (moving) digestView(animations, *moving, digest);
     }
     for (const auto& before : screens.barBefore) digestView(animations, *before, digest);
+    for (const auto& bar : screens.carried) {
+      digest.add(bar.origin).add(bar.withFront);
+      digestView(animations, *bar.view, digest);
+      for (const auto& item : bar.look) digestView(animations, *item, digest);
+    }
   }
   return digest.value();
 }

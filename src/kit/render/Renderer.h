@@ -4,14 +4,17 @@
 // its background colour with alpha, rounded corners, clipping and border, and what its kind
 // shows (text, images, fields, bars, cells, the progress spinner, charts; see the painters),
 // then its subviews in order. Over the window's screens come the status bar and the keyboard
-// while it is up (the screens moved up so the field being edited stays visible), then the
-// alerts. Points map to pixels at the renderer's scale (the main screen's, 2 by default).
+// while it is up (the screens moved up so the field being edited stays visible, but never
+// under the status bar), then the alerts, fading in (an action sheet sliding up). Points map
+// to pixels at the renderer's scale (the main screen's, 2 by default).
 //
 // A screen transition plays where its screens lie: a pushed screen slides in from the right
 // over the one it covers (which moves left a third as fast and dims a little), a pop slides
 // it back out, a swipe back holds it where the finger is, a presented screen rises from the
-// bottom and a dismissed one falls; the bar's items cross-fade meanwhile. The screen that
-// left is drawn from the transition's record until it ends.
+// bottom and a dismissed one falls; the bar's items cross-fade meanwhile, and a bar that shows
+// with only one of the two screens (the tab bar of a tab's root, a navigation bar a push shows
+// or hides) moves with that screen. The screen that left is drawn from the transition's record
+// until it ends.
 //
 //   kit::Renderer renderer;
 //   kit::Canvas picture = renderer.render(*window);
@@ -62,6 +65,13 @@ class Renderer {
 
  private:
   void drawWindow(PaintContext& context, Window& window);
+  // The window's screens and the views laid on it (not its alerts), moved up by `lift`, inside `area`.
+  void drawScreensOfWindow(PaintContext& context, Window& window, double lift, const Rect& area);
+  // The alerts shown, and those still going, as they move.
+  void drawAlerts(PaintContext& context, Window& window);
+  void drawAlert(PaintContext& context, View& alert, const ScreenTransition* motion);
+  // A bar that moves with a screen, where the screen has it now.
+  void drawCarriedBar(PaintContext& context, const CarriedBar& bar);
   void drawView(PaintContext& context, View& view, bool asRoot);
   void drawSubviews(PaintContext& context, View& view);
   // Draws `child` of `container`, or, when it is one of the screens of a transition playing

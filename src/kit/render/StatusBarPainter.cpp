@@ -6,7 +6,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <cstdio>
 #include <ctime>
 
@@ -14,6 +17,54 @@ namespace kit {
 
 Color StatusBarPainter::contentColor(const Window& window) {
   return window.preferredStatusBarStyle() == StatusBarStyle::LightContent ? Color::whiteColor() : Color::blackColor();
+}
+
+namespace {
+
+// The mean luminance (0..1) of what is drawn under the bar so far, or nothing when the
+// context does not draw into pixels it can read.
+std::optional<double> backdropLuminance(cairo_t* cr, double width) {
+  cairo_surface_t* surface = cairo_get_target(cr);
+  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return std::nullopt;
+  const cairo_format_t format = cairo_image_surface_get_format(surface);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return std::nullopt;
+  cairo_surface_flush(surface);
+  double x1 = width;
+  double y1 = StatusBarPainter::kHeight;
+  cairo_user_to_device(cr, &x1, &y1);
+  const int columns = std::min(cairo_image_surface_get_width(surface), static_cast<int>(x1));
+  const int rows = std::min(cairo_image_surface_get_height(surface), static_cast<int>(y1));
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  if (!data || columns <= 0 || rows <= 0) return std::nullopt;
+  double sum = 0;
+  long count = 0;
+  constexpr int kStep = 3;
+  for (int y = 0; y < rows; y += kStep) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < columns; x += kStep) {
+      const std::uint32_t pixel = row[x];
+      // Premultiplied; what is not covered shows the window's white.
+      const double alpha = format == CAIRO_FORMAT_ARGB32 ? ((pixel >> 24) & 0xff) / 255.0 : 1.0;
+      const double red = ((pixel >> 16) & 0xff) / 255.0 + (1 - alpha);
+      const double green = ((pixel >> 8) & 0xff) / 255.0 + (1 - alpha);
+      const double blue = (pixel & 0xff) / 255.0 + (1 - alpha);
+      sum += 0.299 * red + 0.587 * green + 0.114 * blue;
+      ++count;
+    }
+  }
+  return sum / static_cast<double>(count);
+}
+
+}  // namespace
+
+Color StatusBarPainter::readableOn(double backdrop, const Color& preferred) {
+  constexpr double kTooLightForWhite = 0.75;
+  constexpr double kTooDarkForBlack = 0.25;
+  const bool white = preferred.red() > 0.5;
+  if (white && backdrop > kTooLightForWhite) return Color::blackColor();
+  if (!white && backdrop < kTooDarkForBlack) return Color::whiteColor();
+  return preferred;
 }
 
 std::string StatusBarPainter::timeText(double now) {
@@ -28,8 +79,9 @@ std::string StatusBarPainter::timeText(double now) {
 void StatusBarPainter::draw(PaintContext& context, const Window& window) {
   if (Application::sharedApplication().isStatusBarHidden()) return;
   cairo_t* cr = context.cairo;
-  const Color color = contentColor(window);
   const double width = window.bounds().width();
+  Color color = contentColor(window);
+  if (const auto backdrop = backdropLuminance(cr, width)) color = readableOn(*backdrop, color);
   for (int i = 0; i < 5; ++i) {
     Shapes::fill(cr, Rect(6 + i * 6.5, 7, 5.5, 5.5), color, 2.75);
   }

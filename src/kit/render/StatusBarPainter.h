@@ -1,6 +1,8 @@
 #pragma once
 // The phone's status bar over the top of the window: signal, the time of the clock and the
-// battery, dark or light as the shown screens ask; nothing while the status bar is hidden.
+// battery, dark or light as the shown screens ask, unless that would not read against what is
+// drawn beneath it (white on a light list scrolled under it): then the other; nothing while
+// the status bar is hidden.
 #include "kit/render/PaintContext.h"
 
 namespace kit {
@@ -13,6 +15,9 @@ class StatusBarPainter {
 
   // The colour of the bar's content for the window's shown screens.
   static Color contentColor(const Window& window);
+  // `preferred`, or the other of white and black when it would not read on a backdrop of
+  // luminance `backdrop` (0 black .. 1 white).
+  static Color readableOn(double backdrop, const Color& preferred);
   // "HH:MM" of clock time `now` in the phone's zone.
   static std::string timeText(double now);
   static void draw(PaintContext& context, const Window& window);

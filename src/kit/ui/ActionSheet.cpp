@@ -19,7 +19,7 @@ ActionSheet::ActionSheet(std::optional<std::string> title, std::weak_ptr<ActionS
 void ActionSheet::showInView(const std::shared_ptr<View>& view) {
   auto window = view ? view->window() : nullptr;
   if (!window) window = Application::sharedApplication().keyWindow();
-  if (window) window->showAlert(std::static_pointer_cast<AlertView>(shared_from_this()));
+  if (window) showOn(*window);
 }
 
 void ActionSheet::notifyClicked(long buttonIndex) {

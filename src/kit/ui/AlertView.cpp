@@ -3,6 +3,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/ScreenTransitions.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
 
@@ -141,9 +142,26 @@ void AlertView::rebuildButtons() {
 }
 
 void AlertView::show() {
-  auto window = Application::sharedApplication().keyWindow();
-  if (!window) return;
-  window->showAlert(std::static_pointer_cast<AlertView>(shared_from_this()));
+  if (auto window = Application::sharedApplication().keyWindow()) showOn(*window);
+}
+
+void AlertView::showOn(Window& window) {
+  const auto shown = window.alerts();
+  if (std::any_of(shown.begin(), shown.end(), [this](const auto& alert) { return alert.get() == this; })) return;
+  window.showAlert(std::static_pointer_cast<AlertView>(shared_from_this()));
+  recordMotion(window, true);
+}
+
+void AlertView::recordMotion(Window& window, bool appearing) {
+  ScreenTransition motion;
+  motion.style = style_ == Style::ActionSheet ? ScreenTransitionStyle::Sheet : ScreenTransitionStyle::Alert;
+  motion.container = window.weak_from_this();
+  motion.front = shared_from_this();
+  motion.fromCover = appearing ? 0 : 1;
+  motion.toCover = appearing ? 1 : 0;
+  motion.duration = ScreenTransition::kAlertDuration;
+  motion.curve = appearing ? AnimationCurve::EaseOut : AnimationCurve::EaseIn;
+  ScreenTransitions::shared().begin(std::move(motion));
 }
 
 bool AlertView::isVisible() const {
@@ -152,9 +170,12 @@ bool AlertView::isVisible() const {
   return w->topAlert().get() == this;
 }
 
-void AlertView::dismissWithClickedButtonIndex(long buttonIndex, bool) {
+void AlertView::dismissWithClickedButtonIndex(long buttonIndex, bool animated) {
   auto keep = shared_from_this();
-  if (auto w = window()) w->removeAlert(*this);
+  if (auto w = window()) {
+    w->removeAlert(*this);
+    if (animated) recordMotion(*w, false);
+  }
   notifyDismissed(buttonIndex);
 }
 

@@ -21,6 +21,7 @@ namespace kit {
 class AlertView;
 class Button;
 class Label;
+class Window;
 
 class AlertViewDelegate {
  public:
@@ -58,11 +59,14 @@ class AlertView : public View {
   long firstOtherButtonIndex() const;
   // The button views, by index.
   const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
+  // The box that holds the text and the buttons, over the dimming the alert itself shows.
+  std::shared_ptr<View> box() const { return box_; }
 
   // Shows the alert on the key window (above what is there, alerts included).
   void show();
   bool isVisible() const;
-  // Takes the alert down without telling the delegate of a click.
+  // Takes the alert down without telling the delegate of a click; animated, the window
+  // plays its coming in backwards.
   void dismissWithClickedButtonIndex(long buttonIndex, bool animated);
   // What a tap on a button does: tells of the click, then takes the alert down.
   void clickButtonAtIndex(long buttonIndex);
@@ -76,9 +80,13 @@ class AlertView : public View {
   virtual void notifyDismissed(long buttonIndex);
   void setCancelButtonIndex(long index) { cancelIndex_ = index; }
   void rebuildButtons();
+  // Puts the alert on `window`, recording its coming in (an alert fades in, a sheet slides up).
+  void showOn(Window& window);
 
  private:
   void build();
+  // Records the alert coming in (or going, when not `appearing`) on `window` for the renderer.
+  void recordMotion(Window& window, bool appearing);
 
   Style style_;
   std::optional<std::string> title_;

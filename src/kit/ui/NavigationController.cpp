@@ -52,7 +52,7 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& lea
     return;
   }
   const bool onScreen = isVisible();
-  auto barBefore = barLookBefore(animated);
+  Bars leavingBars = leaving ? barsWith(*leaving, animated) : Bars{};
   if (onScreen) {
     if (leaving) beginAppearance(*leaving, false, animated);
     if (arriving) beginAppearance(*arriving, true, animated);
@@ -65,7 +65,7 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& lea
   }
   updateBar();
   if (auto tabs = tabBarController(); tabs && tabs->isViewLoaded()) tabs->view()->setNeedsLayout();
-  if (onScreen && animated) recordSlide(leaving, arriving, forward, std::move(barBefore));
+  if (onScreen && animated) recordSlide(leaving, arriving, forward, std::move(leavingBars));
   if (onScreen) {
     if (leaving) endAppearance(*leaving);
     if (arriving) endAppearance(*arriving);
@@ -78,10 +78,41 @@ std::vector<std::shared_ptr<View>> NavigationController::barLookBefore(bool anim
   return ScreenTransition::barLook(*navigationBar());
 }
 
+NavigationController::Bars NavigationController::barsWith(const ViewController& screen, bool animated) {
+  return Bars{!barHidden_, tabBarShownWith(screen), barLookBefore(animated)};
+}
+
+bool NavigationController::tabBarShownWith(const ViewController& screen) const {
+  auto tabs = tabBarController();
+  if (!tabs || tabs->tabBar()->isHidden() || tabs->selectedViewController().get() != this) return false;
+  for (const auto& below : childViewControllers()) {
+    if (below->hidesBottomBarWhenPushed()) return false;
+    if (below.get() == &screen) return true;
+  }
+  return !screen.hidesBottomBarWhenPushed();
+}
+
+void NavigationController::carryBars(ScreenTransition& slide, const Bars& back, const Bars& front) {
+  if (back.navigationBar != front.navigationBar) {
+    const Bars& owner = front.navigationBar ? front : back;
+    slide.carried.push_back(CarriedBar{navigationBar(), Point{0, kStatusBarHeight}, front.navigationBar, owner.look});
+  }
+  auto tabs = tabBarController();
+  if (back.tabBar != front.tabBar && tabs && tabs->isViewLoaded()) {
+    const Point inTabs{0, tabs->view()->bounds().height() - TabBar::kHeight};
+    const Point origin = view()->convertPointFromView(tabs->view()->convertPointToView(inTabs, nullptr), nullptr);
+    slide.carried.push_back(CarriedBar{tabs->tabBar(), origin, front.tabBar, {}});
+  }
+}
+
 void NavigationController::recordSlide(const std::shared_ptr<ViewController>& leaving,
                                        const std::shared_ptr<ViewController>& arriving, bool forward,
-                                       std::vector<std::shared_ptr<View>> barBefore) {
+                                       Bars leavingBars) {
   if (!leaving || !arriving || !isViewLoaded() || !view()->window()) return;
+  const Bars arrivingBars = barsWith(*arriving, false);
+  // The bar's items cross-fade only where the bar stays; one that comes or goes moves.
+  std::vector<std::shared_ptr<View>> barBefore;
+  if (leavingBars.navigationBar && arrivingBars.navigationBar) barBefore = leavingBars.look;
   ScreenTransition slide;
   slide.container = view();
   slide.back = forward ? leaving->view() : arriving->view();
@@ -92,6 +123,11 @@ void NavigationController::recordSlide(const std::shared_ptr<ViewController>& le
   if (popFromCover_) slide.curve = AnimationCurve::EaseOut;
   slide.bar = navigationBar();
   slide.barBefore = std::move(barBefore);
+  if (forward) {
+    carryBars(slide, leavingBars, arrivingBars);
+  } else {
+    carryBars(slide, arrivingBars, leavingBars);
+  }
   ScreenTransitions::shared().begin(std::move(slide));
 }
 
@@ -110,7 +146,7 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
   auto popped = stack.back();
   auto arriving = stack[stack.size() - 2];
   const bool onScreen = isVisible();
-  auto barBefore = barLookBefore(animated);
+  Bars poppedBars = poppingBars_ ? *poppingBars_ : barsWith(*popped, animated);
   // The leaving screen still has its navigation controller in viewWillDisappear.
   if (onScreen) {
     beginAppearance(*popped, false, animated);
@@ -125,7 +161,7 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
   updateBar();
   if (auto tabs = tabBarController(); tabs && tabs->isViewLoaded()) tabs->view()->setNeedsLayout();
   if (auto d = delegate()) d->navigationControllerWillShowViewControllerAnimated(*this, *arriving, animated);
-  if (onScreen && animated) recordSlide(popped, arriving, false, std::move(barBefore));
+  if (onScreen && animated) recordSlide(popped, arriving, false, std::move(poppedBars));
   if (onScreen) {
     endAppearance(*popped);
     endAppearance(*arriving);
@@ -140,9 +176,13 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
   auto it = std::find(stack.begin(), stack.end(), viewController);
   if (it == stack.end() || *it == stack.back()) return {};
   std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack.end());
+  // The bars as the top shows them, before the screens under it go.
+  const bool ownBars = !poppingBars_;
+  if (ownBars) poppingBars_ = barsWith(*popped.back(), animated);
   // Screens between the target and the top leave without being shown.
   for (std::size_t i = 0; i + 1 < popped.size(); ++i) dropChild(*popped[i]);
   popViewControllerAnimated(animated);
+  if (ownBars) poppingBars_.reset();
   return popped;
 }
 
@@ -156,7 +196,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
                                               bool animated) {
   auto leaving = topViewController();
   auto old = childViewControllers();
-  auto barBefore = barLookBefore(animated);
+  Bars leavingBars = leaving ? barsWith(*leaving, animated) : Bars{};
   for (auto& c : old) {
     if (std::find(viewControllers.begin(), viewControllers.end(), c) == viewControllers.end() && c != leaving) {
       dropChild(*c);
@@ -181,7 +221,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
       view()->setNeedsLayout();
     }
     updateBar();
-    if (onScreen && animated) recordSlide(leaving, arriving, true, std::move(barBefore));
+    if (onScreen && animated) recordSlide(leaving, arriving, true, std::move(leavingBars));
     if (onScreen) {
       endAppearance(*leaving);
       if (arriving) endAppearance(*arriving);
@@ -239,20 +279,29 @@ bool NavigationController::beginInteractivePop(Point pointInWindow) {
   auto top = stack.back();
   auto below = stack[stack.size() - 2];
   if (!interactivePopGestureRecognizer()->mayBegin(pointInWindow, *top->view())) return false;
-  swipe_ = Swipe{top, below};
+  swipe_ = Swipe{top, below, barsWith(*top, true), {}};
   beginAppearance(*top, false, true);
   beginAppearance(*below, true, true);
-  auto revealed = below->view();
-  revealed->setFrame(frameForChildView(*below));
-  adjustScrollInsets(*below);
-  revealed->layoutIfNeeded();
+  if (!swipe_) return false;  // a hook changed the stack meanwhile
+  placeRevealed(*below);
+  swipe_->belowBars = Bars{!barHidden_, tabBarShownWith(*below), {}};
   ScreenTransition slide;
   slide.container = view();
-  slide.back = revealed;
+  slide.back = below->view();
   slide.front = top->view();
   slide.followedCover = 1;
+  carryBars(slide, swipe_->belowBars, swipe_->topBars);
   ScreenTransitions::shared().begin(std::move(slide));
   return true;
+}
+
+void NavigationController::placeRevealed(ViewController& screen) {
+  // In the stack's view under the top screen, so that it is laid out and drawn as on top.
+  auto revealed = screen.view();
+  if (revealed->superview().get() != view().get()) view()->insertSubview(revealed, 0);
+  revealed->setFrame(frameForScreen(screen, tabBarShownWith(screen)));
+  adjustScrollInsets(screen);
+  revealed->layoutIfNeeded();
 }
 
 void NavigationController::updateInteractivePop(double fraction) {
@@ -267,6 +316,7 @@ void NavigationController::endInteractivePop(bool complete) {
   auto keep = shared_from_this();
   auto top = swipe_->top.lock();
   auto below = swipe_->below.lock();
+  const Swipe swipe = std::move(*swipe_);
   swipe_.reset();
   double cover = 1;
   if (auto* slide = ScreenTransitions::shared().of(*view()); slide && slide->followedCover) {
@@ -275,12 +325,15 @@ void NavigationController::endInteractivePop(bool complete) {
   if (!top || !below || topViewController() != top) return;
   if (complete) {
     popFromCover_ = cover;
+    poppingBars_ = swipe.topBars;
     popViewControllerAnimated(true);
     popFromCover_.reset();
+    poppingBars_.reset();
     return;
   }
   beginAppearance(*top, true, true);
   beginAppearance(*below, false, true);
+  if (below->view()->superview().get() == view().get()) below->view()->removeFromSuperview();
   ScreenTransition slide;
   slide.container = view();
   slide.back = below->view();
@@ -289,6 +342,8 @@ void NavigationController::endInteractivePop(bool complete) {
   slide.toCover = 1;
   slide.duration = ScreenTransition::kDuration * (1 - cover);
   slide.curve = AnimationCurve::EaseOut;
+  Bars topBars{!barHidden_, tabBarShownWith(*top), swipe.topBars.look};
+  carryBars(slide, swipe.belowBars, topBars);
   ScreenTransitions::shared().begin(std::move(slide));
   endAppearance(*top);
   endAppearance(*below);
@@ -310,6 +365,11 @@ void NavigationController::updateBar() {
 }
 
 Rect NavigationController::frameForChildView(const ViewController& child) const {
+  auto tabs = tabBarController();
+  return frameForScreen(child, tabs && tabs->isTabBarShown());
+}
+
+Rect NavigationController::frameForScreen(const ViewController& child, bool tabBarShown) const {
   Rect b = isViewLoaded() ? const_cast<NavigationController*>(this)->view()->bounds() : Rect();
   double top = 0;
   double bottom = b.height();
@@ -317,7 +377,7 @@ Rect NavigationController::frameForChildView(const ViewController& child) const 
   if (barShown && !(hasEdge(child.edgesForExtendedLayout(), RectEdge::Top) && bar_ && bar_->isTranslucent())) {
     top = kStatusBarHeight + NavigationBar::kHeight;
   }
-  if (auto tabs = tabBarController(); tabs && tabs->isTabBarShown()) {
+  if (auto tabs = tabBarController(); tabs && tabBarShown) {
     if (!(hasEdge(child.edgesForExtendedLayout(), RectEdge::Bottom) && tabs->tabBar()->isTranslucent())) {
       bottom -= TabBar::kHeight;
     }
@@ -333,7 +393,7 @@ void NavigationController::adjustScrollInsets(ViewController& screen) {
   if (!scroll) return;
   EdgeInsets insets;
   if (v->frame().y() == 0) insets.top = barHidden_ ? kStatusBarHeight : kStatusBarHeight + NavigationBar::kHeight;
-  if (auto tabs = tabBarController(); tabs && tabs->isTabBarShown()) {
+  if (tabBarShownWith(screen)) {
     if (v->frame().maxY() >= view()->bounds().height()) insets.bottom = TabBar::kHeight;
   }
   scroll->applyAutomaticInsets(insets);

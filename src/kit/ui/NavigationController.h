@@ -6,6 +6,7 @@
 // one) agrees; without a delegate it never pops the root. A swipe that follows the finger
 // tells the top screen it will disappear and the one below it will appear when it begins,
 // and either pops when it ends or puts both screens back as they were.
+#include "kit/ui/ScreenTransition.h"
 #include "kit/ui/ViewController.h"
 
 #include <memory>
@@ -82,16 +83,36 @@ class NavigationController : public ViewController {
   Rect frameForChildView(const ViewController& child) const override;
 
  private:
+  // The bars as they show with one screen on top: whether the navigation bar and the tab bar
+  // show, and what the navigation bar shows (for an animated change on screen).
+  struct Bars {
+    bool navigationBar = false;
+    bool tabBar = false;
+    std::vector<std::shared_ptr<View>> look;
+  };
+
   // Shows `arriving` in place of `leaving`, with the appearance hooks when on screen.
   void transition(const std::shared_ptr<ViewController>& leaving, const std::shared_ptr<ViewController>& arriving,
                   bool animated, bool forward = true);
   // What the bar shows before an animated change on screen (empty otherwise).
   std::vector<std::shared_ptr<View>> barLookBefore(bool animated);
-  // Records the slide between the leaving and the arriving screen's views.
+  // The bars now, with `screen` on top.
+  Bars barsWith(const ViewController& screen, bool animated);
+  // Records the slide between the leaving and the arriving screen's views; `leavingBars` are
+  // the bars as they showed before the change.
   void recordSlide(const std::shared_ptr<ViewController>& leaving, const std::shared_ptr<ViewController>& arriving,
-                   bool forward, std::vector<std::shared_ptr<View>> barBefore);
+                   bool forward, Bars leavingBars);
+  // Lets a bar that shows with only one of the slide's screens move with that screen.
+  void carryBars(ScreenTransition& slide, const Bars& back, const Bars& front);
+  // Whether the tab bar shows while `screen` is on top (the screens below it and it asking
+  // nothing else); a screen no longer in the stack counts as on top of it.
+  bool tabBarShownWith(const ViewController& screen) const;
+  // Places a screen that is about to show from under the top one as a pop would show it.
+  void placeRevealed(ViewController& screen);
   void updateBar();
   void adjustScrollInsets(ViewController& screen);
+  // The frame of a screen's view, with or without the tab bar below it.
+  Rect frameForScreen(const ViewController& child, bool tabBarShown) const;
 
   std::shared_ptr<NavigationBar> bar_;
   bool barHidden_ = false;
@@ -100,10 +121,15 @@ class NavigationController : public ViewController {
   struct Swipe {
     std::weak_ptr<ViewController> top;
     std::weak_ptr<ViewController> below;
+    // The bars as they showed with each screen when the swipe began.
+    Bars topBars;
+    Bars belowBars;
   };
   std::optional<Swipe> swipe_;
-  // Where a pop that ends a swipe starts its slide from (how far the top screen still covers).
+  // Where a pop that ends a swipe starts its slide from (how far the top screen still covers),
+  // and the bars the popped screen had.
   std::optional<double> popFromCover_;
+  std::optional<Bars> poppingBars_;
 };
 
 using NavigationControllerPtr = std::shared_ptr<NavigationController>;

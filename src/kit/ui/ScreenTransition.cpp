@@ -12,6 +12,12 @@ double ScreenTransition::elapsed(double now) const {
   return std::clamp((now - start) / duration, 0.0, 1.0);
 }
 
+bool ScreenTransition::samePlaceAs(const ScreenTransition& other) const {
+  if (container.lock() != other.container.lock()) return false;
+  if (isScreenChange() != other.isScreenChange()) return false;
+  return isScreenChange() || front == other.front;
+}
+
 double ScreenTransition::cover(double now) const {
   if (followedCover) return *followedCover;
   Transition timing;

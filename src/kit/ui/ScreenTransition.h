@@ -1,10 +1,12 @@
 #pragma once
 // One change of the shown screen as the window plays it: a screen sliding in over another
 // from the right (a push; a pop plays it backwards, a swipe back follows the finger), or
-// rising from the bottom (a presentation; a dismissal plays it backwards). The screens'
-// appearance hooks and the model have already changed (or, for a swipe, wait for its end);
-// the record keeps both views, so whatever draws the window can show the one that left
-// until the motion ends.
+// rising from the bottom (a presentation; a dismissal plays it backwards). An alert fading
+// and growing into place and an action sheet sliding up over its dimming are recorded the
+// same way (their dismissal plays them backwards). The screens' appearance hooks and the
+// model have already changed (or, for a swipe, wait for its end); the record keeps the
+// views, so whatever draws the window can show the one that left until the motion ends.
+#include "kit/foundation/Geometry.h"
 #include "kit/ui/Transition.h"
 
 #include <memory>
@@ -19,6 +21,19 @@ class View;
 enum class ScreenTransitionStyle {
   Slide,  // across, the screen below moving a third as far and dimming
   Rise,   // up from the bottom over a screen that stays
+  Alert,  // an alert on the window: its dimming fades in, its box fades in from a little larger
+  Sheet,  // an action sheet on the window: its dimming fades in, its panel slides up
+};
+
+// A bar that belongs to one of the two screens of a slide rather than to the stack (the tab
+// bar of a tab's root, a navigation bar that a push shows or hides): it moves with its
+// screen, drawn at `origin` in the container's coordinates, and nowhere else meanwhile.
+struct CarriedBar {
+  std::shared_ptr<View> view;
+  Point origin;
+  bool withFront = false;
+  // What the bar showed, for a bar the change has hidden (drawn over its background).
+  std::vector<std::shared_ptr<View>> look;
 };
 
 struct ScreenTransition {
@@ -27,11 +42,15 @@ struct ScreenTransition {
   static constexpr double kBackParallax = 1.0 / 3;
   // How dark the screen below gets under a screen that has slid all the way over it.
   static constexpr double kBackDimming = 0.12;
+  // Alerts and action sheets come and go faster than screens.
+  static constexpr double kAlertDuration = 0.25;
+  // How much larger an alert's box is when it starts to fade in.
+  static constexpr double kAlertGrowth = 0.2;
 
   ScreenTransitionStyle style = ScreenTransitionStyle::Slide;
   std::weak_ptr<View> container;  // the view whose subview changes (a stack's, the window)
-  std::shared_ptr<View> back;     // the screen underneath
-  std::shared_ptr<View> front;    // the screen that slides or rises over it
+  std::shared_ptr<View> back;     // the screen underneath (none for an alert)
+  std::shared_ptr<View> front;    // the screen that slides or rises over it, or the alert
   // How far the front screen covers the back one: 1 in place, 0 off the window.
   double fromCover = 0;
   double toCover = 1;
@@ -45,6 +64,13 @@ struct ScreenTransition {
   // the views it shows now fade in).
   std::weak_ptr<NavigationBar> bar;
   std::vector<std::shared_ptr<View>> barBefore;
+  // The bars that move with one of the screens.
+  std::vector<CarriedBar> carried;
+
+  // A change of screen (one per container) rather than an alert coming or going.
+  bool isScreenChange() const { return style == ScreenTransitionStyle::Slide || style == ScreenTransitionStyle::Rise; }
+  // Whether `other` plays in the same place, so that it takes this one's place.
+  bool samePlaceAs(const ScreenTransition& other) const;
 
   double endTime() const { return start + duration; }
   bool isOver(double now) const { return !followedCover && now >= endTime(); }

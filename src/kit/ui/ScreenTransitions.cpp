@@ -14,9 +14,10 @@ ScreenTransitions& ScreenTransitions::shared() {
 }
 
 void ScreenTransitions::begin(ScreenTransition transition) {
-  auto container = transition.container.lock();
-  if (!container) return;
-  drop(*container);
+  if (transition.container.expired()) return;
+  std::erase_if(transitions_, [&](const ScreenTransition& t) {
+    return t.container.expired() || t.samePlaceAs(transition);
+  });
   transition.start = Clock::now();
   const double duration = transition.duration;
   transitions_.push_back(std::move(transition));
@@ -25,7 +26,7 @@ void ScreenTransitions::begin(ScreenTransition transition) {
 
 ScreenTransition* ScreenTransitions::of(const View& container) {
   for (auto& transition : transitions_) {
-    if (transition.container.lock().get() == &container) return &transition;
+    if (transition.isScreenChange() && transition.container.lock().get() == &container) return &transition;
   }
   return nullptr;
 }
@@ -33,7 +34,7 @@ ScreenTransition* ScreenTransitions::of(const View& container) {
 void ScreenTransitions::drop(const View& container) {
   std::erase_if(transitions_, [&](const ScreenTransition& t) {
     auto held = t.container.lock();
-    return !held || held.get() == &container;
+    return !held || (t.isScreenChange() && held.get() == &container);
   });
 }
 

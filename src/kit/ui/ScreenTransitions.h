@@ -1,6 +1,6 @@
 #pragma once
-// The screen transitions playing now, one per container at most (a new one takes the place
-// of one still playing there). Navigation stacks and presentations record them; the renderer
+// The screen transitions playing now, one change of screen per container at most (a new one
+// takes the place of one still playing there) and one per alert. Navigation stacks and presentations record them; the renderer
 // reads them for each frame. A transition keeps its views until it ends: a timer at its end
 // lets them go even when nothing draws.
 #include "kit/ui/ScreenTransition.h"
@@ -17,9 +17,9 @@ class ScreenTransitions {
 
   // Records `transition`, starting now on the clock.
   void begin(ScreenTransition transition);
-  // The transition of `container` still playing or followed by a finger, if any.
+  // The change of screen in `container` still playing or followed by a finger, if any.
   ScreenTransition* of(const View& container);
-  // Ends the transition of `container` at once.
+  // Ends the change of screen in `container` at once.
   void drop(const View& container);
   // The transitions playing at clock time `now`; ended ones are let go.
   std::vector<ScreenTransition> playing(double now);

@@ -226,7 +226,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
       beginAppearance(*controller, true, animated);
     }
     window->setContentView(controller->view());
-    if (shown && animated) recordRise(*window, presenter->view(), controller->view(), true);
+    if (animated) recordRise(*window, presenter->view(), controller->view(), true);
     if (shown) {
       endAppearance(*presenter);
       endAppearance(*controller);
@@ -254,7 +254,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     beginAppearance(*presenter, true, animated);
   }
   if (window) window->setContentView(presenter->view());
-  if (shown && animated) recordRise(*window, presenter->view(), top->view(), false);
+  if (window && animated) recordRise(*window, presenter->view(), top->view(), false);
   // Let go of the chain above the presenter.
   auto link = presenter->presented_;
   presenter->presented_.reset();

@@ -98,7 +98,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // --- Presenting over the whole window. The presenter disappears and appears again
   // after the dismissal. Transitions complete at once; completion runs at their end. An
   // animated one records the rise from the bottom (or the fall back down) that the window
-  // plays.
+  // plays, whether or not the presenter has finished appearing.
   void presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
                              std::function<void()> completion = {});
   // Dismisses what this controller presents, or, when it presents nothing, this controller.

@@ -4,6 +4,7 @@
 #include "PixelProbe.h"
 #include "kit/foundation/Clock.h"
 #include "kit/media/Image.h"
+#include "kit/render/KeyboardStandIn.h"
 #include "kit/render/Renderer.h"
 #include "kit/render/StatusBarPainter.h"
 #include "kit/ui/ActionSheet.h"
@@ -12,9 +13,11 @@
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/ScreenTransition.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TabBarItem.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "support/ScreenDriver.h"
@@ -130,7 +133,7 @@ TEST_F(PhoneLookTest, AnActionSheetsTitleSitsOnItsLightPanelAboveItsButtons) {
                                              std::string("取消"), std::nullopt,
                                              std::vector<std::string>{"一级代理", "二级代理"});
   sheet->showInView(driver_.window().subviews().front());
-  driver_.pump();
+  driver_.advance(ScreenTransition::kAlertDuration);  // once it has come in
   const Canvas canvas = picture();
 
   const auto& buttons = sheet->buttons();
@@ -219,6 +222,51 @@ TEST_F(PhoneLookTest, TheStatusBarFollowsTheApplicationsStyleUnlessAScreenSaysOt
   canvas = picture();
   EXPECT_GT(findPixels(canvas, statusBar, black).count, 100) << "the screen's own style";
   EXPECT_EQ(findPixels(canvas, statusBar, white).count, 0);
+}
+
+TEST_F(PhoneLookTest, TheStatusBarTakesTheOtherColourWhereItsOwnWouldNotRead) {
+  const Rect statusBar(0, 0, 375, StatusBarPainter::kHeight);
+  auto white = [](const Color& c) { return c.red255() > 230 && c.green255() > 230 && c.blue255() > 230; };
+  auto black = [](const Color& c) { return c.red255() < 40 && c.green255() < 40 && c.blue255() < 40; };
+  struct Case {
+    const char* what;
+    StatusBarStyle style;
+    Color page;
+    bool whiteInk;
+  };
+  const Case cases[] = {
+      {"light content on the tab tint", StatusBarStyle::LightContent, kLookTabTint, true},
+      {"light content on a light grey list", StatusBarStyle::LightContent, Color::white(0.94), false},
+      {"dark content on white", StatusBarStyle::Default, Color::whiteColor(), false},
+      {"dark content on near black", StatusBarStyle::Default, Color::white(0.1), true},
+  };
+  for (const auto& c : cases) {
+    Application::sharedApplication().setStatusBarStyle(c.style);
+    showPage(c.page);
+    const Canvas canvas = picture();
+    EXPECT_GT(findPixels(canvas, statusBar, c.whiteInk ? white : black).count, 100) << c.what;
+  }
+}
+
+TEST_F(PhoneLookTest, WhatLiftsForTheKeyboardStaysBelowTheStatusBar) {
+  auto screen = showPage(Color::whiteColor());
+  auto bar = std::make_shared<View>(Rect(0, 0, 375, 64));
+  bar->setBackgroundColor(Color::redColor());
+  auto content = std::make_shared<View>(Rect(0, 64, 375, 400));
+  content->setBackgroundColor(Color::blueColor());
+  auto field = std::make_shared<TextField>(Rect(20, 560, 335, 30));
+  for (const auto& view : {bar, content, std::static_pointer_cast<View>(field)}) screen->view()->addSubview(view);
+  driver_.pump();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  driver_.pump();
+  ASSERT_GT(KeyboardStandIn::lift(driver_.window()), 100.0);
+  const Canvas canvas = picture();
+  auto reddish = [](const Color& c) { return c.red255() > 180 && c.green255() < 60 && c.blue255() < 60; };
+  auto bluish = [](const Color& c) { return c.blue255() > 180 && c.red255() < 60 && c.green255() < 60; };
+  const Rect statusBar(0, 0, 375, StatusBarPainter::kHeight);
+  EXPECT_EQ(findPixels(canvas, statusBar, bluish).count, 0) << "nothing lifted passes under the status bar";
+  EXPECT_GT(findPixels(canvas, statusBar, reddish).count, 375 * 20) << "the top of the screen stays there";
+  EXPECT_GT(findPixels(canvas, Rect(0, 22, 375, 4), bluish).count, 0) << "the lifted content starts below it";
 }
 
 }  // namespace

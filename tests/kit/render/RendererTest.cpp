@@ -19,6 +19,7 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/ProgressOverlay.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/ScreenTransition.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TabBarItem.h"
@@ -392,7 +393,7 @@ TEST_F(RendererTest, AnAlertDimsEverythingAndShowsItsBoxAboveTheStatusBar) {
   auto alert = std::make_shared<AlertView>(std::string("提示"), std::string("确定删除？"), std::weak_ptr<AlertViewDelegate>(),
                                            std::string("取消"), std::vector<std::string>{"确定"});
   alert->show();
-  driver_.pump();
+  driver_.advance(ScreenTransition::kAlertDuration);  // once it has come in
   const Canvas canvas = picture();
   EXPECT_TRUE(near(canvas.colorAt({100, 10}), Color::rgb(153, 153, 153), 3)) << "the status bar is dimmed too";
   EXPECT_TRUE(near(canvas.colorAt({5, 600}), Color::rgb(153, 153, 153), 3));
@@ -409,7 +410,7 @@ TEST_F(RendererTest, AnActionSheetRisesFromTheBottomWithItsCancelButtonApart) {
   auto sheet = std::make_shared<ActionSheet>(std::nullopt, std::weak_ptr<ActionSheetDelegate>(), std::string("取消"),
                                              std::nullopt, std::vector<std::string>{"拍照", "从相册选择"});
   sheet->showInView(screen_->view());
-  driver_.pump();
+  driver_.advance(ScreenTransition::kAlertDuration);  // once it has come in
   const Canvas canvas = picture();
   EXPECT_TRUE(near(canvas.colorAt({100, 100}), Color::rgb(153, 153, 153), 3));
   const auto& buttons = sheet->buttons();

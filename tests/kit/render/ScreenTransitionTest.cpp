@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace kit {
 namespace {
@@ -160,6 +161,36 @@ TEST_F(ScreenTransitionTest, APresentationRisesFromTheBottomAndADismissalFallsBa
   EXPECT_NEAR(findPixels(picture(), column(), bluish).minY, height / 2, 4) << "halfway down";
   driver_.advance(ScreenTransition::kDuration / 2);
   EXPECT_EQ(findPixels(picture(), column(), bluish).count, 0);
+}
+
+// Presents what it was given as soon as it starts to appear.
+class EagerPresenter : public ViewController {
+ public:
+  explicit EagerPresenter(std::shared_ptr<ViewController> presented) : presented_(std::move(presented)) {}
+  void viewWillAppear(bool animated) override {
+    ViewController::viewWillAppear(animated);
+    if (presented_) presentViewController(std::exchange(presented_, nullptr), true);
+  }
+
+ private:
+  std::shared_ptr<ViewController> presented_;
+};
+
+TEST_F(ScreenTransitionTest, APresentationRisesWhileItsPresenterIsStillAppearing) {
+  auto presented = colouredScreen(Color::blueColor());
+  auto presenter = std::make_shared<EagerPresenter>(presented);
+  presenter->view()->setBackgroundColor(Color::redColor());
+  auto window = std::make_shared<Window>();
+  window->setRootViewController(presenter);
+  window->makeKeyAndVisible();
+  EXPECT_EQ(presenter->presentedViewController(), presented) << "presented at once";
+  const double height = window->bounds().height();
+  driver_.advance(ScreenTransition::kDuration / 2);
+  const Canvas halfway = renderer_.render(*window, Clock::now());
+  EXPECT_NEAR(findPixels(halfway, column(), bluish).minY, height / 2, 4) << "its top edge halfway up";
+  EXPECT_GT(findPixels(halfway, Rect(100, 40, 4, height / 2 - 50), reddish).count, 0);
+  driver_.advance(ScreenTransition::kDuration / 2);
+  EXPECT_EQ(findPixels(renderer_.render(*window, Clock::now()), column(), reddish).count, 0);
 }
 
 TEST_F(ScreenTransitionTest, WithoutAnimationOrOnATabSwitchTheNewScreenShowsAtOnce) {
