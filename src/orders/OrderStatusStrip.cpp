@@ -4,6 +4,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 
+#include <algorithm>
+
 namespace lz {
 
 OrderStatusStrip::OrderStatusStrip() { setBackgroundColor(kit::Color::whiteColor()); }
@@ -41,7 +43,8 @@ void OrderStatusStrip::rebuild(const std::vector<OrderStatusTab>& tabs, const st
     buttons_.push_back(button);
 
     auto badge = kit::CountBadge::attach(button);
-    badge->setCircleFrame(kBadgeFrame);
+    badge->setCircleFrame(badgeFrameAfterTitle(*button));
+    badge->setKeepsLeftEdge(true);
     badge->setCircleColor(kBadgeColor, kit::Color::whiteColor());
     badge->setCount(index < counts.size() ? static_cast<long>(counts[index]) : 0);
     badges_.push_back(badge);
@@ -52,6 +55,13 @@ void OrderStatusStrip::rebuild(const std::vector<OrderStatusTab>& tabs, const st
                                                      kIndicatorHeight));
   indicator_->setBackgroundColor(kSelectedColor);
   addSubview(indicator_);
+}
+
+kit::Rect OrderStatusStrip::badgeFrameAfterTitle(kit::Button& button) {
+  button.layoutIfNeeded();
+  kit::Rect frame = kBadgeFrame;
+  frame.origin.x = std::max(frame.x(), button.titleLabel()->frame().maxX());
+  return frame;
 }
 
 void OrderStatusStrip::select(std::size_t index) {

@@ -1,6 +1,7 @@
 #pragma once
 // The strip of status tabs over an order list: one button per tab side by side, each with a
-// count badge, and a blue bar under the selected tab. The list rebuilds the whole strip from
+// count badge (at its place in the button, moved right to the end of a title that reaches
+// it, so the number never covers the title), and a blue bar under the selected tab. The list rebuilds the whole strip from
 // the stored counters after every counter reply; a tap on a tab slides the bar to it, turns
 // its title blue and tells the list.
 #include "kit/ui/Button.h"
@@ -61,6 +62,8 @@ class OrderStatusStrip : public kit::View {
   // One tab's width: the screen width over the number of tabs, in single precision.
   float tabWidth() const;
   double indicatorLeft(std::size_t index) const;
+  // The badge's circle in `button`: kBadgeFrame, or just after the title where it ends further right.
+  static kit::Rect badgeFrameAfterTitle(kit::Button& button);
 
   std::vector<std::shared_ptr<kit::Button>> buttons_;
   std::vector<std::shared_ptr<kit::CountBadge>> badges_;
