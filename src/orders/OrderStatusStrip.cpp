@@ -43,10 +43,11 @@ void OrderStatusStrip::rebuild(const std::vector<OrderStatusTab>& tabs, const st
     buttons_.push_back(button);
 
     auto badge = kit::CountBadge::attach(button);
-    badge->setCircleFrame(badgeFrameAfterTitle(*button));
     badge->setKeepsLeftEdge(true);
+    badge->setCircleFrame(kBadgeFrame);
     badge->setCircleColor(kBadgeColor, kit::Color::whiteColor());
     badge->setCount(index < counts.size() ? static_cast<long>(counts[index]) : 0);
+    placeBadgeAfterTitle(*badge, *button);
     badges_.push_back(badge);
   }
 
@@ -57,11 +58,14 @@ void OrderStatusStrip::rebuild(const std::vector<OrderStatusTab>& tabs, const st
   addSubview(indicator_);
 }
 
-kit::Rect OrderStatusStrip::badgeFrameAfterTitle(kit::Button& button) {
+void OrderStatusStrip::placeBadgeAfterTitle(kit::CountBadge& badge, kit::Button& button) {
   button.layoutIfNeeded();
-  kit::Rect frame = kBadgeFrame;
-  frame.origin.x = std::max(frame.x(), button.titleLabel()->frame().maxX());
-  return frame;
+  kit::Rect circle = kBadgeFrame;
+  const double afterTitle = std::max(circle.x(), button.titleLabel()->frame().maxX());
+  // The last tab's badge stays on the screen, reaching back over its title's end if it must.
+  const double room = kit::Screen::mainScreen().bounds().width() - button.frame().x();
+  circle.origin.x = std::max(circle.x(), std::min(afterTitle, room - badge.frame().width()));
+  badge.setCircleFrame(circle);
 }
 
 void OrderStatusStrip::select(std::size_t index) {

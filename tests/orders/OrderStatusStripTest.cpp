@@ -43,8 +43,13 @@ TEST(OrderStatusStripTest, EachBadgeStartsWhereItsTitleEndsAndNeverLeftOfItsPlac
     const kit::Rect title = button->titleLabel()->frame();
     const kit::Rect badge = strip.badges()[i]->frame();
     SCOPED_TRACE(cases[i].title);
-    EXPECT_GE(badge.minX(), title.maxX()) << "the badge covers no glyph";
-    EXPECT_DOUBLE_EQ(badge.minX(), std::max(OrderStatusStrip::kBadgeFrame.x(), title.maxX()));
+    EXPECT_LE(button->frame().x() + badge.maxX(), 375 + 1e-9) << "on the screen";
+    if (i + 1 < cases.size()) {
+      EXPECT_DOUBLE_EQ(badge.minX(), std::max(OrderStatusStrip::kBadgeFrame.x(), title.maxX()))
+          << "just after the title: the badge covers no glyph";
+    } else {
+      EXPECT_NEAR(button->frame().x() + badge.maxX(), 375, 1e-4) << "the last one as far right as the screen lets it";
+    }
     if (cases[i].expectedX > 0) {
       EXPECT_NEAR(badge.minX(), cases[i].expectedX, 0.6);
     }

@@ -115,7 +115,8 @@ void RefreshComponent::giveRoomBack(ScrollView& scrollView) {
   inset.bottom -= room_.bottom;
   room_ = EdgeInsets{};
   scrollView.setContentInset(inset);
-  if (scrollView.isDragging()) return;
+  // A finger holds the content, or its motion brings it back inside by itself.
+  if (scrollView.isDragging() || scrollView.isDecelerating()) return;
   const Point min = scrollView.minimumContentOffset();
   const Point max = scrollView.maximumContentOffset();
   const Point now = scrollView.contentOffset();
