@@ -4,6 +4,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 
+#include <algorithm>
+
 namespace lz {
 
 OrderStatusStrip::OrderStatusStrip() { setBackgroundColor(kit::Color::whiteColor()); }
@@ -41,9 +43,11 @@ void OrderStatusStrip::rebuild(const std::vector<OrderStatusTab>& tabs, const st
     buttons_.push_back(button);
 
     auto badge = kit::CountBadge::attach(button);
+    badge->setKeepsLeftEdge(true);
     badge->setCircleFrame(kBadgeFrame);
     badge->setCircleColor(kBadgeColor, kit::Color::whiteColor());
     badge->setCount(index < counts.size() ? static_cast<long>(counts[index]) : 0);
+    placeBadgeAfterTitle(*badge, *button);
     badges_.push_back(badge);
   }
 
@@ -52,6 +56,16 @@ void OrderStatusStrip::rebuild(const std::vector<OrderStatusTab>& tabs, const st
                                                      kIndicatorHeight));
   indicator_->setBackgroundColor(kSelectedColor);
   addSubview(indicator_);
+}
+
+void OrderStatusStrip::placeBadgeAfterTitle(kit::CountBadge& badge, kit::Button& button) {
+  button.layoutIfNeeded();
+  kit::Rect circle = kBadgeFrame;
+  const double afterTitle = std::max(circle.x(), button.titleLabel()->frame().maxX());
+  // The last tab's badge stays on the screen, reaching back over its title's end if it must.
+  const double room = kit::Screen::mainScreen().bounds().width() - button.frame().x();
+  circle.origin.x = std::max(circle.x(), std::min(afterTitle, room - badge.frame().width()));
+  badge.setCircleFrame(circle);
 }
 
 void OrderStatusStrip::select(std::size_t index) {

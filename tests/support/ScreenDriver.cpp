@@ -277,8 +277,9 @@ bool ScreenDriver::pullDown(const std::shared_ptr<kit::ScrollView>& scrollView, 
   window_->layoutIfNeeded();
   if (!scrollView->beginDragging()) return false;
   const double toTop = scrollView->contentOffset().y - scrollView->minimumContentOffset().y;
-  scrollView->dragBy(kit::Point{0, toTop + distance});
+  scrollView->dragBy(kit::Point{0, toTop + kit::ScrollMotion::fingerDistanceFor(distance, scrollView->bounds().height())});
   scrollView->endDragging();
+  scrollView->finishMotion();
   pump();
   return true;
 }
@@ -288,8 +289,10 @@ bool ScreenDriver::pullUp(const std::shared_ptr<kit::ScrollView>& scrollView, do
   window_->layoutIfNeeded();
   if (!scrollView->beginDragging()) return false;
   const double toBottom = scrollView->maximumContentOffset().y - scrollView->contentOffset().y;
-  scrollView->dragBy(kit::Point{0, -(toBottom + distance)});
+  scrollView->dragBy(
+      kit::Point{0, -(toBottom + kit::ScrollMotion::fingerDistanceFor(distance, scrollView->bounds().height()))});
   scrollView->endDragging();
+  scrollView->finishMotion();
   pump();
   return true;
 }

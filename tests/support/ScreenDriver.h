@@ -93,7 +93,8 @@ class ScreenDriver {
   std::shared_ptr<kit::Button> rightBarItemButton();
   // The swipe from the left edge of the shown navigation stack.
   bool swipeBack();
-  // Pulls a list down past its top (refresh) or up past its bottom (load more).
+  // Pulls a list down past its top (refresh) or up past its bottom (load more) until it shows
+  // `distance` points past that edge, lets go without speed and lets it come to rest.
   bool pullDown(const std::shared_ptr<kit::ScrollView>& scrollView, double distance = 100);
   bool pullUp(const std::shared_ptr<kit::ScrollView>& scrollView, double distance = 100);
   bool selectTab(long index);

@@ -79,6 +79,18 @@ void InputTranslator::pointerDown(Point point) {
   turning_.reset();
   auto window = window_.lock();
   if (window && !window->topAlert() && KeyboardStandIn::covers(*window, point)) gesture_ = Gesture::Keyboard;
+  caught_ = gesture_ == Gesture::Keyboard ? nullptr : stopMotionAt(windowPoint(point));
+}
+
+std::shared_ptr<ScrollView> InputTranslator::stopMotionAt(Point windowPoint) const {
+  auto window = window_.lock();
+  if (!window) return nullptr;
+  std::shared_ptr<ScrollView> stopped;
+  for (auto at = window->hitTest(windowPoint); at; at = at->superview()) {
+    auto scroll = std::dynamic_pointer_cast<ScrollView>(at);
+    if (scroll && scroll->stopMotion() && !stopped) stopped = scroll;
+  }
+  return stopped;
 }
 
 void InputTranslator::pointerMoved(Point point) {
@@ -145,11 +157,16 @@ void InputTranslator::pointerUp(Point point) {
       if (window && KeyboardStandIn::doneButtonFrame(*window).contains(point)) window->endEditing(false);
       break;
     case Gesture::None:
+      if (auto caught = caught_) {
+        // The touch that stops moving content taps nothing.
+        caught->settle();
+        break;
+      }
       last_ = Gesture::Tap;
       if (window) window->sendTap(windowPoint(point));
       break;
     case Gesture::Drag:
-      if (auto scroll = dragging_.lock()) scroll->endDragging();
+      if (auto scroll = dragging_.lock()) scroll->endDragging(dragReleaseVelocity());
       break;
     case Gesture::SwipeBack:
       if (auto navigation = swiping_.lock()) {
@@ -173,6 +190,12 @@ void InputTranslator::pointerUp(Point point) {
   dragging_.reset();
   swiping_.reset();
   turning_.reset();
+  caught_.reset();
+}
+
+Point InputTranslator::dragReleaseVelocity() const {
+  if (Clock::now() - lastMoveTime_ > kStillAfter) return Point{};
+  return horizontal_ ? Point{velocity_.x, 0} : Point{0, velocity_.y};
 }
 
 void InputTranslator::track(Point point) { velocity_.add(Clock::now(), point); }

@@ -2,7 +2,9 @@
 // Turns desktop input into what a finger and the phone's keyboard do on a window:
 // - a click (press and release without moving far) is a tap through hit testing;
 // - a drag moves the innermost scroll view under it that scrolls that way (past its edges,
-//   so pulling a list refreshes or loads more) and lets it go on release;
+//   so pulling a list refreshes or loads more) and lets it go on release with the pointer's
+//   speed, so a flick coasts; a press on a list that moves by itself stops it (and taps
+//   nothing);
 // - a drag to the right that starts at the left edge of a navigation stack deeper than one
 //   screen is the swipe back: the top screen follows the pointer over the one below, and on
 //   release past the middle of the stack, or flicked (its speed over the last tenth of a
@@ -66,6 +68,11 @@ class InputTranslator {
   // How far across the stack the pointer has moved since it went down, 0..1.
   double swipeFraction(NavigationController& navigation, Point point) const;
   std::shared_ptr<ScrollView> scrollViewAt(Point windowPoint, bool horizontal) const;
+  // Stops the moving scroll views under the point; answers the innermost one stopped.
+  std::shared_ptr<ScrollView> stopMotionAt(Point windowPoint) const;
+  // The speed a dragged list is let go with: the pointer's along the drag, none when it
+  // had come to a stop.
+  Point dragReleaseVelocity() const;
   std::shared_ptr<NavigationController> navigationControllerAt(Point windowPoint) const;
   std::shared_ptr<PickerView> pickerAt(Point windowPoint) const;
 
@@ -77,6 +84,7 @@ class InputTranslator {
   Gesture gesture_ = Gesture::None;
   Gesture last_ = Gesture::None;
   std::weak_ptr<ScrollView> dragging_;
+  std::shared_ptr<ScrollView> caught_;  // stopped by the press
   std::weak_ptr<NavigationController> swiping_;
   std::weak_ptr<PickerView> turning_;
   int turningComponent_ = -1;

@@ -18,6 +18,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
 
 #include <cairo.h>
@@ -347,6 +348,9 @@ void Renderer::drawView(PaintContext& context, View& view, bool asRoot) {
   if (view.isHidden()) return;
   const Presentation shown = context.animations.present(view);
   if (shown.animating) context.moving = true;
+  if (const auto* scroll = dynamic_cast<const ScrollView*>(&view); scroll && scroll->isDecelerating()) {
+    context.moving = true;  // a list coasting or springing back
+  }
   if (shown.alpha < kInvisibleAlpha) return;
   cairo_t* cr = context.cairo;
   const bool clips = view.clipsToBounds();

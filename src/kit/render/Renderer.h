@@ -59,7 +59,8 @@ class Renderer {
   // only when the digest changes (images are compared by identity).
   std::uint64_t fingerprint(Window& window, double now);
 
-  // Whether something moved by itself in the last frame (an animation in flight, a spinner):
+  // Whether something moved by itself in the last frame (an animation in flight, a spinner,
+  // a list coasting or springing back):
   // the next frame differs even if nothing else changes.
   bool lastFrameMoved() const { return moved_; }
 

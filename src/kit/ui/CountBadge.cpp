@@ -38,8 +38,14 @@ void CountBadge::setCircleFrame(Rect frame) {
 void CountBadge::fitToText() {
   const double textWidth = label_->text().empty() ? 0 : TextMeasure::size(label_->text(), label_->font()).width;
   const double width = std::max(circle_.width(), std::ceil(textWidth + circle_.height() / 2));
-  setFrame(Rect(circle_.midX() - width / 2, circle_.y(), width, circle_.height()));
+  const double left = keepsLeftEdge_ ? circle_.x() : circle_.midX() - width / 2;
+  setFrame(Rect(left, circle_.y(), width, circle_.height()));
   setNeedsLayout();
+}
+
+void CountBadge::setKeepsLeftEdge(bool keeps) {
+  keepsLeftEdge_ = keeps;
+  fitToText();
 }
 
 void CountBadge::setCircleColor(Color circle, Color text) {

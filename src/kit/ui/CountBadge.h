@@ -1,8 +1,9 @@
 #pragma once
 // A count badge over a view: a coloured circle with a number, placed by a frame relative to
 // the view it marks, hidden while the count is 0 or less. A number wider than the circle
-// stretches it into a pill about the same centre, as high as the circle. It takes no touches,
-// so the view under it (a tab button, a bar button) still gets every tap.
+// stretches it into a pill about the same centre, as high as the circle (or, for a badge
+// placed after a text, to the right only, so it never reaches back over the text). It takes
+// no touches, so the view under it (a tab button, a bar button) still gets every tap.
 //
 //   auto badge = kit::CountBadge::attach(button);
 //   badge->setCircleFrame(kit::Rect(35, 5, 15, 15));
@@ -28,6 +29,9 @@ class CountBadge : public View {
   // wider while its number needs it.
   void setCircleFrame(Rect frame);
   Rect circleFrame() const { return circle_; }
+  // A wide number stretches the circle to the right only, keeping its left edge.
+  void setKeepsLeftEdge(bool keeps);
+  bool keepsLeftEdge() const { return keepsLeftEdge_; }
   void setCircleColor(Color circle, Color text);
   Color circleColor() const { return backgroundColor(); }
   Color textColor() const;
@@ -47,6 +51,7 @@ class CountBadge : public View {
 
   Rect circle_;
   long count_ = 0;
+  bool keepsLeftEdge_ = false;
   std::shared_ptr<Label> label_;
 };
 

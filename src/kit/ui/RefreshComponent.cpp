@@ -106,7 +106,7 @@ void RefreshComponent::takeRoom(ScrollView& scrollView) {
   inset.top += room_.top;
   inset.bottom += room_.bottom;
   scrollView.setContentInset(inset);
-  if (!scrollView.isDragging()) reveal(scrollView);
+  if (!scrollView.isDragging()) View::animateWithDuration(kSlideSeconds, [&] { reveal(scrollView); });
 }
 
 void RefreshComponent::giveRoomBack(ScrollView& scrollView) {
@@ -115,12 +115,13 @@ void RefreshComponent::giveRoomBack(ScrollView& scrollView) {
   inset.bottom -= room_.bottom;
   room_ = EdgeInsets{};
   scrollView.setContentInset(inset);
-  if (scrollView.isDragging()) return;
+  // A finger holds the content, or its motion brings it back inside by itself.
+  if (scrollView.isDragging() || scrollView.isDecelerating()) return;
   const Point min = scrollView.minimumContentOffset();
   const Point max = scrollView.maximumContentOffset();
   const Point now = scrollView.contentOffset();
   const Point settled{now.x, std::clamp(now.y, min.y, max.y)};
-  if (settled != now) scrollView.setContentOffset(settled);
+  if (settled != now) View::animateWithDuration(kSlideSeconds, [&] { scrollView.setContentOffset(settled); });
 }
 
 void RefreshComponent::refreshLook() {

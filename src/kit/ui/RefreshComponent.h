@@ -34,6 +34,9 @@ enum class RefreshStyle { StateText, ArrowAndStateText };
 class RefreshComponent : public View {
  public:
   static constexpr double kHeight = 54;
+  // How long the list takes to move a strip into view as a refresh begins, and out again as
+  // it ends (the offset is set at once; the move is recorded for drawing).
+  static constexpr double kSlideSeconds = 0.25;
 
   ~RefreshComponent() override;
 

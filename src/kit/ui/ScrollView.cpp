@@ -1,14 +1,22 @@
 #include "kit/ui/ScrollView.h"
 
+#include "kit/foundation/Clock.h"
+#include "kit/foundation/Timer.h"
+#include "kit/ui/Animator.h"
 #include "kit/ui/Constraint.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 
 ScrollView::ScrollView() { setClipsToBounds(true); }
 
 ScrollView::ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
+
+ScrollView::~ScrollView() {
+  if (motionTimer_) motionTimer_->invalidate();
+}
 
 void ScrollView::setContentSize(Size size) {
   if (size == contentSize_) return;
@@ -17,6 +25,12 @@ void ScrollView::setContentSize(Size size) {
 }
 
 void ScrollView::setContentOffset(Point offset) {
+  // Content placed by code stays where it is put.
+  stopMotion();
+  moveContentTo(offset);
+}
+
+void ScrollView::moveContentTo(Point offset) {
   if (offset == contentOffset()) return;
   Rect b = bounds();
   b.origin = offset;
@@ -81,36 +95,146 @@ Point ScrollView::maximumContentOffset() const {
 
 bool ScrollView::beginDragging() {
   if (!scrollEnabled_) return false;
+  stopMotion();
+  // A drag takes the content from where it shows: an animated move of it ends.
+  Animator::shared().cancel(*this);
   dragging_ = true;
+  const Point min = minimumContentOffset();
+  const Point max = maximumContentOffset();
+  const Point now = contentOffset();
+  dragAnchor_ = Point{unbandedOffset(now.x, min.x, max.x, bounds().width()),
+                      unbandedOffset(now.y, min.y, max.y, bounds().height())};
+  dragTravel_ = Point{};
+  dragOffset_ = now;
   if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
   notify(ScrollEvent::WillBeginDragging);
   return true;
 }
 
-void ScrollView::dragBy(Point delta) {
-  if (!dragging_) return;
-  Point target{contentOffset().x - delta.x, contentOffset().y - delta.y};
-  const Point min = minimumContentOffset();
-  const Point max = maximumContentOffset();
-  if (!bounces_) {
-    target.x = std::clamp(target.x, min.x, max.x);
-    target.y = std::clamp(target.y, min.y, max.y);
-  }
-  setContentOffset(target);
+double ScrollView::bandedOffset(double raw, double low, double high, double dimension) const {
+  if (!bounces_) return std::clamp(raw, low, high);
+  if (raw < low) return low - ScrollMotion::rubberBand(low - raw, dimension);
+  if (raw > high) return high + ScrollMotion::rubberBand(raw - high, dimension);
+  return raw;
 }
 
-void ScrollView::endDragging() {
+double ScrollView::unbandedOffset(double shown, double low, double high, double dimension) const {
+  if (shown < low) return low - ScrollMotion::fingerDistanceFor(low - shown, dimension);
+  if (shown > high) return high + ScrollMotion::fingerDistanceFor(shown - high, dimension);
+  return shown;
+}
+
+void ScrollView::dragBy(Point delta) {
   if (!dragging_) return;
-  dragging_ = false;
-  if (auto d = delegate()) d->scrollViewDidEndDraggingWillDecelerate(*this, false);
-  notify(ScrollEvent::DidEndDragging);
-  // Spring back inside the content (the inset may have grown meanwhile, as a refresh
-  // header does while it loads).
+  if (contentOffset() != dragOffset_) {
+    // Code moved the content meanwhile: the finger goes on from there.
+    const Point min = minimumContentOffset();
+    const Point max = maximumContentOffset();
+    dragAnchor_ = Point{unbandedOffset(contentOffset().x, min.x, max.x, bounds().width()),
+                        unbandedOffset(contentOffset().y, min.y, max.y, bounds().height())};
+    dragTravel_ = Point{};
+  }
+  dragTravel_.x += delta.x;
+  dragTravel_.y += delta.y;
   const Point min = minimumContentOffset();
   const Point max = maximumContentOffset();
-  Point settled{std::clamp(contentOffset().x, min.x, max.x), std::clamp(contentOffset().y, min.y, max.y)};
-  setContentOffset(settled);
+  const Point target{bandedOffset(dragAnchor_.x - dragTravel_.x, min.x, max.x, bounds().width()),
+                     bandedOffset(dragAnchor_.y - dragTravel_.y, min.y, max.y, bounds().height())};
+  dragOffset_ = target;
+  moveContentTo(target);
+}
+
+bool ScrollView::scrollsAlong(bool horizontal) const {
+  const Point min = minimumContentOffset();
+  const Point max = maximumContentOffset();
+  return horizontal ? max.x > min.x : max.y > min.y;
+}
+
+void ScrollView::endDragging(Point velocity) {
+  if (!dragging_) return;
+  dragging_ = false;
+  // The content moves against the finger.
+  const Point contentVelocity{scrollsAlong(true) ? -velocity.x : 0, scrollsAlong(false) ? -velocity.y : 0};
+  const Point min = minimumContentOffset();
+  const Point max = maximumContentOffset();
+  const Point now = contentOffset();
+  const bool outside = now.x < min.x || now.x > max.x || now.y < min.y || now.y > max.y;
+  const bool coasts = std::abs(ScrollMotion::coastDistance(contentVelocity.x)) > ScrollMotion::kRestDistance ||
+                      std::abs(ScrollMotion::coastDistance(contentVelocity.y)) > ScrollMotion::kRestDistance;
+  if (auto d = delegate()) d->scrollViewDidEndDraggingWillDecelerate(*this, outside || coasts);
+  // Observers may change the inset here (a refresh strip takes its room).
+  notify(ScrollEvent::DidEndDragging);
+  if (dragging_) return;  // an observer began a new drag
+  startMotion(contentVelocity);
+}
+
+void ScrollView::settle() {
+  if (dragging_ || isDecelerating()) return;
+  startMotion(Point{});
+}
+
+void ScrollView::startMotion(Point velocity) {
+  const double start = Clock::now();
+  const Point min = minimumContentOffset();
+  const Point max = maximumContentOffset();
+  const Point now = contentOffset();
+  auto motionAlong = [start](double offset, double low, double high, double speed) {
+    if (offset < low) return ScrollMotion::spring(ScrollMotion::Edge::Low, offset - low, speed, start);
+    if (offset > high) return ScrollMotion::spring(ScrollMotion::Edge::High, offset - high, speed, start);
+    return ScrollMotion::coast(offset, speed, start);
+  };
+  motionX_ = motionAlong(now.x, min.x, max.x, velocity.x);
+  motionY_ = motionAlong(now.y, min.y, max.y, velocity.y);
+  if (!isDecelerating()) {
+    if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
+    return;
+  }
+  if (motionTimer_) motionTimer_->invalidate();
+  std::weak_ptr<View> weak = weak_from_this();
+  motionTimer_ = Timer::scheduled(kMotionTick, true, [weak](Timer& timer) {
+    auto strong = std::static_pointer_cast<ScrollView>(weak.lock());
+    if (!strong) return timer.invalidate();
+    strong->stepMotion();
+  });
+}
+
+void ScrollView::stepMotion() {
+  const double now = Clock::now();
+  const Point min = minimumContentOffset();
+  const Point max = maximumContentOffset();
+  Point offset = contentOffset();
+  if (motionX_.isMoving()) offset.x = motionX_.offsetAt(now, min.x, max.x, bounces_);
+  if (motionY_.isMoving()) offset.y = motionY_.offsetAt(now, min.y, max.y, bounces_);
+  moveContentTo(offset);
+  if (!isDecelerating()) endMotion();
+}
+
+void ScrollView::endMotion() {
+  if (motionTimer_) motionTimer_->invalidate();
+  motionTimer_.reset();
   if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
+}
+
+bool ScrollView::stopMotion() {
+  if (!isDecelerating()) return false;
+  motionX_ = ScrollMotion();
+  motionY_ = ScrollMotion();
+  if (motionTimer_) motionTimer_->invalidate();
+  motionTimer_.reset();
+  return true;
+}
+
+void ScrollView::finishMotion() {
+  if (!isDecelerating()) return;
+  const Point min = minimumContentOffset();
+  const Point max = maximumContentOffset();
+  Point offset = contentOffset();
+  if (motionX_.isMoving()) offset.x = motionX_.restingOffset(min.x, max.x);
+  if (motionY_.isMoving()) offset.y = motionY_.restingOffset(min.y, max.y);
+  motionX_ = ScrollMotion();
+  motionY_ = ScrollMotion();
+  moveContentTo(offset);
+  endMotion();
 }
 
 void ScrollView::applyAutomaticInsets(EdgeInsets insets) {

@@ -1,9 +1,13 @@
 #pragma once
 // A view that shows a part of larger content: the content offset is the bounds' origin.
 // Dragging (beginDragging / dragBy / endDragging, as a finger or the screen driver does it)
-// moves the offset, past the edges too when it bounces, and tells the delegate and the
-// scroll observers (pull-to-refresh headers watch the offset this way). Letting go springs
-// back inside the content unless something changed the inset meanwhile.
+// moves the offset, past the edges too when it bounces (held back by the rubber band), and
+// tells the delegate and the scroll observers (pull-to-refresh headers watch the offset this
+// way). Let go with speed, the content coasts and slows down as on the phone, bouncing at an
+// edge it reaches; let go past an edge, it springs back inside the content (as the inset is
+// then: a refresh strip may have taken room). The motion moves the offset tick by tick on
+// the kit clock, telling the observers each time; a touch stops it where it is.
+#include "kit/ui/ScrollMotion.h"
 #include "kit/ui/View.h"
 
 #include <functional>
@@ -12,6 +16,7 @@
 namespace kit {
 
 class ScrollView;
+class Timer;
 
 class ScrollViewDelegate {
  public:
@@ -30,9 +35,12 @@ enum class ScrollEvent { DidScroll, WillBeginDragging, DidEndDragging };
 class ScrollView : public View {
  public:
   using Observer = std::function<void(ScrollView&, ScrollEvent)>;
+  // How often a motion moves the content (seconds of the kit clock).
+  static constexpr double kMotionTick = 1.0 / 60;
 
   ScrollView();
   explicit ScrollView(Rect frame);
+  ~ScrollView() override;
 
   Size contentSize() const { return contentSize_; }
   void setContentSize(Size size);
@@ -70,11 +78,23 @@ class ScrollView : public View {
   ObserverToken addReloadObserver(ReloadObserver observer);
   void removeReloadObserver(ObserverToken token);
 
-  // --- Dragging, as a finger does it. Answers false when scrolling is off.
+  // --- Dragging, as a finger does it. Answers false when scrolling is off. A drag stops
+  // the content where it is if it was moving by itself.
   bool beginDragging();
+  // The finger moved by `delta`; past an edge the content follows by the rubber band.
   void dragBy(Point delta);
-  void endDragging();
+  // The finger lets go moving at `velocity` (points a second, the finger's direction: a
+  // flick upwards is negative y and moves the content on towards its end).
+  void endDragging(Point velocity = {});
   bool isDragging() const { return dragging_; }
+  // Moving by itself after a release: coasting or springing back to an edge.
+  bool isDecelerating() const { return motionX_.isMoving() || motionY_.isMoving(); }
+  // A finger touches the moving content: it stops where it is. Answers whether it was moving.
+  bool stopMotion();
+  // Content a touch left past an edge springs back inside (the finger lifted without dragging).
+  void settle();
+  // Skips to where the motion would come to rest (tests and pictures that wait for it).
+  void finishMotion();
   // The offsets that keep the content in view (with the inset).
   Point minimumContentOffset() const;
   Point maximumContentOffset() const;
@@ -86,10 +106,20 @@ class ScrollView : public View {
 
  protected:
   virtual void didScroll();
+  // Moves the content without stopping a motion under way (the drag and the motion use it).
+  void moveContentTo(Point offset);
   void notify(ScrollEvent event);
   void notifyReloaded();
 
  private:
+  // The offset along one axis a drag shows for an unbanded `raw` one, and back.
+  double bandedOffset(double raw, double low, double high, double dimension) const;
+  double unbandedOffset(double shown, double low, double high, double dimension) const;
+  void startMotion(Point velocity);
+  void stepMotion();
+  void endMotion();
+  bool scrollsAlong(bool horizontal) const;
+
   Size contentSize_;
   EdgeInsets contentInset_;
   EdgeInsets indicatorInsets_;
@@ -102,6 +132,14 @@ class ScrollView : public View {
   bool scrollEnabled_ = true;
   bool pagingEnabled_ = false;
   bool dragging_ = false;
+  // The drag: the unbanded offset it started from, the finger's travel since, and the offset
+  // it last set (an offset set meanwhile by code starts the drag anew from there).
+  Point dragAnchor_;
+  Point dragTravel_;
+  Point dragOffset_;
+  ScrollMotion motionX_;
+  ScrollMotion motionY_;
+  std::shared_ptr<Timer> motionTimer_;
   std::weak_ptr<ScrollViewDelegate> delegate_;
   std::map<ObserverToken, Observer> observers_;
   std::map<ObserverToken, ReloadObserver> reloadObservers_;

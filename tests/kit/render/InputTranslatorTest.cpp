@@ -117,7 +117,8 @@ TEST_F(InputTranslatorTest, DraggingMovesTheListUnderThePointerAndPullingPastThe
   EXPECT_DOUBLE_EQ(list->contentOffset().y, 200) << "the content follows the finger up";
   EXPECT_DOUBLE_EQ(list->contentOffset().x, 0) << "a vertical drag moves one way only";
   gesture({{100, 250}, {100, 300}, {100, 650}});
-  EXPECT_LT(lowest, -100) << "pulled past the top";
+  EXPECT_LT(lowest, -50) << "pulled past the top";
+  driver_.advance(1);
   EXPECT_DOUBLE_EQ(list->contentOffset().y, 0) << "and sprang back on release";
   EXPECT_EQ(events.front(), ScrollEvent::WillBeginDragging);
   EXPECT_EQ(std::count(events.begin(), events.end(), ScrollEvent::DidEndDragging), 2);

@@ -141,8 +141,8 @@ TEST(TableViewTest, PullDownAndUpDragPastTheEdgesAndSpringBack) {
   EXPECT_TRUE(driver.pullDown(screen->table, 80));
   EXPECT_TRUE(driver.pullUp(screen->table, 80));
   ASSERT_EQ(offsets.size(), 2u);
-  EXPECT_EQ(offsets[0], -80);
-  EXPECT_EQ(offsets[1], screen->table->maximumContentOffset().y + 80);
+  EXPECT_NEAR(offsets[0], -80, 1e-9);
+  EXPECT_NEAR(offsets[1], screen->table->maximumContentOffset().y + 80, 1e-9);
   EXPECT_EQ(screen->table->contentOffset().y, screen->table->maximumContentOffset().y);
 }
 

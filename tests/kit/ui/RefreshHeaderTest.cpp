@@ -116,15 +116,17 @@ TEST(RefreshHeaderTest, ArrowTurnsWhilePulledAndHidesWhileRefreshing) {
   ASSERT_TRUE(header->arrowView());
   EXPECT_EQ(kit::RefreshHeader::of(*list), header);
 
+  // The finger travel that shows the list pulled this far (the rubber band holds it back).
+  auto finger = [&](double shown) { return kit::ScrollMotion::fingerDistanceFor(shown, list->bounds().height()); };
   list->beginDragging();
-  list->dragBy(kit::Point{0, 80});
+  list->dragBy(kit::Point{0, finger(80)});
   EXPECT_EQ(header->state(), kit::RefreshState::Pulling);
   EXPECT_EQ(header->stateLabel()->text(), "松开刷新");
   EXPECT_NE(header->arrowView()->transform(), kit::Transform::identity());
-  list->dragBy(kit::Point{0, -60});  // back above the strip's edge
+  list->dragBy(kit::Point{0, finger(20) - finger(80)});  // back above the strip's edge
   EXPECT_EQ(header->state(), kit::RefreshState::Idle);
   EXPECT_EQ(header->arrowView()->transform(), kit::Transform::identity());
-  list->dragBy(kit::Point{0, 60});
+  list->dragBy(kit::Point{0, finger(80) - finger(20)});
   list->endDragging();
   EXPECT_EQ(header->state(), kit::RefreshState::Refreshing);
   EXPECT_TRUE(header->arrowView()->isHidden());

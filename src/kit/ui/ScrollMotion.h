@@ -1,0 +1,72 @@
+#pragma once
+// How a scroll view's content moves along one axis once the finger has let go, as the phone
+// moves it:
+// - a coast: the speed falls by the normal deceleration rate, 0.998 a millisecond
+//   (v(t) = v0 * 0.998^(1000 t)), so the content comes to rest v0 / (1000 * -ln 0.998), about
+//   half the release speed's points, past where it was let go;
+// - a spring: content left past an edge (or coasting into one) returns to that edge on a
+//   critically damped spring that ends after kSpringSeconds.
+// Both are closed forms of the time since they began; the scroll view asks for the offset
+// at each tick of its clock. A coast that reaches an edge turns into a spring from that edge
+// with the speed it had there (or stops at the edge when the view does not bounce).
+//
+// While a finger drags content past an edge, the content follows less and less: the
+// rubber band shows (1 - 1 / (x * 0.55 / d + 1)) * d of a finger's x points past the edge,
+// d being the view's size along the axis.
+namespace kit {
+
+class ScrollMotion {
+ public:
+  static constexpr double kDecelerationRate = 0.998;  // of the speed kept each millisecond
+  static constexpr double kRubberBandFactor = 0.55;
+  static constexpr double kSpringSeconds = 0.45;
+  // A coast stops once less than this is left to go (points); the content is then put at
+  // its resting place.
+  static constexpr double kRestDistance = 0.5;
+
+  // How far past an edge content shows when the finger is `beyond` points past it.
+  static double rubberBand(double beyond, double dimension);
+  // The finger distance past an edge that shows content `shown` points past it.
+  static double fingerDistanceFor(double shown, double dimension);
+  // How far a coast released at `velocity` (points a second) goes before it rests.
+  static double coastDistance(double velocity);
+
+  enum class Edge { Low, High };
+
+  // At rest.
+  ScrollMotion() = default;
+  // A coast from `offset` at `velocity` (points a second, the offset's direction), begun at
+  // clock time `start`.
+  static ScrollMotion coast(double offset, double velocity, double start);
+  // A spring back to `edge` from `displacement` points past it, moving at `velocity`.
+  static ScrollMotion spring(Edge edge, double displacement, double velocity, double start);
+
+  bool isMoving() const { return phase_ != Phase::Rest; }
+  bool isCoasting() const { return phase_ == Phase::Coast; }
+
+  // The offset at clock time `now`, the edges being `low` and `high` now. Comes to rest once
+  // the motion has arrived (the answer is then its resting place).
+  double offsetAt(double now, double low, double high, bool bounces);
+  // Where the motion would rest, the edges being as given: the answer of a call at its end.
+  double restingOffset(double low, double high) const;
+
+ private:
+  enum class Phase { Rest, Coast, Spring };
+
+  // The coast's offset `elapsed` seconds in, and its speed then.
+  double coastOffset(double elapsed) const;
+  double coastSpeed(double elapsed) const;
+  double coastSeconds() const;
+  double springDisplacement(double elapsed) const;
+  // Turns a coast that has passed `edge` (at `edgeOffset`) into a spring from it, or a stop.
+  void meetEdge(Edge edge, double edgeOffset, bool bounces);
+
+  Phase phase_ = Phase::Rest;
+  double start_ = 0;
+  double from_ = 0;      // a coast's starting offset; a spring's displacement from its edge
+  double velocity_ = 0;  // at start_
+  Edge edge_ = Edge::Low;
+  double rest_ = 0;  // where it rests once it has arrived
+};
+
+}  // namespace kit

@@ -1,0 +1,212 @@
+// Lists move by themselves once let go, on the manual clock: a flick coasts and slows down,
+// content past an edge springs back, and pull-to-refresh strips slide in and out.
+#include "kit/foundation/Clock.h"
+#include "kit/ui/Animator.h"
+#include "kit/ui/RefreshHeader.h"
+#include "kit/ui/ScrollMotion.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/ViewController.h"
+#include "support/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class CountingScrollDelegate : public kit::ScrollViewDelegate {
+ public:
+  void scrollViewDidEndDecelerating(kit::ScrollView&) override { ++ended; }
+  int ended = 0;
+};
+
+class ScrollMotionTest : public ::testing::Test {
+ protected:
+  static constexpr double kListHeight = 600;
+
+  void SetUp() override {
+    list_ = std::make_shared<kit::ScrollView>(kit::Rect(0, 0, 375, kListHeight));
+    list_->setContentSize(kit::Size{375, 3000});
+    list_->setDelegate(delegate_);
+    list_->addScrollObserver([this](kit::ScrollView& list, kit::ScrollEvent event) {
+      if (event == kit::ScrollEvent::DidScroll) seen_.push_back(list.contentOffset().y);
+    });
+    screen_->view()->addSubview(list_);
+    driver_.show(screen_);
+  }
+
+  // A finger on the list at `offset` moves `travel` points (downwards positive) and lets go
+  // at `velocity` points a second.
+  void flick(double offset, double travel, double velocity) {
+    list_->setContentOffset(kit::Point{0, offset});
+    ASSERT_TRUE(list_->beginDragging());
+    list_->dragBy(kit::Point{0, travel});
+    seen_.clear();
+    list_->endDragging(kit::Point{0, velocity});
+  }
+  double offset() const { return list_->contentOffset().y; }
+  double highest() const { return *std::max_element(seen_.begin(), seen_.end()); }
+  double lowest() const { return *std::min_element(seen_.begin(), seen_.end()); }
+
+  test::ScreenDriver driver_;
+  std::shared_ptr<kit::ViewController> screen_ = std::make_shared<kit::ViewController>();
+  std::shared_ptr<kit::ScrollView> list_;
+  std::shared_ptr<CountingScrollDelegate> delegate_ = std::make_shared<CountingScrollDelegate>();
+  std::vector<double> seen_;
+};
+
+TEST_F(ScrollMotionTest, TheRubberBandHoldsAPullBackAsThePlatformDoes) {
+  struct Case {
+    double finger;
+    double shown;
+  };
+  // (1 - 1 / (x * 0.55 / 600 + 1)) * 600
+  for (const Case& c : {Case{0, 0}, Case{100, 50.38}, Case{300, 129.41}, Case{1000, 286.96}, Case{-20, 0}}) {
+    EXPECT_NEAR(kit::ScrollMotion::rubberBand(c.finger, kListHeight), c.shown, 0.01) << c.finger;
+    if (c.finger > 0) {
+      EXPECT_NEAR(kit::ScrollMotion::fingerDistanceFor(c.shown, kListHeight), c.finger, 0.1) << c.finger;
+    }
+  }
+
+  list_->beginDragging();
+  list_->dragBy(kit::Point{0, 300});
+  EXPECT_NEAR(offset(), -129.41, 0.01) << "pulled down past the top";
+  list_->dragBy(kit::Point{0, -300});
+  EXPECT_DOUBLE_EQ(offset(), 0) << "back where it started";
+  list_->dragBy(kit::Point{0, -500});
+  EXPECT_DOUBLE_EQ(offset(), 500) << "inside the content the list follows the finger";
+}
+
+TEST_F(ScrollMotionTest, AFlickCoastsSlowingDownAndStopsAtThePredictedOffset) {
+  flick(1000, -10, -1500);  // a flick upwards: the content moves on towards its end
+  const double released = 1010;
+  const double predicted = released + 1500 / (-1000 * std::log(0.998));
+  EXPECT_NEAR(predicted, 1759.25, 0.01);
+  EXPECT_DOUBLE_EQ(kit::ScrollMotion::coastDistance(1500), predicted - released);
+  EXPECT_DOUBLE_EQ(offset(), released) << "nothing moves before the clock does";
+  EXPECT_TRUE(list_->isDecelerating());
+
+  driver_.advance(0.1);
+  // v(t) = v0 * 0.998^t (t in ms): the offset is its integral.
+  const double after100ms = released + 1500 * (1 - std::pow(0.998, 100)) / (-1000 * std::log(0.998));
+  EXPECT_NEAR(offset(), after100ms, 1e-3);  // clock times are seconds since 1970
+  const double firstStretch = offset() - released;
+  driver_.advance(0.1);
+  EXPECT_LT(offset() - released - firstStretch, firstStretch) << "it slows down";
+
+  driver_.advance(5);
+  EXPECT_FALSE(list_->isDecelerating());
+  EXPECT_DOUBLE_EQ(offset(), predicted);
+  EXPECT_TRUE(std::is_sorted(seen_.begin(), seen_.end())) << "it never turns back";
+  EXPECT_GT(seen_.size(), 60u) << "the observers see every step";
+  EXPECT_EQ(delegate_->ended, 1);
+  driver_.advance(1);
+  EXPECT_DOUBLE_EQ(offset(), predicted);
+}
+
+TEST_F(ScrollMotionTest, ACoastIntoTheEndBouncesPastItAndSettlesThereOrStopsThereWithoutBounce) {
+  const double end = list_->maximumContentOffset().y;
+  flick(end - 300, 0, -2500);
+  driver_.advance(3);
+  EXPECT_GT(highest(), end + 10) << "it ran on past the end";
+  EXPECT_DOUBLE_EQ(offset(), end);
+  EXPECT_FALSE(list_->isDecelerating());
+
+  list_->setBounces(false);
+  flick(end - 300, 0, -2500);
+  driver_.advance(3);
+  EXPECT_DOUBLE_EQ(highest(), end) << "stopped at the end";
+  EXPECT_DOUBLE_EQ(offset(), end);
+
+  list_->setBounces(true);
+  flick(300, 0, 2500);  // downwards, into the top
+  driver_.advance(3);
+  EXPECT_LT(lowest(), -10);
+  EXPECT_DOUBLE_EQ(offset(), 0);
+}
+
+TEST_F(ScrollMotionTest, LetGoPastTheTopItSpringsBackToTheEdgeWithinHalfASecond) {
+  list_->beginDragging();
+  list_->dragBy(kit::Point{0, 300});
+  const double pulled = offset();
+  seen_.clear();
+  list_->endDragging();
+  EXPECT_DOUBLE_EQ(offset(), pulled) << "still where the finger left it";
+  driver_.advance(0.1);
+  EXPECT_GT(offset(), pulled);
+  EXPECT_LT(offset(), 0);
+  driver_.advance(kit::ScrollMotion::kSpringSeconds);
+  EXPECT_DOUBLE_EQ(offset(), 0);
+  EXPECT_FALSE(list_->isDecelerating());
+  EXPECT_LE(highest(), 0) << "critically damped: it never passes the edge";
+  EXPECT_EQ(delegate_->ended, 1);
+}
+
+TEST_F(ScrollMotionTest, ATouchStopsTheMotionWhereItIsAndContentPlacedByCodeStaysPut) {
+  flick(1000, 0, -1500);
+  driver_.advance(0.2);
+  const double caught = offset();
+  EXPECT_TRUE(list_->stopMotion());
+  driver_.advance(2);
+  EXPECT_DOUBLE_EQ(offset(), caught);
+  EXPECT_FALSE(list_->stopMotion()) << "nothing left to stop";
+
+  flick(1000, 0, -1500);
+  driver_.advance(0.2);
+  list_->setContentOffset(kit::Point{0, 40});
+  driver_.advance(2);
+  EXPECT_DOUBLE_EQ(offset(), 40);
+
+  // Caught while springing back, then let go: it springs back from there.
+  list_->beginDragging();
+  list_->dragBy(kit::Point{0, 300});
+  list_->endDragging();
+  driver_.advance(0.05);
+  EXPECT_TRUE(list_->stopMotion());
+  const double held = offset();
+  driver_.advance(1);
+  EXPECT_DOUBLE_EQ(offset(), held);
+  list_->settle();
+  driver_.advance(1);
+  EXPECT_DOUBLE_EQ(offset(), 0);
+}
+
+TEST_F(ScrollMotionTest, ARefreshHeaderSlidesInAndOutOverAQuarterSecond) {
+  auto header = kit::RefreshHeader::attach(list_);
+  auto boundsMoves = [&] {
+    std::vector<kit::Transition> moves;
+    for (const auto& t : kit::Animator::shared().transitions(list_.get())) {
+      if (t.property == "bounds") moves.push_back(t);
+    }
+    return moves;
+  };
+  list_->beginDragging();
+  list_->dragBy(kit::Point{0, kit::ScrollMotion::fingerDistanceFor(80, kListHeight)});
+  list_->endDragging();
+  ASSERT_EQ(header->state(), kit::RefreshState::Refreshing);
+  EXPECT_DOUBLE_EQ(offset(), -kit::RefreshComponent::kHeight) << "the model is at the strip at once";
+  auto opening = boundsMoves();
+  ASSERT_EQ(opening.size(), 1u);
+  EXPECT_NEAR(std::get<kit::Rect>(opening[0].from).origin.y, -80, 1e-9);
+  EXPECT_DOUBLE_EQ(opening[0].duration, 0.25);
+  driver_.advance(0.3);
+  EXPECT_TRUE(boundsMoves().empty());
+
+  header->endRefreshing();
+  EXPECT_DOUBLE_EQ(offset(), 0);
+  auto closing = boundsMoves();
+  ASSERT_EQ(closing.size(), 1u);
+  EXPECT_DOUBLE_EQ(std::get<kit::Rect>(closing[0].from).origin.y, -kit::RefreshComponent::kHeight);
+  EXPECT_DOUBLE_EQ(std::get<kit::Rect>(closing[0].to).origin.y, 0);
+  EXPECT_DOUBLE_EQ(closing[0].duration, 0.25);
+  EXPECT_DOUBLE_EQ(closing[0].beginTime(), kit::Clock::now());
+  driver_.advance(0.2);
+  EXPECT_EQ(boundsMoves().size(), 1u) << "still closing";
+  driver_.advance(0.1);
+  EXPECT_TRUE(boundsMoves().empty());
+}
+
+}  // namespace
