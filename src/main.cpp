@@ -17,6 +17,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 #include "app/AppSettings.h"
+#include "screen/DesktopURLOpener.h"
 #include "shell/AppDelegate.h"
 
 #include <sys/prctl.h>
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, requestStop);
   std::signal(SIGTERM, requestStop);
   if (inWindow) {
+    // Links and outside addresses open on the desktop, or say what a phone would do.
+    application.setURLOpener(std::make_shared<lz::DesktopURLOpener>());
     kit::DesktopHost host(delegate->window());
     std::string problem;
     if (!host.open(problem)) {

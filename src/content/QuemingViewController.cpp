@@ -123,6 +123,7 @@ const std::shared_ptr<kit::WebView>& QuemingViewController::webView() {
   return lazy(webView_, [&] {
     auto made = std::make_shared<kit::WebView>();
     made->setDelegate(kit::weakFrom(this));
+    made->setAppSchemes({"lz"});
     ContentStyle::hideScrollDecorations(*made);
     if (!AppSettings::shared().partnerBaseUrl().empty()) made->loadRequest(partnerPageUrl());
     return made;

@@ -237,3 +237,33 @@ TEST(QuemingBridgeLinkTest, TheLinksPiecesAsTheBridgeReadsThem) {
 
 }  // namespace
 }  // namespace lz::test
+
+namespace lz::test {
+namespace {
+
+TEST_F(QuemingViewControllerTest, BothLinksOfThePartnerPageAreTappedAsAPersonDoesAndNeverLeaveTheApp) {
+  reply("GET", "partner/",
+        TestServer::Reply{200, "text/html; charset=utf-8",
+                          "<h1>雀鸣社</h1><p><a href=\"lz:charge:ORDER\">购买雀鸣币</a></p>"
+                          "<p><a href=\"lz:WeiXinShare&amp;k1=u=P&amp;k2=a&amp;k3=b&amp;k4=%E5%88%86%E4%BA%AB&amp;k5=s"
+                          "&amp;k6=none\">分享给微信好友</a></p>",
+                          0});
+  auto screen = open<QuemingViewController>();
+  ASSERT_TRUE(widgets_.tapLink(screen->webView(), "购买雀鸣币"));
+  settle();
+  ASSERT_EQ(payments().size(), 1u);
+  EXPECT_EQ(payments()[0].orderString, "ORDER");
+  ASSERT_TRUE(widgets_.tapLink(screen->webView(), "分享给微信好友"));
+  settle();
+  ASSERT_EQ(shares().size(), 1u);
+  EXPECT_EQ(shares()[0].text, "分享");
+  EXPECT_TRUE(driver_.openedURLs().empty()) << "the page's bridge links are the app's own";
+
+  ASSERT_TRUE(sdk::AlipayClient::shared().simulatePaymentResult(paid()));
+  settle();
+  EXPECT_EQ(requestsTo("partner/succeed").size(), 1u);
+  EXPECT_TRUE(driver_.isShown("partner/succeed"));
+}
+
+}  // namespace
+}  // namespace lz::test

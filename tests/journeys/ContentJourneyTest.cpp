@@ -6,6 +6,7 @@
 #include "content/HomeCell.h"
 #include "content/InfoCenterListVC.h"
 #include "content/OnlineTrainingVC.h"
+#include "content/QuemingViewController.h"
 #include "content/SystemMessageCell.h"
 #include "content/SystemMessageDetailVC.h"
 #include "content/SystemMessageListVC.h"
@@ -13,6 +14,7 @@
 #include "kit/net/WebView.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/CountBadge.h"
+#include "sdk/ShareSheet.h"
 #include "support/WidgetDriver.h"
 
 #include <algorithm>
@@ -112,6 +114,42 @@ TEST_F(ContentJourneyTest, AnArticleAMessageAndAVideo) {
   settle();
   EXPECT_TRUE(video->coverImageView()->isHidden());
   EXPECT_EQ(video->webView()->page().title(), "新代理入门第一课") << "the video's page from the server";
+}
+
+
+// The partner's page (雀鸣社) on the sample server: she buys coins through its payment link and
+// shares it through its share link, tapping them as links of the page.
+TEST_F(ContentJourneyTest, ThePartnerPagesPaymentAndShareLinks) {
+  environment_.useSettings({{"LANZHI_PARTNER_BASE_URL", sample().partnerBaseUrl()},
+                            {"LANZHI_SHARE_APP_KEY", "0123456789abcdef01234567"}});
+  logIn(SampleSeed::kMainAgent);
+  ::test::WidgetDriver widgets(driver_);
+
+  openHomeTile("雀鸣社");
+  auto partner = driver_.topScreenAs<QuemingViewController>();
+  ASSERT_TRUE(partner);
+  EXPECT_TRUE(driver_.isShown("雀鸣社（样例）"));
+  ASSERT_TRUE(widgets.tapLink(partner->webView(), "购买雀鸣币（10.00元，支付宝）"));
+  auto& alipay = sdk::AlipayClient::shared();
+  ASSERT_EQ(alipay.payments().size(), 1u);
+  EXPECT_NE(alipay.payments()[0].orderString.find("total_fee=\"10.00\""), std::string::npos);
+  ASSERT_TRUE(alipay.simulatePaymentResult(sdk::AlipayClient::resultDictionary("9000", "success=\"true\"")));
+  settle();
+  EXPECT_TRUE(driver_.isShown("支付成功"));
+  EXPECT_TRUE(driver_.isShown("雀鸣币已到账。"));
+
+  openHomeTile("雀鸣社");
+  partner = driver_.topScreenAs<QuemingViewController>();
+  ASSERT_TRUE(partner);
+  ASSERT_TRUE(widgets.tapLink(partner->webView(), "分享给微信好友"));
+  settle();
+  auto& sheet = sdk::ShareSheet::shared();
+  ASSERT_EQ(sheet.presentations().size(), 1u);
+  EXPECT_EQ(sheet.presentations()[0].text, "和我一起在雀鸣社赚雀鸣币");
+  ASSERT_TRUE(sheet.simulateShareFinished());
+  settle();
+  EXPECT_TRUE(driver_.isShown("分享成功"));
+  EXPECT_TRUE(driver_.openedURLs().empty()) << "the page's links are the app's own";
 }
 
 }  // namespace

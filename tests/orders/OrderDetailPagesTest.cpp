@@ -4,6 +4,7 @@
 #include "kit/ui/Application.h"
 #include "orders/MyChildOrderDetailViewController.h"
 #include "orders/MyOrderDetailViewController.h"
+#include "screen/DesktopURLOpener.h"
 #include "screen/Palette.h"
 
 namespace lz::test {
@@ -126,6 +127,27 @@ TEST_F(OrderDetailPagesTest, AnAgentShipperIsCalledOnTheOrdersShipperMobile) {
   ASSERT_TRUE(driver_.tap("联系发货人"));
   ASSERT_TRUE(driver_.pressAlertButton("确定"));
   EXPECT_EQ(opened(), std::vector<std::string>{"tel://137%201%26x%3D2"});
+}
+
+TEST_F(OrderDetailPagesTest, OnTheDesktopACallSaysWhatNumberAPhoneWouldDial) {
+  std::vector<std::string> launched;
+  kit::Application::sharedApplication().setURLOpener(std::make_shared<DesktopURLOpener>(
+      [&launched](const std::string& url) {
+        launched.push_back(url);
+        return kit::BrowserLauncher::Outcome::Started;
+      },
+      [] { return true; }));
+  kit::Json detail = fullDetail();
+  detail["consignor_id"] = "2";
+  auto page = openDetail<MyOrderDetailViewController>(orderWithLines(1, {{"consignor_mobile", "021-6000 1234"}}), detail);
+  ASSERT_TRUE(driver_.tap("联系发货人"));
+  ASSERT_TRUE(driver_.pressAlertButton("确定"));
+  EXPECT_EQ(shownAlert(), std::make_pair(std::string("拨打 021-6000 1234"),
+                                         std::string("这台电脑不能打电话，请用手机拨打这个号码。")));
+  ASSERT_TRUE(driver_.pressAlertButton("OK"));
+  EXPECT_FALSE(driver_.alert());
+  EXPECT_EQ(opened(), std::vector<std::string>{"tel://021-6000%201234"});
+  EXPECT_TRUE(launched.empty());
 }
 
 TEST_F(OrderDetailPagesTest, AnAgentShipperWithoutAMobileIsNotOffered) {

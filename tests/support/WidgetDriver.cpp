@@ -73,6 +73,8 @@ bool WidgetDriver::tapSegment(const std::shared_ptr<kit::SegmentedControl>& cont
 
 bool WidgetDriver::followLink(const std::shared_ptr<kit::WebView>& webView, const std::string& textOrHref) {
   if (!isOnScreen(webView)) return false;
+  driver_.window().layoutIfNeeded();
+  if (webView->pageLayout().linkNamed(textOrHref)) return tapLink(webView, textOrHref);
   std::string href = textOrHref;
   for (const auto& link : webView->links()) {
     if (link.text == textOrHref) {
@@ -83,6 +85,23 @@ bool WidgetDriver::followLink(const std::shared_ptr<kit::WebView>& webView, cons
   const bool asked = webView->followLink(href);
   driver_.pump();
   return asked;
+}
+
+bool WidgetDriver::tapLink(const std::shared_ptr<kit::WebView>& webView, const std::string& text) {
+  if (!isOnScreen(webView)) return false;
+  driver_.window().layoutIfNeeded();
+  const auto* link = webView->pageLayout().linkNamed(text);
+  if (!link) return false;
+  const kit::Rect area = link->rect;
+  // Bring the link into view as a finger scrolls the page.
+  const auto scroll = webView->scrollView();
+  const kit::Rect inScroll = webView->pageView()->convertRectToView(area, scroll.get());
+  const kit::Rect visible = scroll->bounds();
+  if (inScroll.minY() < visible.minY() || inScroll.maxY() > visible.maxY()) {
+    scrollBy(scroll, inScroll.midY() - visible.midY());
+  }
+  const kit::Point middle{area.midX(), area.midY()};
+  return driver_.tapAt(webView->pageView()->convertPointToView(middle, nullptr));
 }
 
 }  // namespace test

@@ -46,9 +46,12 @@ class WidgetDriver {
   bool tapStar(const std::shared_ptr<kit::StarRateView>& stars, int star);
   bool tapTab(const std::shared_ptr<kit::TabStrip>& strip, std::size_t index);
   bool tapSegment(const std::shared_ptr<kit::SegmentedControl>& control, std::size_t index);
-  // Taps the link whose text is `textOrHref`, else follows `textOrHref` as the address
-  // written in a link.
+  // Taps the link whose text is `textOrHref` where the page shows it (scrolling it into view
+  // first), else follows `textOrHref` as the address written in a link.
   bool followLink(const std::shared_ptr<kit::WebView>& webView, const std::string& textOrHref);
+  // Taps the link whose text is `text` where the page shows it, scrolled into view; false when
+  // the page shows no such link.
+  bool tapLink(const std::shared_ptr<kit::WebView>& webView, const std::string& text);
 
   // Whether `view` is on the driver's window with nothing above it in its tree hidden.
   bool isOnScreen(const std::shared_ptr<kit::View>& view) const;

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -95,8 +96,8 @@ std::string tagName(std::string_view html, std::size_t open) {
   return name;
 }
 
-// Walks the page: `text(run)` for each run of text between tags, `tag(name)` for each tag
-// (see tagName); comments and what lies inside <script>, <style> and <head> are skipped.
+// Walks the page: `text(run)` for each run of text between tags, `tag(name, tagText)` for
+// each tag (see tagName; the text from "<" to before ">"); comments and what lies inside <script>, <style> and <head> are skipped.
 template <class OnText, class OnTag>
 void walk(std::string_view html, OnText text, OnTag tag) {
   std::size_t i = 0;
@@ -116,6 +117,7 @@ void walk(std::string_view html, OnText text, OnTag tag) {
     const std::string name = tagName(html, i);
     std::size_t close = html.find('>', i);
     if (close == std::string_view::npos) break;
+    const std::string_view tagText = html.substr(i, close - i);
     i = close + 1;
     if (name == "script" || name == "style" || name == "head") {
       std::size_t end = findNoCase(html, "</" + name, i);
@@ -124,7 +126,7 @@ void walk(std::string_view html, OnText text, OnTag tag) {
       i = close == std::string_view::npos ? html.size() : close + 1;
       continue;
     }
-    tag(name);
+    tag(name, tagText);
   }
 }
 
@@ -133,7 +135,7 @@ std::string stripTags(std::string_view html) {
   std::string out;
   walk(
       html, [&](std::string_view run) { out += run; },
-      [&](const std::string& name) {
+      [&](const std::string& name, std::string_view) {
         if (isBlockTag(name)) out += '\n';
       });
   return out;
@@ -246,6 +248,147 @@ std::optional<std::string> attribute(std::string_view tag, std::string_view name
   return std::nullopt;
 }
 
+
+// The size a picture's width or height attribute asks for, in points; 0 for none or a share.
+double pictureLength(std::string_view tag, std::string_view name) {
+  const auto value = attribute(tag, name);
+  if (!value || value->empty()) return 0;
+  double length = 0;
+  for (char c : *value) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return c == '%' ? 0 : length;
+    length = length * 10 + (c - '0');
+    if (length > 100000) return 0;
+  }
+  return length;
+}
+
+// Builds the blocks of a page as the walk goes through it.
+class PageBlockBuilder {
+ public:
+  void text(std::string_view raw) {
+    for (char c : HtmlDocument::decodeEntities(std::string(raw))) {
+      const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
+      if (blank) {
+        if (!atLineStart() && !endsWith(' ')) append(" ");
+      } else {
+        append(std::string(1, c));
+      }
+    }
+  }
+
+  void tag(const std::string& name, std::string_view tagText) {
+    if (name == "br") return lineBreak();
+    if (name == "b" || name == "strong") return void(++bold_);
+    if (name == "/b" || name == "/strong") return void(bold_ = std::max(0, bold_ - 1));
+    if (name == "a") return void(href_ = HtmlDocument::decodeEntities(attribute(tagText, "href").value_or("")));
+    if (name == "/a") return href_.clear();
+    if (name == "img") return picture(tagText);
+    if (name == "ul" || name == "ol") {
+      endBlock();
+      lists_.push_back(List{name == "ol"});
+      return;
+    }
+    if (name == "/ul" || name == "/ol") {
+      endBlock();
+      if (!lists_.empty()) lists_.pop_back();
+      return;
+    }
+    if (name == "li") return listItem();
+    if (headingLevel(name) > 0) {
+      endBlock();
+      current_.kind = HtmlBlock::Kind::Heading;
+      current_.level = headingLevel(name);
+      return;
+    }
+    if (isParagraphTag(name)) endBlock();
+  }
+
+  std::vector<HtmlBlock> finish() {
+    endBlock();
+    return std::move(blocks_);
+  }
+
+ private:
+  struct List {
+    bool ordered = false;
+    int count = 0;
+  };
+
+  static int headingLevel(const std::string& name) {
+    if (name.size() != 2 || name[0] != 'h' || name[1] < '1' || name[1] > '6') return 0;
+    return name[1] - '0';
+  }
+
+  bool atLineStart() const { return current_.runs.empty() || endsWith('\n'); }
+  bool endsWith(char c) const {
+    return !current_.runs.empty() && !current_.runs.back().text.empty() && current_.runs.back().text.back() == c;
+  }
+
+  void append(const std::string& piece) {
+    auto& runs = current_.runs;
+    const bool bold = bold_ > 0;
+    if (runs.empty() || runs.back().bold != bold || runs.back().href != href_) runs.push_back(HtmlRun{{}, bold, href_});
+    runs.back().text += piece;
+  }
+
+  // A line ends; breaks in a row leave empty lines, but none before the block's text.
+  void lineBreak() {
+    if (current_.runs.empty()) return;
+    auto& last = current_.runs.back().text;
+    while (!last.empty() && last.back() == ' ') last.pop_back();
+    append("\n");
+  }
+
+  void listItem() {
+    endBlock();
+    current_.kind = HtmlBlock::Kind::ListItem;
+    current_.depth = std::max<int>(1, static_cast<int>(lists_.size()));
+    if (!lists_.empty() && lists_.back().ordered) {
+      current_.marker = std::to_string(++lists_.back().count) + ".";
+    } else {
+      current_.marker = "\u2022";
+    }
+  }
+
+  void picture(std::string_view tagText) {
+    const std::string source = HtmlDocument::decodeEntities(text::trim(attribute(tagText, "src").value_or("")));
+    if (source.empty()) return;
+    const HtmlBlock interrupted = current_;
+    endBlock();
+    HtmlBlock image;
+    image.kind = HtmlBlock::Kind::Image;
+    image.imageSource = source;
+    image.imageAlt = text::trim(HtmlDocument::decodeEntities(attribute(tagText, "alt").value_or("")));
+    image.imageWidth = pictureLength(tagText, "width");
+    image.imageHeight = pictureLength(tagText, "height");
+    blocks_.push_back(std::move(image));
+    // What follows the picture goes on as the block it stood in.
+    current_.kind = interrupted.kind == HtmlBlock::Kind::ListItem ? HtmlBlock::Kind::Paragraph : interrupted.kind;
+    current_.level = interrupted.level;
+  }
+
+  static void trimEnd(HtmlBlock& block) {
+    auto& runs = block.runs;
+    while (!runs.empty()) {
+      auto& last = runs.back().text;
+      while (!last.empty() && (last.back() == ' ' || last.back() == '\n')) last.pop_back();
+      if (!last.empty()) return;
+      runs.pop_back();
+    }
+  }
+
+  void endBlock() {
+    trimEnd(current_);
+    if (!current_.runs.empty()) blocks_.push_back(std::move(current_));
+    current_ = HtmlBlock{};
+  }
+
+  HtmlBlock current_;
+  std::vector<HtmlBlock> blocks_;
+  std::vector<List> lists_;
+  int bold_ = 0;
+  std::string href_;
+};
 }  // namespace
 
 std::string HtmlDocument::decodeEntities(const std::string& text) {
@@ -279,7 +422,7 @@ std::string HtmlDocument::textWithBreaksOf(const std::string& fragment) {
           marked += (c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v') ? ' ' : c;
         }
       },
-      [&](const std::string& name) {
+      [&](const std::string& name, std::string_view) {
         if (name == "br") {
           marked += '\n';
         } else if (isParagraphTag(name)) {
@@ -301,6 +444,14 @@ std::string HtmlDocument::title() const {
 }
 
 std::string HtmlDocument::readableText() const { return textOf(html_); }
+
+std::vector<HtmlBlock> HtmlDocument::blocks() const {
+  PageBlockBuilder builder;
+  walk(
+      html_, [&](std::string_view run) { builder.text(run); },
+      [&](const std::string& name, std::string_view tagText) { builder.tag(name, tagText); });
+  return builder.finish();
+}
 
 std::vector<HtmlDocument::Link> HtmlDocument::links() const {
   std::vector<Link> links;

@@ -1,7 +1,10 @@
 #pragma once
 // A web page kept as text, read without running anything in it: its title, its readable
-// text (tags dropped; scripts and styles skipped; the common entities decoded) and its links.
+// text (tags dropped; scripts and styles skipped; the common entities decoded), its links and
+// its blocks as a page shows them (headings, paragraphs, list items, pictures).
 // Nothing here executes, fetches or follows anything.
+#include "kit/net/HtmlBlock.h"
+
 #include <string>
 #include <vector>
 
@@ -25,6 +28,11 @@ class HtmlDocument {
   // one blank, as a browser shows it.
   std::string textWithBreaks() const;
   std::vector<Link> links() const;
+  // The page's blocks in order: <p>, <div> and the like end a paragraph, <h1>..<h6> make a
+  // heading, <li> an item of its <ul> (a bullet) or <ol> (its number), <br> a line break,
+  // <b>/<strong> bold runs, <a href> link runs, <img src> a picture of its own. White space
+  // of the source is one blank; blocks without text are dropped.
+  std::vector<HtmlBlock> blocks() const;
 
   // Readable text of an HTML fragment.
   static std::string textOf(const std::string& fragment);

@@ -3,24 +3,62 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/Image.h"
+#include "kit/media/ImageCodec.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/HttpRequest.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/net/TransportRules.h"
-#include "kit/ui/Font.h"
+#include "kit/net/WebAddress.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace kit {
 
 namespace {
 
-constexpr double kPageMargin = 8;
 constexpr double kShadowHeight = 6;
+constexpr double kUnderlineOffset = 1.5;
+constexpr double kUnderlineThickness = 1;
+
+// Schemes a followed link never leaves the page with: they would run or read something here.
+const std::set<std::string>& keptSchemes() {
+  static const std::set<std::string> kept{"javascript", "vbscript", "file", "data", "about", "blob"};
+  return kept;
+}
+
+std::string lowerScheme(const std::string& url) {
+  std::string scheme = url.substr(0, url.find(':'));
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  return scheme;
+}
+
+// Whether a picture at `url` may be fetched for the page from `pageUrl`: the same scheme,
+// host and port, under the transport rules.
+bool onPageHost(const std::string& url, const std::string& pageUrl) {
+  const auto picture = WebAddress::parse(url);
+  const auto page = WebAddress::parse(pageUrl);
+  return picture && page && picture->scheme() == page->scheme() && picture->host() == page->host() &&
+         picture->port() == page->port() && TransportRules::check(url) == HttpResponse::Failure::None;
+}
+
+std::shared_ptr<Label> pageLabel(const WebPageLayout::Text& text) {
+  auto label = std::make_shared<Label>();
+  label->setFont(text.font);
+  label->setTextColor(text.color);
+  label->setNumberOfLines(0);
+  label->setLineBreakMode(LineBreakMode::WordWrap);
+  label->setAttributedText(text.text);
+  label->setUserInteractionEnabled(false);
+  label->setFrame(text.frame);
+  return label;
+}
 
 bool hasScheme(const std::string& address) {
   if (address.empty() || !std::isalpha(static_cast<unsigned char>(address[0]))) return false;
@@ -70,11 +108,9 @@ WebView::WebView(Rect frame) : View(frame) {
     scrollView_->addSubview(shadow);
     shadows_.push_back(shadow);
   }
-  pageLabel_ = std::make_shared<Label>();
-  pageLabel_->setNumberOfLines(0);
-  pageLabel_->setFont(Font::systemFontOfSize(16));
-  pageLabel_->setUserInteractionEnabled(false);
-  scrollView_->addSubview(pageLabel_);
+  pageView_ = std::make_shared<View>();
+  pageView_->setUserInteractionEnabled(false);
+  scrollView_->addSubview(pageView_);
 }
 
 WebView::~WebView() = default;
@@ -109,11 +145,19 @@ void WebView::stopLoading() {
 }
 
 bool WebView::followLink(const std::string& href) {
+  auto keep = shared_from_this();
   const std::string url = resolve(href);
   if (url.empty()) return false;
   if (!ask(url, WebNavigationType::LinkClicked)) return true;
   open(Source{false, url, {}, {}}, WebNavigationType::LinkClicked);
+  if (handsOut(url)) Application::sharedApplication().openURL(url);
   return true;
+}
+
+bool WebView::handsOut(const std::string& url) const {
+  if (!hasScheme(url) || isWebAddress(url)) return false;
+  const std::string scheme = lowerScheme(url);
+  return !keptSchemes().contains(scheme) && !appSchemes_.contains(scheme);
 }
 
 std::string WebView::resolve(const std::string& href) const {
@@ -195,13 +239,72 @@ void WebView::fail(WebLoadError error) {
 
 void WebView::show(const std::string& html, const std::string& url) {
   page_ = HtmlDocument(html);
+  blocks_ = page_.blocks();
   hasPage_ = true;
   pageUrl_ = url;
   baseUrl_ = url;
   requestUrl_ = url.empty() ? kBlankUrl : url;
-  pageLabel_->setText(page_.readableText());
+  collectPictures();
+  pageChanged_ = true;
   scrollView_->setContentOffset(scrollView_->minimumContentOffset());
   setNeedsLayout();
+}
+
+// --- Pictures ---------------------------------------------------------------------------
+
+void WebView::collectPictures() {
+  pictures_.clear();
+  const unsigned long shown = ++pagesShown_;
+  std::weak_ptr<View> weak = weak_from_this();
+  for (const auto& block : blocks_) {
+    if (block.kind != HtmlBlock::Kind::Image || pictures_.contains(block.imageSource)) continue;
+    const std::string url = pageUrl_.empty() ? std::string() : resolve(block.imageSource);
+    const bool fetched = !url.empty() && onPageHost(url, pageUrl_);
+    pictures_[block.imageSource] = Picture{fetched ? url : std::string(), nullptr};
+    if (!fetched) continue;
+    ImageLoader::fetchData(client(), url, [weak, shown, source = block.imageSource](auto bytes) {
+      auto self = std::static_pointer_cast<WebView>(weak.lock());
+      if (!self || shown != self->pagesShown_ || !bytes) return;
+      ImagePtr image = ImageCodec::decode(*bytes);
+      if (!image) return;
+      auto found = self->pictures_.find(source);
+      if (found == self->pictures_.end()) return;
+      found->second.image = std::move(image);
+      self->pageChanged_ = true;
+      self->setNeedsLayout();
+    });
+  }
+}
+
+std::optional<Size> WebView::pictureSize(const HtmlBlock& picture) const {
+  if (picture.imageWidth > 0 && picture.imageHeight > 0) return Size{picture.imageWidth, picture.imageHeight};
+  auto found = pictures_.find(picture.imageSource);
+  if (found == pictures_.end() || !found->second.image) return std::nullopt;
+  const Size own = found->second.image->size();
+  if (picture.imageWidth > 0 && own.width > 0) return Size{picture.imageWidth, own.height * picture.imageWidth / own.width};
+  if (picture.imageHeight > 0 && own.height > 0) {
+    return Size{own.width * picture.imageHeight / own.height, picture.imageHeight};
+  }
+  return own;
+}
+
+std::vector<HtmlBlock> WebView::shownBlocks() const {
+  std::vector<HtmlBlock> shown;
+  for (const auto& block : blocks_) {
+    if (block.kind != HtmlBlock::Kind::Image) {
+      shown.push_back(block);
+      continue;
+    }
+    auto found = pictures_.find(block.imageSource);
+    if (found != pictures_.end() && !found->second.url.empty()) {
+      shown.push_back(block);
+    } else {
+      HtmlBlock alt = block;
+      alt.imageSource.clear();
+      shown.push_back(std::move(alt));
+    }
+  }
+  return shown;
 }
 
 // --- Layout -----------------------------------------------------------------------------
@@ -210,14 +313,52 @@ void WebView::layoutSubviews() {
   View::layoutSubviews();
   const Rect b = bounds();
   scrollView_->setFrame(b);
-  const double width = std::max(0.0, b.width() - 2 * kPageMargin);
-  pageLabel_->setPreferredMaxLayoutWidth(width);
-  const double height = pageLabel_->text().empty() ? 0 : pageLabel_->sizeThatFits(Size{width, 0}).height;
-  pageLabel_->setFrame(Rect(kPageMargin, kPageMargin, width, height));
-  const double contentHeight = height + 2 * kPageMargin;
+  if (pageChanged_ || layout_.width() != b.width()) layOutPage(b.width());
+  const double contentHeight = layout_.height();
+  pageView_->setFrame(Rect(0, 0, b.width(), contentHeight));
   scrollView_->setContentSize(Size{b.width(), contentHeight});
   shadows_[0]->setFrame(Rect(0, -kShadowHeight, b.width(), kShadowHeight));
   shadows_[1]->setFrame(Rect(0, std::max(contentHeight, b.height()), b.width(), kShadowHeight));
+}
+
+void WebView::layOutPage(double width) {
+  pageChanged_ = false;
+  layout_ = hasPage_ ? WebPageLayout::lay(shownBlocks(), width,
+                                          [this](const HtmlBlock& picture) { return pictureSize(picture); })
+                     : WebPageLayout();
+  buildPageViews();
+}
+
+// The page as views: a label per block and per list marker, an image view per picture, and a
+// thin bar under each line of a link.
+void WebView::buildPageViews() {
+  for (const auto& child : std::vector<std::shared_ptr<View>>(pageView_->subviews())) child->removeFromSuperview();
+  for (const auto& text : layout_.texts()) pageView_->addSubview(pageLabel(text));
+  for (const auto& marker : layout_.markers()) pageView_->addSubview(pageLabel(marker));
+  for (const auto& picture : layout_.pictures()) {
+    auto found = pictures_.find(picture.source);
+    auto view = std::make_shared<ImageView>(found == pictures_.end() ? nullptr : found->second.image);
+    view->setContentMode(ContentMode::ScaleAspectFit);
+    view->setFrame(picture.frame);
+    pageView_->addSubview(view);
+  }
+  for (const auto& link : layout_.links()) {
+    auto underline = std::make_shared<View>(Rect(link.rect.x(), link.baseline + kUnderlineOffset, link.rect.width(),
+                                                 kUnderlineThickness));
+    underline->setBackgroundColor(WebPageLayout::linkColor());
+    pageView_->addSubview(underline);
+  }
+}
+
+bool WebView::handleTap(Point pointInSelf) {
+  layoutIfNeeded();
+  const Point inPage = pageView_->convertPointFromView(pointInSelf, this);
+  if (const auto* link = layout_.linkAt(inPage)) {
+    const std::string href = link->href;  // following it lays the page out anew
+    followLink(href);
+    return true;
+  }
+  return View::handleTap(pointInSelf);
 }
 
 }  // namespace kit

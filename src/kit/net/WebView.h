@@ -1,14 +1,21 @@
 #pragma once
 // A web view stand-in. It loads an http(s) address through the HTTP client (GET, the
-// client's transport rules) or a given HTML text, and keeps the page as text: it shows the
-// page's readable text in its scroll view and runs nothing in it (no script, no plug-in, no
-// sub-resource fetch). Any other address (file:, data:, javascript:, app schemes like
-// "lz:...") is never loaded: the delegate is still asked about it, then told it failed.
+// client's transport rules) or a given HTML text, and shows the page as plain HTML reads
+// (see WebPageLayout): headings, paragraphs, line breaks, lists, bold text, links in the link
+// colour and underlined, and pictures. It runs nothing in the page (no script, no plug-in,
+// no style sheet) and fetches nothing for it but its pictures, and those only from the
+// page's own scheme, host and port under the client's transport rules (a page given as HTML
+// without a web base address fetches none); a picture it does not fetch shows its alt text.
+// Any other address (file:, data:, javascript:, app schemes like "lz:...") is never loaded:
+// the delegate is still asked about it, then told it failed.
 //
-// Links of the page are followed as a person taps them (followLink): the address is resolved
-// against the page's address (a page given as HTML without a web base address resolves only
-// absolute links), the delegate is asked with LinkClicked, and the page loads in this view.
-// A new load replaces one still running (which reports a Cancelled failure).
+// A tap on a link follows it (followLink): the address is resolved against the page's
+// address (a page given as HTML without a web base address resolves only absolute links),
+// the delegate is asked with LinkClicked, and the page loads in this view. A link to another
+// app (tel:, mqq:, weixin:, ...) is handed to Application::openURL once the delegate let it
+// go on; the schemes by which a page talks to its app (setAppSchemes) and those that would
+// run or read something here (javascript:, file:, data:, ...) never are. A new load replaces
+// one still running (which reports a Cancelled failure).
 //
 // A fetched page is known by the address it finally came from: after the redirects the
 // client followed, pageUrl(), its links, reload() and a failure's address all name that
@@ -17,11 +24,15 @@
 //   webView->setDelegate(kit::weakFrom(this));
 //   webView->loadRequest("https://example.com/page?uuid=1");
 //   webView->loadHTMLString(article.content);
+#include "kit/media/Image.h"
 #include "kit/net/HtmlDocument.h"
+#include "kit/net/WebPageLayout.h"
 #include "kit/net/WebViewDelegate.h"
 #include "kit/ui/View.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +40,6 @@ namespace kit {
 
 class HttpClient;
 class ImageView;
-class Label;
 class ScrollView;
 
 class WebView : public View {
@@ -64,16 +74,23 @@ class WebView : public View {
   // A person taps a link with this address (as written in the page). Answers whether a load
   // was asked for (false when there is no address).
   bool followLink(const std::string& href);
+  // Schemes (lower case) of the links by which the page talks to its app: asked about like
+  // any link, never handed to another app.
+  void setAppSchemes(std::set<std::string> schemes) { appSchemes_ = std::move(schemes); }
   // The address `href` means on the page shown.
   std::string resolve(const std::string& href) const;
 
   bool scalesPageToFit() const { return scalesPageToFit_; }
   void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
   const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
-  // The label in the scroll view that shows the page's text.
-  const std::shared_ptr<Label>& pageLabel() const { return pageLabel_; }
+  // The view in the scroll view that holds the page as laid out, and that layout (in the page
+  // view's coordinates; as of the last layout pass).
+  const std::shared_ptr<View>& pageView() const { return pageView_; }
+  const WebPageLayout& pageLayout() const { return layout_; }
 
   void layoutSubviews() override;
+  // A tap on a link follows it.
+  bool handleTap(Point pointInSelf) override;
 
  private:
   struct Source {
@@ -91,13 +108,32 @@ class WebView : public View {
   void fail(WebLoadError error);
   void cancelRunning();
   HttpClient& client() const;
+  // Hands a followed link to another app when its scheme is one that goes out.
+  bool handsOut(const std::string& url) const;
+  // Pictures of the page: which may be fetched, and the fetch of those.
+  void collectPictures();
+  std::optional<Size> pictureSize(const HtmlBlock& picture) const;
+  // The page's blocks with a picture that will never show as its alt text.
+  std::vector<HtmlBlock> shownBlocks() const;
+  void layOutPage(double width);
+  void buildPageViews();
+
+  struct Picture {
+    std::string url;  // "" when the picture is not fetched
+    ImagePtr image;
+  };
 
   std::weak_ptr<WebViewDelegate> delegate_;
   HttpClient* client_ = nullptr;
   std::shared_ptr<ScrollView> scrollView_;
-  std::shared_ptr<Label> pageLabel_;
+  std::shared_ptr<View> pageView_;
   std::vector<std::shared_ptr<ImageView>> shadows_;
   HtmlDocument page_;
+  std::vector<HtmlBlock> blocks_;
+  std::map<std::string, Picture> pictures_;  // by the address written in the page
+  WebPageLayout layout_;
+  bool pageChanged_ = true;
+  std::set<std::string> appSchemes_;
   Source shown_;
   bool hasPage_ = false;
   std::string requestUrl_;
@@ -105,6 +141,7 @@ class WebView : public View {
   std::string baseUrl_;
   bool loading_ = false;
   unsigned long generation_ = 0;
+  unsigned long pagesShown_ = 0;  // pictures arriving for a page no longer shown are dropped
   bool scalesPageToFit_ = false;
 };
 

@@ -49,10 +49,12 @@ void Application::registerWindow(const std::shared_ptr<Window>& window) {
 
 bool Application::openURL(const std::string& url) {
   openedURLs_.push_back(url);
+  if (auto opener = opener_) return opener->openURL(url);
   return canOpenURL(url);
 }
 
 bool Application::canOpenURL(const std::string& url) const {
+  if (opener_) return opener_->canOpenURL(url);
   auto it = openableSchemes_.find(schemeOf(url));
   return it != openableSchemes_.end() && it->second;
 }
@@ -72,6 +74,7 @@ void Application::reset() {
   shortVersion_ = "1.0.0";
   openableSchemes_ = defaultSchemes();
   openedURLs_.clear();
+  opener_.reset();
   delegate_.reset();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The application as the screens see it: its windows and the key window, the icon badge,
-// the status-bar style, its version, and opening URLs. There is no phone dialler or QQ
-// here: every opened URL is recorded, and which schemes "can be opened" is configurable
-// (http and https by default).
+// the status-bar style, its version, and opening URLs. Every opened URL is recorded; an
+// installed URLOpener (the desktop program's) then opens it and answers what can be opened.
+// Without one nothing opens, and which schemes "can be opened" is configurable (http and
+// https by default).
+#include "kit/ui/URLOpener.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -45,16 +48,20 @@ class Application {
   const std::string& shortVersionString() const { return shortVersion_; }
   void setShortVersionString(std::string version) { shortVersion_ = std::move(version); }
 
-  // Records the URL; answers whether something could open it.
+  // Records the URL and hands it to the opener; answers whether something opened it (without
+  // an opener, whether something could).
   bool openURL(const std::string& url);
   bool canOpenURL(const std::string& url) const;
+  void setURLOpener(std::shared_ptr<URLOpener> opener) { opener_ = std::move(opener); }
+  const std::shared_ptr<URLOpener>& urlOpener() const { return opener_; }
   void setCanOpenScheme(const std::string& scheme, bool canOpen);
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
 
   std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
   void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
 
-  // Back to a fresh application: no windows, no badge, default style and schemes (tests).
+  // Back to a fresh application: no windows, no badge, default style and schemes, no opener
+  // (tests).
   void reset();
 
  private:
@@ -70,6 +77,7 @@ class Application {
   std::string shortVersion_ = "1.0.0";
   std::map<std::string, bool> openableSchemes_;
   std::vector<std::string> openedURLs_;
+  std::shared_ptr<URLOpener> opener_;
   std::shared_ptr<ApplicationDelegate> delegate_;
 };
 

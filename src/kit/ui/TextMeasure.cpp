@@ -169,4 +169,41 @@ FontMetrics TextMeasure::metrics(const Font& font) {
   return result;
 }
 
+std::vector<TextSpan> TextMeasure::spans(const AttributedString& text, const Font& baseFont, double width,
+                                         TextRange range) {
+  std::vector<TextSpan> found;
+  const std::string& s = text.string();
+  if (s.empty() || range.length == 0) return found;
+  const int start = static_cast<int>(byteOffsetOfUtf16(s, range.location));
+  const int end = static_cast<int>(byteOffsetOfUtf16(s, range.end()));
+  OwnedLayout layout = makeLayout(s, baseFont, width, LineBreakMode::WordWrap);
+  applyAttributes(layout.get(), text);
+  PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+  do {
+    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    if (line->start_index >= end || line->start_index + line->length <= start) continue;
+    int* ranges = nullptr;
+    int count = 0;
+    pango_layout_line_get_x_ranges(line, std::max(start, line->start_index),
+                                   std::min(end, line->start_index + line->length), &ranges, &count);
+    int y0 = 0;
+    int y1 = 0;
+    pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    const double baseline = static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
+    for (int i = 0; i < count; ++i) {
+      const double left = static_cast<double>(ranges[2 * i]) / PANGO_SCALE;
+      const double right = static_cast<double>(ranges[2 * i + 1]) / PANGO_SCALE;
+      if (right <= left) continue;
+      found.push_back(TextSpan{Rect(left, static_cast<double>(y0) / PANGO_SCALE, right - left,
+                                    static_cast<double>(y1 - y0) / PANGO_SCALE),
+                               baseline});
+    }
+    g_free(ranges);
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  return found;
+}
+
 }  // namespace kit

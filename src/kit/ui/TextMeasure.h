@@ -8,6 +8,7 @@
 #include "kit/ui/TextAttributes.h"
 
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -15,6 +16,13 @@ struct FontMetrics {
   double ascent = 0;
   double descent = 0;
   double lineHeight = 0;
+};
+
+// Where a stretch of text lies on one line: its rectangle (a line high) and that line's
+// baseline, from the top of the text.
+struct TextSpan {
+  Rect rect;
+  double baseline = 0;
 };
 
 class TextMeasure {
@@ -35,6 +43,11 @@ class TextMeasure {
   static int lineCount(const AttributedString& text, const Font& baseFont, double width);
 
   static FontMetrics metrics(const Font& font);
+
+  // Where the characters of `range` (UTF-16 units) lie when the text is wrapped within
+  // `width` as a label of that width sets it: one span per line they reach.
+  static std::vector<TextSpan> spans(const AttributedString& text, const Font& baseFont, double width,
+                                     TextRange range);
 };
 
 }  // namespace kit

@@ -64,3 +64,56 @@ TEST(HtmlDocumentTest, TitleAndLinksAreReadAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page's blocks in short: "h1:标题", "p:一*粗*[链接](href)", "li2 1.:项", "img:src|alt|40x30",
+// separated by " / ".
+std::string blocksOf(const std::string& html) {
+  std::string out;
+  for (const auto& block : kit::HtmlDocument(html).blocks()) {
+    if (!out.empty()) out += " / ";
+    switch (block.kind) {
+      case kit::HtmlBlock::Kind::Paragraph: out += "p:"; break;
+      case kit::HtmlBlock::Kind::Heading: out += "h" + std::to_string(block.level) + ":"; break;
+      case kit::HtmlBlock::Kind::ListItem: out += "li" + std::to_string(block.depth) + " " + block.marker + ":"; break;
+      case kit::HtmlBlock::Kind::Image:
+        out += "img:" + block.imageSource + "|" + block.imageAlt + "|" + std::to_string(int(block.imageWidth)) + "x" +
+               std::to_string(int(block.imageHeight));
+        break;
+    }
+    for (const auto& run : block.runs) {
+      const std::string text = run.bold ? "*" + run.text + "*" : run.text;
+      out += run.isLink() ? "[" + text + "](" + run.href + ")" : text;
+    }
+  }
+  return out;
+}
+
+TEST(HtmlDocumentTest, BlocksReadAsAPageShowsThem) {
+  struct Case {
+    const char* html;
+    const char* blocks;
+  };
+  const Case cases[] = {
+      {"<h1>标题</h1><p>一段</p><h3>小节</h3>正文", "h1:标题 / p:一段 / h3:小节 / p:正文"},
+      {"<p>  多   空格\n\t行 </p>", "p:多 空格 行"},
+      {"<p>甲<br>乙<br/><br> 丙 </p>", "p:甲\n乙\n\n丙"},
+      {"<br><p></p>  <div> </div>", ""},
+      {"<p>普通<b>粗</b><strong>也粗</strong>再普通</p>", "p:普通*粗也粗*再普通"},
+      {"<p>去<a href=\"next.html?a=1&amp;b=2\">下一<b>页</b></a>吧</p>",
+       "p:去[下一](next.html?a=1&b=2)[*页*](next.html?a=1&b=2)吧"},
+      {"<a name=x>没有地址</a>", "p:没有地址"},
+      {"<ul><li>一</li><li>二<ul><li>深</li></ul></li></ul>", "li1 \u2022:一 / li1 \u2022:二 / li2 \u2022:深"},
+      {"<ol><li>一</li><li>二</li></ol><ol><li>又一</li></ol>", "li1 1.:一 / li1 2.:二 / li1 1.:又一"},
+      {"<li>无列表</li>", "li1 \u2022:无列表"},
+      {"<p>前<img src=\" a.png \" alt=\"图 &amp; 文\" width=40 height=\"30\">后</p>",
+       "p:前 / img:a.png|图 & 文|40x30 / p:后"},
+      {"<img src=b.png width=50%><img alt=无地址>", "img:b.png||0x0"},
+      {"<script>document.write('<p>x</p>')</script><style>p{}</style><p>留下</p>", "p:留下"},
+      {"<p>未闭合<b>粗", "p:未闭合*粗*"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(blocksOf(c.html), c.blocks) << c.html;
+}
+
+}  // namespace

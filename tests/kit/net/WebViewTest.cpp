@@ -3,8 +3,10 @@
 // load (the partner page's link bridge), links followed, reloads; and nothing but http(s)
 // pages or given HTML is ever loaded.
 #include "kit/foundation/RunLoop.h"
+#include "kit/media/PngCodec.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/WebView.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/RefreshHeader.h"
 #include "kit/ui/Label.h"
@@ -317,6 +319,93 @@ TEST_F(WebViewTest, PullingTheUsagePageDownReloadsThePageItShows) {
   EXPECT_EQ(server.lastRequest()->path, "/partner/next.html");
   EXPECT_EQ(server.requestCount(), 3u);
   EXPECT_TRUE(header->isRefreshing());  // until the screen ends it
+}
+
+
+TEST_F(WebViewTest, ATapOnALinkFollowsItAndATapBesideItDoesNothing) {
+  screen->webView->loadRequest(server.url("/partner/"));
+  ASSERT_TRUE(settle());
+  screen->log.clear();
+  auto plain = driver.findContaining("余额 & 积分");
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(driver.tap(plain));
+  EXPECT_TRUE(screen->log.empty()) << "plain text is no link";
+
+  ASSERT_TRUE(widgets.tapLink(screen->webView, "下一页"));
+  ASSERT_TRUE(settle(2));
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"ask link " + server.url("/partner/next.html?x=1"), "start", "finish"}));
+  EXPECT_TRUE(driver.findContaining("第二页"));
+  EXPECT_FALSE(widgets.tapLink(screen->webView, "下一页")) << "the new page has no such link";
+}
+
+TEST_F(WebViewTest, ALinkFarDownThePageIsScrolledToAndTapped) {
+  std::string html;
+  for (int i = 0; i < 60; ++i) html += "<p>第" + std::to_string(i) + "段</p>";
+  html += "<p><a href=\"next.html?x=1\">页底的链接</a></p>";
+  screen->webView->loadHTMLString(html, server.url("/partner/"));
+  ASSERT_TRUE(settle());
+  ASSERT_GT(screen->webView->scrollView()->contentSize().height, 603);
+  screen->log.clear();
+  ASSERT_TRUE(widgets.tapLink(screen->webView, "页底的链接"));
+  ASSERT_FALSE(screen->log.empty());
+  EXPECT_EQ(screen->log[0], "ask link " + server.url("/partner/next.html?x=1"));
+}
+
+TEST_F(WebViewTest, LinksToOtherAppsGoToTheSystemAndNothingElseLeavesThePage) {
+  screen->webView->setAppSchemes({"lz"});
+  screen->refused = "refused";
+  screen->webView->loadHTMLString(
+      "<ul><li><a href=\"tel://021-6000%201234\">电话</a></li><li><a href=\"MQQ://im/chat?uin=1\">QQ</a></li>"
+      "<li><a href=\"tel://refused\">不许</a></li><li><a href=\"lz:charge:T\">充值</a></li>"
+      "<li><a href=\"javascript:alert(1)\">脚本</a></li><li><a href=\"file:///etc/passwd\">本地</a></li>"
+      "<li><a href=\"data:text/html,x\">数据</a></li><li><a href=\"next.html?x=1\">下一页</a></li></ul>",
+      server.url("/partner/"));
+  ASSERT_TRUE(settle());
+  for (const char* link : {"电话", "QQ", "不许", "充值", "脚本", "本地", "数据", "下一页"}) {
+    EXPECT_TRUE(widgets.tapLink(screen->webView, link)) << link;
+  }
+  EXPECT_EQ(driver.openedURLs(), (std::vector<std::string>{"tel://021-6000%201234", "MQQ://im/chat?uin=1"}));
+}
+
+std::string pngOf(int width, int height) {
+  auto data = kit::PngCodec::encode(*kit::Image::filled(width, height, 10, 120, 200));
+  return std::string(data.begin(), data.end());
+}
+
+TEST_F(WebViewTest, PicturesComeOnlyFromThePagesOwnHostAndOthersShowTheirText) {
+  server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0});
+  server.reply("GET", "/b.png", TestServer::Reply{200, "image/png", pngOf(10, 10), 0});
+  // "localhost" names this same server as another host.
+  const std::string otherHost = server.url("localhost", "/b.png");
+  server.reply("GET", "/pics/", TestServer::Reply{200, "text/html",
+                                                  "<h1>图</h1><img src=\"a.png\"><img src=\"" + otherHost +
+                                                      "\" alt=\"别处的图\"><img src=\"https://pictures.example/c.png\" "
+                                                      "alt=\"外站的图\"><p>完</p>",
+                                                  0});
+  screen->webView->loadRequest(server.url("/pics/"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] {
+        driver.pump();
+        return !screen->webView->pageLayout().pictures().empty();
+      },
+      30));
+  const auto& picture = screen->webView->pageLayout().pictures()[0];
+  EXPECT_EQ(picture.source, "a.png");
+  EXPECT_EQ(picture.frame.size.width, 60);
+  EXPECT_EQ(picture.frame.size.height, 40);
+  std::shared_ptr<kit::ImageView> shown;
+  for (const auto& child : screen->webView->pageView()->subviews()) {
+    if (auto view = std::dynamic_pointer_cast<kit::ImageView>(child)) shown = view;
+  }
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(shown->image());
+  EXPECT_EQ(shown->image()->pixelWidth(), 60);
+  EXPECT_TRUE(driver.isShown("[别处的图]"));
+  EXPECT_TRUE(driver.isShown("[外站的图]"));
+  EXPECT_EQ(server.requestsTo("/b.png").size(), 0u);
+  EXPECT_EQ(server.requestsTo("/pics/a.png").size(), 1u);
+  EXPECT_EQ(server.requestCount(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// One block of a page as it reads: a paragraph, a heading, an item of a list or a picture,
+// with its text as runs (bold or not, a link or not). A line break inside a block is a '\n'
+// in a run's text.
+#include <string>
+#include <vector>
+
+namespace kit {
+
+struct HtmlRun {
+  std::string text;
+  bool bold = false;
+  std::string href;  // the link's address as written (entities decoded); "" for plain text
+  bool isLink() const { return !href.empty(); }
+  bool operator==(const HtmlRun&) const = default;
+};
+
+struct HtmlBlock {
+  enum class Kind { Paragraph, Heading, ListItem, Image };
+
+  Kind kind = Kind::Paragraph;
+  int level = 0;       // a heading's level, 1 to 6
+  int depth = 0;       // how deep a list item lies in lists (1 for the outermost)
+  std::string marker;  // a list item's "•", or its number ("2.") in an ordered list
+  std::vector<HtmlRun> runs;
+  // A picture: its address as written, its text for when it cannot be shown, and the size
+  // the page asks for (0 when the page gives none).
+  std::string imageSource;
+  std::string imageAlt;
+  double imageWidth = 0;
+  double imageHeight = 0;
+
+  // The text of all runs.
+  std::string text() const {
+    std::string all;
+    for (const auto& run : runs) all += run.text;
+    return all;
+  }
+};
+
+}  // namespace kit

@@ -1,0 +1,85 @@
+#pragma once
+// A web page's blocks laid out for a width, as the web view shows them: paragraphs and list
+// items in the body font, headings bigger and bold, bold runs bold, links in the link colour
+// and underlined, list items indented behind their bullet or number, pictures at their size
+// (never wider than the page); a picture without a source (one that is not fetched) shows
+// its alt text in grey, in brackets. It also knows where each link lies, so a tap can find it.
+//
+//   auto laid = kit::WebPageLayout::lay(document.blocks(), 359, knownPictureSize);
+//   if (const auto* link = laid.linkAt(point)) webView.followLink(link->href);
+#include "kit/foundation/Geometry.h"
+#include "kit/net/HtmlBlock.h"
+#include "kit/ui/AttributedString.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/Font.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class WebPageLayout {
+ public:
+  static constexpr double kMargin = 8;
+  static constexpr double kBodySize = 16;
+  // How far around a link's text a tap still reaches it.
+  static constexpr double kTapSlop = 4;
+
+  struct Text {
+    AttributedString text;
+    Font font;
+    Color color;
+    Rect frame;
+  };
+  struct Picture {
+    std::string source;  // as written in the page
+    Rect frame;
+  };
+  // One line of a link's text: where it lies and the baseline its underline runs under.
+  struct LinkArea {
+    std::string href;
+    std::string text;
+    Rect rect;
+    double baseline = 0;
+  };
+  // The size in points a picture shows at (what the page asks for, else the loaded picture's
+  // own); nothing while it is unknown, and the picture then takes no room.
+  using PictureSize = std::function<std::optional<Size>(const HtmlBlock& picture)>;
+
+  static WebPageLayout lay(const std::vector<HtmlBlock>& blocks, double width, const PictureSize& pictureSize);
+
+  static Font fontFor(const HtmlBlock& block, bool bold);
+  static Color textColor() { return Color::blackColor(); }
+  static Color linkColor() { return Color::systemBlueColor(); }
+  static Color altTextColor() { return Color::grayColor(); }
+
+  // Texts of the blocks, and the bullets and numbers of list items, in page order.
+  const std::vector<Text>& texts() const { return texts_; }
+  const std::vector<Text>& markers() const { return markers_; }
+  const std::vector<Picture>& pictures() const { return pictures_; }
+  const std::vector<LinkArea>& links() const { return links_; }
+  double width() const { return width_; }
+  double height() const { return height_; }
+
+  // The link under `point` (in the page's coordinates), the nearest one within kTapSlop.
+  const LinkArea* linkAt(Point point) const;
+  // The first line of the link whose text is `text`.
+  const LinkArea* linkNamed(const std::string& text) const;
+
+ private:
+  void addText(const HtmlBlock& block, double left, Color color);
+  void addPicture(const HtmlBlock& block, Size size);
+  double gapBefore(const HtmlBlock& block) const;
+
+  std::vector<Text> texts_;
+  std::vector<Text> markers_;
+  std::vector<Picture> pictures_;
+  std::vector<LinkArea> links_;
+  double width_ = 0;
+  double height_ = 0;
+  std::optional<HtmlBlock::Kind> lastKind_;
+};
+
+}  // namespace kit

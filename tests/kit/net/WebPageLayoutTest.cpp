@@ -1,0 +1,137 @@
+// A page laid out for its width: headings bigger and bold, list items behind their bullets
+// and numbers, links where their text is drawn (so a tap finds them), pictures at their size.
+#include "kit/net/HtmlDocument.h"
+#include "kit/net/WebPageLayout.h"
+#include "kit/ui/TextMeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using kit::WebPageLayout;
+
+constexpr double kPageWidth = 375;
+
+WebPageLayout layPage(const std::string& html, double width = kPageWidth,
+                      const WebPageLayout::PictureSize& size = {}) {
+  return WebPageLayout::lay(kit::HtmlDocument(html).blocks(), width, size);
+}
+
+TEST(WebPageLayoutTest, HeadingsAreBiggerAndBoldAndListItemsStandBehindTheirMarkers) {
+  const auto laid = layPage("<h1>标题</h1><h2>副标题</h2><p>正文</p><ul><li>一项</li></ul><ol><li>第一</li></ol>");
+  const auto& texts = laid.texts();
+  ASSERT_EQ(texts.size(), 5u);
+  const auto& h1 = texts[0];
+  const auto& h2 = texts[1];
+  const auto& body = texts[2];
+  EXPECT_EQ(body.font.pointSize(), WebPageLayout::kBodySize);
+  EXPECT_EQ(body.font.weight(), kit::FontWeight::Regular);
+  EXPECT_GT(h1.font.pointSize(), h2.font.pointSize());
+  EXPECT_GT(h2.font.pointSize(), body.font.pointSize());
+  EXPECT_EQ(h1.font.weight(), kit::FontWeight::Bold);
+  EXPECT_EQ(h2.font.weight(), kit::FontWeight::Bold);
+  EXPECT_GT(h1.frame.height(), body.frame.height());
+  for (std::size_t i = 1; i < texts.size(); ++i) {
+    EXPECT_GT(texts[i].frame.minY(), texts[i - 1].frame.maxY()) << "blocks follow one another down the page";
+  }
+  EXPECT_GE(laid.height(), texts.back().frame.maxY());
+
+  ASSERT_EQ(laid.markers().size(), 2u);
+  EXPECT_EQ(laid.markers()[0].text.string(), "\u2022");
+  EXPECT_EQ(laid.markers()[1].text.string(), "1.");
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto& item = texts[3 + i];
+    const auto& marker = laid.markers()[i];
+    EXPECT_GT(item.frame.minX(), body.frame.minX()) << "a list item is indented";
+    EXPECT_LE(marker.frame.maxX(), item.frame.minX()) << "its marker stands before it";
+    EXPECT_EQ(marker.frame.minY(), item.frame.minY());
+  }
+}
+
+TEST(WebPageLayoutTest, BoldRunsAreBoldAndLinksTakeTheLinkColour) {
+  const auto laid = layPage("<p>普通<b>粗体</b><a href=\"x.html\">链接</a></p>");
+  ASSERT_EQ(laid.texts().size(), 1u);
+  const auto& text = laid.texts()[0].text;
+  const auto bold = text.attributesAt(3);
+  ASSERT_TRUE(bold.font);
+  EXPECT_EQ(bold.font->weight(), kit::FontWeight::Bold);
+  EXPECT_FALSE(text.attributesAt(0).font) << "plain text keeps the block's font";
+  EXPECT_EQ(text.attributesAt(5).color, std::optional<kit::Color>(WebPageLayout::linkColor()));
+  EXPECT_FALSE(text.attributesAt(0).color);
+}
+
+TEST(WebPageLayoutTest, ALinkLiesWhereItsTextIsDrawnAndATapNearItFindsIt) {
+  const auto laid = layPage("<h1>页</h1><p>前面的字<a href=\"x.html\">链接</a>后面的字</p>");
+  ASSERT_EQ(laid.links().size(), 1u);
+  const auto& link = laid.links()[0];
+  const auto& paragraph = laid.texts()[1];
+  EXPECT_EQ(link.href, "x.html");
+  EXPECT_EQ(link.text, "链接");
+  const auto font = paragraph.font;
+  EXPECT_NEAR(link.rect.minX(), paragraph.frame.minX() + kit::TextMeasure::size("前面的字", font).width, 1);
+  EXPECT_NEAR(link.rect.width(), kit::TextMeasure::size("链接", font).width, 1);
+  EXPECT_NEAR(link.rect.minY(), paragraph.frame.minY(), 1);
+  EXPECT_GT(link.baseline, link.rect.minY());
+  EXPECT_LT(link.baseline, link.rect.maxY());
+
+  struct Case {
+    kit::Point point;
+    bool found;
+  };
+  const kit::Rect r = link.rect;
+  const Case cases[] = {
+      {{r.midX(), r.midY()}, true},
+      {{r.minX() + 1, r.maxY() + 3}, true},  // just under its text, as a finger lands
+      {{r.minX() - 20, r.midY()}, false},    // on the plain text before it
+      {{r.maxX() + 20, r.midY()}, false},    // and after it
+      {{r.midX(), r.maxY() + 20}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(laid.linkAt(c.point) != nullptr, c.found) << c.point.x << "," << c.point.y;
+  }
+  EXPECT_EQ(laid.linkNamed("链接"), &link);
+  EXPECT_EQ(laid.linkNamed("后面的字"), nullptr);
+}
+
+TEST(WebPageLayoutTest, ALinkThatWrapsHasAnAreaOnEachLine) {
+  const std::string words = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
+  const auto laid = layPage("<p><a href=\"long.html\">" + words + "</a></p>", 120);
+  ASSERT_GE(laid.links().size(), 2u);
+  for (std::size_t i = 0; i < laid.links().size(); ++i) {
+    const auto& area = laid.links()[i];
+    EXPECT_EQ(area.href, "long.html");
+    EXPECT_LE(area.rect.maxX(), 120 - WebPageLayout::kMargin + 0.5);
+    if (i > 0) {
+      EXPECT_GE(area.rect.minY(), laid.links()[i - 1].rect.maxY() - 0.5);
+    }
+  }
+  EXPECT_EQ(laid.linkAt({laid.links()[1].rect.midX(), laid.links()[1].rect.midY()})->href, "long.html");
+}
+
+TEST(WebPageLayoutTest, PicturesTakeTheirSizeNeverWiderThanThePageAndUnknownOnesNoRoom) {
+  const std::string html =
+      "<p>上</p><img src=small.png><img src=wide.png><img src=unknown.png><img alt=不取的图 src=x.png><p>下</p>";
+  auto blocks = kit::HtmlDocument(html).blocks();
+  blocks[4].imageSource.clear();  // a picture that is not fetched
+  const auto laid = WebPageLayout::lay(blocks, kPageWidth, [](const kit::HtmlBlock& picture) -> std::optional<kit::Size> {
+    if (picture.imageSource == "small.png") return kit::Size{40, 30};
+    if (picture.imageSource == "wide.png") return kit::Size{1000, 500};
+    return std::nullopt;
+  });
+  ASSERT_EQ(laid.pictures().size(), 2u);
+  EXPECT_EQ(laid.pictures()[0].frame.size.width, 40);
+  EXPECT_EQ(laid.pictures()[0].frame.size.height, 30);
+  const double room = kPageWidth - 2 * WebPageLayout::kMargin;
+  EXPECT_DOUBLE_EQ(laid.pictures()[1].frame.size.width, room);
+  EXPECT_DOUBLE_EQ(laid.pictures()[1].frame.size.height, room / 2);
+  EXPECT_GT(laid.pictures()[1].frame.minY(), laid.pictures()[0].frame.maxY());
+  ASSERT_EQ(laid.texts().size(), 3u);
+  EXPECT_EQ(laid.texts()[1].text.string(), "[不取的图]");
+  EXPECT_EQ(laid.texts()[1].color, WebPageLayout::altTextColor());
+  EXPECT_GT(laid.texts()[1].frame.minY(), laid.pictures()[1].frame.maxY());
+}
+
+}  // namespace
