@@ -1,5 +1,6 @@
 #include "sdk/ServiceSheet.h"
 
+#include "kit/foundation/RunLoop.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -40,7 +41,8 @@ void ServiceSheet::present(const ServicePrompt& prompt, ServiceAnswerCallback an
   auto window = kit::Application::sharedApplication().keyWindow();
   auto top = window ? topOfWindow(*window) : nullptr;
   if (!top) {
-    if (answer) answer(ServiceAnswer::Cancelled);
+    // Later, as any answer comes: the client that asked has not yet kept what waits for it.
+    if (answer) kit::RunLoop::main().post([answer] { answer(ServiceAnswer::Cancelled); });
     return;
   }
   top->presentViewController(std::make_shared<ServiceSheet>(prompt, std::move(answer)), true);

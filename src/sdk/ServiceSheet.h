@@ -26,7 +26,7 @@ class ServiceSheet : public kit::ViewController {
   ServiceSheet(ServicePrompt prompt, ServiceAnswerCallback answer);
 
   // Presents a sheet for `prompt` over whatever the key window shows; without a window the
-  // answer is at once "cancelled", as a service that cannot be reached.
+  // answer is "cancelled" on the next turn of the loop, as a service that cannot be reached.
   static void present(const ServicePrompt& prompt, ServiceAnswerCallback answer);
   static void installInStandIns();
 

@@ -1,5 +1,6 @@
 #include "sdk/WeChatClient.h"
 
+#include "kit/foundation/RunLoop.h"
 #include "kit/ui/Application.h"
 #include "sdk/PaymentService.h"
 #include "sdk/WeChatPayResponse.h"
@@ -98,11 +99,14 @@ void WeChatClient::answered(const WeChatPayRequest& request, ServiceAnswer answe
 }
 
 // As the WeChat app does: it opens the app's own URL, which the system hands to the
-// application delegate.
+// application delegate on a later turn of the loop (never inside the send, whose caller keeps
+// its completion only once the send has returned).
 void WeChatClient::returnToApp(int errCode) const {
   if (!isRegistered()) return;
-  auto delegate = kit::Application::sharedApplication().delegate();
-  if (delegate) delegate->applicationOpenURL(appId_ + kPayReturnPath + std::to_string(errCode));
+  const std::string url = appId_ + kPayReturnPath + std::to_string(errCode);
+  kit::RunLoop::main().post([url] {
+    if (auto delegate = kit::Application::sharedApplication().delegate()) delegate->applicationOpenURL(url);
+  });
 }
 
 bool WeChatClient::isOwnUrl(const std::string& url) const {
