@@ -8,7 +8,10 @@
 # settings file), the app runs against the sample server: started on a free loopback port, its
 # sample accounts printed. Its partner page and usage page stand in for a partner base address
 # and a usage page not set (LANZHI_PARTNER_BASE_URL / "partner_base_url", LANZHI_USAGE_PAGE_URL /
-# "usage_page_url"). A configured address always wins.
+# "usage_page_url"); its stand-in payment provider takes the payments confirmed on the app's
+# Alipay and WeChat Pay sheets (LANZHI_PAY_SERVICE_URL / "pay_service_url"), and the WeChat
+# application id of its pay requests is registered unless one is set (LANZHI_WECHAT_APP_ID /
+# "wechat_app_id"). A configured address always wins.
 #
 # Nothing outlives the run: when the app ends, the sample server stops; when this script ends,
 # however (Ctrl-C, TERM, HUP, even KILL), the app and the sample server end too. For KILL, both
@@ -64,6 +67,8 @@ export LANZHI_API_BASE_URL="$base_url"
 export LANZHI_STORE_LOOKUP_URL="${LANZHI_STORE_LOOKUP_URL:-${root_url}store/lookup?id=1}"
 if ! "$sample" --configured partner_base_url; then export LANZHI_PARTNER_BASE_URL="${root_url}partner/"; fi
 if ! "$sample" --configured usage_page_url; then export LANZHI_USAGE_PAGE_URL="${root_url}usage.html"; fi
+if ! "$sample" --configured pay_service_url; then export LANZHI_PAY_SERVICE_URL="${root_url}provider/"; fi
+if ! "$sample" --configured wechat_app_id; then export LANZHI_WECHAT_APP_ID="wx0000000000000000"; fi
 
 # In the background, so that a signal to this script is handled at once; with the caller's
 # input (a background command would get none).

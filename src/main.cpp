@@ -18,6 +18,8 @@
 #include "kit/ui/Screen.h"
 #include "app/AppSettings.h"
 #include "screen/DesktopURLOpener.h"
+#include "sdk/PaymentService.h"
+#include "sdk/ServiceSheet.h"
 #include "shell/AppDelegate.h"
 
 #include <sys/prctl.h>
@@ -84,6 +86,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.scale() > 0) kit::Screen::mainScreen().setScale(options.scale());
+
+  // The outside services' stand-ins show their sheets in the window, and a confirmed payment
+  // reaches the provider the settings name.
+  sdk::ServiceSheet::installInStandIns();
+  sdk::PaymentService::shared().setAddress(lz::AppSettings::shared().payServiceUrl());
 
   auto& application = kit::Application::sharedApplication();
   auto delegate = std::make_shared<lz::AppDelegate>();

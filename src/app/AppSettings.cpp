@@ -35,6 +35,7 @@ const AppSettings::TextSetting AppSettings::kTextSettings[] = {
     {"usage_page_url", "LANZHI_USAGE_PAGE_URL", &AppSettings::usagePageUrl_},
     {"store_page_url", "LANZHI_STORE_PAGE_URL", &AppSettings::storePageUrl_},
     {"store_lookup_url", "LANZHI_STORE_LOOKUP_URL", &AppSettings::storeLookupUrl_},
+    {"pay_service_url", "LANZHI_PAY_SERVICE_URL", &AppSettings::payServiceUrl_},
     {"alipay_partner_id", "LANZHI_ALIPAY_PARTNER_ID", &AppSettings::alipayPartnerId_},
     {"alipay_seller_id", "LANZHI_ALIPAY_SELLER_ID", &AppSettings::alipaySellerId_},
     {"alipay_private_key", "LANZHI_ALIPAY_PRIVATE_KEY", &AppSettings::alipayPrivateKey_},

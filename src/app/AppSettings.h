@@ -66,6 +66,8 @@ class AppSettings {
   // The application store's version lookup for this app's store id (a full URL); empty keeps
   // the request layer's own.
   const std::string& storeLookupUrl() const { return storeLookupUrl_; }
+  // Where the payment stand-ins notify a confirmed payment (sdk::PaymentService); empty: nowhere.
+  const std::string& payServiceUrl() const { return payServiceUrl_; }
 
   // The client-side signing and prepay helpers of the two payment services, which the app
   // itself never calls (the server signs every pay request): the Alipay partner id, seller id
@@ -109,6 +111,7 @@ class AppSettings {
   std::string usagePageUrl_;
   std::string storePageUrl_;
   std::string storeLookupUrl_;
+  std::string payServiceUrl_;
   std::string alipayPartnerId_;
   std::string alipaySellerId_;
   std::string alipayPrivateKey_;

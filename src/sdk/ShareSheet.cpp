@@ -4,6 +4,15 @@
 
 namespace sdk {
 
+namespace {
+
+constexpr kit::Color kShareGreen = kit::Color::rgb(7, 193, 96);
+
+// Numbers sheets across resets, so an answer never reaches a later sheet.
+unsigned long long nextSheetNumber = 0;
+
+}  // namespace
+
 ShareSheet& ShareSheet::shared() {
   static ShareSheet sheet;
   return sheet;
@@ -23,15 +32,38 @@ void ShareSheet::presentShareSheet(const std::string& appKey, const std::string&
   presentations_.push_back({appKey, shareText, std::move(image), weChatSessionUrl_, targets});
   finished_ = std::move(finished);
   open_ = true;
+  const unsigned long long sheet = openSheet_ = ++nextSheetNumber;
+  if (!presenter_) return;
+  presenter_(promptFor(presentations_.back()), [this, sheet](ServiceAnswer answer) {
+    if (sheet != openSheet_ || !open_) return;
+    finish(answer == ServiceAnswer::Confirmed ? Outcome::Succeeded
+           : answer == ServiceAnswer::Failed  ? Outcome::Failed
+                                              : Outcome::Cancelled);
+  });
+}
+
+ServicePrompt ShareSheet::promptFor(const Presentation& presentation) {
+  ServicePrompt prompt;
+  prompt.service = "分享到微信";
+  prompt.subject = presentation.text;
+  prompt.detail = presentation.weChatSessionUrl;
+  prompt.image = presentation.image;
+  prompt.confirmTitle = "分享";
+  prompt.accent = kShareGreen;
+  return prompt;
 }
 
 bool ShareSheet::simulateShareFinished(Outcome outcome) {
   if (!open_) return false;
+  finish(outcome);
+  return true;
+}
+
+void ShareSheet::finish(Outcome outcome) {
   // Closed first: the callback runs once, and may open another sheet.
   open_ = false;
   auto finished = std::exchange(finished_, nullptr);
   if (finished) finished(outcome);
-  return true;
 }
 
 }  // namespace sdk

@@ -1,12 +1,18 @@
 #pragma once
-// Stand-in for the social share sheet. It keeps its configuration, records every sheet it
-// is asked to open (text, image, the WeChat-session link, targets) and shows nothing; when
-// an open sheet finishes, and how, is decided by tests through simulateShareFinished, which
-// the app itself never calls.
+// Stand-in for the social share sheet. It keeps its configuration and records every sheet it
+// is asked to open (text, image, the WeChat-session link, targets).
+//
+// With a presenter (the program installs ServiceSheet) an open sheet shows "分享到微信" with
+// the text, the picture and the link shared, "分享" and "取消", and finishes as the person
+// answers (Succeeded or Cancelled). Without one (tests) it shows nothing, and when an open
+// sheet finishes, and how, is decided through simulateShareFinished, which the app itself
+// never calls.
 #include "kit/media/Image.h"
+#include "sdk/ServicePrompt.h"
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sdk {
@@ -28,6 +34,9 @@ class ShareSheet {
   static ShareSheet& shared();
   // Back to the state of a fresh process (tests).
   void reset();
+  // Who asks the person about a share; none: a sheet stays open until simulateShareFinished.
+  void setPresenter(ServicePresenter presenter) { presenter_ = std::move(presenter); }
+  static ServicePrompt promptFor(const Presentation& presentation);
 
   void setAppKey(const std::string& appKey) { appKey_ = appKey; }
   void setWeChatAppId(const std::string& appId, const std::string& appSecret, const std::string& redirectUrl);
@@ -55,6 +64,11 @@ class ShareSheet {
   bool simulateShareFinished(Outcome outcome = Outcome::Succeeded);
 
  private:
+  void finish(Outcome outcome);
+
+  ServicePresenter presenter_;
+  // Which sheet is open: an answer for one that a later sheet replaced is dropped.
+  unsigned long long openSheet_ = 0;
   std::string appKey_;
   std::string weChatAppId_;
   std::string weChatAppSecret_;

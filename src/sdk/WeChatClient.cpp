@@ -1,11 +1,42 @@
 #include "sdk/WeChatClient.h"
 
+#include "kit/foundation/RunLoop.h"
+#include "kit/ui/Application.h"
+#include "sdk/PaymentService.h"
+#include "sdk/WeChatPayResponse.h"
+
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 namespace sdk {
 namespace {
+
+constexpr kit::Color kWeChatGreen = kit::Color::rgb(7, 193, 96);
+constexpr const char* kPayReturnPath = "://pay/?returnKey=&ret=";
+constexpr const char* kRetKey = "ret=";
+
+// The code after "ret=" in a returning pay URL's query, if it is a whole number.
+std::optional<int> returnCode(const std::string& url) {
+  const auto query = url.find('?');
+  if (query == std::string::npos || url.find("://pay/") == std::string::npos) return std::nullopt;
+  std::size_t at = query + 1;
+  while (at < url.size()) {
+    const std::size_t end = std::min(url.find('&', at), url.size());
+    if (url.compare(at, std::strlen(kRetKey), kRetKey) == 0) {
+      const std::string text = url.substr(at + std::strlen(kRetKey), end - at - std::strlen(kRetKey));
+      int code = 0;
+      const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+      if (error == std::errc() && rest == text.data() + text.size() && !text.empty()) return code;
+      return std::nullopt;
+    }
+    at = end + 1;
+  }
+  return std::nullopt;
+}
 
 std::string lowercase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -30,9 +61,52 @@ bool WeChatClient::registerApp(const std::string& appId) {
 }
 
 bool WeChatClient::sendReq(const WeChatPayRequest& request) {
-  const bool sent = isRegistered() && weChatInstalled_;
+  const bool sent = isRegistered() && (weChatInstalled_ || presenter_);
   requests_.push_back({request, sent});
+  if (sent && presenter_) {
+    presenter_(promptFor(request), [this, request](ServiceAnswer answer) { answered(request, answer); });
+  }
   return sent;
+}
+
+ServicePrompt WeChatClient::promptFor(const WeChatPayRequest& request) {
+  ServicePrompt prompt;
+  prompt.service = "微信支付";
+  prompt.subject = "商户号 " + request.partnerId;
+  prompt.detail = "订单 " + request.prepayId;
+  prompt.confirmTitle = "确认支付";
+  prompt.failTitle = "支付失败";
+  prompt.accent = kWeChatGreen;
+  return prompt;
+}
+
+void WeChatClient::answered(const WeChatPayRequest& request, ServiceAnswer answer) const {
+  switch (answer) {
+    case ServiceAnswer::Cancelled:
+      returnToApp(WeChatResponse::kUserCancel);
+      return;
+    case ServiceAnswer::Failed:
+      returnToApp(WeChatResponse::kCommonError);
+      return;
+    case ServiceAnswer::Confirmed:
+      break;
+  }
+  PaymentService::shared().confirm(PaymentService::kWeChatChannel,
+                                   {{"prepayid", request.prepayId}, {"partnerid", request.partnerId}},
+                                   [this](bool taken) {
+                                     returnToApp(taken ? WeChatResponse::kSuccess : WeChatResponse::kCommonError);
+                                   });
+}
+
+// As the WeChat app does: it opens the app's own URL, which the system hands to the
+// application delegate on a later turn of the loop (never inside the send, whose caller keeps
+// its completion only once the send has returned).
+void WeChatClient::returnToApp(int errCode) const {
+  if (!isRegistered()) return;
+  const std::string url = appId_ + kPayReturnPath + std::to_string(errCode);
+  kit::RunLoop::main().post([url] {
+    if (auto delegate = kit::Application::sharedApplication().delegate()) delegate->applicationOpenURL(url);
+  });
 }
 
 bool WeChatClient::isOwnUrl(const std::string& url) const {
@@ -43,11 +117,21 @@ bool WeChatClient::isOwnUrl(const std::string& url) const {
 
 bool WeChatClient::handleOpenURL(const std::string& url, WeChatResponseDelegate& delegate) {
   handledUrls_.push_back(url);
-  if (!isOwnUrl(url) || responses_.empty()) return false;
-  auto response = std::move(responses_.front());
-  responses_.pop_front();
+  if (!isOwnUrl(url)) return false;
+  auto response = responseFor(url);
+  if (!response) return false;
   delegate.onResp(*response);
   return true;
+}
+
+std::shared_ptr<const WeChatResponse> WeChatClient::responseFor(const std::string& url) {
+  if (!responses_.empty()) {
+    auto response = std::move(responses_.front());
+    responses_.pop_front();
+    return response;
+  }
+  if (auto code = returnCode(url)) return std::make_shared<WeChatPayResponse>(*code);
+  return nullptr;
 }
 
 void WeChatClient::simulateResponse(std::shared_ptr<const WeChatResponse> response) {

@@ -1,12 +1,21 @@
 #pragma once
-// Stand-in for the WeChat platform client. It records what it is asked and talks to nothing
-// outside the process. Tests decide what it reports, through the simulate... operations,
+// Stand-in for the WeChat platform client. It records what it is asked.
+//
+// With a presenter (the program installs ServiceSheet) the sheet stands in for the WeChat
+// app: a pay request of a registered app is sent, the person sees the merchant and the prepay
+// order with "确认支付", "取消" and "支付失败", and the answer comes back as the WeChat app
+// returns it, through the application delegate's URL entry with "<app id>://pay/?returnKey=
+// &ret=<code>": 0 once the provider took the confirmed payment (PaymentService), -2 when
+// cancelled, -1 when it failed or the provider refused it.
+//
+// Without a presenter tests decide what it reports, through the simulate... operations,
 // which the app itself never calls:
 // - whether a pay request reaches the WeChat app (by default there is no WeChat app, so
 //   nothing is sent);
-// - which response a returning URL carries.
+// - which response a returning URL carries (a queued one goes before the URL's own "ret").
 // A URL is the client's own when its scheme is the registered application id (any case), as
 // the WeChat app returns to "<app id>://...".
+#include "sdk/ServicePrompt.h"
 #include "sdk/WeChatPayRequest.h"
 #include "sdk/WeChatResponse.h"
 #include "sdk/WeChatResponseDelegate.h"
@@ -14,6 +23,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sdk {
@@ -28,6 +38,11 @@ class WeChatClient {
   static WeChatClient& shared();
   // Back to the state of a fresh process (tests).
   void reset();
+  // Who stands in for the WeChat app; none: requests reach it only as simulateWeChatInstalled says.
+  void setPresenter(ServicePresenter presenter) { presenter_ = std::move(presenter); }
+  // What the person is asked about a pay request: the merchant and prepay order (the prepay
+  // fields name no amount).
+  static ServicePrompt promptFor(const WeChatPayRequest& request);
 
   // An empty id registers nothing and answers false: the client stays unconfigured.
   bool registerApp(const std::string& appId);
@@ -38,8 +53,9 @@ class WeChatClient {
   // the WeChat app is there.
   bool sendReq(const WeChatPayRequest& request);
 
-  // For a URL of its own that carries a response, hands the response to `delegate` before it
-  // returns and answers true; any other URL is left alone (false).
+  // For a URL of its own that carries a response (a queued one, else a pay URL's "ret"),
+  // hands the response to `delegate` before it returns and answers true; any other URL is
+  // left alone (false).
   bool handleOpenURL(const std::string& url, WeChatResponseDelegate& delegate);
 
   // What it was asked.
@@ -55,7 +71,11 @@ class WeChatClient {
 
  private:
   bool isOwnUrl(const std::string& url) const;
+  std::shared_ptr<const WeChatResponse> responseFor(const std::string& url);
+  void answered(const WeChatPayRequest& request, ServiceAnswer answer) const;
+  void returnToApp(int errCode) const;
 
+  ServicePresenter presenter_;
   std::string appId_;
   bool weChatInstalled_ = false;
   std::vector<std::string> registrations_;

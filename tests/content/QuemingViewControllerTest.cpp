@@ -7,7 +7,9 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/ScrollView.h"
 #include "sdk/AlipayClient.h"
+#include "sdk/PaymentService.h"
 #include "sdk/ShareSheet.h"
+#include "support/ServiceSheets.h"
 
 namespace lz::test {
 namespace {
@@ -177,6 +179,37 @@ TEST_F(QuemingViewControllerTest, AShareLinkOpensTheSheetAndOnlyASuccessLoadsThe
   const auto answers = requestsTo("partner/shareSucceed");
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].target, apiPrefix_ + "partner/shareSucceed?uuid=a%26b&appType=IOS");
+}
+
+// As in the program: the share and the payment ask the person on a sheet, and the partner
+// learns what the person answered.
+TEST_F(QuemingViewControllerTest, OnTheServicesSheetsAShareAndAChargeEndAsThePersonAnswers) {
+  useServiceSheets();
+  sdk::PaymentService::shared().setAddress(apiUrl("provider/"));
+  reply("POST", "provider/alipay", TestServer::Reply{200, "text/plain", "success", 0});
+  auto screen = open<QuemingViewController>();
+
+  for (const char* answer : {"取消", "分享"}) {
+    SCOPED_TRACE(answer);
+    follow(*screen, "lz:WeiXinShare&k1=A=B&k2=C&k3=D&k4=%E4%B8%80%E8%B5%B7&k5=F&k6=G");
+    EXPECT_EQ(serviceSheetTexts(driver_), (std::vector<std::string>{"分享到微信", "取消", "一起", "A=B&k2=C&k3=D&k4=%E4%B8%80%E8%B5%B7", "分享"}));
+    ASSERT_TRUE(answerServiceSheet(driver_, answer));
+    EXPECT_FALSE(shownServiceSheet(driver_));
+  }
+  ASSERT_EQ(requestsTo("partner/shareSucceed").size(), 1u) << "the cancelled share loads nothing";
+
+  const char* order = "subject=\"雀鸣币\"&total_fee=\"10.00\"&out_trade_no=\"QM1\"";
+  for (const char* answer : {"取消", "支付失败", "确认支付"}) {
+    SCOPED_TRACE(answer);
+    follow(*screen, std::string("lz:charge:") + order);
+    EXPECT_EQ(serviceSheetTexts(driver_), (std::vector<std::string>{"支付宝", "取消", "雀鸣币", "¥10.00", "确认支付", "支付失败"}));
+    ASSERT_TRUE(answerServiceSheet(driver_, answer));
+  }
+  EXPECT_EQ(requestsTo("partner/failure").size(), 2u);
+  EXPECT_EQ(requestsTo("partner/succeed").size(), 1u);
+  const auto notices = requestsTo("provider/alipay");
+  ASSERT_EQ(notices.size(), 1u) << "only the confirmed payment reaches the provider";
+  EXPECT_EQ(notices[0].formValue("order"), std::optional<std::string>(order));
 }
 
 TEST_F(QuemingViewControllerTest, TheSharePictureComesFromAWebAddressOnly) {

@@ -64,11 +64,20 @@ TEST_F(FirstOrderJourneyTest, TheFirstOrderPaidAfterATopUpCompletesTheRegistrati
   EXPECT_EQ(recharge->money(), std::optional<std::string>("541.20")) << "exactly what is missing";
   EXPECT_TRUE(ordersOf(liu.id).empty()) << "nothing is ordered on a short balance";
 
+  // The top-up cancelled on the Alipay sheet, then failed there, moves no money; confirmed, it does.
+  for (const char* answer : {"取消", "支付失败"}) {
+    SCOPED_TRACE(answer);
+    ASSERT_TRUE(driver_.tap("支付宝"));
+    settle();
+    EXPECT_EQ(serviceSheetTexts(driver_),
+              (std::vector<std::string>{"支付宝", "取消", "余额充值", "¥541.20", "确认支付", "支付失败"}));
+    ASSERT_TRUE(answerServiceSheet(driver_, answer));
+    EXPECT_EQ(lastMessage(), "充值失败");
+    EXPECT_EQ(agent(liu.id).balance, 0);
+  }
   ASSERT_TRUE(driver_.tap("支付宝"));
   settle();
-  ASSERT_TRUE(sdk::AlipayClient::shared().hasWaitingPayment());
-  sdk::AlipayClient::shared().simulatePaymentResult(sdk::AlipayClient::resultDictionary("9000", "success=\"true\""));
-  driver_.pump();
+  ASSERT_TRUE(answerServiceSheet(driver_, "确认支付"));
   EXPECT_EQ(alertMessage(), "充值成功，请重新支付订单！");
   tapAlertButton("OK");
   EXPECT_EQ(agent(liu.id).balance, 54120);

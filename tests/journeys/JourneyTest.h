@@ -5,7 +5,9 @@
 // the manual one and the server's clock stands at the same day, mid-January 2026.
 //
 // Screens are reached as a person reaches them: through the home tiles, the profile tab's
-// rows and order shortcuts, and the buttons of the screens on the way.
+// rows and order shortcuts, and the buttons of the screens on the way. The outside services
+// show their sheets as in the program (answered with answerServiceSheet), and a confirmed
+// payment reaches the sample server's stand-in provider.
 //
 //   class WalletJourneyTest : public lz::test::JourneyTest {};
 //   TEST_F(WalletJourneyTest, ...) {
@@ -39,6 +41,7 @@
 #include "screen/AppShell.h"
 #include "screen/BaseNavigationController.h"
 #include "sdk/AlipayClient.h"
+#include "sdk/PaymentService.h"
 #include "sdk/PushClient.h"
 #include "sdk/WeChatClient.h"
 #include "shell/AppDelegate.h"
@@ -46,6 +49,7 @@
 #include "shell/TabbarController.h"
 #include "support/ProfileMenu.h"
 #include "support/ScreenDriver.h"
+#include "support/ServiceSheets.h"
 #include "support/TestEnvironment.h"
 #include "support/sample/SampleServer.h"
 
@@ -81,6 +85,8 @@ class JourneyTest : public ::testing::Test {
     delegate_ = std::make_shared<AppDelegate>();
     delegate_->setWindow(std::static_pointer_cast<kit::Window>(driver_.window().shared_from_this()));
     kit::Application::sharedApplication().setDelegate(delegate_);
+    useServiceSheets();
+    sdk::PaymentService::shared().setAddress(sample().paymentServiceUrl());
   }
 
   void TearDown() override {

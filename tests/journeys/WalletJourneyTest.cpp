@@ -29,20 +29,26 @@ namespace {
 
 class WalletJourneyTest : public ShoppingJourneyTest {
  protected:
-  // On the recharge tab: the amount, Alipay, and the payment the Alipay app reports paid.
+  // On the recharge tab: the amount, Alipay, and the payment confirmed on the Alipay sheet.
   void topUp(const std::string& amount) {
-    ASSERT_TRUE(driver_.selectTab(kRechargeTab));
-    auto charge = driver_.topScreenAs<ChargeViewController>();
+    ASSERT_NO_FATAL_FAILURE(askToTopUp(amount));
+    ASSERT_TRUE(answerServiceSheet(driver_, "确认支付"));
+    EXPECT_EQ(alertMessage(), "充值成功");
+    tapAlertButton("OK");
+  }
+  // On the recharge tab: the amount typed and paid through the channel chosen, up to the
+  // service's sheet.
+  void askToTopUp(const std::string& amount, const std::string& channel = "支付宝") {
+    auto charge = showTabRoot<ChargeViewController>(kRechargeTab);
     ASSERT_TRUE(charge);
+    ASSERT_TRUE(driver_.tap(charge->alipayView()));
+    ASSERT_TRUE(driver_.tap(channel));
+    driver_.pump();
     charge->priceTextField()->setText("");
     driver_.type(charge->priceTextField(), amount);
     ASSERT_TRUE(driver_.tap("确认支付"));
     settle();
-    ASSERT_TRUE(sdk::AlipayClient::shared().hasWaitingPayment()) << "the server's pay request went to Alipay";
-    sdk::AlipayClient::shared().simulatePaymentResult(sdk::AlipayClient::resultDictionary("9000", "success=\"true\""));
-    driver_.pump();
-    EXPECT_EQ(alertMessage(), "充值成功");
-    tapAlertButton("OK");
+    ASSERT_TRUE(shownServiceSheet(driver_)) << "the server's pay request went to the service";
   }
 
   // From the balance screen to the withdrawal, the card picked from the list, the amount and
@@ -119,6 +125,39 @@ TEST_F(WalletJourneyTest, ATopUpShowsInTheBalanceAndItsLog) {
   const auto rows = balanceLogRows();
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front(), "余额充值 +500.00");
+}
+
+// A top-up reaches the balance only when the payer confirms it on the service's sheet: a
+// cancelled or failed payment moves no money, through either service.
+TEST_F(WalletJourneyTest, ATopUpIsCreditedOnlyWhenConfirmedOnTheServicesSheet) {
+  WeChatPayBridge::zqAdd_registerWeiXinWithAppID("wx0000000000000000");  // as the run command sets it
+  const long long start = agent(SampleSeed::kMainAgent).balance;
+  logIn(SampleSeed::kMainAgent);
+  struct Case {
+    const char* channel;
+    const char* answer;
+    long long credited;
+  };
+  const Case cases[] = {
+      {"支付宝", "取消", 0}, {"支付宝", "支付失败", 0}, {"支付宝", "确认支付", 1000},
+      {"微信", "取消", 0},   {"微信", "支付失败", 0},   {"微信", "确认支付", 2000},
+  };
+  long long expected = start;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.channel) + " " + c.answer);
+    ASSERT_NO_FATAL_FAILURE(askToTopUp(c.credited ? SampleMoney::text(c.credited) : "10", c.channel));
+    ASSERT_TRUE(answerServiceSheet(driver_, c.answer));
+    expected += c.credited;
+    if (c.credited) {
+      EXPECT_EQ(alertMessage(), "充值成功");
+      tapAlertButton("OK");
+    } else {
+      EXPECT_EQ(lastMessage(), "充值失败");
+    }
+    EXPECT_EQ(agent(SampleSeed::kMainAgent).balance, expected);
+    EXPECT_EQ(balanceShown(), "￥" + SampleMoney::text(expected));
+  }
+  EXPECT_EQ(balanceLogRows().front(), "余额充值 +20.00") << "one entry per confirmed top-up";
 }
 
 TEST_F(WalletJourneyTest, ABoundCardTakesAWithdrawal) {

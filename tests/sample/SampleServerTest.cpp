@@ -13,14 +13,20 @@
 #include "kit/foundation/Crypto.h"
 #include "kit/media/PngCodec.h"
 #include "kit/net/HtmlDocument.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Value.h"
 #include "kit/net/SynchronousRequest.h"
+#include "sdk/PaymentService.h"
 #include "support/sample/SampleMoney.h"
+#include "support/sample/SamplePages.h"
+#include "support/sample/SamplePaymentDesk.h"
 #include "support/sample/SampleServer.h"
 #include "support/sample/SampleWalletDesk.h"
 
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace lz::test {
 namespace {
@@ -382,7 +388,10 @@ TEST_F(SampleServerTest, ARetailSaleCountsEachGoodsOnceHoweverOftenNamed) {
 TEST_F(SampleServerTest, BalancesAndFreightStopShortOfWrapping) {
   state([](SampleState& s) { s.agent(SampleSeed::kMainAgent)->balance = SampleWalletDesk::kLargestBalance - 100; });
   EXPECT_EQ(send<GetRePayOrderApi>("alipay", "2")->errorMsg(), "余额超出上限");
-  EXPECT_TRUE(send<GetRePayOrderApi>("alipay", "1")->done());
+  auto last = send<GetRePayOrderApi>("alipay", "1");
+  EXPECT_TRUE(last->done());
+  const std::string tradeNo = kit::value::description(kit::field(last->result(), "out_trade_no"));
+  EXPECT_EQ(state([&](SampleState& s) { return SamplePaymentDesk::settle(s, tradeNo); }), "success");
   EXPECT_EQ(agent(SampleSeed::kMainAgent).balance, SampleWalletDesk::kLargestBalance);
 
   const long long dearest = *SampleMoney::parse("9999999999.99");
@@ -391,6 +400,36 @@ TEST_F(SampleServerTest, BalancesAndFreightStopShortOfWrapping) {
   EXPECT_EQ(SampleState::freight(steep, grams), std::numeric_limits<long long>::max());
   EXPECT_EQ(SampleMoney::add(std::numeric_limits<long long>::max(), 1), std::numeric_limits<long long>::max());
   EXPECT_EQ(SampleMoney::text(std::numeric_limits<long long>::min()), "-92233720368547758.08");
+}
+
+// A top-up reaches the balance only when the payment provider says the payer confirmed it,
+// once however often it says so; the provider's word for a trade never asked for moves nothing.
+TEST_F(SampleServerTest, ATopUpIsCreditedWhenTheProviderConfirmsItAndOnlyOnce) {
+  sdk::PaymentService::shared().setAddress(sample_.paymentServiceUrl());
+  const auto provider = [](const char* channel, kit::HttpArguments fields) {
+    std::optional<bool> taken;
+    sdk::PaymentService::shared().confirm(channel, std::move(fields), [&taken](bool answer) { taken = answer; });
+    kit::RunLoop::main().runUntil([&taken] { return taken.has_value(); }, 10);
+    return taken.value_or(false);
+  };
+  const long long start = agent(SampleSeed::kMainAgent).balance;
+  auto alipay = send<GetRePayOrderApi>("alipay", "12.34");
+  const std::string order = kit::value::description(kit::field(alipay->result(), "pay"));
+  EXPECT_EQ(agent(SampleSeed::kMainAgent).balance, start) << "asking for the pay request moves nothing";
+  for (int notice = 0; notice < 2; ++notice) EXPECT_TRUE(provider("alipay", {{"order", order}}));
+  EXPECT_EQ(agent(SampleSeed::kMainAgent).balance, start + 1234) << "credited once";
+
+  auto weixin = send<GetRePayOrderApi>("weixin", "1");
+  const std::string prepayId = kit::value::description(kit::field(kit::field(weixin->result(), "pay"), "prepayid"));
+  EXPECT_TRUE(provider("weixin", {{"prepayid", prepayId}}));
+  EXPECT_EQ(agent(SampleSeed::kMainAgent).balance, start + 1334);
+
+  EXPECT_FALSE(provider("alipay", {{"order", "out_trade_no=\"TU999999\""}}));
+  EXPECT_FALSE(provider("weixin", {{"prepayid", "TU1"}}));
+  EXPECT_FALSE(provider("alipay", {}));
+  EXPECT_EQ(agent(SampleSeed::kMainAgent).balance, start + 1334);
+  EXPECT_TRUE(provider("alipay", {{"order", std::string("out_trade_no=\"") + SamplePages::kCoinTradeNo + "\""}}))
+      << "the partner page's coin purchase";
 }
 
 // Lists come newest first (orders of one moment as they were made), filtered, a page at a

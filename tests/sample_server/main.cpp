@@ -7,11 +7,13 @@
 //                                      app's server address, then the sample accounts, then
 //                                      an empty line; each SMS code it sends goes to the error
 //                                      stream. Below the same port: the partner page at
-//                                      /partner/ and the usage page at /usage.html.
+//                                      /partner/, the usage page at /usage.html and the
+//                                      stand-in payment provider at /provider/.
 //   lanzhi-sample-server --configured [SETTING]
 //                                      serves nothing; exits 0 when the settings file or the
 //                                      environment names the setting (api_base_url, the
-//                                      default; partner_base_url; usage_page_url), 1 when not
+//                                      default; partner_base_url; usage_page_url;
+//                                      pay_service_url; wechat_app_id), 1 when not
 //
 // $LANZHI_LAUNCHER_PID, when set, names the process that started it: if that has already
 // ended, the server does not start.
@@ -30,7 +32,7 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: lanzhi-sample-server [--configured [api_base_url|partner_base_url|usage_page_url]]\n";
+  std::cerr << "usage: lanzhi-sample-server [--configured [api_base_url|partner_base_url|usage_page_url|pay_service_url|wechat_app_id]]\n";
   return 2;
 }
 
@@ -40,6 +42,8 @@ int configured(const std::string& setting) {
   if (setting == "api_base_url") return settings.apiBaseUrlConfigured() ? 0 : 1;
   if (setting == "partner_base_url") return settings.partnerBaseUrl().empty() ? 1 : 0;
   if (setting == "usage_page_url") return settings.usagePageUrl().empty() ? 1 : 0;
+  if (setting == "pay_service_url") return settings.payServiceUrl().empty() ? 1 : 0;
+  if (setting == "wechat_app_id") return settings.weChatAppId().empty() ? 1 : 0;
   return usage();
 }
 
@@ -71,7 +75,9 @@ void printAccounts(const lz::test::SampleServer& sample) {
     std::cout << "  " << account.mobile << "  " << account.password << "  " << account.payPassword << "  "
               << account.name << "（" << account.about << "）\n";
   }
-  std::cout << "Its data lives as long as the app runs; top-ups are credited at once.\n\n" << std::flush;
+  std::cout << "Its data lives as long as the app runs; a top-up is credited once you confirm it on the "
+               "payment sheet.\n\n"
+            << std::flush;
 }
 
 }  // namespace

@@ -164,8 +164,7 @@ TEST_F(StartTour, WelcomeLoginRegistrationAndTheFirstOrder) {
   capture<SelectPaymentViewController>("余额不足");
   ASSERT_TRUE(driver_.tap("支付宝"));
   settle();
-  sdk::AlipayClient::shared().simulatePaymentResult(sdk::AlipayClient::resultDictionary("9000", "success=\"true\""));
-  driver_.pump();
+  ASSERT_TRUE(answerServiceSheet(driver_, "确认支付"));
   tapAlertButton("OK");
   ASSERT_TRUE(driver_.tapBack());
   driver_.pump();

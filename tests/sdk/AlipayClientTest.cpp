@@ -76,3 +76,43 @@ TEST_F(AlipayClientTest, ResetDropsWaitingCallbacks) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a presenter the person's answer becomes the client's result; an answer for a payment
+// that a later one replaced reaches no one. No provider address: a confirmed payment is taken.
+TEST_F(AlipayClientTest, ThePersonsAnswerIsReportedAsTheClientReportsIt) {
+  std::vector<sdk::ServicePrompt> prompts;
+  std::vector<sdk::ServiceAnswerCallback> answers;
+  client.setPresenter([&](const sdk::ServicePrompt& prompt, sdk::ServiceAnswerCallback answer) {
+    prompts.push_back(prompt);
+    answers.push_back(std::move(answer));
+  });
+  std::vector<std::string> statuses;
+  const auto record = [&](const kit::Json& r) { statuses.push_back(r["resultStatus"].get<std::string>()); };
+  const std::string order = "subject=\"余额充值\"&total_fee=\"0.01\"&out_trade_no=\"T\"";
+  client.payOrder(order, "YX", record);
+  client.payOrder("out_trade_no=\"U\"", "YX", record);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(prompts[0].subject, "余额充值");
+  EXPECT_EQ(prompts[0].amount, "¥0.01");
+  EXPECT_EQ(prompts[1].amount, "") << "an order that names no fee shows no amount";
+  answers[0](sdk::ServiceAnswer::Confirmed);
+  EXPECT_TRUE(statuses.empty()) << "the first payment was replaced";
+  answers[1](sdk::ServiceAnswer::Cancelled);
+  EXPECT_EQ(statuses, std::vector<std::string>{"6001"});
+
+  const std::pair<sdk::ServiceAnswer, const char*> cases[] = {{sdk::ServiceAnswer::Failed, "4000"},
+                                                              {sdk::ServiceAnswer::Confirmed, "9000"}};
+  for (const auto& [answer, status] : cases) {
+    kit::Json result;
+    client.payOrder(order, "YX", [&](const kit::Json& r) { result = r; });
+    answers.back()(answer);
+    EXPECT_EQ(result["resultStatus"], status);
+    if (answer == sdk::ServiceAnswer::Confirmed) {
+      EXPECT_EQ(result["result"], order + "&success=\"true\"") << "the order, as the client signs a paid one";
+    }
+  }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "sdk/WeChatClient.h"
 
+#include "kit/foundation/RunLoop.h"
+#include "kit/ui/Application.h"
 #include "sdk/WeChatPayResponse.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,6 +107,44 @@ TEST_F(WeChatClientTest, ResetForgetsRegistrationQueueAndRecords) {
   EXPECT_EQ(client.pendingResponses(), 0u);
   client.registerApp("wxtestapp");
   EXPECT_FALSE(client.sendReq(payRequest())) << "the WeChat app is gone again";
+}
+
+}  // namespace
+
+namespace {
+
+struct UrlRecordingApp : kit::ApplicationDelegate {
+  bool applicationOpenURL(const std::string& url) override {
+    urls.push_back(url);
+    return true;
+  }
+  std::vector<std::string> urls;
+};
+
+// With a presenter the request is sent even without a WeChat app, and the answer returns as
+// the WeChat app returns: its URL reaches the application delegate on a later turn of the
+// loop, never inside the send (whose caller keeps its completion only once the send returned).
+TEST_F(WeChatClientTest, ThePersonsAnswerReturnsThroughTheApplicationsUrlEntryLater) {
+  auto app = std::make_shared<UrlRecordingApp>();
+  kit::Application::sharedApplication().setDelegate(app);
+  client.registerApp("wxtestapp");
+  std::optional<sdk::ServicePrompt> shown;
+  client.setPresenter([&](const sdk::ServicePrompt& prompt, sdk::ServiceAnswerCallback answer) {
+    shown = prompt;
+    answer(sdk::ServiceAnswer::Cancelled);
+  });
+  EXPECT_TRUE(client.sendReq(payRequest()));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->service, "微信支付");
+  EXPECT_TRUE(app->urls.empty()) << "not inside the send";
+  kit::RunLoop::main().runUntil([&] { return !app->urls.empty(); }, 1);
+  EXPECT_EQ(app->urls, std::vector<std::string>{"wxtestapp://pay/?returnKey=&ret=-2"});
+
+  RecordingDelegate delegate;
+  EXPECT_TRUE(client.handleOpenURL(app->urls.front(), delegate)) << "the URL carries its own response";
+  EXPECT_EQ(delegate.code, -2);
+  EXPECT_TRUE(delegate.wasPay);
+  kit::Application::sharedApplication().setDelegate(nullptr);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 // - the image cache in memory, the photo album, the picker's sources and the pasteboard;
 // - the keyboard avoidance's settings (a screen may change them for the rest of the run);
 // - the outside services' stand-ins (push, analytics, sharing, WeChat, Alipay, the payment
-//   bridges);
+//   provider, the payment bridges), with no sheets of their own (ServiceSheets.h gives them);
 // - the shell's routes to the top of the app, installed and forgotten.
 //
 // Every test fixture holds one as its first member, so that it is built before and torn down
@@ -33,6 +33,7 @@
 #include "screen/AppShell.h"
 #include "sdk/AlipayClient.h"
 #include "sdk/AnalyticsCollector.h"
+#include "sdk/PaymentService.h"
 #include "sdk/PushClient.h"
 #include "sdk/ShareSheet.h"
 #include "sdk/WeChatClient.h"
@@ -120,6 +121,7 @@ class TestEnvironment {
     sdk::ShareSheet::shared().reset();
     sdk::WeChatClient::shared().reset();
     sdk::AlipayClient::shared().reset();
+    sdk::PaymentService::shared().reset();
     AlipayBridge::reset();
     WeChatPayBridge::reset();
   }

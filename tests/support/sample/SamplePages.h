@@ -17,6 +17,9 @@ class SamplePages {
  public:
   static constexpr const char* kPartnerPath = "/partner/";
   static constexpr const char* kUsagePath = "/usage.html";
+  // The trade number of the coin purchase the partner page offers (10.00 by Alipay).
+  static constexpr const char* kCoinTradeNo = "QM20260001";
+  static constexpr long long kCoinPrice = 1000;
 
   // Serves the pages on `server`, whose address is `root` ("http://127.0.0.1:<port>").
   static void addTo(TestServer& server, const std::string& root);

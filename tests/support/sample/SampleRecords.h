@@ -270,4 +270,13 @@ struct SampleSmsCode {
   long long agentId = 0;  // who asked, where a session asked
 };
 
+// A payment the server asked a payment provider to take, by its trade number: a top-up, which
+// reaches the balance only when the provider says the payer confirmed it.
+struct SamplePayment {
+  std::string tradeNo;
+  long long agentId = 0;
+  long long amount = 0;  // cents
+  bool paid = false;
+};
+
 }  // namespace lz::test

@@ -5,6 +5,7 @@
 #include "SampleDeliveryDesk.h"
 #include "SampleOrderDesk.h"
 #include "SamplePages.h"
+#include "SamplePaymentDesk.h"
 #include "SamplePictures.h"
 #include "SampleShopDesk.h"
 #include "SampleTeamDesk.h"
@@ -58,6 +59,12 @@ SampleServer::SampleServer() : http_(std::make_unique<TestServer>()) {
   http_->handleUnder("GET", std::string(kSampleApiPrefix) + "page/",
                      [this](const TestServer::Request& request) { return page(request); });
   SamplePages::addTo(*http_, http_->url(""));
+  http_->handle("POST", std::string(SamplePaymentDesk::kPath) + "alipay", [this](const TestServer::Request& request) {
+    return providerNotice(request, &SamplePaymentDesk::alipayNotice);
+  });
+  http_->handle("POST", std::string(SamplePaymentDesk::kPath) + "weixin", [this](const TestServer::Request& request) {
+    return providerNotice(request, &SamplePaymentDesk::weChatNotice);
+  });
   http_->handle("GET", kSampleStoreLookupPath, [](const TestServer::Request&) {
     return sampleJsonReply({{"resultCount", 1}, {"results", kit::Json::array({{{"version", kSampleVersion}}})}});
   });
@@ -75,6 +82,8 @@ std::string SampleServer::partnerBaseUrl() const { return http_->url(SamplePages
 
 std::string SampleServer::usagePageUrl() const { return http_->url(SamplePages::kUsagePath); }
 
+std::string SampleServer::paymentServiceUrl() const { return http_->url(SamplePaymentDesk::kPath); }
+
 void SampleServer::reset(std::optional<double> now) {
   std::lock_guard<std::mutex> lock(mutex_);
   fixedTime_ = now;
@@ -84,6 +93,7 @@ void SampleServer::reset(std::optional<double> now) {
   // On a fixed clock the draws are fixed too (the same codes every run); else by chance.
   state_.seedDraws(now ? static_cast<std::uint64_t>(*now) : sampleRandomSeed());
   SampleSeed::plant(state_);
+  SamplePaymentDesk::plant(state_);
 }
 
 void SampleServer::setTime(double now) {
@@ -132,6 +142,12 @@ TestServer::Reply SampleServer::answer(const SampleRoutes::Route& route, const T
   }
   if (exchange.raw()) return *exchange.raw();
   return sampleJsonReply(body);
+}
+
+TestServer::Reply SampleServer::providerNotice(const TestServer::Request& request, ProviderDesk desk) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  prepare();
+  return TestServer::Reply{200, "text/plain", desk(state_, request), 0};
 }
 
 // "<base>img/<name>.png": an uploaded picture as it was sent, else the drawn one.

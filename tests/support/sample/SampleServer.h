@@ -38,6 +38,9 @@ class SampleServer {
   // The stand-in partner page's base address and the usage page (SamplePages).
   std::string partnerBaseUrl() const;
   std::string usagePageUrl() const;
+  // The stand-in payment provider the app's payment stand-ins notify (SamplePaymentDesk):
+  // "http://127.0.0.1:<port>/provider/".
+  std::string paymentServiceUrl() const;
   TestServer& http() { return *http_; }
 
   // Plants the data set afresh as it stands at `now` and keeps the server's clock there
@@ -65,6 +68,8 @@ class SampleServer {
   TestServer::Reply answer(const SampleRoutes::Route& route, const TestServer::Request& request);
   TestServer::Reply picture(const TestServer::Request& request);
   TestServer::Reply page(const TestServer::Request& request);
+  using ProviderDesk = std::string (*)(SampleState&, const TestServer::Request&);
+  TestServer::Reply providerNotice(const TestServer::Request& request, ProviderDesk desk);
   void prepare();
 
   std::unique_ptr<TestServer> http_;

@@ -146,6 +146,13 @@ void SampleState::move(SampleAgent& agent, SampleMovement kind, long long amount
   balanceEntries.push_back({nextId(), agent.id, kind, amount, agent.balance, now});
 }
 
+SamplePayment* SampleState::payment(const std::string& tradeNo) {
+  for (auto& payment : payments) {
+    if (payment.tradeNo == tradeNo) return &payment;
+  }
+  return nullptr;
+}
+
 // --- Stock ---------------------------------------------------------------------------------
 
 long long SampleState::codeStock(long long agentId, long long goodsId) const {

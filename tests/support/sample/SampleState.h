@@ -54,6 +54,7 @@ class SampleState {
   std::vector<SampleMessage> messages;
   std::vector<SampleGoodsCode> goodsCodes;
   std::vector<SampleSmsCode> smsCodes;
+  std::vector<SamplePayment> payments;
   std::size_t smsSent = 0;  // how many codes were ever sent
   // The latest kKeptFeedback feedback texts, with their senders.
   std::vector<std::pair<long long, std::string>> feedback;
@@ -96,6 +97,7 @@ class SampleState {
 
   // --- Money: every change of a balance leaves its entry in the log.
   void move(SampleAgent& agent, SampleMovement kind, long long amount);
+  SamplePayment* payment(const std::string& tradeNo);
 
   // --- Stock: pieces an agent holds, by goods.
   long long codeStock(long long agentId, long long goodsId) const;

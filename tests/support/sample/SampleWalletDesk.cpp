@@ -21,8 +21,8 @@ bool walletAllDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-// The pay request the server signs for the channel. The sample confirms the payment itself,
-// so the balance grows at once.
+// The pay request the server signs for the channel. The balance grows only when the payment
+// provider says the payer confirmed it (SamplePaymentDesk).
 kit::Json walletTopUp(Exchange& exchange) {
   SampleState& state = exchange.state();
   const std::string channel = exchange.value("type");
@@ -31,7 +31,7 @@ kit::Json walletTopUp(Exchange& exchange) {
   if (!amount || *amount <= 0 || *amount > SampleWalletDesk::kLargestTopUp) return Exchange::refused("请输入正确的金额");
   if (exchange.me().balance > SampleWalletDesk::kLargestBalance - *amount) return Exchange::refused("余额超出上限");
   const std::string tradeNo = "TU" + std::to_string(state.nextId());
-  state.move(exchange.me(), SampleMovement::TopUp, *amount);
+  state.payments.push_back({tradeNo, exchange.me().id, *amount, false});
   if (channel == "alipay") {
     const std::string order = "partner=\"2088000000000000\"&seller_id=\"pay@lanzhi.example\"&out_trade_no=\"" + tradeNo +
                               "\"&subject=\"余额充值\"&total_fee=\"" + SampleMoney::text(*amount) +

@@ -1,7 +1,7 @@
 #pragma once
-// The sample server's wallet desk: top-ups (confirmed at once: the sample has no payment
-// service to wait for), the balance log, withdrawals to bound cards, bank cards with their
-// SMS code, and the pay password.
+// The sample server's wallet desk: top-ups (their pay requests; the provider's notification,
+// SamplePaymentDesk, credits them), the balance log, withdrawals to bound cards, bank cards
+// with their SMS code, and the pay password.
 #include "SampleRoutes.h"
 
 namespace lz::test {
