@@ -166,7 +166,10 @@ void InputTranslator::pointerUp(Point point) {
       if (window) window->sendTap(windowPoint(point));
       break;
     case Gesture::Drag:
-      if (auto scroll = dragging_.lock()) scroll->endDragging(dragReleaseVelocity());
+      if (auto scroll = dragging_.lock()) {
+        track(point);
+        scroll->endDragging(dragReleaseVelocity());
+      }
       break;
     case Gesture::SwipeBack:
       if (auto navigation = swiping_.lock()) {
@@ -194,8 +197,8 @@ void InputTranslator::pointerUp(Point point) {
 }
 
 Point InputTranslator::dragReleaseVelocity() const {
-  if (Clock::now() - lastMoveTime_ > kStillAfter) return Point{};
-  return horizontal_ ? Point{velocity_.x, 0} : Point{0, velocity_.y};
+  const Point velocity = velocity_.velocity();
+  return horizontal_ ? Point{velocity.x, 0} : Point{0, velocity.y};
 }
 
 void InputTranslator::track(Point point) { velocity_.add(Clock::now(), point); }
