@@ -64,6 +64,9 @@ export LANZHI_API_BASE_URL="$base_url"
 export LANZHI_STORE_LOOKUP_URL="${LANZHI_STORE_LOOKUP_URL:-${root_url}store/lookup?id=1}"
 if ! "$sample" --configured partner_base_url; then export LANZHI_PARTNER_BASE_URL="${root_url}partner/"; fi
 if ! "$sample" --configured usage_page_url; then export LANZHI_USAGE_PAGE_URL="${root_url}usage.html"; fi
+# Its pictures (written by the build beside it) are the photo library when the user has no
+# Pictures folder.
+export LANZHI_SAMPLE_PICTURES="${LANZHI_SAMPLE_PICTURES:-$(cd "$(dirname "$sample")/.." && pwd)/sample-pictures}"
 
 # In the background, so that a signal to this script is handled at once; with the caller's
 # input (a background command would get none).

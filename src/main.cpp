@@ -17,6 +17,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 #include "app/AppSettings.h"
+#include "app/DesktopMedia.h"
 #include "shell/AppDelegate.h"
 
 #include <sys/prctl.h>
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.scale() > 0) kit::Screen::mainScreen().setScale(options.scale());
+  if (const std::string problem = lz::DesktopMedia::install(lz::AppSettings::shared()); !problem.empty()) {
+    std::cerr << "lanzhi: " << problem << "\n";
+  }
 
   auto& application = kit::Application::sharedApplication();
   auto delegate = std::make_shared<lz::AppDelegate>();
