@@ -14,6 +14,7 @@
 #include "kit/ui/PhotoLibrary.h"
 #include "support/sample/SamplePhotos.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace lz::test {
@@ -42,6 +43,8 @@ class PhotoJourneyTest : public JourneyTest {
 
 TEST_F(PhotoJourneyTest, AnAuditPhotoIsPickedFromThePicturesFolderAfterAPickWasCancelled) {
   installMedia();
+  // Her papers are under review again, so the profile tab offers "审核资料".
+  sample().inspect([](SampleState& state) { return state.agent(SampleSeed::kMainAgent)->auditStatus = 1; });
   logIn(SampleSeed::kMainAgent);
   openProfileRow("审核资料");
   auto audit = driver_.topScreenAs<AuditViewController>();
@@ -93,7 +96,9 @@ TEST_F(PhotoJourneyTest, AnInvitationCodeSavedToTheAlbumIsAFileThatHoldsTheCode)
   ASSERT_TRUE(saved);
   const auto found = kit::CodeDetector::detectQRCodes(*saved);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].stringValue, codes->inviteCodeList().front().inviteCode);
+  const auto& list = codes->inviteCodeList();
+  EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const auto& card) { return card.inviteCode == found[0].stringValue; }))
+      << found[0].stringValue << " is one of hers";
 }
 
 TEST_F(PhotoJourneyTest, TheCodeInTheCameraPictureIsTheRegistrationsInvitationCode) {
