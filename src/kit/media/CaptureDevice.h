@@ -3,7 +3,8 @@
 // nullptr. Frames do not come from hardware here: whoever stands behind the device hands them
 // in through deliverFrame(), and every running session that has the device as input sees
 // them. A device may show a still picture instead (usePicture): the picture is then its
-// every frame, delivered a few times a second while a session using it runs.
+// every frame, delivered once a second while a session using it runs (so the picture is seen
+// in the preview before its code is read).
 #include "kit/media/Image.h"
 #include "kit/media/MetadataObject.h"
 
@@ -47,7 +48,7 @@ class CaptureDevice : public std::enable_shared_from_this<CaptureDevice> {
   // delivered every `interval` seconds of the kit clock; nothing stops it.
   void usePicture(ImagePtr picture, double interval = kPictureFrameInterval);
   const ImagePtr& picture() const { return picture_; }
-  static constexpr double kPictureFrameInterval = 0.25;
+  static constexpr double kPictureFrameInterval = 1.0;
 
  private:
   friend class CaptureSession;

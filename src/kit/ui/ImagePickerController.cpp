@@ -99,9 +99,7 @@ void ImagePickerController::cancel() {
   }
 }
 
-}  // namespace kit
-
-namespace kit {
+// --- The folder's grid ------------------------------------------------------------------
 
 void ImagePickerController::viewDidLoad() {
   ViewController::viewDidLoad();
@@ -231,15 +229,26 @@ std::string ImagePickerController::pathOf(const std::string& name) const {
   return (std::filesystem::path(folder_) / name).string();
 }
 
+// The last line is filled up with blank cells: the flow layout spreads a short line over the
+// whole width, and the grid keeps its columns.
 long ImagePickerController::collectionViewNumberOfItemsInSection(CollectionView&, long) {
-  return static_cast<long>(names_.size());
+  const long count = static_cast<long>(names_.size());
+  return (count + kColumns - 1) / kColumns * kColumns;
+}
+
+bool ImagePickerController::collectionViewShouldSelectItemAtIndexPath(CollectionView&, const IndexPath& indexPath) {
+  return indexPath.item() >= 0 && static_cast<std::size_t>(indexPath.item()) < names_.size();
 }
 
 std::shared_ptr<CollectionViewCell> ImagePickerController::collectionViewCellForItemAtIndexPath(
     CollectionView& collectionView, const IndexPath& indexPath) {
   auto cell = collectionView.dequeueReusableCell<PhotoGridCell>(kPhotoCellIdentifier, indexPath);
   const auto index = static_cast<std::size_t>(indexPath.item());
-  if (!cell || index >= names_.size()) return cell;
+  if (!cell) return cell;
+  if (index >= names_.size()) {
+    cell->showBlank();
+    return cell;
+  }
   const std::string path = pathOf(names_[index]);
   const PictureFile::Result* thumbnail = thumbnails_->cached(path);
   if (!thumbnail) thumbnails_->request(path);

@@ -80,6 +80,8 @@ class ImagePickerController : public ViewController,
   void cancel();
 
   void viewDidLoad() override;
+  // Dark text over the picker's light bar.
+  StatusBarStyle preferredStatusBarStyle() const override { return StatusBarStyle::Default; }
   void viewDidAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
 
@@ -99,6 +101,7 @@ class ImagePickerController : public ViewController,
   long collectionViewNumberOfItemsInSection(CollectionView& collectionView, long section) override;
   std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& collectionView,
                                                                            const IndexPath& indexPath) override;
+  bool collectionViewShouldSelectItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) override;
   void collectionViewDidSelectItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) override;
 
   bool escapePressed() override;

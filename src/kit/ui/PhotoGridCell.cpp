@@ -49,9 +49,17 @@ std::string PhotoGridCell::problemWord(PictureFile::Problem problem) {
 
 void PhotoGridCell::show(const std::string& name, const PictureFile::Result* thumbnail) {
   name_ = name;
+  thumbnailView_->setHidden(false);
+  nameLabel_->setHidden(false);
   nameLabel_->setText(name);
   thumbnailView_->setImage(thumbnail ? thumbnail->image : nullptr);
   problemLabel_->setText(thumbnail ? problemWord(thumbnail->problem) : "");
+}
+
+void PhotoGridCell::showBlank() {
+  show("", nullptr);
+  thumbnailView_->setHidden(true);
+  nameLabel_->setHidden(true);
 }
 
 void PhotoGridCell::prepareForReuse() {

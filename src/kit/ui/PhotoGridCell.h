@@ -18,6 +18,8 @@ class PhotoGridCell : public CollectionViewCell {
 
   // The file's name and its thumbnail (nothing while it is being made).
   void show(const std::string& name, const PictureFile::Result* thumbnail);
+  // Nothing at all: a place that fills up the grid's last line.
+  void showBlank();
   const std::string& name() const { return name_; }
 
   // What stands in a cell whose file cannot be shown.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using kit::ImagePickerController;
@@ -112,10 +114,16 @@ TEST_F(ImagePickerControllerTest, ShowsTheFoldersPicturesAndATapHandsThatPicture
   EXPECT_TRUE(driver.isShown("取消"));
   EXPECT_EQ(picker->pictureNames(), (std::vector<std::string>{"a.png", "b.jpg", "c.png"}));
   EXPECT_EQ(picker->message(), "");
-  // The thumbnails were made on the turns the driver ran.
+  // The thumbnails were made on the turns the driver ran; a blank cell fills the line up.
+  std::vector<std::string> cells;
   for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) {
-    EXPECT_TRUE(cell->thumbnailView()->image()) << cell->name();
+    cells.push_back(cell->name());
+    if (!cell->name().empty()) {
+      EXPECT_TRUE(cell->thumbnailView()->image()) << cell->name();
+    }
   }
+  std::sort(cells.begin(), cells.end());
+  EXPECT_EQ(cells, (std::vector<std::string>{"", "a.png", "b.jpg", "c.png"}));
 
   ASSERT_TRUE(driver.tap("b.jpg"));
   driver.pump();
