@@ -69,6 +69,9 @@ if ! "$sample" --configured partner_base_url; then export LANZHI_PARTNER_BASE_UR
 if ! "$sample" --configured usage_page_url; then export LANZHI_USAGE_PAGE_URL="${root_url}usage.html"; fi
 if ! "$sample" --configured pay_service_url; then export LANZHI_PAY_SERVICE_URL="${root_url}provider/"; fi
 if ! "$sample" --configured wechat_app_id; then export LANZHI_WECHAT_APP_ID="wx0000000000000000"; fi
+# Its pictures (written by the build beside it) are the photo library when the user has no
+# Pictures folder.
+export LANZHI_SAMPLE_PICTURES="${LANZHI_SAMPLE_PICTURES:-$(cd "$(dirname "$sample")/.." && pwd)/sample-pictures}"
 
 # In the background, so that a signal to this script is handled at once; with the caller's
 # input (a background command would get none).

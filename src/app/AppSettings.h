@@ -69,6 +69,14 @@ class AppSettings {
   // Where the payment stand-ins notify a confirmed payment (sdk::PaymentService); empty: nowhere.
   const std::string& payServiceUrl() const { return payServiceUrl_; }
 
+  // The desktop's photo library: the folder the image picker shows and the album saves under
+  // (empty: the user's Pictures folder), and the sample pictures the run command offers when
+  // the user has no Pictures folder.
+  const std::string& picturesFolder() const { return picturesFolder_; }
+  const std::string& samplePicturesFolder() const { return samplePicturesFolder_; }
+  // A picture file the camera shows as its frames (empty: there is no camera).
+  const std::string& cameraPicture() const { return cameraPicture_; }
+
   // The client-side signing and prepay helpers of the two payment services, which the app
   // itself never calls (the server signs every pay request): the Alipay partner id, seller id
   // and the Base64 body of the partner's RSA private key; the WeChat Pay merchant id and
@@ -112,6 +120,9 @@ class AppSettings {
   std::string storePageUrl_;
   std::string storeLookupUrl_;
   std::string payServiceUrl_;
+  std::string picturesFolder_;
+  std::string samplePicturesFolder_;
+  std::string cameraPicture_;
   std::string alipayPartnerId_;
   std::string alipaySellerId_;
   std::string alipayPrivateKey_;

@@ -154,7 +154,7 @@ void QRCodeReaderView::instanceDevice() {
   session_ = kit::CaptureSession::create();
   session_->setSessionPreset("High");
   // No camera or no access: the session runs without input and reads nothing.
-  if (kit::CaptureSession::canMakeInput(device)) session_->addInput(device);
+  const bool hasInput = kit::CaptureSession::canMakeInput(device) && session_->addInput(device);
   session_->addOutput(output_);
 
   const auto available = output_->availableMetadataObjectTypes();
@@ -168,8 +168,47 @@ void QRCodeReaderView::instanceDevice() {
   previewView_->setContentMode(kit::ContentMode::ScaleAspectFill);
   previewView_->setUserInteractionEnabled(false);
   insertSubview(previewView_, 0);
+  if (hasInput) {
+    showLivePicture(device->picture());
+  } else {
+    showCameraMissing(device ? kNoAccessText : kNoCameraText);
+  }
 
   session_->startRunning();
+}
+
+void QRCodeReaderView::showLivePicture(const kit::ImagePtr& picture) {
+  if (!picture) return;
+  auto still = std::make_shared<kit::ImageView>(picture);
+  still->setFrame(previewView_->bounds());
+  still->setContentMode(kit::ContentMode::ScaleAspectFill);
+  still->setClipsToBounds(true);
+  previewView_->addSubview(still);
+}
+
+void QRCodeReaderView::showCameraMissing(const char* text) {
+  const Geometry g = geometry();
+  const double k = g.k;
+  // An empty preview reads as a camera that shows nothing.
+  previewView_->setBackgroundColor(colorFromHexRGB("333333"));
+  cameraNotice_ = std::make_shared<kit::Label>(kit::Rect(g.L + 16 * k, g.T + g.s / 2 - 60 * k, g.s - 32 * k, 60 * k));
+  cameraNotice_->setText(text);
+  cameraNotice_->setTextColor(white());
+  cameraNotice_->setFont(kit::Font::systemFontOfSize(15 * k));
+  cameraNotice_->setTextAlignment(kit::TextAlignment::Center);
+  cameraNotice_->setNumberOfLines(0);
+  addSubview(cameraNotice_);
+
+  albumButton_ = std::make_shared<kit::Button>(kit::Rect(g.L + (g.s - 120 * k) / 2, g.T + g.s / 2 + 16 * k, 120 * k,
+                                                         36 * k));
+  albumButton_->setTitle(kAlbumButtonTitle);
+  albumButton_->setTitleColor(white());
+  albumButton_->titleLabel()->setFont(kit::Font::systemFontOfSize(16 * k));
+  albumButton_->setBorderColor(kit::Color::whiteColor());
+  albumButton_->setBorderWidth(1);
+  albumButton_->setCornerRadius(18 * k);
+  albumButton_->addTarget(this, &QRCodeReaderView::chooseFromphoto, kit::ControlEvent::TouchUpInside);
+  addSubview(albumButton_);
 }
 
 kit::Rect QRCodeReaderView::getScanCrop(kit::Rect rect, kit::Rect readerViewBounds) {

@@ -6,12 +6,17 @@
 // to its delegate, which decides when to stop.
 //
 // All positions come from the main screen's size, scaled by k = width / 375.
+//
+// The live picture is the default video device's: on the desktop a still picture standing in
+// for the camera (CaptureDevice::usePicture), shown over the whole view. Without a camera, or
+// without access to it, the scan window says so and offers the album ("打开相册").
 #include "app/QRCodeReaderViewDelegate.h"
 #include "kit/foundation/Timer.h"
 #include "kit/media/CaptureMetadataOutput.h"
 #include "kit/media/CaptureSession.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 
 #include <memory>
@@ -72,10 +77,20 @@ class QRCodeReaderView : public kit::View, public kit::CaptureMetadataOutputObje
   const std::shared_ptr<kit::Button>& photographButton() const { return photographButton_; }
   // Stands for the live picture: the lowest subview, filling the view.
   const std::shared_ptr<kit::View>& previewView() const { return previewView_; }
+  // In the scan window when there is no camera (or no access to it): what is missing and
+  // the way to the album. Null while a camera is in use.
+  const std::shared_ptr<kit::Label>& cameraNotice() const { return cameraNotice_; }
+  const std::shared_ptr<kit::Button>& albumButton() const { return albumButton_; }
+
+  static constexpr const char* kNoCameraText = "这台设备没有可用的相机\n可以从相册中选取含二维码的图片";
+  static constexpr const char* kNoAccessText = "没有使用相机的权限\n可以从相册中选取含二维码的图片";
+  static constexpr const char* kAlbumButtonTitle = "打开相册";
 
  private:
   explicit QRCodeReaderView(kit::Rect frame);
   void endLine();
+  void showLivePicture(const kit::ImagePtr& picture);
+  void showCameraMissing(const char* text);
 
   std::weak_ptr<QRCodeReaderViewDelegate> delegate_;
   std::shared_ptr<kit::CaptureSession> session_;
@@ -85,6 +100,8 @@ class QRCodeReaderView : public kit::View, public kit::CaptureMetadataOutputObje
   std::shared_ptr<kit::Timer> timer_;
   std::shared_ptr<kit::Button> photographButton_;
   std::shared_ptr<kit::View> previewView_;
+  std::shared_ptr<kit::Label> cameraNotice_;
+  std::shared_ptr<kit::Button> albumButton_;
 };
 
 }  // namespace lz

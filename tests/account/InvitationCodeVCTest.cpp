@@ -3,6 +3,12 @@
 #include "AccountScreenTest.h"
 #include "account/CodeCollectionCell.h"
 #include "account/CodeHerderView.h"
+#include "kit/media/CodeDetector.h"
+#include "kit/media/ImageCodec.h"
+#include "kit/ui/PhotoLibrary.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace lz::test {
 namespace {
@@ -81,6 +87,15 @@ TEST_F(InvitationCodeVCTest, SavingThePictureReportsWhatTheAlbumSays) {
   EXPECT_EQ(shownAlert(), std::make_pair(std::string("温馨提示"), std::string("二维码图片已经保存到相册！")));
   ASSERT_EQ(kit::PhotoAlbum::savedImages().size(), 1u);
   EXPECT_EQ(kit::PhotoAlbum::savedImages()[0], screen->inviteCodeList()[0].qrCodeImage());
+  // On the disk, in the album's folder, with the code readable from it.
+  ASSERT_EQ(kit::PhotoAlbum::savedFiles().size(), 1u);
+  EXPECT_EQ(std::filesystem::path(kit::PhotoAlbum::savedFiles()[0]).parent_path(),
+            std::filesystem::path(kit::PhotoLibrary::albumFolder()));
+  auto saved = kit::ImageCodec::decodeFile(kit::PhotoAlbum::savedFiles()[0]);
+  ASSERT_TRUE(saved);
+  const auto codes = kit::CodeDetector::detectQRCodes(*saved);
+  ASSERT_EQ(codes.size(), 1u);
+  EXPECT_EQ(codes[0].stringValue, "INV-001");
   driver_.pressAlertButton("OK");
 
   kit::PhotoAlbum::setRefusal(std::string("denied"));
@@ -89,6 +104,14 @@ TEST_F(InvitationCodeVCTest, SavingThePictureReportsWhatTheAlbumSays) {
   EXPECT_EQ(shownAlert(), std::make_pair(std::string("温馨提示"), std::string("二维码保存失败！")));
   driver_.pressAlertButton("OK");
   kit::PhotoAlbum::setRefusal(std::nullopt);
+
+  // A photo folder that cannot be written in takes the same way.
+  std::filesystem::remove_all(kit::PhotoLibrary::albumFolder());
+  std::ofstream(kit::PhotoLibrary::albumFolder()) << "not a folder";
+  driver_.tap(card(*screen, 0)->saveImageButton());
+  settle();
+  EXPECT_EQ(shownAlert(), std::make_pair(std::string("温馨提示"), std::string("二维码保存失败！")));
+  driver_.pressAlertButton("OK");
 
   // A code that gives no picture has nothing to save.
   driver_.tap(card(*screen, 1)->saveImageButton());

@@ -14,7 +14,10 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "app/DesktopMedia.h"
+#include "support/PictureFolder.h"
 #include "support/ScreenDriver.h"
+#include "support/sample/SamplePhotos.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,7 @@ class ScanViewControllerTest : public ::testing::Test {
   bool barHidden() const { return navigation->navigationBar()->isHidden(); }
   kit::StatusBarStyle statusBarStyle() const { return kit::Application::sharedApplication().statusBarStyle(); }
 
+  lz::test::PictureFolder pictures;
   test::ScreenDriver driver;
   std::shared_ptr<CaptureDevice> camera = CaptureDevice::create();
   std::shared_ptr<kit::ViewController> caller = std::make_shared<kit::ViewController>();
@@ -308,6 +312,73 @@ TEST_F(ScanViewControllerTest, WithoutCameraTheOverlayAndBothButtonsStillWork) {
   driver.pump();
   EXPECT_EQ(driver.topScreen(), caller);
   EXPECT_TRUE(delegate->results.empty());
+}
+
+TEST_F(ScanViewControllerTest, WithoutCameraTheWindowSaysSoAndItsAlbumButtonReadsAPicture) {
+  ASSERT_TRUE(lz::test::SamplePhotos::write(pictures.path().string()));
+  struct Case {
+    std::shared_ptr<CaptureDevice> device;
+    const char* says;
+  };
+  auto refused = CaptureDevice::create();
+  refused->setAccessGranted(false);
+  const Case cases[] = {{nullptr, lz::QRCodeReaderView::kNoCameraText}, {refused, lz::QRCodeReaderView::kNoAccessText}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    delegate->results.clear();
+    CaptureDevice::setDefaultVideoDevice(c.device);
+    auto scanner = open("1");
+    ASSERT_TRUE(scanner->readview()->cameraNotice());
+    EXPECT_TRUE(driver.isShown(c.says));
+    ASSERT_TRUE(driver.tap(lz::QRCodeReaderView::kAlbumButtonTitle));
+    driver.pump();
+    ASSERT_TRUE(ImagePickerController::current());
+    ASSERT_TRUE(driver.tap(lz::test::SamplePhotos::codePictureName("LZ3V9P5M")));
+    driver.pump();
+    EXPECT_EQ(delegate->results, (std::vector<Result>{{"LZ3V9P5M", "1"}}));
+    EXPECT_EQ(driver.topScreen(), caller);
+  }
+}
+
+TEST_F(ScanViewControllerTest, TheCameraPictureOfTheSettingsIsShownAndItsCodeReadAsAScan) {
+  ASSERT_TRUE(lz::test::SamplePhotos::write(pictures.path().string()));
+  CaptureDevice::setDefaultVideoDevice(nullptr);
+  const std::string picture = (pictures.path() / lz::test::SamplePhotos::codePictureName("LZ3A7K2Q")).string();
+  const auto settings = lz::AppSettings::load([&](const std::string& name) -> std::optional<std::string> {
+    if (name == "LANZHI_SETTINGS") return (pictures.path() / "none.json").string();
+    if (name == "LANZHI_CAMERA_PICTURE") return picture;
+    return std::nullopt;
+  });
+  EXPECT_EQ(lz::DesktopMedia::install(settings), "");
+  auto installed = CaptureDevice::defaultVideoDevice();
+  ASSERT_TRUE(installed && installed->picture());
+
+  auto scanner = open();
+  EXPECT_FALSE(scanner->readview()->cameraNotice());
+  ASSERT_EQ(scanner->readview()->previewView()->subviews().size(), 1u);  // the picture, filling the view
+  EXPECT_TRUE(delegate->results.empty());
+  driver.advance(CaptureDevice::kPictureFrameInterval);
+  driver.pump();
+  EXPECT_EQ(delegate->results, (std::vector<Result>{{"LZ3A7K2Q", std::nullopt}}));
+  EXPECT_EQ(driver.topScreen(), caller);
+
+  // Nothing is read while no scanner looks.
+  driver.advance(CaptureDevice::kPictureFrameInterval * 4);
+  driver.pump();
+  EXPECT_EQ(delegate->results.size(), 1u);
+}
+
+TEST_F(ScanViewControllerTest, ACameraPictureThatCannotBeReadLeavesTheAppWithoutCamera) {
+  CaptureDevice::setDefaultVideoDevice(nullptr);
+  const std::string broken = pictures.putBytes("broken.png", {'n', 'o'});
+  const auto settings = lz::AppSettings::load([&](const std::string& name) -> std::optional<std::string> {
+    if (name == "LANZHI_SETTINGS") return (pictures.path() / "none.json").string();
+    if (name == "LANZHI_CAMERA_PICTURE") return broken;
+    return std::nullopt;
+  });
+  EXPECT_EQ(lz::DesktopMedia::install(settings),
+            "the camera picture " + broken + " cannot be used (it is not a PNG or JPEG picture): the app has no camera");
+  EXPECT_FALSE(CaptureDevice::defaultVideoDevice());
 }
 
 }  // namespace

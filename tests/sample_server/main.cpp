@@ -9,6 +9,9 @@
 //                                      stream. Below the same port: the partner page at
 //                                      /partner/, the usage page at /usage.html and the
 //                                      stand-in payment provider at /provider/.
+//   lanzhi-sample-server --write-photos FOLDER
+//                                      serves nothing; writes the sample pictures (codes to
+//                                      scan, plain photos) into FOLDER; the build runs it
 //   lanzhi-sample-server --configured [SETTING]
 //                                      serves nothing; exits 0 when the settings file or the
 //                                      environment names the setting (api_base_url, the
@@ -18,6 +21,7 @@
 // $LANZHI_LAUNCHER_PID, when set, names the process that started it: if that has already
 // ended, the server does not start.
 #include "app/AppSettings.h"
+#include "support/sample/SamplePhotos.h"
 #include "support/sample/SampleServer.h"
 
 #include <signal.h>
@@ -32,7 +36,8 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: lanzhi-sample-server [--configured [api_base_url|partner_base_url|usage_page_url|pay_service_url|wechat_app_id]]\n";
+  std::cerr << "usage: lanzhi-sample-server [--configured [api_base_url|partner_base_url|usage_page_url|pay_service_url|wechat_app_id]]\n"
+               "       lanzhi-sample-server --write-photos FOLDER\n";
   return 2;
 }
 
@@ -84,6 +89,9 @@ void printAccounts(const lz::test::SampleServer& sample) {
 
 int main(int argc, char** argv) {
   if (argc > 3) return usage();
+  if (argc == 3 && std::strcmp(argv[1], "--write-photos") == 0) {
+    return lz::test::SamplePhotos::write(argv[2]) ? 0 : 1;
+  }
   if (argc >= 2) {
     if (std::strcmp(argv[1], "--configured") != 0) return usage();
     return configured(argc == 3 ? argv[2] : "api_base_url");

@@ -8,7 +8,9 @@
 // - the settings (AppSettings::shared), put back as they were; useSettings() replaces them;
 // - the clock (manual unless asked otherwise), the main run loop and the notification centre;
 // - the shared client's base URL and the store's version lookup;
-// - the image cache in memory, the photo album, the picker's sources and the pasteboard;
+// - the image cache in memory, the photo album, the photo library's folder ("Pictures" in
+//   the data folder, so no test reads or writes the user's own), the picker's sources, the
+//   camera and the pasteboard;
 // - the keyboard avoidance's settings (a screen may change them for the rest of the run);
 // - the outside services' stand-ins (push, analytics, sharing, WeChat, Alipay, the payment
 //   provider, the payment bridges), with no sheets of their own (ServiceSheets.h gives them);
@@ -25,9 +27,11 @@
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/KeyboardManager.h"
+#include "kit/media/CaptureDevice.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/PhotoAlbum.h"
+#include "kit/ui/PhotoLibrary.h"
 #include "payment/AlipayBridge.h"
 #include "payment/WeChatPayBridge.h"
 #include "screen/AppShell.h"
@@ -71,6 +75,7 @@ class TestEnvironment {
     savedBaseUrl_ = kit::HttpClient::shared().baseUrl();
     savedStoreLookupUrl_ = BaseAPI::storeLookupUrl();
     resetSharedState();
+    kit::PhotoLibrary::setConfiguredFolder(picturesFolder().string());
     ShellRoutes::install();
   }
 
@@ -101,6 +106,8 @@ class TestEnvironment {
   TestEnvironment& operator=(const TestEnvironment&) = delete;
 
   const std::filesystem::path& folder() const { return folder_; }
+  // The photo library's folder during the test (not made until something is put there).
+  std::filesystem::path picturesFolder() const { return folder_ / "Pictures"; }
   std::string defaultsPath() const { return (folder_ / "defaults.json").string(); }
 
   // Settings read from these environment values alone (no settings file).
@@ -141,6 +148,8 @@ class TestEnvironment {
     kit::ImageLoader::shared().clearMemory();
     kit::ImagePickerController::resetAvailability();
     kit::PhotoAlbum::reset();
+    kit::PhotoLibrary::reset();
+    kit::CaptureDevice::setDefaultVideoDevice(nullptr);
     kit::Pasteboard::generalPasteboard().clear();
     kit::KeyboardManager::shared().reset();
     resetOutsideServices();

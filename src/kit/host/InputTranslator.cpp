@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/render/KeyboardStandIn.h"
+#include "kit/ui/EscapeKeyTarget.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/ScrollView.h"
@@ -52,7 +53,7 @@ bool InputTranslator::apply(const HostEvent& event) {
     case HostEvent::Kind::Text: typeText(event.text); return true;
     case HostEvent::Kind::Backspace: backspace(); return true;
     case HostEvent::Kind::Return: pressReturn(); return true;
-    case HostEvent::Kind::Escape: endEditing(); return true;
+    case HostEvent::Kind::Escape: pressEscape(); return true;
     case HostEvent::Kind::Paste: paste(event.text); return true;
     case HostEvent::Kind::None:
     case HostEvent::Kind::Quit:
@@ -287,6 +288,19 @@ void InputTranslator::pressReturn() {
 
 void InputTranslator::endEditing() {
   if (auto window = window_.lock()) window->endEditing(false);
+}
+
+void InputTranslator::pressEscape() {
+  auto window = window_.lock();
+  if (!window) return;
+  if (window->firstResponder() || window->topAlert()) {
+    endEditing();
+    return;
+  }
+  // The screen presented on top of all others, if it takes the key.
+  auto screen = window->rootViewController();
+  while (screen && screen->presentedViewController()) screen = screen->presentedViewController();
+  if (auto target = std::dynamic_pointer_cast<EscapeKeyTarget>(screen)) target->escapePressed();
 }
 
 void InputTranslator::paste(const std::string& text) {

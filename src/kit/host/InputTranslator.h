@@ -14,7 +14,8 @@
 // - the wheel scrolls the list under the pointer within its content, or turns the picker
 //   wheel under it a row per notch;
 // - typed text, backspace and return go to the first responder (a field or text view);
-//   escape ends editing; paste pastes the desktop clipboard's text;
+//   escape ends editing, or else goes to the screen presented on top when it takes the key
+//   (EscapeKeyTarget: the image picker cancels); paste pastes the desktop clipboard's text;
 // - while the keyboard is up, clicks on it do nothing but the toolbar's done button, which
 //   ends editing, and points above it are moved by the lift of the screens.
 #include "kit/host/HostEvent.h"
@@ -54,6 +55,7 @@ class InputTranslator {
   void backspace();
   void pressReturn();
   void endEditing();
+  void pressEscape();
   void paste(const std::string& text);
 
   // What the last pointer gesture turned out to be (tests).

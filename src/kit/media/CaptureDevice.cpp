@@ -1,5 +1,6 @@
 #include "kit/media/CaptureDevice.h"
 
+#include "kit/foundation/Timer.h"
 #include "kit/media/CaptureSession.h"
 
 #include <algorithm>
@@ -14,6 +15,10 @@ std::shared_ptr<CaptureDevice>& defaultDevice() {
 }  // namespace
 
 std::shared_ptr<CaptureDevice> CaptureDevice::create() { return std::shared_ptr<CaptureDevice>(new CaptureDevice()); }
+
+CaptureDevice::~CaptureDevice() {
+  if (pictureTimer_) pictureTimer_->invalidate();
+}
 
 std::shared_ptr<CaptureDevice> CaptureDevice::defaultVideoDevice() { return defaultDevice(); }
 
@@ -30,6 +35,26 @@ void CaptureDevice::detach(const CaptureSession* session) {
     auto locked = weak.lock();
     return !locked || locked.get() == session;
   });
+}
+
+void CaptureDevice::usePicture(ImagePtr picture, double interval) {
+  picture_ = std::move(picture);
+  if (pictureTimer_) pictureTimer_->invalidate();
+  pictureTimer_.reset();
+  if (!picture_) return;
+  std::weak_ptr<CaptureDevice> weakSelf = weak_from_this();
+  pictureTimer_ = Timer::scheduled(interval, true, [weakSelf](Timer&) {
+    auto self = weakSelf.lock();
+    // Reading a frame costs a code search: only while someone looks.
+    if (self && self->picture_ && self->hasRunningSession()) self->deliverFrame(*self->picture_);
+  });
+}
+
+bool CaptureDevice::hasRunningSession() const {
+  for (const auto& weak : sessions_) {
+    if (auto session = weak.lock(); session && session->isRunning()) return true;
+  }
+  return false;
 }
 
 void CaptureDevice::deliverFrame(const Image& frame) {

@@ -34,8 +34,10 @@ void installErrorManager(ErrorManager& manager, jpeg_common_struct& info) {
 
 // The setjmp frames below hold only libjpeg's own structures; what must survive an error
 // (pixels, the output buffer) lives in the caller's frame, which the jump never crosses.
+// With `atLeastSide` above 0, libjpeg decodes at 1/2, 1/4 or 1/8 of the size, the smallest
+// whose shorter side keeps at least that many pixels (a thumbnail costs a fraction of a photo).
 bool readJpeg(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& pixels, int& width,
-              int& height) {
+              int& height, int atLeastSide) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
   installErrorManager(errors, *reinterpret_cast<jpeg_common_struct*>(&info));
@@ -47,6 +49,13 @@ bool readJpeg(const std::uint8_t* data, std::size_t size, std::vector<std::uint8
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_EXT_RGBA;
+  if (atLeastSide > 0) {
+    const JDIMENSION shorter = std::min(info.image_width, info.image_height);
+    unsigned denominator = 8;
+    while (denominator > 1 && shorter / denominator < static_cast<JDIMENSION>(atLeastSide)) denominator /= 2;
+    info.scale_num = 1;
+    info.scale_denom = denominator;
+  }
   jpeg_start_decompress(&info);
   const std::size_t pixelCount = static_cast<std::size_t>(info.output_width) * info.output_height;
   if (pixelCount == 0 || pixelCount > JpegCodec::kMaxPixels || info.output_components != 4) {
@@ -110,7 +119,16 @@ ImagePtr JpegCodec::decode(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> pixels;
   int width = 0;
   int height = 0;
-  if (!readJpeg(data, size, pixels, width, height)) return nullptr;
+  if (!readJpeg(data, size, pixels, width, height, 0)) return nullptr;
+  return std::make_shared<Image>(width, height, std::move(pixels));
+}
+
+ImagePtr JpegCodec::decodeReduced(const std::uint8_t* data, std::size_t size, int atLeastSide) {
+  if (data == nullptr || !looksLikeJpeg(data, size)) return nullptr;
+  std::vector<std::uint8_t> pixels;
+  int width = 0;
+  int height = 0;
+  if (!readJpeg(data, size, pixels, width, height, std::max(1, atLeastSide))) return nullptr;
   return std::make_shared<Image>(width, height, std::move(pixels));
 }
 

@@ -13,6 +13,9 @@ class JpegCodec {
   // Decodes a JPEG into an RGBA image of scale 1; nullptr when the data is not a readable
   // JPEG (or is larger than kMaxPixels).
   static ImagePtr decode(const std::uint8_t* data, std::size_t size);
+  // Decodes at a half, a quarter or an eighth of the size where the shorter side keeps at
+  // least `atLeastSide` pixels (at full size otherwise): a thumbnail's source, fast.
+  static ImagePtr decodeReduced(const std::uint8_t* data, std::size_t size, int atLeastSide);
 
   // Encodes the image (alpha dropped) at a compression quality from 0 (smallest) to 1 (best),
   // the scale callers use. Empty when the image is empty.

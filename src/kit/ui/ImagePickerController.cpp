@@ -1,5 +1,13 @@
 #include "kit/ui/ImagePickerController.h"
 
+#include "kit/foundation/Value.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/PhotoGridCell.h"
+#include "kit/ui/PhotoLibrary.h"
+#include "kit/ui/Screen.h"
+
+#include <cmath>
+#include <filesystem>
 #include <map>
 
 namespace kit {
@@ -16,6 +24,27 @@ bool availableByDefault(ImagePickerSourceType type) { return type != ImagePicker
 std::weak_ptr<ImagePickerController>& shownPicker() {
   static std::weak_ptr<ImagePickerController> picker;
   return picker;
+}
+
+constexpr const char* kPhotoCellIdentifier = "PhotoGridCell";
+constexpr double kPickerStatusBarHeight = 20;
+constexpr double kCancelWidth = 64;
+constexpr double kMessageInset = 24;
+constexpr double kNoticeHeight = 72;
+const Color kBarColor(0.97, 0.97, 0.97, 1);
+const Color kHairline(0.8, 0.8, 0.8, 1);
+const Color kNoticeShade(0, 0, 0, 0.75);
+
+// The folder's own name, as its title ("/" for the root).
+std::string folderName(const std::string& folder) {
+  std::filesystem::path path(folder);
+  while (path.has_relative_path() && path.filename().empty()) path = path.parent_path();
+  const std::string name = path.filename().string();
+  return name.empty() ? folder : name;
+}
+
+std::string describedSize() {
+  return format("%d x %d", PictureFile::kMaxSide, PictureFile::kMaxSide);
 }
 
 }  // namespace
@@ -68,6 +97,193 @@ void ImagePickerController::cancel() {
   } else {
     dismissViewControllerAnimated(true);
   }
+}
+
+// --- The folder's grid ------------------------------------------------------------------
+
+void ImagePickerController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  view()->setBackgroundColor(Color::whiteColor());
+  loadFolder();
+  buildGrid();
+  buildBar();
+  buildMessages();
+  bool listed = true;
+  names_ = PhotoLibrary::picturesIn(folder_, listed);
+  if (!listed) {
+    showFolderMessage(format("无法打开图片文件夹\n%s", folder_.c_str()));
+  } else if (names_.empty()) {
+    showFolderMessage(format("这个文件夹中没有图片（PNG 或 JPEG）\n%s", folder_.c_str()));
+  }
+  gridView_->reloadData();
+}
+
+void ImagePickerController::loadFolder() {
+  folder_ = PhotoLibrary::folder();
+  setTitle(folderName(folder_));
+}
+
+void ImagePickerController::buildBar() {
+  const double width = view()->bounds().width();
+  auto bar = std::make_shared<View>(Rect(0, 0, width, kBarHeight));
+  bar->setBackgroundColor(kBarColor);
+  auto line = std::make_shared<View>(Rect(0, kBarHeight - 0.5, width, 0.5));
+  line->setBackgroundColor(kHairline);
+  bar->addSubview(line);
+
+  titleLabel_ = std::make_shared<Label>(Rect(kCancelWidth, kPickerStatusBarHeight, width - 2 * kCancelWidth,
+                                             kBarHeight - kPickerStatusBarHeight));
+  titleLabel_->setFont(Font::boldSystemFontOfSize(17));
+  titleLabel_->setTextAlignment(TextAlignment::Center);
+  titleLabel_->setLineBreakMode(LineBreakMode::TruncatingMiddle);
+  titleLabel_->setText(title());
+  bar->addSubview(titleLabel_);
+
+  cancelButton_ = std::make_shared<Button>(Rect(width - kCancelWidth, kPickerStatusBarHeight, kCancelWidth,
+                                                kBarHeight - kPickerStatusBarHeight));
+  cancelButton_->setTitle("取消");
+  cancelButton_->setTitleColor(Color::systemBlueColor());
+  cancelButton_->titleLabel()->setFont(Font::systemFontOfSize(17));
+  cancelButton_->addTarget(this, &ImagePickerController::cancel, ControlEvent::TouchUpInside);
+  bar->addSubview(cancelButton_);
+  view()->addSubview(bar);
+}
+
+void ImagePickerController::buildGrid() {
+  const Rect b = view()->bounds();
+  const double side = std::floor((b.width() - (kColumns - 1) * kSpacing) / kColumns);
+  auto layout = std::make_shared<CollectionViewFlowLayout>();
+  layout->setItemSize(Size{side, side});
+  layout->setMinimumInteritemSpacing(kSpacing);
+  layout->setMinimumLineSpacing(kSpacing);
+  gridView_ = std::make_shared<CollectionView>(Rect(0, kBarHeight, b.width(), b.height() - kBarHeight), layout);
+  gridView_->setBackgroundColor(Color::whiteColor());
+  gridView_->setAlwaysBounceVertical(true);
+  gridView_->registerClass<PhotoGridCell>(kPhotoCellIdentifier);
+  auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  gridView_->setDataSource(std::weak_ptr<CollectionViewDataSource>(self));
+  gridView_->setDelegate(std::weak_ptr<CollectionViewDelegate>(self));
+  view()->addSubview(gridView_);
+
+  const double scale = Screen::mainScreen().scale();
+  thumbnails_ = ThumbnailLoader::create(static_cast<int>(std::lround(side * scale)), scale);
+  std::weak_ptr<ImagePickerController> weakSelf = self;
+  thumbnails_->setReady([weakSelf](const std::string& path) {
+    if (auto picker = weakSelf.lock()) picker->thumbnailReady(path);
+  });
+}
+
+void ImagePickerController::buildMessages() {
+  const Rect b = view()->bounds();
+  folderMessageLabel_ = std::make_shared<Label>(Rect(kMessageInset, kBarHeight + 40, b.width() - 2 * kMessageInset, 160));
+  folderMessageLabel_->setNumberOfLines(0);
+  folderMessageLabel_->setTextAlignment(TextAlignment::Center);
+  folderMessageLabel_->setTextColor(Color::darkGrayColor());
+  folderMessageLabel_->setFont(Font::systemFontOfSize(15));
+  folderMessageLabel_->setHidden(true);
+  view()->addSubview(folderMessageLabel_);
+
+  noticeLabel_ = std::make_shared<Label>(Rect(12, b.height() - kNoticeHeight - 24, b.width() - 24, kNoticeHeight));
+  noticeLabel_->setNumberOfLines(0);
+  noticeLabel_->setTextAlignment(TextAlignment::Center);
+  noticeLabel_->setTextColor(Color::whiteColor());
+  noticeLabel_->setBackgroundColor(kNoticeShade);
+  noticeLabel_->setCornerRadius(8);
+  noticeLabel_->setFont(Font::systemFontOfSize(14));
+  noticeLabel_->setHidden(true);
+  view()->addSubview(noticeLabel_);
+}
+
+void ImagePickerController::showFolderMessage(const std::string& text) {
+  folderMessageLabel_->setText(text);
+  folderMessageLabel_->setHidden(false);
+}
+
+void ImagePickerController::showNotice(const std::string& text) {
+  noticeLabel_->setText(text);
+  noticeLabel_->setHidden(false);
+}
+
+std::string ImagePickerController::message() const {
+  std::string text;
+  if (folderMessageLabel_ && !folderMessageLabel_->isHidden()) text = folderMessageLabel_->text();
+  if (noticeLabel_ && !noticeLabel_->isHidden()) text += (text.empty() ? "" : "\n") + noticeLabel_->text();
+  return text;
+}
+
+std::string ImagePickerController::refusal(PictureFile::Problem problem, const std::string& name) {
+  switch (problem) {
+    case PictureFile::Problem::None: return "";
+    case PictureFile::Problem::TooManyBytes:
+      return format("“%s”太大，无法打开：图片不能超过 40 MB", name.c_str());
+    case PictureFile::Problem::TooManyPixels:
+      return format("“%s”太大，无法打开：图片不能超过 %s 像素", name.c_str(), describedSize().c_str());
+    case PictureFile::Problem::Unreadable:
+    case PictureFile::Problem::NotAPicture:
+    case PictureFile::Problem::Broken: return format("无法读取“%s”：它不是完好的 PNG 或 JPEG 图片", name.c_str());
+  }
+  return "";
+}
+
+std::string ImagePickerController::pathOf(const std::string& name) const {
+  return (std::filesystem::path(folder_) / name).string();
+}
+
+// The last line is filled up with blank cells: the flow layout spreads a short line over the
+// whole width, and the grid keeps its columns.
+long ImagePickerController::collectionViewNumberOfItemsInSection(CollectionView&, long) {
+  const long count = static_cast<long>(names_.size());
+  return (count + kColumns - 1) / kColumns * kColumns;
+}
+
+bool ImagePickerController::collectionViewShouldSelectItemAtIndexPath(CollectionView&, const IndexPath& indexPath) {
+  return indexPath.item() >= 0 && static_cast<std::size_t>(indexPath.item()) < names_.size();
+}
+
+std::shared_ptr<CollectionViewCell> ImagePickerController::collectionViewCellForItemAtIndexPath(
+    CollectionView& collectionView, const IndexPath& indexPath) {
+  auto cell = collectionView.dequeueReusableCell<PhotoGridCell>(kPhotoCellIdentifier, indexPath);
+  const auto index = static_cast<std::size_t>(indexPath.item());
+  if (!cell) return cell;
+  if (index >= names_.size()) {
+    cell->showBlank();
+    return cell;
+  }
+  const std::string path = pathOf(names_[index]);
+  const PictureFile::Result* thumbnail = thumbnails_->cached(path);
+  if (!thumbnail) thumbnails_->request(path);
+  cell->show(names_[index], thumbnail);
+  return cell;
+}
+
+void ImagePickerController::thumbnailReady(const std::string& path) {
+  for (const auto& cell : gridView_->visibleCells()) {
+    auto photo = std::dynamic_pointer_cast<PhotoGridCell>(cell);
+    if (photo && pathOf(photo->name()) == path) photo->show(photo->name(), thumbnails_->cached(path));
+  }
+}
+
+void ImagePickerController::collectionViewDidSelectItemAtIndexPath(CollectionView& collectionView,
+                                                                   const IndexPath& indexPath) {
+  collectionView.deselectItemAtIndexPath(indexPath, false);
+  pickPictureAt(indexPath.item());
+}
+
+void ImagePickerController::pickPictureAt(long index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return;
+  const std::string name = names_[static_cast<std::size_t>(index)];
+  PictureFile::Result picture = PictureFile::read(pathOf(name));
+  if (!picture.image) {
+    showNotice(refusal(picture.problem, name));
+    return;
+  }
+  noticeLabel_->setHidden(true);
+  pickImage(std::move(picture.image));
+}
+
+bool ImagePickerController::escapePressed() {
+  cancel();
+  return true;
 }
 
 }  // namespace kit

@@ -1,9 +1,18 @@
 #pragma once
-// The image picker, presented modally. There is no camera roll here: the source types that
-// are available are a setting (the photo library and saved photos by default, no camera),
-// and what the user picks comes from outside (a test or a future back end) through
-// pickImage() or cancel() on the picker that is shown.
+// The image picker, presented modally. The source types that are available are a setting
+// (the photo library and saved photos by default, no camera). On the desktop the library is
+// a folder (PhotoLibrary): the picker shows its PNG and JPEG files as a grid of thumbnails
+// under a bar with the folder's name and "取消". A tap reads that file (within PictureFile's
+// bounds) and hands it over; a file that cannot be read, an empty folder or one that cannot
+// be opened is said in the picker. "取消" and the Esc key cancel. Tests may also hand a
+// picture over through pickImage() or cancel() on the picker that is shown.
 #include "kit/media/Image.h"
+#include "kit/media/PictureFile.h"
+#include "kit/media/ThumbnailLoader.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/EscapeKeyTarget.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
 
 #include <memory>
@@ -36,9 +45,15 @@ class ImagePickerControllerDelegate {
   virtual void imagePickerControllerDidCancel(ImagePickerController& picker);
 };
 
-class ImagePickerController : public ViewController {
+class ImagePickerController : public ViewController,
+                              public CollectionViewDataSource,
+                              public CollectionViewDelegateFlowLayout,
+                              public EscapeKeyTarget {
  public:
   static constexpr const char* kMediaTypeImage = "public.image";
+  static constexpr int kColumns = 4;
+  static constexpr double kSpacing = 2;
+  static constexpr double kBarHeight = 64;
 
   static bool isSourceTypeAvailable(ImagePickerSourceType type);
   // "public.image" for an available source, nothing for another.
@@ -64,14 +79,55 @@ class ImagePickerController : public ViewController {
   void pickImage(ImagePtr original, ImagePtr edited = nullptr);
   void cancel();
 
+  void viewDidLoad() override;
+  // Dark text over the picker's light bar.
+  StatusBarStyle preferredStatusBarStyle() const override { return StatusBarStyle::Default; }
   void viewDidAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
 
+  // --- The folder's grid.
+  const std::string& folder() const { return folder_; }
+  const std::vector<std::string>& pictureNames() const { return names_; }
+  // Reads the index-th picture and hands it over, or says in the picker why it cannot.
+  void pickPictureAt(long index);
+  // What the picker says now (an empty or unreadable folder, a picture refused); empty when
+  // nothing.
+  std::string message() const;
+  // The refusal of a picture with this name.
+  static std::string refusal(PictureFile::Problem problem, const std::string& name);
+  const std::shared_ptr<CollectionView>& gridView() const { return gridView_; }
+  const std::shared_ptr<ThumbnailLoader>& thumbnails() const { return thumbnails_; }
+
+  long collectionViewNumberOfItemsInSection(CollectionView& collectionView, long section) override;
+  std::shared_ptr<CollectionViewCell> collectionViewCellForItemAtIndexPath(CollectionView& collectionView,
+                                                                           const IndexPath& indexPath) override;
+  bool collectionViewShouldSelectItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) override;
+  void collectionViewDidSelectItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) override;
+
+  bool escapePressed() override;
+
  private:
+  void loadFolder();
+  void buildBar();
+  void buildGrid();
+  void buildMessages();
+  void showFolderMessage(const std::string& text);
+  void showNotice(const std::string& text);
+  void thumbnailReady(const std::string& path);
+  std::string pathOf(const std::string& name) const;
+
   ImagePickerSourceType sourceType_ = ImagePickerSourceType::PhotoLibrary;
   std::vector<std::string> mediaTypes_{kMediaTypeImage};
   bool allowsEditing_ = false;
   std::weak_ptr<ImagePickerControllerDelegate> delegate_;
+  std::string folder_;
+  std::vector<std::string> names_;
+  std::shared_ptr<ThumbnailLoader> thumbnails_;
+  std::shared_ptr<Label> titleLabel_;
+  std::shared_ptr<Button> cancelButton_;
+  std::shared_ptr<CollectionView> gridView_;
+  std::shared_ptr<Label> folderMessageLabel_;
+  std::shared_ptr<Label> noticeLabel_;
 };
 
 }  // namespace kit

@@ -1,6 +1,10 @@
 #pragma once
-// Saving pictures to the photo album. The album is in memory: tests read what was saved and
-// can make the album refuse (as a user who denied access would).
+// Saving pictures to the photo album: on the desktop, a PNG file in the "lanzhi" folder of the
+// photo library's folder (PhotoLibrary::albumFolder(), made private when missing). A file is
+// never overwritten: each save takes a new name ("lanzhi-YYYYMMDD-HHMMSS.png", then "-2",
+// "-3", ...), and the completion reports success only once the whole file is on the disk.
+// A folder that cannot be made or written reports the error. Tests can make the album refuse
+// (as a user who denied access would).
 #include "kit/media/Image.h"
 
 #include <functional>
@@ -24,8 +28,14 @@ class PhotoAlbum {
 
   // Tests: make the album refuse every save with this error (nothing: accept again).
   static void setRefusal(std::optional<std::string> error);
+  // What this process saved, oldest first: the pictures and the files they went to.
   static const std::vector<ImagePtr>& savedImages();
+  static const std::vector<std::string>& savedFiles();
   static void reset();
+
+ private:
+  // Writes the PNG under a new name in the album folder; the file's path, or the error.
+  static bool writeFile(const Image& image, std::string& pathOrError);
 };
 
 }  // namespace kit

@@ -67,7 +67,8 @@ TEST(HostOptionsTest, HelpIsWantedWhateverElseIsGivenAndNamesEveryOptionAndSetti
   const std::string help = HostOptions::help("https://server.test/api/");
   for (const char* named : {"--screenshot", "--after", "--scale", "--headless", "--headless-once", "--help",
                             "LANZHI_API_BASE_URL", "https://server.test/api/", "LANZHI_DATA_DIR", "LANZHI_SETTINGS",
-                            "LANZHI_ASSETS", "DISPLAY", "./scripts/run.sh", "./scripts/screens.sh"}) {
+                            "LANZHI_ASSETS", "LANZHI_PICTURES", "LANZHI_CAMERA_PICTURE", "DISPLAY", "./scripts/run.sh",
+                            "./scripts/screens.sh"}) {
     EXPECT_NE(help.find(named), std::string::npos) << named;
   }
 }

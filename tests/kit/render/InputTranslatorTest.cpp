@@ -7,6 +7,7 @@
 #include "kit/render/Renderer.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ImagePickerController.h"
 #include "kit/ui/KeyboardManager.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
@@ -16,6 +17,7 @@
 #include "kit/ui/TextFieldDelegate.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "support/PictureFolder.h"
 #include "support/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -471,6 +473,40 @@ TEST_F(InputTranslatorTest, TypingGoesToTheFieldBeingEdited) {
   EXPECT_EQ(counter->returns, 1);
   input_.apply(typed(Kind::Escape));
   EXPECT_FALSE(field->isFirstResponder());
+}
+
+// Takes cancels of the picker it presents.
+class CancelCounter : public ImagePickerControllerDelegate {
+ public:
+  void imagePickerControllerDidCancel(ImagePickerController& picker) override {
+    ++cancels;
+    picker.dismissViewControllerAnimated(false);
+  }
+  int cancels = 0;
+};
+
+TEST_F(InputTranslatorTest, EscapeEndsEditingFirstThenCancelsThePresentedPicker) {
+  lz::test::PictureFolder pictures;
+  auto field = std::make_shared<TextField>(Rect(20, 200, 300, 40));
+  screen_->view()->addSubview(field);
+  driver_.pump();
+  click(100, 220);
+  ASSERT_TRUE(field->isFirstResponder());
+  input_.apply(typed(Kind::Escape));
+  EXPECT_FALSE(field->isFirstResponder());
+  input_.apply(typed(Kind::Escape));  // nothing to end, nothing presented: nothing happens
+  EXPECT_EQ(driver_.topScreen(), screen_);
+
+  auto counter = std::make_shared<CancelCounter>();
+  auto picker = std::make_shared<ImagePickerController>();
+  picker->setDelegate(counter);
+  screen_->presentViewController(picker, false);
+  driver_.pump();
+  EXPECT_EQ(driver_.topScreen(), picker);
+  input_.apply(typed(Kind::Escape));
+  driver_.pump();
+  EXPECT_EQ(counter->cancels, 1);
+  EXPECT_EQ(driver_.topScreen(), screen_);
 }
 
 TEST_F(InputTranslatorTest, TheKeyboardTakesItsClicksAndLiftedScreensAreClickedWhereTheyShow) {

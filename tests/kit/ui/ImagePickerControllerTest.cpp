@@ -1,9 +1,15 @@
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Value.h"
+#include "kit/media/ImageCodec.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/PhotoAlbum.h"
+#include "kit/ui/PhotoGridCell.h"
+#include "support/PictureFolder.h"
 #include "support/ScreenDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +40,21 @@ class PickOnlyScreen : public PickingScreen {};
 class ImagePickerControllerTest : public ::testing::Test {
  protected:
   void TearDown() override { ImagePickerController::resetAvailability(); }
+
+  // The picker over a screen that takes picks and cancels.
+  std::shared_ptr<PickingScreen> openPicker() {
+    auto screen = std::make_shared<PickingScreen>();
+    driver.show(screen);
+    screen->openPicker(false);
+    driver.pump();
+    return screen;
+  }
+  std::string pickerMessage() const {
+    auto picker = ImagePickerController::current();
+    return picker ? picker->message() : "(no picker)";
+  }
+
+  lz::test::PictureFolder folder;
   test::ScreenDriver driver;
 };
 
@@ -82,7 +103,107 @@ TEST_F(ImagePickerControllerTest, CancelWithoutDelegateHandlingDismissesThePicke
   EXPECT_EQ(driver.topScreen(), screen);
 }
 
+TEST_F(ImagePickerControllerTest, ShowsTheFoldersPicturesAndATapHandsThatPictureOver) {
+  folder.putPng("a.png", *kit::Image::filled(30, 20, 200, 0, 0));
+  folder.putJpeg("b.jpg", *kit::Image::filled(48, 32, 0, 0, 200));
+  folder.putPng("c.png", *kit::Image::filled(10, 10, 0, 200, 0));
+  auto screen = openPicker();
+  auto picker = ImagePickerController::current();
+  ASSERT_TRUE(picker);
+  EXPECT_TRUE(driver.isShown("Pictures"));
+  EXPECT_TRUE(driver.isShown("取消"));
+  EXPECT_EQ(picker->pictureNames(), (std::vector<std::string>{"a.png", "b.jpg", "c.png"}));
+  EXPECT_EQ(picker->message(), "");
+  // The thumbnails were made on the turns the driver ran; a blank cell fills the line up.
+  std::vector<std::string> cells;
+  for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) {
+    cells.push_back(cell->name());
+    if (!cell->name().empty()) {
+      EXPECT_TRUE(cell->thumbnailView()->image()) << cell->name();
+    }
+  }
+  std::sort(cells.begin(), cells.end());
+  EXPECT_EQ(cells, (std::vector<std::string>{"", "a.png", "b.jpg", "c.png"}));
+
+  ASSERT_TRUE(driver.tap("b.jpg"));
+  driver.pump();
+  ASSERT_TRUE(screen->picked);
+  ASSERT_TRUE(screen->picked->originalImage);
+  EXPECT_EQ(screen->picked->originalImage->pixelWidth(), 48);
+  EXPECT_EQ(screen->picked->originalImage->pixelHeight(), 32);
+  EXPECT_EQ(driver.topScreen(), screen);
+}
+
+TEST_F(ImagePickerControllerTest, TheCancelButtonTakesTheCancelPath) {
+  folder.putPng("a.png", *kit::Image::filled(4, 4, 0, 0, 0));
+  auto screen = openPicker();
+  ASSERT_TRUE(driver.tap("取消"));
+  driver.pump();
+  EXPECT_FALSE(screen->picked);
+  EXPECT_FALSE(ImagePickerController::current());
+  EXPECT_EQ(driver.topScreen(), screen);
+}
+
+TEST_F(ImagePickerControllerTest, APictureThatCannotBeOpenedIsSaidInThePickerWhichStays) {
+  folder.putSparse("huge.png", kit::PictureFile::kMaxBytes + 1);
+  folder.putBytes("broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 2});
+  folder.putBytes("wide.png", [] {
+    auto bytes = kit::PngCodec::encode(*kit::Image::filled(2, 2, 0, 0, 0));
+    bytes[17] = 0x01;  // width 65538
+    return bytes;
+  }());
+  auto screen = openPicker();
+  const struct {
+    const char* name;
+    const char* says;
+    const char* cellSays;
+  } cases[] = {
+      {"huge.png", "“huge.png”太大，无法打开：图片不能超过 40 MB", "图片过大"},
+      {"wide.png", "“wide.png”太大，无法打开：图片不能超过 8000 x 8000 像素", "图片过大"},
+      {"broken.jpg", "无法读取“broken.jpg”：它不是完好的 PNG 或 JPEG 图片", "无法读取"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(driver.tap(c.name));
+    driver.pump();
+    EXPECT_EQ(pickerMessage(), c.says);
+    EXPECT_TRUE(driver.isShown(c.says));
+    EXPECT_FALSE(screen->picked);
+    auto cell = std::dynamic_pointer_cast<kit::PhotoGridCell>(driver.find(c.name)->superview()->superview());
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->problemLabel()->text(), c.cellSays);
+  }
+}
+
+TEST_F(ImagePickerControllerTest, AnEmptyOrMissingFolderIsSaidInThePicker) {
+  folder.makeFolder();
+  folder.putBytes("notes.txt", {'x'});
+  openPicker();
+  EXPECT_EQ(pickerMessage(), "这个文件夹中没有图片（PNG 或 JPEG）\n" + folder.path().string());
+  driver.show(nullptr);
+
+  kit::PhotoLibrary::setConfiguredFolder((folder.path() / "gone").string());
+  openPicker();
+  EXPECT_EQ(pickerMessage(), "无法打开图片文件夹\n" + (folder.path() / "gone").string());
+  EXPECT_TRUE(driver.isShown("gone"));
+}
+
+TEST_F(ImagePickerControllerTest, AFolderOfHundredsOfPicturesMakesThumbnailsOnlyForWhatIsShown) {
+  for (int i = 0; i < 300; ++i) {
+    folder.putPng(kit::format("p%03d.png", i), *kit::Image::filled(8, 8, static_cast<std::uint8_t>(i), 0, 0));
+  }
+  openPicker();
+  auto picker = ImagePickerController::current();
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->pictureNames().size(), 300u);
+  const std::size_t shown = picker->gridView()->visibleCells().size();
+  EXPECT_GT(shown, 0u);
+  EXPECT_LT(shown, 60u);
+  EXPECT_EQ(picker->thumbnails()->cachedCount(), shown);
+}
+
 TEST(PhotoAlbumTest, SavesReportsRefusalAndMissingImageAsErrors) {
+  lz::test::PictureFolder folder;
   kit::PhotoAlbum::reset();
   auto image = kit::Image::filled(2, 2, 0, 0, 0);
   std::vector<std::optional<std::string>> errors;
@@ -101,6 +222,47 @@ TEST(PhotoAlbumTest, SavesReportsRefusalAndMissingImageAsErrors) {
   EXPECT_EQ(errors[1], "denied");
   EXPECT_EQ(errors[2], kit::PhotoAlbum::kNoImageError);
   EXPECT_EQ(kit::PhotoAlbum::savedImages(), std::vector<kit::ImagePtr>{image});
+  kit::PhotoAlbum::reset();
+}
+
+TEST(PhotoAlbumTest, SavesCompletePngFilesUnderNewNamesInAPrivateFolder) {
+  lz::test::PictureFolder folder;
+  kit::PhotoAlbum::reset();
+  auto first = kit::Image::filled(3, 2, 10, 20, 30);
+  auto second = kit::Image::filled(5, 5, 40, 50, 60);
+  std::vector<std::optional<std::string>> errors;
+  auto record = [&](kit::ImagePtr, std::optional<std::string> error) { errors.push_back(error); };
+  kit::PhotoAlbum::writeImageToSavedPhotosAlbum(first, record);
+  kit::PhotoAlbum::writeImageToSavedPhotosAlbum(second, record);  // the same second: another name
+  kit::RunLoop::main().runOnce();
+  ASSERT_EQ(errors, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt}));
+
+  const auto files = folder.albumFiles();
+  ASSERT_EQ(files.size(), 2u);
+  ASSERT_EQ(kit::PhotoAlbum::savedFiles().size(), 2u);
+  EXPECT_EQ(std::filesystem::path(kit::PhotoAlbum::savedFiles()[1]).parent_path(), folder.albumPath());
+  auto reread = kit::ImageCodec::decodeFile(kit::PhotoAlbum::savedFiles()[1]);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(reread->rgba(), second->rgba());
+  const auto perms = std::filesystem::status(folder.albumPath()).permissions();
+  EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+  kit::PhotoAlbum::reset();
+}
+
+TEST(PhotoAlbumTest, AFolderThatCannotBeWrittenReportsAnErrorAndLeavesNoFile) {
+  lz::test::PictureFolder folder;
+  kit::PhotoAlbum::reset();
+  // A file where the album's folder should be: no one, root included, can write in it.
+  folder.putBytes(kit::PhotoLibrary::kAlbumFolderName, {'x'});
+  std::optional<std::string> error;
+  kit::PhotoAlbum::writeImageToSavedPhotosAlbum(kit::Image::filled(2, 2, 0, 0, 0),
+                                               [&](kit::ImagePtr, std::optional<std::string> e) { error = e; });
+  kit::RunLoop::main().runOnce();
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find(folder.albumPath().string()), std::string::npos) << *error;
+  EXPECT_TRUE(kit::PhotoAlbum::savedFiles().empty());
+  EXPECT_TRUE(kit::PhotoAlbum::savedImages().empty());
   kit::PhotoAlbum::reset();
 }
 

@@ -1,0 +1,86 @@
+#include "kit/media/ImageScaling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace kit {
+
+namespace {
+
+// The source pixels [first, last) along one axis that target pixel `at` of `count` covers
+// when `sourceLength` source pixels starting at `sourceStart` spread over them.
+std::pair<int, int> coveredSpan(int at, int count, double sourceStart, double sourceLength, int limit) {
+  const double from = sourceStart + sourceLength * at / count;
+  const double to = sourceStart + sourceLength * (at + 1) / count;
+  int first = std::clamp(static_cast<int>(std::floor(from)), 0, limit - 1);
+  int last = std::clamp(static_cast<int>(std::ceil(to)), first + 1, limit);
+  return {first, last};
+}
+
+// Resamples the source rectangle (sx, sy, sw, sh) into the target rectangle of pixels
+// (tx, ty, tw, th), which lies within the target.
+void resample(const Image& source, double sx, double sy, double sw, double sh, Image& target, int tx, int ty, int tw,
+              int th) {
+  const auto& in = source.rgba();
+  auto& out = target.mutableRgba();
+  const int sourceWidth = source.pixelWidth();
+  for (int y = 0; y < th; ++y) {
+    const auto [rowFirst, rowLast] = coveredSpan(y, th, sy, sh, source.pixelHeight());
+    for (int x = 0; x < tw; ++x) {
+      const auto [columnFirst, columnLast] = coveredSpan(x, tw, sx, sw, sourceWidth);
+      std::uint64_t sum[4] = {0, 0, 0, 0};
+      for (int row = rowFirst; row < rowLast; ++row) {
+        const std::size_t base = (static_cast<std::size_t>(row) * sourceWidth + columnFirst) * 4;
+        for (int column = columnFirst; column < columnLast; ++column) {
+          const std::size_t at = base + static_cast<std::size_t>(column - columnFirst) * 4;
+          for (int c = 0; c < 4; ++c) sum[c] += in[at + c];
+        }
+      }
+      const std::uint64_t count = static_cast<std::uint64_t>(rowLast - rowFirst) * (columnLast - columnFirst);
+      const std::size_t to = (static_cast<std::size_t>(ty + y) * target.pixelWidth() + (tx + x)) * 4;
+      for (int c = 0; c < 4; ++c) out[to + c] = static_cast<std::uint8_t>(sum[c] / count);
+    }
+  }
+}
+
+}  // namespace
+
+void ImageScaling::drawInto(const Image& source, Image& target, const Rect& area) {
+  if (source.pixelWidth() <= 0 || source.pixelHeight() <= 0 || area.width() <= 0 || area.height() <= 0) return;
+  const int left = static_cast<int>(std::lround(area.minX()));
+  const int top = static_cast<int>(std::lround(area.minY()));
+  const int width = std::max(1, static_cast<int>(std::lround(area.width())));
+  const int height = std::max(1, static_cast<int>(std::lround(area.height())));
+  // The part of the area inside the target, and the part of the source it shows.
+  const int x0 = std::max(0, left);
+  const int y0 = std::max(0, top);
+  const int x1 = std::min(target.pixelWidth(), left + width);
+  const int y1 = std::min(target.pixelHeight(), top + height);
+  if (x1 <= x0 || y1 <= y0) return;
+  const double perX = static_cast<double>(source.pixelWidth()) / width;
+  const double perY = static_cast<double>(source.pixelHeight()) / height;
+  resample(source, (x0 - left) * perX, (y0 - top) * perY, (x1 - x0) * perX, (y1 - y0) * perY, target, x0, y0, x1 - x0,
+           y1 - y0);
+}
+
+ImagePtr ImageScaling::squareFill(const Image& source, int side, double scale) {
+  if (side <= 0 || source.pixelWidth() <= 0 || source.pixelHeight() <= 0) return nullptr;
+  auto square = std::make_shared<Image>(side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side) * side * 4),
+                                        scale);
+  const double shorter = std::min(source.pixelWidth(), source.pixelHeight());
+  const double sx = (source.pixelWidth() - shorter) / 2;
+  const double sy = (source.pixelHeight() - shorter) / 2;
+  resample(source, sx, sy, shorter, shorter, *square, 0, 0, side, side);
+  return square;
+}
+
+Rect ImageScaling::fitted(Size source, const Rect& bounds) {
+  if (source.width <= 0 || source.height <= 0) return Rect(bounds.midX(), bounds.midY(), 0, 0);
+  const double factor = std::min(bounds.width() / source.width, bounds.height() / source.height);
+  const double width = source.width * factor;
+  const double height = source.height * factor;
+  return Rect(bounds.midX() - width / 2, bounds.midY() - height / 2, width, height);
+}
+
+}  // namespace kit

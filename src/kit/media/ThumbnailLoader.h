@@ -1,0 +1,60 @@
+#pragma once
+// Thumbnails of picture files, made off the drawing path: a request is queued and one file
+// is read per turn of the main loop, the latest request first (the cells on screen now), so
+// a grid of hundreds of files scrolls at full speed while its thumbnails fill in. Made
+// thumbnails are kept in a cache of bounded size, the least recently used dropped first;
+// the queue keeps only the latest requests.
+#include "kit/media/PictureFile.h"
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace kit {
+
+class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
+ public:
+  using Ready = std::function<void(const std::string& path)>;
+
+  static constexpr std::size_t kDefaultCapacity = 240;
+  static constexpr std::size_t kMaxQueued = 64;
+
+  // Thumbnails of side x side pixels at `scale` pixels a point.
+  static std::shared_ptr<ThumbnailLoader> create(int side, double scale, std::size_t capacity = kDefaultCapacity);
+
+  // Told on the main loop when the thumbnail of a path (or its problem) is ready.
+  void setReady(Ready ready) { ready_ = std::move(ready); }
+
+  // The thumbnail made for the path (marked as just used), or nothing yet.
+  const PictureFile::Result* cached(const std::string& path);
+  // Asks for the path's thumbnail unless it is cached.
+  void request(const std::string& path);
+
+  std::size_t cachedCount() const { return cache_.size(); }
+  std::size_t queuedCount() const { return queue_.size(); }
+
+ private:
+  ThumbnailLoader(int side, double scale, std::size_t capacity);
+  void scheduleTurn();
+  void turn();
+  void store(const std::string& path, PictureFile::Result result);
+
+  int side_;
+  double scale_;
+  std::size_t capacity_;
+  Ready ready_;
+  std::deque<std::string> queue_;  // latest at the front
+  bool turnScheduled_ = false;
+  std::list<std::string> recency_;  // most recent at the front
+  struct Entry {
+    PictureFile::Result result;
+    std::list<std::string>::iterator place;
+  };
+  std::unordered_map<std::string, Entry> cache_;
+};
+
+}  // namespace kit

@@ -1,0 +1,78 @@
+#include "kit/ui/PhotoGridCell.h"
+
+#include "kit/ui/Font.h"
+
+namespace kit {
+
+namespace {
+
+constexpr double kNameHeight = 16;
+const Color kWaitingGrey(0.88, 0.88, 0.88, 1);
+const Color kNameShade(0, 0, 0, 0.45);
+const Color kProblemText(0.45, 0.45, 0.45, 1);
+
+}  // namespace
+
+PhotoGridCell::PhotoGridCell()
+    : thumbnailView_(std::make_shared<ImageView>()),
+      nameLabel_(std::make_shared<Label>()),
+      problemLabel_(std::make_shared<Label>()) {
+  setClipsToBounds(true);
+  thumbnailView_->setContentMode(ContentMode::ScaleAspectFill);
+  thumbnailView_->setClipsToBounds(true);
+  thumbnailView_->setBackgroundColor(kWaitingGrey);
+  problemLabel_->setFont(Font::systemFontOfSize(12));
+  problemLabel_->setTextColor(kProblemText);
+  problemLabel_->setTextAlignment(TextAlignment::Center);
+  problemLabel_->setNumberOfLines(0);
+  nameLabel_->setFont(Font::systemFontOfSize(10));
+  nameLabel_->setTextColor(Color::whiteColor());
+  nameLabel_->setBackgroundColor(kNameShade);
+  nameLabel_->setTextAlignment(TextAlignment::Center);
+  nameLabel_->setLineBreakMode(LineBreakMode::TruncatingMiddle);
+  contentView()->addSubview(thumbnailView_);
+  contentView()->addSubview(problemLabel_);
+  contentView()->addSubview(nameLabel_);
+}
+
+std::string PhotoGridCell::problemWord(PictureFile::Problem problem) {
+  switch (problem) {
+    case PictureFile::Problem::None: return "";
+    case PictureFile::Problem::TooManyBytes:
+    case PictureFile::Problem::TooManyPixels: return "图片过大";
+    case PictureFile::Problem::Unreadable:
+    case PictureFile::Problem::NotAPicture:
+    case PictureFile::Problem::Broken: return "无法读取";
+  }
+  return "";
+}
+
+void PhotoGridCell::show(const std::string& name, const PictureFile::Result* thumbnail) {
+  name_ = name;
+  thumbnailView_->setHidden(false);
+  nameLabel_->setHidden(false);
+  nameLabel_->setText(name);
+  thumbnailView_->setImage(thumbnail ? thumbnail->image : nullptr);
+  problemLabel_->setText(thumbnail ? problemWord(thumbnail->problem) : "");
+}
+
+void PhotoGridCell::showBlank() {
+  show("", nullptr);
+  thumbnailView_->setHidden(true);
+  nameLabel_->setHidden(true);
+}
+
+void PhotoGridCell::prepareForReuse() {
+  CollectionViewCell::prepareForReuse();
+  show("", nullptr);
+}
+
+void PhotoGridCell::layoutSubviews() {
+  CollectionViewCell::layoutSubviews();
+  const Rect b = contentView()->bounds();
+  thumbnailView_->setFrame(b);
+  problemLabel_->setFrame(Rect(4, 0, b.width() - 8, b.height() - kNameHeight));
+  nameLabel_->setFrame(Rect(0, b.height() - kNameHeight, b.width(), kNameHeight));
+}
+
+}  // namespace kit

@@ -1,0 +1,42 @@
+#pragma once
+// One picture of the image picker's grid: its thumbnail filling the cell (grey until it is
+// made), its file name along the bottom, and in place of the thumbnail a short word when the
+// file cannot be shown.
+#include "kit/media/PictureFile.h"
+#include "kit/ui/CollectionViewCell.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+
+#include <memory>
+#include <string>
+
+namespace kit {
+
+class PhotoGridCell : public CollectionViewCell {
+ public:
+  PhotoGridCell();
+
+  // The file's name and its thumbnail (nothing while it is being made).
+  void show(const std::string& name, const PictureFile::Result* thumbnail);
+  // Nothing at all: a place that fills up the grid's last line.
+  void showBlank();
+  const std::string& name() const { return name_; }
+
+  // What stands in a cell whose file cannot be shown.
+  static std::string problemWord(PictureFile::Problem problem);
+
+  const std::shared_ptr<ImageView>& thumbnailView() const { return thumbnailView_; }
+  const std::shared_ptr<Label>& nameLabel() const { return nameLabel_; }
+  const std::shared_ptr<Label>& problemLabel() const { return problemLabel_; }
+
+  void prepareForReuse() override;
+  void layoutSubviews() override;
+
+ private:
+  std::string name_;
+  std::shared_ptr<ImageView> thumbnailView_;
+  std::shared_ptr<Label> nameLabel_;
+  std::shared_ptr<Label> problemLabel_;
+};
+
+}  // namespace kit

@@ -1,0 +1,40 @@
+#pragma once
+// Where the photo library lives on the desktop: a folder of PNG and JPEG files that the image
+// picker shows and under which the photo album saves (in its "lanzhi" folder).
+//
+// The folder is, in this order: the configured one (the app sets it from its settings); the
+// user's Pictures folder (XDG: XDG_PICTURES_DIR in $XDG_CONFIG_HOME/user-dirs.dirs, else
+// ~/Pictures) when it exists; the fallback (the sample pictures the run command offers) when
+// one is set; else the user's Pictures folder all the same, which the picker then reports as
+// missing.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class PhotoLibrary {
+ public:
+  using Environment = std::function<std::optional<std::string>(const std::string& name)>;
+
+  static constexpr const char* kAlbumFolderName = "lanzhi";
+
+  static void setConfiguredFolder(std::string folder);
+  static void setFallbackFolder(std::string folder);
+  // Forgets both (tests).
+  static void reset();
+
+  static std::string folder();
+  // The folder saved pictures go to: "lanzhi" inside folder().
+  static std::string albumFolder();
+  // The user's Pictures folder as xdg-user-dir names it, read from this environment.
+  static std::string userPicturesFolder(const Environment& environment);
+  static std::string userPicturesFolder();
+
+  // The picture files directly in `folder`, by name; nothing when it cannot be listed
+  // (then `listed` is false).
+  static std::vector<std::string> picturesIn(const std::string& folder, bool& listed);
+};
+
+}  // namespace kit

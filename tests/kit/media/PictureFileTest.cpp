@@ -1,0 +1,131 @@
+// Picture files read as data within bounds, thumbnails, and the resampling behind both.
+#include "kit/media/ImageScaling.h"
+#include "kit/media/PictureFile.h"
+#include "support/PictureFolder.h"
+#include "TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+
+namespace {
+
+using kit::PictureFile;
+using Problem = PictureFile::Problem;
+
+// A PNG whose header names other dimensions than its data: the bound is read from the header.
+std::vector<std::uint8_t> pngClaiming(int width, int height) {
+  auto bytes = kit::PngCodec::encode(*lz::test::gradient(4, 4));
+  for (int i = 0; i < 4; ++i) {
+    bytes[16 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(width) >> (24 - 8 * i));
+    bytes[20 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(height) >> (24 - 8 * i));
+  }
+  return bytes;
+}
+
+// A JPEG whose frame header names another height.
+std::vector<std::uint8_t> jpegClaimingHeight(int height) {
+  auto bytes = kit::JpegCodec::encode(*lz::test::gradient(16, 16), 0.9);
+  for (std::size_t at = 2; at + 9 < bytes.size(); ++at) {
+    if (bytes[at] == 0xFF && bytes[at + 1] == 0xC0) {
+      bytes[at + 5] = static_cast<std::uint8_t>(height >> 8);
+      bytes[at + 6] = static_cast<std::uint8_t>(height & 0xFF);
+      break;
+    }
+  }
+  return bytes;
+}
+
+TEST(PictureFileTest, ReadsPicturesAndRefusesWhatIsOutOfBoundsBeforeDecoding) {
+  lz::test::PictureFolder folder;
+  struct Case {
+    const char* name;
+    std::function<std::string()> put;
+    Problem problem;
+    int width;
+  };
+  const Case cases[] = {
+      {"png", [&] { return folder.putPng("a.png", *lz::test::gradient(30, 20)); }, Problem::None, 30},
+      {"jpeg", [&] { return folder.putJpeg("b.jpg", *lz::test::gradient(40, 10)); }, Problem::None, 40},
+      {"at the side bound", [&] { return folder.putBytes("c.png", pngClaiming(8000, 1)); }, Problem::Broken, 0},
+      {"wider than the bound", [&] { return folder.putBytes("d.png", pngClaiming(8001, 1)); }, Problem::TooManyPixels, 0},
+      {"a JPEG taller than the bound", [&] { return folder.putBytes("e.jpg", jpegClaimingHeight(9000)); },
+       Problem::TooManyPixels, 0},
+      {"over 40 MB", [&] { return folder.putSparse("f.png", PictureFile::kMaxBytes + 1); }, Problem::TooManyBytes, 0},
+      {"cut short", [&] { return folder.putBytes("g.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}); },
+       Problem::Broken, 0},
+      {"text under a picture's name", [&] { return folder.putBytes("i.png", {'h', 'e', 'l', 'l', 'o'}); },
+       Problem::NotAPicture, 0},
+      {"missing", [&] { return (folder.path() / "none.png").string(); }, Problem::Unreadable, 0},
+      {"a folder", [&] {
+         folder.makeFolder();
+         std::filesystem::create_directory(folder.path() / "k.png");
+         return (folder.path() / "k.png").string();
+       },
+       Problem::Unreadable, 0},
+      {"a FIFO, which must not hold the reader", [&] {
+         folder.makeFolder();
+         const std::string fifo = (folder.path() / "l.png").string();
+         EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+         return fifo;
+       },
+       Problem::Unreadable, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = PictureFile::read(c.put());
+    EXPECT_EQ(result.problem, c.problem);
+    EXPECT_EQ(result.image != nullptr, c.problem == Problem::None);
+    if (result.image) {
+      EXPECT_EQ(result.image->pixelWidth(), c.width);
+    }
+  }
+}
+
+TEST(PictureFileTest, ThumbnailsAreSquaresOfThePicturesMiddle) {
+  lz::test::PictureFolder folder;
+  // Left third red, middle green, right third blue: the square of the middle is green.
+  auto stripes = kit::Image::filled(300, 100, 0, 0, 0);
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 300; ++x) stripes->mutableRgba()[(static_cast<std::size_t>(y) * 300 + x) * 4 + x / 100] = 255;
+  }
+  for (const std::string& file : {folder.putPng("s.png", *stripes), folder.putJpeg("s.jpg", *stripes)}) {
+    SCOPED_TRACE(file);
+    const auto thumbnail = PictureFile::readThumbnail(file, 40, 2);
+    ASSERT_TRUE(thumbnail.image);
+    EXPECT_EQ(thumbnail.image->pixelWidth(), 40);
+    EXPECT_EQ(thumbnail.image->pixelHeight(), 40);
+    EXPECT_EQ(thumbnail.image->size().width, 20);
+    const std::uint8_t* middle = &thumbnail.image->rgba()[(20 * 40 + 20) * 4];
+    EXPECT_LT(middle[0], 40);
+    EXPECT_GT(middle[1], 200);
+    EXPECT_LT(middle[2], 40);
+  }
+  EXPECT_EQ(PictureFile::readThumbnail(folder.putSparse("big.png", PictureFile::kMaxBytes + 1), 40).problem,
+            Problem::TooManyBytes);
+}
+
+TEST(PictureFileTest, PictureNamesArePngAndJpegInAnyCase) {
+  for (const char* name : {"a.png", "B.JPG", "c.jpeg", "d.Png"}) EXPECT_TRUE(PictureFile::hasPictureName(name)) << name;
+  for (const char* name : {"a.gif", "png", "a.png.txt", ""}) EXPECT_FALSE(PictureFile::hasPictureName(name)) << name;
+}
+
+TEST(ImageScalingTest, GrowsWithHardEdgesAndShrinksByAveraging) {
+  // 2 x 1: black, white, grown into the middle of a 6 x 2 grey target.
+  auto source = kit::Image::filled(2, 1, 0, 0, 0);
+  for (int c = 0; c < 3; ++c) source->mutableRgba()[4 + c] = 255;
+  auto target = kit::Image::filled(6, 2, 100, 100, 100);
+  kit::ImageScaling::drawInto(*source, *target, kit::Rect(1, 0, 4, 2));
+  const auto red = [&](int x, int y) { return target->rgba()[(static_cast<std::size_t>(y) * 6 + x) * 4]; };
+  EXPECT_EQ((std::vector<int>{red(0, 1), red(1, 1), red(2, 1), red(3, 1), red(4, 1), red(5, 1)}),
+            (std::vector<int>{100, 0, 0, 255, 255, 100}));
+
+  auto square = kit::ImageScaling::squareFill(*source, 1);
+  ASSERT_TRUE(square);
+  EXPECT_EQ(square->rgba()[0], 127);
+  EXPECT_EQ(kit::ImageScaling::fitted(kit::Size{200, 100}, kit::Rect(0, 0, 100, 100)), kit::Rect(0, 25, 100, 50));
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Where the photo library lives: the configured folder, the user's Pictures folder as XDG
+// names it, the fallback; and which files it offers.
+#include "kit/ui/PhotoLibrary.h"
+#include "support/PictureFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+namespace {
+
+using kit::PhotoLibrary;
+
+TEST(PhotoLibraryTest, TheUsersPicturesFolderIsReadAsXdgUserDirsWritesIt) {
+  lz::test::PictureFolder scratch;
+  const auto config = scratch.path() / "config";
+  std::filesystem::create_directories(config);
+  struct Case {
+    const char* dirsFile;  // nullptr: no file
+    std::string expected;
+  };
+  const Case cases[] = {
+      {nullptr, "/home/li/Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOME/图片\"\n", "/home/li/图片"},
+      {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"/data/photos\"\n", "/data/photos"},
+      {"XDG_PICTURES_DIR=\"relative/photos\"\n", "/home/li/Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOMEX/photos\"\n", "/home/li/Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOME/a\"\nXDG_PICTURES_DIR=\"$HOME/b\"\n", "/home/li/b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dirsFile ? c.dirsFile : "no file");
+    std::filesystem::remove(config / "user-dirs.dirs");
+    if (c.dirsFile) std::ofstream(config / "user-dirs.dirs") << c.dirsFile;
+    const std::map<std::string, std::string> environment = {{"HOME", "/home/li"}, {"XDG_CONFIG_HOME", config.string()}};
+    EXPECT_EQ(PhotoLibrary::userPicturesFolder([&](const std::string& name) -> std::optional<std::string> {
+                auto found = environment.find(name);
+                if (found == environment.end()) return std::nullopt;
+                return found->second;
+              }),
+              c.expected);
+  }
+}
+
+TEST(PhotoLibraryTest, TheConfiguredFolderWinsThenTheUsersOwnThenTheFallback) {
+  lz::test::PictureFolder scratch;
+  const std::string configured = scratch.path().string();
+  EXPECT_EQ(PhotoLibrary::folder(), configured);
+  EXPECT_EQ(PhotoLibrary::albumFolder(), configured + "/lanzhi");
+
+  PhotoLibrary::reset();
+  PhotoLibrary::setFallbackFolder("/opt/samples");
+  const std::string user = PhotoLibrary::userPicturesFolder();
+  std::error_code error;
+  EXPECT_EQ(PhotoLibrary::folder(), std::filesystem::is_directory(user, error) ? user : "/opt/samples");
+  PhotoLibrary::reset();
+  EXPECT_EQ(PhotoLibrary::folder(), user);
+}
+
+TEST(PhotoLibraryTest, OffersThePngAndJpegFilesOfTheFolderByName) {
+  lz::test::PictureFolder folder;
+  auto pixel = kit::Image::filled(1, 1, 0, 0, 0);
+  folder.putPng("b.PNG", *pixel);
+  folder.putJpeg("a.jpeg", *pixel);
+  folder.putPng(".hidden.png", *pixel);
+  folder.putBytes("notes.txt", {'x'});
+  std::filesystem::create_directory(folder.path() / "folder.png");
+  std::filesystem::create_directory(folder.albumPath());
+  bool listed = false;
+  EXPECT_EQ(PhotoLibrary::picturesIn(folder.path().string(), listed), (std::vector<std::string>{"a.jpeg", "b.PNG"}));
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(PhotoLibrary::picturesIn((folder.path() / "none").string(), listed).empty());
+  EXPECT_FALSE(listed);
+}
+
+}  // namespace
