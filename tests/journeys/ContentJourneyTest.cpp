@@ -133,7 +133,7 @@ TEST_F(ContentJourneyTest, ThePartnerPagesPaymentAndShareLinks) {
   auto& alipay = sdk::AlipayClient::shared();
   ASSERT_EQ(alipay.payments().size(), 1u);
   EXPECT_NE(alipay.payments()[0].orderString.find("total_fee=\"10.00\""), std::string::npos);
-  ASSERT_TRUE(alipay.simulatePaymentResult(sdk::AlipayClient::resultDictionary("9000", "success=\"true\"")));
+  ASSERT_TRUE(answerServiceSheet(driver_, "确认支付"));
   settle();
   EXPECT_TRUE(driver_.isShown("支付成功"));
   EXPECT_TRUE(driver_.isShown("雀鸣币已到账。"));
@@ -146,7 +146,7 @@ TEST_F(ContentJourneyTest, ThePartnerPagesPaymentAndShareLinks) {
   auto& sheet = sdk::ShareSheet::shared();
   ASSERT_EQ(sheet.presentations().size(), 1u);
   EXPECT_EQ(sheet.presentations()[0].text, "和我一起在雀鸣社赚雀鸣币");
-  ASSERT_TRUE(sheet.simulateShareFinished());
+  ASSERT_TRUE(answerServiceSheet(driver_, "分享"));
   settle();
   EXPECT_TRUE(driver_.isShown("分享成功"));
   EXPECT_TRUE(driver_.openedURLs().empty()) << "the page's links are the app's own";
