@@ -12,6 +12,7 @@
 //
 //   taskset -c 2 build/release/bench/bench_frames
 //   DISPLAY=:15 taskset -c 2 build/release/bench/bench_frames
+#include "RowsScreen.h"
 #include "kit/foundation/Clock.h"
 #include "kit/host/DesktopHost.h"
 #include "kit/host/FramePacer.h"
@@ -46,33 +47,6 @@ namespace {
 
 constexpr double kScale = 2;
 
-class RowsScreen : public kit::ViewController, public kit::TableViewDataSource {
- public:
-  void viewDidLoad() override {
-    kit::ViewController::viewDidLoad();
-    setTitle("订单列表");
-    table_ = std::make_shared<kit::TableView>(view()->bounds());
-    table_->setRowHeight(60);
-    view()->addSubview(table_);
-    table_->setDataSource(std::static_pointer_cast<RowsScreen>(shared_from_this()));
-  }
-  void viewDidLayoutSubviews() override { table_->setFrame(view()->bounds()); }
-  long tableViewNumberOfRowsInSection(kit::TableView&, long) override { return 100; }
-  std::shared_ptr<kit::TableViewCell> tableViewCellForRowAtIndexPath(kit::TableView& table,
-                                                                     const kit::IndexPath& indexPath) override {
-    auto cell = table.dequeueReusableCellWithIdentifier("row");
-    if (!cell) cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Subtitle, "row");
-    cell->textLabel()->setText("订单号 2017" + std::to_string(100000 + indexPath.row));
-    cell->detailTextLabel()->setText("待发货 · ¥" + std::to_string(indexPath.row * 13) + ".00");
-    cell->imageView()->setImage(kit::Image::named("goods_placeholder"));
-    cell->setAccessoryType(kit::TableViewCellAccessoryType::DisclosureIndicator);
-    return cell;
-  }
-  kit::TableView& table() { return *table_; }
-
- private:
-  std::shared_ptr<kit::TableView> table_;
-};
 
 // A date-like picker of three wheels of sixty rows under a short text.
 class WheelScreen : public kit::ViewController, public kit::PickerViewDataSource, public kit::PickerViewDelegate {
@@ -131,7 +105,7 @@ class FramesBench {
  public:
   FramesBench() {
     tabs_ = std::make_shared<kit::TabBarController>();
-    stack_ = std::make_shared<kit::NavigationController>(std::make_shared<RowsScreen>());
+    stack_ = std::make_shared<kit::NavigationController>(std::make_shared<bench::RowsScreen>());
     stack_->tabBarItem()->setTitle("订单");
     auto other = std::make_shared<kit::ViewController>();
     other->tabBarItem()->setTitle("我的");
@@ -164,14 +138,14 @@ class FramesBench {
 
   Tally push() {
     return repeated([&] {
-      stack_->pushViewController(std::make_shared<RowsScreen>(), true);
+      stack_->pushViewController(std::make_shared<bench::RowsScreen>(), true);
       return measure(kit::ScreenTransition::kDuration, nullptr);
     }, [&] { stack_->popToRootViewControllerAnimated(false); });
   }
 
   Tally pop() {
     return repeated([&] {
-      stack_->pushViewController(std::make_shared<RowsScreen>(), false);
+      stack_->pushViewController(std::make_shared<bench::RowsScreen>(), false);
       settle();
       stack_->popViewControllerAnimated(true);
       return measure(kit::ScreenTransition::kDuration, nullptr);
@@ -182,7 +156,7 @@ class FramesBench {
   // every 8 ms at most, then goes back to the edge and lets go (the swipe springs back).
   Tally heldBackSwipe() {
     return repeated([&] {
-      stack_->pushViewController(std::make_shared<RowsScreen>(), false);
+      stack_->pushViewController(std::make_shared<bench::RowsScreen>(), false);
       settle();
       pushPointer(SDL_MOUSEBUTTONDOWN, {5, 300});
       double lastMove = -1;
@@ -202,7 +176,7 @@ class FramesBench {
   // The root list's offset set once a frame along a coast from 2,000 points a second, slowing
   // as a flicked list does, for a second.
   Tally listCoast() {
-    auto& table = std::static_pointer_cast<RowsScreen>(stack_->viewControllers().front())->table();
+    auto& table = std::static_pointer_cast<bench::RowsScreen>(stack_->viewControllers().front())->table();
     return repeated([&] {
       table.setContentOffset({0, 0});
       settle();

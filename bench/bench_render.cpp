@@ -19,6 +19,7 @@
 #include "goods/ShopCartCollectionViewCell.h"
 #include "goods/ShopCartViewController.h"
 #include "goods/comfirmOrderViewController.h"
+#include "RowsScreen.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
@@ -89,36 +90,10 @@ void homeTab(test::ScreenDriver& driver) {
   driver.show(std::make_shared<lz::TabbarController>());
 }
 
-class RowsScreen : public kit::ViewController, public kit::TableViewDataSource {
- public:
-  void viewDidLoad() override {
-    kit::ViewController::viewDidLoad();
-    setTitle("订单列表");
-    table_ = std::make_shared<kit::TableView>(view()->bounds());
-    table_->setRowHeight(60);
-    view()->addSubview(table_);
-    table_->setDataSource(std::static_pointer_cast<RowsScreen>(shared_from_this()));
-  }
-  void viewDidLayoutSubviews() override { table_->setFrame(view()->bounds()); }
-  long tableViewNumberOfRowsInSection(kit::TableView&, long) override { return 100; }
-  std::shared_ptr<kit::TableViewCell> tableViewCellForRowAtIndexPath(kit::TableView& table,
-                                                                     const kit::IndexPath& indexPath) override {
-    auto cell = table.dequeueReusableCellWithIdentifier("row");
-    if (!cell) cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Subtitle, "row");
-    cell->textLabel()->setText("订单号 2017" + std::to_string(100000 + indexPath.row));
-    cell->detailTextLabel()->setText("待发货 · ¥" + std::to_string(indexPath.row * 13) + ".00");
-    cell->imageView()->setImage(kit::Image::named("goods_placeholder"));
-    cell->setAccessoryType(kit::TableViewCellAccessoryType::DisclosureIndicator);
-    return cell;
-  }
-
- private:
-  std::shared_ptr<kit::TableView> table_;
-};
 
 void busyList(test::ScreenDriver& driver) {
   auto tabs = std::make_shared<kit::TabBarController>();
-  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<RowsScreen>());
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<bench::RowsScreen>());
   stack->tabBarItem()->setTitle("订单");
   auto other = std::make_shared<kit::ViewController>();
   other->tabBarItem()->setTitle("我的");
@@ -150,7 +125,7 @@ void BM_FramePushHalfway(benchmark::State& state) {
   busyList(driver);
   auto tabs = std::dynamic_pointer_cast<kit::TabBarController>(driver.window().rootViewController());
   auto stack = std::dynamic_pointer_cast<kit::NavigationController>(tabs->viewControllers().front());
-  stack->pushViewController(std::make_shared<RowsScreen>(), true);
+  stack->pushViewController(std::make_shared<bench::RowsScreen>(), true);
   driver.pump();
   const double halfway = kit::Clock::now() + kit::ScreenTransition::kDuration / 2;
   kit::Renderer renderer(2);
