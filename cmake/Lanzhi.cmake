@@ -45,6 +45,9 @@ function(lz_test name)
   # Leaks fail the test (a reference cycle between screens is one), except the caches the
   # font and graphics libraries keep until exit.
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${LANZHI_TEST_SANITIZER_OPTIONS}")
+  # A whole layer in one program runs for minutes on two loaded cores (the subsystems' screens
+  # took more than the suite's default 300 s with four suites at once).
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endfunction()
 
 # lz_loaded_on_use(TARGET IMPORTED DEFINE FALLBACK_SONAME): TARGET compiles against the shared
