@@ -26,12 +26,6 @@ constexpr double kImageSide = 80;
 constexpr kit::Color kSheetPage = kit::Color::white(0.96);
 constexpr kit::Color kQuietText = kit::Color::white(0.45);
 
-std::shared_ptr<kit::ViewController> topOfWindow(const kit::Window& window) {
-  auto top = window.rootViewController();
-  while (top && top->presentedViewController()) top = top->presentedViewController();
-  return top;
-}
-
 }  // namespace
 
 ServiceSheet::ServiceSheet(ServicePrompt prompt, ServiceAnswerCallback answer)
@@ -39,7 +33,7 @@ ServiceSheet::ServiceSheet(ServicePrompt prompt, ServiceAnswerCallback answer)
 
 void ServiceSheet::present(const ServicePrompt& prompt, ServiceAnswerCallback answer) {
   auto window = kit::Application::sharedApplication().keyWindow();
-  auto top = window ? topOfWindow(*window) : nullptr;
+  auto top = window ? window->topPresentedViewController() : nullptr;
   if (!top) {
     // Later, as any answer comes: the client that asked has not yet kept what waits for it.
     if (answer) kit::RunLoop::main().post([answer] { answer(ServiceAnswer::Cancelled); });

@@ -51,4 +51,20 @@ bool PrivateFile::writeAtomically(const std::string& path, std::string_view byte
   return true;
 }
 
+bool PrivateFile::writeNew(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool written = writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
+  const int writeError = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) {
+    const int error = written ? errno : writeError;
+    ::unlink(path.c_str());
+    errno = error;
+    return false;
+  }
+  syncFolder(folders::folderOf(path));
+  return true;
+}
+
 }  // namespace kit

@@ -12,6 +12,10 @@ class PrivateFile {
  public:
   // Answers whether `path` now holds all of `bytes`; on false it is left as it was.
   static bool writeAtomically(const std::string& path, std::string_view bytes);
+  // Makes `path` as a new file (mode 0600; never following a link or replacing what is
+  // there), writes all of `bytes` and flushes it and its folder to the disk. On false no file
+  // of this call is left and errno says why (EEXIST: the name is taken).
+  static bool writeNew(const std::string& path, std::string_view bytes);
 };
 
 }  // namespace kit

@@ -298,9 +298,8 @@ void InputTranslator::pressEscape() {
     return;
   }
   // The screen presented on top of all others, if it takes the key.
-  auto screen = window->rootViewController();
-  while (screen && screen->presentedViewController()) screen = screen->presentedViewController();
-  if (auto target = std::dynamic_pointer_cast<EscapeKeyTarget>(screen)) target->escapePressed();
+  auto target = std::dynamic_pointer_cast<EscapeKeyTarget>(window->topPresentedViewController());
+  if (target) target->escapePressed();
 }
 
 void InputTranslator::paste(const std::string& text) {

@@ -2,17 +2,16 @@
 
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/Folders.h"
+#include "kit/foundation/PrivateFile.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/PngCodec.h"
 #include "kit/ui/PhotoLibrary.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 namespace kit {
 
@@ -40,34 +39,16 @@ std::string baseName() {
   return std::string("lanzhi-") + stamp;
 }
 
-bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-void syncAlbumFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Opens a file of a name not taken yet (never following or replacing what is there).
-int createNew(const std::string& folder, std::string& path) {
+// Writes the picture under a name not taken yet; `path` is the last name tried.
+bool writeUnderNewName(const std::string& folder, const std::vector<std::uint8_t>& png, std::string& path) {
   const std::string base = folder + "/" + baseName();
+  const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
   for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
     path = attempt == 1 ? base + ".png" : format("%s-%d.png", base.c_str(), attempt);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (PrivateFile::writeNew(path, bytes)) return true;
+    if (errno != EEXIST) return false;
   }
-  errno = EEXIST;
-  return -1;
+  return false;
 }
 
 }  // namespace
@@ -84,21 +65,10 @@ bool PhotoAlbum::writeFile(const Image& image, std::string& pathOrError) {
     return false;
   }
   std::string path;
-  const int fd = createNew(folder, path);
-  if (fd < 0) {
-    pathOrError = format("No picture can be written in %s: %s", folder.c_str(), std::strerror(errno));
+  if (!writeUnderNewName(folder, png, path)) {
+    pathOrError = format("The picture could not be written in %s: %s", folder.c_str(), std::strerror(errno));
     return false;
   }
-  const bool written = writeAll(fd, png) && ::fsync(fd) == 0;
-  const int writeError = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    ::unlink(path.c_str());
-    pathOrError = format("The picture could not be written in %s: %s", folder.c_str(),
-                         std::strerror(written ? errno : writeError));
-    return false;
-  }
-  syncAlbumFolder(folder);
   pathOrError = path;
   return true;
 }

@@ -99,13 +99,9 @@ bool ScrollView::beginDragging() {
   // A drag takes the content from where it shows: an animated move of it ends.
   Animator::shared().cancel(*this);
   dragging_ = true;
-  const Point min = minimumContentOffset();
-  const Point max = maximumContentOffset();
-  const Point now = contentOffset();
-  dragAnchor_ = Point{unbandedOffset(now.x, min.x, max.x, bounds().width()),
-                      unbandedOffset(now.y, min.y, max.y, bounds().height())};
+  dragAnchor_ = unbandedContentOffset();
   dragTravel_ = Point{};
-  dragOffset_ = now;
+  dragOffset_ = contentOffset();
   if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
   notify(ScrollEvent::WillBeginDragging);
   return true;
@@ -124,14 +120,19 @@ double ScrollView::unbandedOffset(double shown, double low, double high, double 
   return shown;
 }
 
+Point ScrollView::unbandedContentOffset() const {
+  const Point min = minimumContentOffset();
+  const Point max = maximumContentOffset();
+  const Point now = contentOffset();
+  return Point{unbandedOffset(now.x, min.x, max.x, bounds().width()),
+               unbandedOffset(now.y, min.y, max.y, bounds().height())};
+}
+
 void ScrollView::dragBy(Point delta) {
   if (!dragging_) return;
   if (contentOffset() != dragOffset_) {
     // Code moved the content meanwhile: the finger goes on from there.
-    const Point min = minimumContentOffset();
-    const Point max = maximumContentOffset();
-    dragAnchor_ = Point{unbandedOffset(contentOffset().x, min.x, max.x, bounds().width()),
-                        unbandedOffset(contentOffset().y, min.y, max.y, bounds().height())};
+    dragAnchor_ = unbandedContentOffset();
     dragTravel_ = Point{};
   }
   dragTravel_.x += delta.x;

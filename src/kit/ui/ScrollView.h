@@ -115,6 +115,8 @@ class ScrollView : public View {
   // The offset along one axis a drag shows for an unbanded `raw` one, and back.
   double bandedOffset(double raw, double low, double high, double dimension) const;
   double unbandedOffset(double shown, double low, double high, double dimension) const;
+  // Where the finger would have put the content that shows now (past an end: unbanded).
+  Point unbandedContentOffset() const;
   void startMotion(Point velocity);
   void stepMotion();
   void endMotion();

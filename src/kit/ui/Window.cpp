@@ -187,4 +187,10 @@ void Window::layoutSubviews() {
   for (auto& alert : alerts_) alert->setFrame(bounds());
 }
 
+std::shared_ptr<ViewController> Window::topPresentedViewController() const {
+  auto top = root_;
+  while (top && top->presentedViewController()) top = top->presentedViewController();
+  return top;
+}
+
 }  // namespace kit

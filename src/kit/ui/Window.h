@@ -26,6 +26,9 @@ class Window : public View {
 
   // --- Screens. Swapping the root drops the old root's stacks and presented screens.
   std::shared_ptr<ViewController> rootViewController() const { return root_; }
+  // The screen presented over all others (the last of the root's presented screens), else
+  // the root.
+  std::shared_ptr<ViewController> topPresentedViewController() const;
   void setRootViewController(std::shared_ptr<ViewController> controller);
   void makeKeyAndVisible();
   void makeKeyWindow();
