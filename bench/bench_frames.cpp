@@ -1,8 +1,7 @@
 // Frames a second in the desktop window, and the app's CPU per frame, for what moves there:
 // a push and a pop between two busy lists (a stack's bar, a table of rows with a picture,
 // two texts and a chevron, the tab bar), a back swipe held and moved by the pointer, a list
-// coasting (the table's offset set once a frame along a decelerating curve, as a flick's coast
-// moves it) and a picker wheel coasting after a flick; then the frames drawn in five seconds
+// and a picker wheel coasting after a flick; then the frames drawn in five seconds
 // at rest (there should be none).
 //
 // It drives the real desktop host and its window module at scale 2 on the real clock, the
@@ -15,7 +14,6 @@
 #include "RowsScreen.h"
 #include "kit/foundation/Clock.h"
 #include "kit/host/DesktopHost.h"
-#include "kit/host/FramePacer.h"
 #include "kit/media/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -37,11 +35,14 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -93,6 +94,31 @@ void pushPointer(Uint32 type, kit::Point point) {
   }
   SDL_PushEvent(&e);
 }
+
+// A held pointer moved along `path` (seconds since it started to where it is) every 8 ms by a
+// thread of its own, as a mouse sends its moves while the app waits or draws, until destroyed.
+class Mouse {
+ public:
+  explicit Mouse(std::function<kit::Point(double)> path)
+      : mover_([this, path = std::move(path)] {
+          const auto start = std::chrono::steady_clock::now();
+          while (!done_) {
+            const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - start;
+            pushPointer(SDL_MOUSEMOTION, path(gone.count()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(8));
+          }
+        }) {}
+  ~Mouse() {
+    done_ = true;
+    mover_.join();
+  }
+  Mouse(const Mouse&) = delete;
+  Mouse& operator=(const Mouse&) = delete;
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread mover_;
+};
 
 // What one motion cost: frames drawn over the seconds it ran, and the process's CPU meanwhile.
 struct Tally {
@@ -152,19 +178,23 @@ class FramesBench {
     }, nullptr);
   }
 
-  // The pointer goes down at the left edge and sways between 25 and 305 points across, a move
-  // every 8 ms at most, then goes back to the edge and lets go (the swipe springs back).
+  // The pointer goes down at the left edge and sways between 25 and 305 points across at a
+  // steady 560 points a second, moved every 8 ms by a thread of its own as a mouse moves
+  // whatever the app is doing, then goes back to the edge and lets go (the swipe springs back).
   Tally heldBackSwipe() {
     return repeated([&] {
       stack_->pushViewController(std::make_shared<bench::RowsScreen>(), false);
       settle();
       pushPointer(SDL_MOUSEBUTTONDOWN, {5, 300});
-      double lastMove = -1;
-      const Tally tally = measure(1.0, [&](double gone) {
-        if (gone - lastMove < 0.008) return;
-        lastMove = gone;
-        pushPointer(SDL_MOUSEMOTION, {5 + 140 * (1 - std::cos(gone * 2 * M_PI)) + 20, 300});
-      });
+      Tally tally;
+      {
+        const Mouse mouse([](double gone) {
+          const double phase = std::fmod(gone * 2, 1.0);  // there and back each half second
+          const double across = phase < 0.5 ? phase * 2 : 2 - phase * 2;
+          return kit::Point(25 + 280 * across, 300);
+        });
+        tally = measure(1.0, nullptr);
+      }
       pushPointer(SDL_MOUSEMOTION, {6, 300});
       pushPointer(SDL_MOUSEBUTTONUP, {6, 300});
       settle();
@@ -173,26 +203,26 @@ class FramesBench {
     }, nullptr);
   }
 
-  // The root list's offset set once a frame along a coast from 2,000 points a second, slowing
-  // as a flicked list does, for a second.
+  // The root list flicked upwards by the pointer (moves every 8 ms, 2,000 points a second),
+  // then a second of its own coast.
   Tally listCoast() {
     auto& table = std::static_pointer_cast<bench::RowsScreen>(stack_->viewControllers().front())->table();
-    return repeated([&] {
+    const kit::Point middle = table.convertPointToView({table.bounds().midX(), table.bounds().midY()}, nullptr);
+    const auto reset = [&] {
+      table.stopMotion();
       table.setContentOffset({0, 0});
+    };
+    return repeated([&] {
+      reset();
       settle();
-      std::size_t stepped = 0;
-      double steppedAt = -1;
-      return measure(1.0, [&](double gone) {
-        // Once a frame, as a display link would.
-        if (host_->framesDrawn() == stepped && gone - steppedAt < kit::FramePacer::kInterval) return;
-        stepped = host_->framesDrawn();
-        steppedAt = gone;
-        constexpr double kSpeed = 2000;
-        constexpr double kRate = 0.998;  // per millisecond
-        const double k = 1000 * std::log(kRate);
-        table.setContentOffset({0, kSpeed * (std::pow(kRate, 1000 * gone) - 1) / k});
-      });
-    }, [&] { table.setContentOffset({0, 0}); });
+      pushPointer(SDL_MOUSEBUTTONDOWN, middle);
+      for (int move = 1; move <= 4; ++move) {
+        pushPointer(SDL_MOUSEMOTION, {middle.x, middle.y - 16.0 * move});
+        measure(0.008, nullptr);
+      }
+      pushPointer(SDL_MOUSEBUTTONUP, {middle.x, middle.y - 64});
+      return measure(1.0, nullptr);
+    }, reset);
   }
 
   // A flick of the middle wheel upwards (moves every 8 ms, 1,500 points a second), then the

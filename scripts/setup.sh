@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config lld
+  clang libclang-rt-dev  # the sanitized test build and its sanitizer runtimes
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
   libqrencode-dev libzxing-dev libjpeg-dev libpng-dev

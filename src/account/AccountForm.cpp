@@ -61,7 +61,9 @@ void AccountForm::placeTwoRowPanel(const std::shared_ptr<kit::View>& page, const
   });
   const std::pair<std::shared_ptr<kit::ImageView>, std::shared_ptr<kit::TextField>> iconRows[] = {
       {rows.firstIcon, rows.firstField}, {rows.secondIcon, rows.secondField}};
-  for (const auto& [icon, field] : iconRows) {
+  for (const auto& iconRow : iconRows) {
+    const auto& icon = iconRow.first;
+    const auto& field = iconRow.second;
     icon->makeConstraints([&](kit::ConstraintMaker& make) {
       make.left().equalTo(panel).offset(15);
       make.centerY().equalTo(field);

@@ -287,7 +287,9 @@ void comfirmOrderViewController::layoutPageSubviews() {
       {orderGoodsView(), kStripHeight}, {bookingGoodsView(), kStripHeight}, {shippingView(), 50},
       {remarkView(), 50},               {totalView(), 80},
   };
-  for (const auto& [block, height] : blocks) {
+  for (const auto& blockAndHeight : blocks) {
+    const auto& block = blockAndHeight.first;
+    const double height = blockAndHeight.second;
     block->makeConstraints([&](kit::ConstraintMaker& make) {
       make.left().right().equalTo(container);
       make.top().equalTo(above->bottomAnchor()).offset(kConfirmGap);

@@ -147,7 +147,7 @@ TEST_F(InvitationCodeVCTest, ANewCodeNeedsALevelAndABrandAndReloadsTheCards) {
   EXPECT_EQ(screen->selectedType(), "all");
 
   reply("POST", "inviteCode", {{"done", true}, {"result", code("INV-009", "一级代理")}});
-  reply("GET", "inviteCodeList", {{"done", true}, {"result", {code("INV-009", "一级代理")}}});
+  reply("GET", "inviteCodeList", {{"done", true}, {"result", kit::Json::array({code("INV-009", "一级代理")})}});
   EXPECT_EQ(noticeAfterGet(), "-");
   auto sent = requestsTo("inviteCode");
   ASSERT_EQ(sent.size(), 1u);
@@ -162,7 +162,7 @@ TEST_F(InvitationCodeVCTest, ANewCodeNeedsALevelAndABrandAndReloadsTheCards) {
 }
 
 TEST_F(InvitationCodeVCTest, ARefusedNewCodeShowsTheServersWordsAndKeepsTheCards) {
-  auto screen = openWith(kLevels, {{"done", true}, {"result", {code("INV-001", "一级代理")}}});
+  auto screen = openWith(kLevels, {{"done", true}, {"result", kit::Json::array({code("INV-001", "一级代理")})}});
   choose(header()->levelTextField(), "一级代理");
   choose(header()->brandTextField(), "全部");
   reply("POST", "inviteCode", {{"done", false}, {"error", {{"message", "今日已达上限"}}}});

@@ -45,7 +45,7 @@ class MyRankViewControllerTest : public AccountScreenTest {
 };
 
 TEST_F(MyRankViewControllerTest, LoadShowsTheCurrentLevelAndTheFirstLevelWithItsConditions) {
-  auto screen = openWith(gradeInfo(true, {level(3, "总代理", 1, {condition("进货满一万", true), condition("推荐三人", false)})}));
+  auto screen = openWith(gradeInfo(true, kit::Json::array({level(3, "总代理", 1, {condition("进货满一万", true), condition("推荐三人", false)})})));
   EXPECT_EQ(screen->currenNameButton()->currentTitle(), "一级代理");
   EXPECT_EQ(screen->rankLevelLabel()->text(), "总代理");
   EXPECT_EQ(screen->levelId(), "3");
@@ -81,7 +81,7 @@ TEST_F(MyRankViewControllerTest, ApplyingSendsTheLevelWhenTheDataIsCompleteAndOp
   for (const auto& c : cases) {
     SCOPED_TRACE(c.isFull.dump() + " " + c.number.dump());
     server_.clearRequests();
-    auto screen = openWith(gradeInfo(c.isFull, {level(c.number, "总代理", c.canUpgrade, kit::Json::array())}));
+    auto screen = openWith(gradeInfo(c.isFull, kit::Json::array({level(c.number, "总代理", c.canUpgrade, kit::Json::array())})));
     reply("POST", "changeGrade/upgrade", {{"done", true}});
     ASSERT_TRUE(driver_.tap("申请调级"));
     settle();
@@ -103,7 +103,7 @@ TEST_F(MyRankViewControllerTest, ApplyingSendsTheLevelWhenTheDataIsCompleteAndOp
 }
 
 TEST_F(MyRankViewControllerTest, TheSheetIndexPicksTheLevelBeforeItAndCancelChangesNothing) {
-  auto screen = openWith(gradeInfo(true, {level(3, "总代理", 1, {condition("甲", true)}),
+  auto screen = openWith(gradeInfo(true, {level(3, "总代理", 1, kit::Json::array({condition("甲", true)})),
                                           level(4, "特约", 0, {condition("乙", false), condition("丙", true)})}));
   openSheet();
   auto sheet = driver_.alert();
@@ -156,7 +156,7 @@ TEST_F(MyRankViewControllerTest, ARefusedLoadShowsTheTextUnderMsgsAndARefusedApp
   EXPECT_EQ(screen->currenNameButton()->currentTitle(), "总代理");
 
   driver_.advance(3);
-  openWith(gradeInfo(true, {level(3, "总代理", 1, kit::Json::array())}));
+  openWith(gradeInfo(true, kit::Json::array({level(3, "总代理", 1, kit::Json::array())})));
   reply("POST", "changeGrade/upgrade", {{"done", false}, {"error", {{"message", "名额已满"}}}});
   driver_.tap("申请调级");
   settle();

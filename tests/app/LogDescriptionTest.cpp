@@ -28,7 +28,7 @@ TEST(LogDescriptionTest, ArrayOneElementPerLineWithoutTrailingComma) {
       {kit::Json::array(), "(\n)\n"},
       {{"云集"}, "(\n\t云集\n)\n"},
       {{1, "a,b"}, "(\n\t1,\n\ta,b\n)\n"},
-      {{kit::Json{{"k", "v"}}}, "(\n\t{\n\tk = v\n}\n)\n"},
+      {kit::Json::array({kit::Json{{"k", "v"}}}), "(\n\t{\n\tk = v\n}\n)\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(ext::array::descriptionWithLocale(c.array), c.text);
 }

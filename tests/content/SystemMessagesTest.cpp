@@ -116,7 +116,7 @@ TEST_F(SystemMessagesTest, OnlyAnOkConfirmationMarksTheMessageRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply.dump());
-    reply("GET", "message", page({message(7, "unread")}));
+    reply("GET", "message", page(kit::Json::array({message(7, "unread")})));
     reply("POST", "message/read", c.reply);
     auto screen = open<SystemMessageListVC>();
     ASSERT_TRUE(driver_.tap(row(*screen, 0)));
@@ -135,7 +135,7 @@ TEST_F(SystemMessagesTest, AConfirmationArrivingAfterAReloadMarksTheMessageWithI
   ASSERT_TRUE(driver_.tap(row(*screen, 1)));
   ASSERT_TRUE(driver_.tapBack());
   server_.handle("GET", apiPrefix_ + "message", [](const TestServer::Request&) {
-    return answer(page({message(8, "unread")}));
+    return answer(page(kit::Json::array({message(8, "unread")})));
   });
   pullDown(screen->messageTableView());
   ASSERT_EQ(screen->messageList().size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(SystemMessagesTest, AConfirmationArrivingAfterAReloadMarksTheMessageWithI
 }
 
 TEST_F(SystemMessagesTest, AFailedReadLeavesTheMessageUnread) {
-  reply("GET", "message", page({message(7, "unread")}));
+  reply("GET", "message", page(kit::Json::array({message(7, "unread")})));
   reply("POST", "message/read", failing());
   auto screen = open<SystemMessageListVC>();
   ASSERT_TRUE(driver_.tap(row(*screen, 0)));

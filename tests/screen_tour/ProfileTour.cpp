@@ -29,7 +29,7 @@ TEST_F(ProfileTour, TheProfileTabAndItsMenu) {
   startGroup("6-profile");
   const long long lina = SampleSeed::kMainAgent;
   // Her audit data is awaited: the menu offers it once the profile tab has copied that.
-  sample().inspect([lina](SampleState& state) { state.agent(lina)->auditStatus = 1; });
+  sample().inspect([&](SampleState& state) { state.agent(lina)->auditStatus = 1; });
   logIn(lina);
   showTabRoot<MineViewController>(kProfileTab);
   showTabRoot<HomeViewController>(kHomeTab);
@@ -55,7 +55,7 @@ TEST_F(ProfileTour, TheProfileTabAndItsMenu) {
   openProfileRow("我的调级");
   capture<MyRankViewController>();
   // A level change she applied for earlier, while it runs.
-  sample().inspect([lina](SampleState& state) { state.agent(lina)->pendingLevel = 1; });
+  sample().inspect([&](SampleState& state) { state.agent(lina)->pendingLevel = 1; });
   openProfileRow("我的调级");
   capture<RankingViewController>();
 

@@ -44,9 +44,10 @@ class ScreenTour : public ShoppingJourneyTest {
   void captureAsIs(const std::string& state = "") {
     driver_.pump();
     kit::ScreenTransitions::shared().finishAll();
-    auto shown = driver_.topScreen();
+    const auto shown = driver_.topScreen();
+    const kit::ViewController* shownScreen = shown.get();
     EXPECT_TRUE(driver_.topScreenAs<Screen>())
-        << screenName(typeid(Screen)) << " is not shown but " << (shown ? screenName(typeid(*shown)) : "nothing");
+        << screenName(typeid(Screen)) << " is not shown but " << (shownScreen ? screenName(typeid(*shownScreen)) : "nothing");
     if (driver_.topScreenAs<Screen>()) draw(screenName(typeid(Screen)), state);
   }
 

@@ -31,7 +31,7 @@ class RebateViewControllerTest : public TeamScreenTest {
       const std::string key = queryOf(request, "type") + "-" + queryOf(request, "month") + "-" + queryOf(request, "page");
       if (key == failing_) return failing();
       if (key == refused_) return TestServer::Reply{200, "application/json", refused("没有记录").dump()};
-      return TestServer::Reply{200, "application/json", page({rebate(25, key, false)}).dump()}.heldIf(key == slow_);
+      return TestServer::Reply{200, "application/json", page(kit::Json::array({rebate(25, key, false)})).dump()}.heldIf(key == slow_);
     });
   }
 
@@ -128,7 +128,7 @@ TEST_F(RebateViewControllerTest, TheIdIsSentAsAWholeNumber) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id.dump());
     server_.clearRequests();
-    reply("GET", "user/getRebateList", page({rebate(c.id, "A", false)}));
+    reply("GET", "user/getRebateList", page(kit::Json::array({rebate(c.id, "A", false)})));
     auto screen = open<RebateViewController>();
     ASSERT_TRUE(driver_.tap(row(*screen, 0)->rebateButton()));
     settle();

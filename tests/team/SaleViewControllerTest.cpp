@@ -86,7 +86,7 @@ class SaleViewControllerTest : public TeamScreenTest {
       const std::string key = queryOf(request, "month") + "/" + queryOf(request, "page");
       if (key == failingLog_) return failing();
       if (key == refusedLog_) return TestServer::Reply{200, "application/json", refused("没有记录").dump()};
-      return TestServer::Reply{200, "application/json", page({saleLog(key, "5")}).dump()}.heldIf(key == slowLog_);
+      return TestServer::Reply{200, "application/json", page(kit::Json::array({saleLog(key, "5")})).dump()}.heldIf(key == slowLog_);
     });
   }
 
@@ -172,7 +172,7 @@ TEST_F(SaleViewControllerTest, ASecondTapWhileASaleIsOnItsWaySendsNothing) {
 TEST_F(SaleViewControllerTest, ATapOfARowWhoseGoodsMovedAfterAReloadDoesNothing) {
   auto screen = openSale();
   auto row = goodsRow(*screen, "丙");
-  reply("GET", "retailLog/getGoodsList", done({saleGoods(12, "甲")}));
+  reply("GET", "retailLog/getGoodsList", done(kit::Json::array({saleGoods(12, "甲")})));
   kit::RefreshHeader::of(*screen->goodsTableView())->beginRefreshing();
   settle();
   screen->editQuantity(SaleGoodsModel{"20", "", "丙", 0}, true, *row, 2);

@@ -107,8 +107,8 @@ TEST_F(SubordinateScreensTest, TheHubSaysNothingWhenRefusedOrFailedAndItsRowsOpe
 // The server's names run crosswise: the direct list is its parentUserList, and the other
 // purchasing subordinates' count comes from its stockUserCount.
 TEST_F(SubordinateScreensTest, EachListAsksItsOwnPathAndShowsNameAndLevel) {
-  reply("GET", "user/parentUserListForPage", directPage({subordinate("A", "B")}));
-  reply("GET", "user/stockUserListForPage", otherPage({subordinate("C", "D")}));
+  reply("GET", "user/parentUserListForPage", directPage(kit::Json::array({subordinate("A", "B")})));
+  reply("GET", "user/stockUserListForPage", otherPage(kit::Json::array({subordinate("C", "D")})));
 
   auto direct = open<InviteSubordinateVC>();
   EXPECT_EQ(direct->title(), "我的直属下级");
@@ -128,7 +128,7 @@ TEST_F(SubordinateScreensTest, EachListAsksItsOwnPathAndShowsNameAndLevel) {
 }
 
 TEST_F(SubordinateScreensTest, ARefusedPageOneEmptiesTheListSilentlyAndALaterOneAddsNothing) {
-  reply("GET", "user/parentUserListForPage", directPage({subordinate("A", "B")}));
+  reply("GET", "user/parentUserListForPage", directPage(kit::Json::array({subordinate("A", "B")})));
   auto direct = open<InviteSubordinateVC>();
   auto footer = kit::RefreshFooter::of(*direct->subordinateTableView());
   reply("GET", "user/parentUserListForPage", refused("没有了"));
@@ -154,7 +154,7 @@ TEST_F(SubordinateScreensTest, ARefusedPageOneEmptiesTheListSilentlyAndALaterOne
 }
 
 TEST_F(SubordinateScreensTest, ARowTapHandsTheListsTitleAndItsRecordToTheDetail) {
-  reply("GET", "user/stockUserListForPage", otherPage({subordinate("C", "D")}));
+  reply("GET", "user/stockUserListForPage", otherPage(kit::Json::array({subordinate("C", "D")})));
   open<DistributionSubordinateVC>();
   ASSERT_TRUE(driver_.tap("C (D)"));
   auto detail = driver_.topScreenAs<SubordinateDetailVC>();
@@ -164,7 +164,7 @@ TEST_F(SubordinateScreensTest, ARowTapHandsTheListsTitleAndItsRecordToTheDetail)
   EXPECT_EQ(detail->model1()->cidName, "C");
   EXPECT_FALSE(detail->model2());
 
-  reply("GET", "user/parentUserListForPage", directPage({subordinate("A", "B")}));
+  reply("GET", "user/parentUserListForPage", directPage(kit::Json::array({subordinate("A", "B")})));
   open<InviteSubordinateVC>();
   ASSERT_TRUE(driver_.tap("A (B)"));
   detail = driver_.topScreenAs<SubordinateDetailVC>();

@@ -73,6 +73,25 @@ bool DesktopHost::open(std::string& problem) {
 bool DesktopHost::turn(double maxWaitSeconds) {
   if (closed_ || !nativeWindow_) return false;
   bool busy = false;
+  if (!readInput(busy)) return false;
+  RunLoop::main().runOnce(busy ? 0 : pacer_.waitBefore(Clock::now(), maxWaitSeconds));
+  double now = Clock::now();
+  if (!pacer_.due(now)) return true;
+  // Input that came while the loop waited shows in this frame rather than the next; left
+  // for the next turn, a frame would find nothing changed and lose the beat.
+  bool late = false;
+  if (!readInput(late)) return false;
+  if (late) {
+    RunLoop::main().runOnce(0);
+    now = Clock::now();
+  }
+  const bool draw = gate_.shouldDraw(renderer_, *window_, now);
+  if (draw) present(now);
+  pacer_.looked(now, draw);
+  return true;
+}
+
+bool DesktopHost::readInput(bool& applied) {
   LanzhiWindowEvent next{};
   while (functions_->nextEvent(nativeWindow_, renderer_.scale(), &next)) {
     const HostEvent event = hostEventOf(next);
@@ -81,14 +100,8 @@ bool DesktopHost::turn(double maxWaitSeconds) {
       return false;
     }
     if (event.kind == HostEvent::Kind::Exposed) gate_.invalidate();
-    busy = input_.apply(event) || busy;
+    applied = input_.apply(event) || applied;
   }
-  RunLoop::main().runOnce(busy ? 0 : pacer_.waitBefore(Clock::now(), maxWaitSeconds));
-  const double now = Clock::now();
-  if (!pacer_.due(now)) return true;
-  const bool draw = gate_.shouldDraw(renderer_, *window_, now);
-  if (draw) present(now);
-  pacer_.looked(now, draw);
   return true;
 }
 

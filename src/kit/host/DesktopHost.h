@@ -43,7 +43,8 @@ class DesktopHost {
   bool open(std::string& problem);
   bool isOpen() const { return nativeWindow_ != nullptr; }
   // One turn: the waiting input, the run loop (waiting until the next frame is due while
-  // frames flow, at most `maxWaitSeconds`), then a frame if one is due and anything changed.
+  // frames flow, at most `maxWaitSeconds`), then, if a frame is due, what input came during
+  // the wait and the frame if anything changed.
   // Answers false once the desktop window was closed.
   bool turn(double maxWaitSeconds = 1.0 / 60);
   // Turns until the window closes or `stop` answers true.
@@ -53,6 +54,8 @@ class DesktopHost {
   InputTranslator& input() { return input_; }
 
  private:
+  // Applies the window's waiting events; false once the window was closed.
+  bool readInput(bool& applied);
   void present(double now);
 
   std::shared_ptr<Window> window_;

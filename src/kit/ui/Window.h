@@ -43,6 +43,7 @@ class Window : public View {
   Rect keyboardFrame() const;
   // Resigns the first responder; `force` overrides a refusal.
   bool resignFirstResponder(bool force);
+  using View::resignFirstResponder;
   bool isForcingResign() const { return forcingResign_; }
 
   // --- Touches. A tap at a point of the window, as a finger makes it: the deepest view

@@ -2,6 +2,7 @@
 // module on SDL's dummy video driver (no display needed): a click taps, typing types, frames
 // only when needed.
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/SharedLibrary.h"
 #include "kit/host/DesktopHost.h"
 #include "kit/host/FramePacer.h"
@@ -198,6 +199,22 @@ TEST_F(DesktopHostTest, AClickInTheWindowTapsTheButtonUnderItAndTypingFillsTheFi
   ASSERT_TRUE(host_->turn(0));
   EXPECT_TRUE(field_->isFirstResponder());
   EXPECT_EQ(field_->text(), "13");
+}
+
+TEST_F(DesktopHostTest, InputThatComesWhileTheHostWaitsShowsInTheFrameThatEndsTheWait) {
+  push(mouseButton(SDL_MOUSEBUTTONDOWN, 200, 440));
+  push(mouseButton(SDL_MOUSEBUTTONUP, 200, 440));
+  push(text("13"));
+  ASSERT_TRUE(host_->turn(0));
+  ASSERT_EQ(field_->text(), "13");
+  const std::size_t framesBefore = host_->framesDrawn();
+
+  driver_.advance(FramePacer::kInterval);
+  // Typed while the run loop waits for the next frame.
+  RunLoop::main().post([this] { push(text("8")); });
+  ASSERT_TRUE(host_->turn(0));
+  EXPECT_EQ(field_->text(), "138");
+  EXPECT_EQ(host_->framesDrawn(), framesBefore + 1) << "drawn in the frame that was due";
 }
 
 TEST_F(DesktopHostTest, FramesAreDrawnOnlyWhenWhatShowsChangesOrMovesOnTheFrameBeat) {

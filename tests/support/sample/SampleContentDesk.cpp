@@ -4,7 +4,6 @@
 #include "kit/foundation/Text.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace lz::test {
 
@@ -67,7 +66,7 @@ kit::Json contentArticles(Exchange& exchange) {
             {"created_at", at},
             {"updated_at", at}};
   };
-  return Exchange::done(SampleViews::pageOf(state.articles | std::views::reverse, *page, keep, row));
+  return Exchange::done(SampleViews::pageOf(SampleViews::newestFirst(state.articles), *page, keep, row));
 }
 
 kit::Json contentVideoRow(SampleState& state, const SampleVideo& video, long long agentId) {
@@ -143,7 +142,7 @@ kit::Json contentMessages(Exchange& exchange) {
   const auto page = exchange.page();
   if (!page) return Exchange::refused(Exchange::kBadPage);
   const auto row = [&](std::size_t at) { return contentMessageRow(state, state.messages[at]); };
-  return Exchange::done(SampleViews::pageOf(state.messagesOf(exchange.me().id) | std::views::reverse, *page, row));
+  return Exchange::done(SampleViews::pageOf(SampleViews::newestFirst(state.messagesOf(exchange.me().id)), *page, row));
 }
 
 SampleMessage* contentMessage(Exchange& exchange) {

@@ -4,7 +4,6 @@
 #include "SampleViews.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace lz::test {
 
@@ -19,7 +18,7 @@ kit::Json orderList(Exchange& exchange, bool child) {
   const auto page = exchange.page();
   if (!page) return Exchange::refused(Exchange::kBadPage);
   const std::string status = exchange.value("status");
-  const auto newestFirst = state.ordersOf(exchange.me().id, child) | std::views::reverse;
+  const auto newestFirst = SampleViews::newestFirst(state.ordersOf(exchange.me().id, child));
   const auto row = [&](std::size_t at) { return SampleViews::order(state, state.orders[at]); };
   if (status.empty()) return Exchange::done(SampleViews::pageOf(newestFirst, *page, row));
   const SampleState::OrderFilter matches = SampleState::orderFilter(status);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <ranges>
 #include <sstream>
 
 namespace lz::test {
@@ -203,7 +202,7 @@ kit::Json teamRebates(Exchange& exchange) {
             {"finish_time", SampleState::timeText(rebate.finishedAt)},
             {"is_rebate", rebate.paid ? 1 : 0}};
   };
-  return Exchange::done(SampleViews::pageOf(state.rebatesOf(exchange.me().id) | std::views::reverse, *page, keep, row));
+  return Exchange::done(SampleViews::pageOf(SampleViews::newestFirst(state.rebatesOf(exchange.me().id)), *page, keep, row));
 }
 
 kit::Json teamPayRebate(Exchange& exchange) {
@@ -332,7 +331,7 @@ kit::Json teamSaleLog(Exchange& exchange) {
             {"created_at", SampleState::timeText(sale.createdAt)}};
   };
   return Exchange::done(
-      SampleViews::pageOf(state.salesOf(exchange.me().id, exchange.value("month")) | std::views::reverse, *page, row));
+      SampleViews::pageOf(SampleViews::newestFirst(state.salesOf(exchange.me().id, exchange.value("month"))), *page, row));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "SampleState.h"
 #include "kit/foundation/Json.h"
 
-#include <ranges>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,11 +31,29 @@ class SampleViews {
   static kit::Json goodsRow(const SampleState& state, const SampleGoods& goods, int level);
   static kit::Json inviteCode(SampleState& state, const SampleInviteCode& code);
 
+  // A list read from its end, newest first: what list replies show (a view, not a copy).
+  template <class Item>
+  class NewestFirst {
+   public:
+    explicit NewestFirst(const std::vector<Item>& items) : items_(items) {}
+    std::size_t size() const { return items_.size(); }
+    const Item& operator[](std::size_t at) const { return items_[items_.size() - 1 - at]; }
+    auto begin() const { return items_.rbegin(); }
+    auto end() const { return items_.rend(); }
+
+   private:
+    const std::vector<Item>& items_;
+  };
+  template <class Item>
+  static NewestFirst<Item> newestFirst(const std::vector<Item>& items) {
+    return NewestFirst<Item>(items);
+  }
+
   // Page `page` (from 1) of the list `items` under "data", each drawn by `row`, with the paging
   // figures beside it; only the page's items are drawn.
   template <class Items, class Row>
   static kit::Json pageOf(const Items& items, long long page, Row&& row) {
-    const long long total = static_cast<long long>(std::ranges::size(items));
+    const long long total = static_cast<long long>(items.size());
     const long long first = (page - 1) * kPageSize;
     std::vector<kit::Json> rows;
     for (long long i = first; i >= 0 && i < total && i < first + kPageSize; ++i) rows.push_back(row(items[i]));

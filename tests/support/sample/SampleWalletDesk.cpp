@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <ranges>
 
 namespace lz::test {
 
@@ -67,7 +66,7 @@ kit::Json walletBalanceLog(Exchange& exchange) {
             {"balance", SampleMoney::text(entry.balanceAfter)},
             {"created_at", SampleState::timeText(entry.createdAt)}};
   };
-  const auto newestFirst = state.entriesOf(exchange.me().id, exchange.value("month")) | std::views::reverse;
+  const auto newestFirst = SampleViews::newestFirst(state.entriesOf(exchange.me().id, exchange.value("month")));
   if (kind != "1" && kind != "2") return Exchange::done(SampleViews::pageOf(newestFirst, *page, row));
   return Exchange::done(SampleViews::pageOf(newestFirst, *page, keep, row));
 }
