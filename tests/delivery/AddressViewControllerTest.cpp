@@ -11,6 +11,13 @@
 namespace lz::test {
 namespace {
 
+// "<prefix><number>", built by appending (GCC 12 at -O3 reads `"text" + std::to_string(n)` as an
+// overlapping copy).
+std::string numbered(const char* prefix, std::size_t number) {
+  std::string text = prefix;
+  return text.append(std::to_string(number));
+}
+
 // Takes the addresses picked from the list, as order confirmation does.
 class AddressChooser : public SelectAddressDelegate {
  public:
@@ -47,7 +54,7 @@ TEST_F(AddressViewControllerTest, RowsShowTheAddressesAndTintTheDefaults) {
   const bool tinted[] = {true, true, false, false, false, true, true};
   kit::Json addresses = kit::Json::array();
   for (std::size_t i = 0; i < std::size(flags); ++i) {
-    addresses.push_back(address("a" + std::to_string(i), "收货人" + std::to_string(i), flags[i]));
+    addresses.push_back(address(numbered("a", i), numbered("收货人", i), flags[i]));
   }
   replyAddresses(addresses);
   auto list = open<AddressViewController>();

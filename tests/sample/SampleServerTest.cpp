@@ -67,7 +67,7 @@ class SampleServerTest : public ApiTest {
   std::string cartIds() {
     return state([](SampleState& s) {
       std::string ids;
-      for (const auto& line : s.cartLines) ids += (ids.empty() ? "" : ",") + std::to_string(line.id);
+      for (const auto& line : s.cartLines) ids.append(ids.empty() ? "" : ",").append(std::to_string(line.id));
       return ids;
     });
   }

@@ -16,7 +16,9 @@ class ThumbnailLoaderTest : public ::testing::Test {
   std::vector<std::string> put(int count) {
     std::vector<std::string> paths;
     for (int i = 0; i < count; ++i) {
-      paths.push_back(folder_.putPng("p" + std::to_string(i) + ".png", *lz::test::gradient(20 + i, 20)));
+      std::string name = "p";
+      name.append(std::to_string(i)).append(".png");
+      paths.push_back(folder_.putPng(name, *lz::test::gradient(20 + i, 20)));
     }
     return paths;
   }
