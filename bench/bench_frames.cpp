@@ -191,7 +191,7 @@ class FramesBench {
         const Mouse mouse([](double gone) {
           const double phase = std::fmod(gone * 2, 1.0);  // there and back each half second
           const double across = phase < 0.5 ? phase * 2 : 2 - phase * 2;
-          return kit::Point(25 + 280 * across, 300);
+          return kit::Point{25 + 280 * across, 300};
         });
         tally = measure(1.0, nullptr);
       }
