@@ -1,5 +1,6 @@
 #include "kit/render/ImagePainter.h"
 
+#include "kit/media/ImageScaling.h"
 #include "kit/render/TextPainter.h"
 
 #include <cairo.h>
@@ -236,7 +237,7 @@ Rect ImagePainter::fittedRect(Size image, Rect b, ContentMode mode) {
     case ContentMode::ScaleToFill:
     case ContentMode::Redraw: return b;
     case ContentMode::ScaleAspectFit:
-      return empty ? b : scaled(std::min(b.width() / image.width, b.height() / image.height));
+      return empty ? b : ImageScaling::fitted(image, b);
     case ContentMode::ScaleAspectFill:
       return empty ? b : scaled(std::max(b.width() / image.width, b.height() / image.height));
     case ContentMode::Center: return placed(midX, midY);
