@@ -3,6 +3,9 @@
 // push, pop and scroll.
 #include "kit/media/Image.h"
 #include "kit/ui/IndexPath.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/TabBarItem.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/TableView.h"
@@ -41,5 +44,17 @@ class RowsScreen : public kit::ViewController, public kit::TableViewDataSource {
  private:
   std::shared_ptr<kit::TableView> table_;
 };
+
+// Two tabs: a stack of rows titled "订单", and "我的" with a badge of 5.
+inline std::shared_ptr<kit::TabBarController> busyTabs() {
+  auto tabs = std::make_shared<kit::TabBarController>();
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<RowsScreen>());
+  stack->tabBarItem()->setTitle("订单");
+  auto other = std::make_shared<kit::ViewController>();
+  other->tabBarItem()->setTitle("我的");
+  other->tabBarItem()->setBadgeValue("5");
+  tabs->setViewControllers({stack, other});
+  return tabs;
+}
 
 }  // namespace bench

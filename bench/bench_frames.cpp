@@ -14,18 +14,12 @@
 #include "RowsScreen.h"
 #include "kit/foundation/Clock.h"
 #include "kit/host/DesktopHost.h"
-#include "kit/media/Image.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/PickerViewDataSource.h"
 #include "kit/ui/PickerViewDelegate.h"
 #include "kit/ui/ScreenTransition.h"
 #include "kit/ui/TabBarController.h"
-#include "kit/ui/TabBarItem.h"
-#include "kit/ui/TableView.h"
-#include "kit/ui/TableViewCell.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "support/ScreenDriver.h"
@@ -130,13 +124,8 @@ struct Tally {
 class FramesBench {
  public:
   FramesBench() {
-    tabs_ = std::make_shared<kit::TabBarController>();
-    stack_ = std::make_shared<kit::NavigationController>(std::make_shared<bench::RowsScreen>());
-    stack_->tabBarItem()->setTitle("订单");
-    auto other = std::make_shared<kit::ViewController>();
-    other->tabBarItem()->setTitle("我的");
-    other->tabBarItem()->setBadgeValue("5");
-    tabs_->setViewControllers({stack_, other});
+    tabs_ = bench::busyTabs();
+    stack_ = std::static_pointer_cast<kit::NavigationController>(tabs_->viewControllers().front());
     driver_.show(tabs_);
     kit::Clock::useReal();
     host_ = std::make_unique<kit::DesktopHost>(std::static_pointer_cast<kit::Window>(driver_.window().shared_from_this()),

@@ -91,16 +91,7 @@ void homeTab(test::ScreenDriver& driver) {
 }
 
 
-void busyList(test::ScreenDriver& driver) {
-  auto tabs = std::make_shared<kit::TabBarController>();
-  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<bench::RowsScreen>());
-  stack->tabBarItem()->setTitle("订单");
-  auto other = std::make_shared<kit::ViewController>();
-  other->tabBarItem()->setTitle("我的");
-  other->tabBarItem()->setBadgeValue("5");
-  tabs->setViewControllers({stack, other});
-  driver.show(tabs);
-}
+void busyList(test::ScreenDriver& driver) { driver.show(bench::busyTabs()); }
 
 void drawFrames(benchmark::State& state, const ShowScreen& show) {
   test::ScreenDriver driver;

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace lz {
 
@@ -19,13 +20,15 @@ namespace {
 constexpr double kWindowMargin = 0.04;
 constexpr std::uint8_t kDarkRoom = 0x33;
 
-const char* problemText(kit::PictureFile::Problem problem) {
+std::string problemText(kit::PictureFile::Problem problem) {
   switch (problem) {
     case kit::PictureFile::Problem::None: return "";
     case kit::PictureFile::Problem::Unreadable: return "it cannot be read";
     case kit::PictureFile::Problem::NotAPicture: return "it is not a PNG or JPEG picture";
-    case kit::PictureFile::Problem::TooManyBytes: return "it is larger than 40 MB";
-    case kit::PictureFile::Problem::TooManyPixels: return "it is larger than 8000 x 8000 pixels";
+    case kit::PictureFile::Problem::TooManyBytes:
+      return kit::format("it is larger than %d MB", kit::PictureFile::kMaxMegabytes);
+    case kit::PictureFile::Problem::TooManyPixels:
+      return kit::format("it is larger than %d x %d pixels", kit::PictureFile::kMaxSide, kit::PictureFile::kMaxSide);
     case kit::PictureFile::Problem::Broken: return "it is damaged";
   }
   return "";
@@ -40,7 +43,7 @@ std::string DesktopMedia::install(const AppSettings& settings) {
   const auto picture = kit::PictureFile::read(settings.cameraPicture());
   if (!picture.image) {
     return kit::format("the camera picture %s cannot be used (%s): the app has no camera",
-                       settings.cameraPicture().c_str(), problemText(picture.problem));
+                       settings.cameraPicture().c_str(), problemText(picture.problem).c_str());
   }
   auto camera = kit::CaptureDevice::create();
   camera->usePicture(cameraFrame(*picture.image));

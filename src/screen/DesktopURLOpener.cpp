@@ -4,7 +4,6 @@
 #include "screen/NoticeAlert.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 namespace lz {
@@ -12,14 +11,6 @@ namespace lz {
 namespace {
 
 using Outcome = kit::BrowserLauncher::Outcome;
-
-std::string schemeOf(const std::string& url) {
-  const std::size_t colon = url.find(':');
-  if (colon == std::string::npos) return {};
-  std::string scheme = url.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  return scheme;
-}
 
 bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
 
@@ -87,7 +78,7 @@ DesktopURLOpener::DesktopURLOpener(Launch launch, BrowserPresent browserPresent)
     : launch_(std::move(launch)), browserPresent_(std::move(browserPresent)) {}
 
 bool DesktopURLOpener::openURL(const std::string& url) {
-  if (!isWebScheme(schemeOf(url))) {
+  if (!isWebScheme(kit::text::schemeOf(url))) {
     const Notice notice = noticeFor(url);
     NoticeAlert::show(notice.message, notice.title);
     return false;
@@ -100,11 +91,11 @@ bool DesktopURLOpener::openURL(const std::string& url) {
 }
 
 bool DesktopURLOpener::canOpenURL(const std::string& url) const {
-  return isWebScheme(schemeOf(url)) && kit::BrowserLauncher::isOpenable(url) && browserPresent_();
+  return kit::BrowserLauncher::isOpenable(url) && browserPresent_();  // only http and https are openable
 }
 
 DesktopURLOpener::Notice DesktopURLOpener::noticeFor(const std::string& url) {
-  const std::string scheme = schemeOf(url);
+  const std::string scheme = kit::text::schemeOf(url);
   for (const auto& known : kSchemeNotices) {
     if (known.scheme == scheme) return known.notice(url);
   }

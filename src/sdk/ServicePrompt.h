@@ -22,6 +22,9 @@ struct ServicePrompt {
   kit::Color accent;         // the service's own colour, on the confirm button
 };
 
+// WeChat's green, on the pay and share sheets' confirm buttons.
+inline constexpr kit::Color kWeChatGreen = kit::Color::rgb(7, 193, 96);
+
 enum class ServiceAnswer { Confirmed, Cancelled, Failed };
 
 using ServiceAnswerCallback = std::function<void(ServiceAnswer)>;

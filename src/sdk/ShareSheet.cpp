@@ -6,8 +6,6 @@ namespace sdk {
 
 namespace {
 
-constexpr kit::Color kShareGreen = kit::Color::rgb(7, 193, 96);
-
 // Numbers sheets across resets, so an answer never reaches a later sheet.
 unsigned long long nextSheetNumber = 0;
 
@@ -49,7 +47,7 @@ ServicePrompt ShareSheet::promptFor(const Presentation& presentation) {
   prompt.detail = presentation.weChatSessionUrl;
   prompt.image = presentation.image;
   prompt.confirmTitle = "分享";
-  prompt.accent = kShareGreen;
+  prompt.accent = kWeChatGreen;
   return prompt;
 }
 

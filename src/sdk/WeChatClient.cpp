@@ -15,7 +15,6 @@
 namespace sdk {
 namespace {
 
-constexpr kit::Color kWeChatGreen = kit::Color::rgb(7, 193, 96);
 constexpr const char* kPayReturnPath = "://pay/?returnKey=&ret=";
 constexpr const char* kRetKey = "ret=";
 

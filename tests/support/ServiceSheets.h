@@ -30,12 +30,9 @@ inline std::vector<std::string> serviceSheetTexts(const ::test::ScreenDriver& dr
   if (!sheet) return {};
   std::vector<std::tuple<double, double, std::string>> placed;
   for (const auto& label : driver.findAll<kit::Label>()) {
-    for (auto at = std::static_pointer_cast<kit::View>(label); at; at = at->superview()) {
-      if (at != sheet->view()) continue;
-      const kit::Rect frame = label->convertRectToView(label->bounds(), nullptr);
-      placed.emplace_back(frame.minY(), frame.minX(), label->text());
-      break;
-    }
+    if (!label->isDescendantOfView(*sheet->view())) continue;
+    const kit::Rect frame = label->convertRectToView(label->bounds(), nullptr);
+    placed.emplace_back(frame.minY(), frame.minX(), label->text());
   }
   std::sort(placed.begin(), placed.end());
   std::vector<std::string> texts;
@@ -49,13 +46,10 @@ inline bool answerServiceSheet(::test::ScreenDriver& driver, const std::string& 
   auto sheet = shownServiceSheet(driver);
   if (!sheet) return false;
   for (const auto& button : driver.findAll<kit::Button>()) {
-    if (button->currentTitle() != title) continue;
-    for (auto at = std::static_pointer_cast<kit::View>(button); at; at = at->superview()) {
-      if (at != sheet->view()) continue;
-      const bool tapped = driver.tap(button);
-      driver.settleExchanges();
-      return tapped;
-    }
+    if (button->currentTitle() != title || !button->isDescendantOfView(*sheet->view())) continue;
+    const bool tapped = driver.tap(button);
+    driver.settleExchanges();
+    return tapped;
   }
   return false;
 }

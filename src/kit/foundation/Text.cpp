@@ -149,6 +149,11 @@ std::string toLowerAscii(std::string_view text) {
   return out;
 }
 
+std::string schemeOf(std::string_view url) {
+  const std::size_t colon = url.find(':');
+  return colon == std::string_view::npos ? std::string() : toLowerAscii(url.substr(0, colon));
+}
+
 std::string toUpperAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out) {

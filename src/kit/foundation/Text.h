@@ -28,6 +28,8 @@ int compareCaseInsensitive(std::string_view a, std::string_view b);
 bool equalsCaseInsensitive(std::string_view a, std::string_view b);
 std::string toLowerAscii(std::string_view text);
 std::string toUpperAscii(std::string_view text);
+// A URL's scheme, lower-cased: what comes before its first ':'; empty without one.
+std::string schemeOf(std::string_view url);
 // Ordering in which runs of digits compare by their numeric value ("k9" < "k10");
 // everything else compares byte by byte. Answers <0, 0 or >0.
 int compareNumeric(std::string_view a, std::string_view b);

@@ -158,11 +158,7 @@ void InputTranslator::pointerUp(Point point) {
       if (window && KeyboardStandIn::doneButtonFrame(*window).contains(point)) window->endEditing(false);
       break;
     case Gesture::None:
-      if (auto caught = caught_) {
-        // The touch that stops moving content taps nothing.
-        caught->settle();
-        break;
-      }
+      if (caught_) break;  // the touch that stops moving content taps nothing
       last_ = Gesture::Tap;
       if (window) window->sendTap(windowPoint(point));
       break;
@@ -190,6 +186,9 @@ void InputTranslator::pointerUp(Point point) {
     case Gesture::Tap:
     case Gesture::Typing: break;
   }
+  // Content the press stopped and did not drag goes back within its edges, whatever the press
+  // became.
+  if (caught_ && caught_ != dragging_.lock()) caught_->settle();
   gesture_ = Gesture::None;
   dragging_.reset();
   swiping_.reset();

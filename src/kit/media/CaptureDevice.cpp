@@ -45,16 +45,9 @@ void CaptureDevice::usePicture(ImagePtr picture, double interval) {
   std::weak_ptr<CaptureDevice> weakSelf = weak_from_this();
   pictureTimer_ = Timer::scheduled(interval, true, [weakSelf](Timer&) {
     auto self = weakSelf.lock();
-    // Reading a frame costs a code search: only while someone looks.
-    if (self && self->picture_ && self->hasRunningSession()) self->deliverFrame(*self->picture_);
+    // Reading a frame costs a code search: deliverFrame hands it only to running sessions.
+    if (self && self->picture_) self->deliverFrame(*self->picture_);
   });
-}
-
-bool CaptureDevice::hasRunningSession() const {
-  for (const auto& weak : sessions_) {
-    if (auto session = weak.lock(); session && session->isRunning()) return true;
-  }
-  return false;
 }
 
 void CaptureDevice::deliverFrame(const Image& frame) {

@@ -56,8 +56,6 @@ class CaptureDevice : public std::enable_shared_from_this<CaptureDevice> {
   void attach(const std::shared_ptr<CaptureSession>& session);
   void detach(const CaptureSession* session);
 
-  bool hasRunningSession() const;
-
   bool accessGranted_ = true;
   std::vector<std::weak_ptr<CaptureSession>> sessions_;
   ImagePtr picture_;

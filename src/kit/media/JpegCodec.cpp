@@ -114,21 +114,18 @@ int JpegCodec::libjpegQuality(double quality) {
   return static_cast<int>(std::clamp(scaled, 1L, 100L));
 }
 
-ImagePtr JpegCodec::decode(const std::uint8_t* data, std::size_t size) {
-  if (data == nullptr || !looksLikeJpeg(data, size)) return nullptr;
-  std::vector<std::uint8_t> pixels;
-  int width = 0;
-  int height = 0;
-  if (!readJpeg(data, size, pixels, width, height, 0)) return nullptr;
-  return std::make_shared<Image>(width, height, std::move(pixels));
-}
+ImagePtr JpegCodec::decode(const std::uint8_t* data, std::size_t size) { return decodeAtLeast(data, size, 0); }
 
 ImagePtr JpegCodec::decodeReduced(const std::uint8_t* data, std::size_t size, int atLeastSide) {
+  return decodeAtLeast(data, size, std::max(1, atLeastSide));
+}
+
+ImagePtr JpegCodec::decodeAtLeast(const std::uint8_t* data, std::size_t size, int atLeastSide) {
   if (data == nullptr || !looksLikeJpeg(data, size)) return nullptr;
   std::vector<std::uint8_t> pixels;
   int width = 0;
   int height = 0;
-  if (!readJpeg(data, size, pixels, width, height, std::max(1, atLeastSide))) return nullptr;
+  if (!readJpeg(data, size, pixels, width, height, atLeastSide)) return nullptr;
   return std::make_shared<Image>(width, height, std::move(pixels));
 }
 

@@ -29,6 +29,10 @@ class JpegCodec {
   static bool looksLikeJpeg(const std::uint8_t* data, std::size_t size);
 
   static constexpr std::size_t kMaxPixels = 64u * 1024u * 1024u;
+
+ private:
+  // Reduced while the shorter side keeps `atLeastSide` pixels; 0 for full size.
+  static ImagePtr decodeAtLeast(const std::uint8_t* data, std::size_t size, int atLeastSide);
 };
 
 }  // namespace kit

@@ -1,5 +1,6 @@
 #include "kit/media/PictureFile.h"
 
+#include "kit/foundation/Text.h"
 #include "kit/media/ImageScaling.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
@@ -9,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <vector>
 
@@ -98,8 +98,7 @@ std::optional<std::vector<std::uint8_t>> readBounded(const std::string& path, Pi
 bool PictureFile::hasPictureName(std::string_view name) {
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
-  std::string extension;
-  for (char c : name.substr(dot + 1)) extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string extension = text::toLowerAscii(name.substr(dot + 1));
   return extension == "png" || extension == "jpg" || extension == "jpeg";
 }
 

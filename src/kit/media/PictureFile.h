@@ -15,7 +15,8 @@ namespace kit {
 
 class PictureFile {
  public:
-  static constexpr std::uintmax_t kMaxBytes = 40u * 1024u * 1024u;
+  static constexpr int kMaxMegabytes = 40;
+  static constexpr std::uintmax_t kMaxBytes = std::uintmax_t{kMaxMegabytes} * 1024u * 1024u;
   static constexpr int kMaxSide = 8000;
 
   enum class Problem { None, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, Broken };

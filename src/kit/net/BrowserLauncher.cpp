@@ -1,5 +1,6 @@
 #include "kit/net/BrowserLauncher.h"
 
+#include "kit/foundation/Text.h"
 #include "kit/net/WebAddress.h"
 
 #include <fcntl.h>
@@ -23,12 +24,8 @@ bool isAddressCharacter(char c) {
   return kMarks.find(c) != std::string_view::npos;
 }
 
-bool startsWithNoCase(const std::string& text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text::equalsCaseInsensitive(text.substr(0, prefix.size()), prefix);
 }
 
 bool isExecutableFile(const std::string& path) {

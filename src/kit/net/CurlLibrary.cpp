@@ -59,7 +59,8 @@ CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, curl_off_t number) {
   }
 }
 
-// libcurl copies the texts it keeps and writes through no object pointer it is given.
+// libcurl takes every object as `void*`; the const only lets the texts it reads (and copies) be
+// passed without a cast. It may write through other objects (an error buffer, a callback's data).
 CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, const void* object) {
   if (!takesObject(option)) return CURLE_BAD_FUNCTION_ARGUMENT;
   return realEasySetopt()(easy, option, const_cast<void*>(object));

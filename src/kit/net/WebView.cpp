@@ -33,12 +33,6 @@ const std::set<std::string>& keptSchemes() {
   return kept;
 }
 
-std::string lowerScheme(const std::string& url) {
-  std::string scheme = url.substr(0, url.find(':'));
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  return scheme;
-}
-
 // Whether a picture at `url` may be fetched for the page from `pageUrl`: the same scheme,
 // host and port, under the transport rules.
 bool onPageHost(const std::string& url, const std::string& pageUrl) {
@@ -156,7 +150,7 @@ bool WebView::followLink(const std::string& href) {
 
 bool WebView::handsOut(const std::string& url) const {
   if (!hasScheme(url) || isWebAddress(url)) return false;
-  const std::string scheme = lowerScheme(url);
+  const std::string scheme = text::schemeOf(url);
   return !keptSchemes().contains(scheme) && !appSchemes_.contains(scheme);
 }
 

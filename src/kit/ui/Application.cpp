@@ -1,23 +1,15 @@
 #include "kit/ui/Application.h"
 
+#include "kit/foundation/Text.h"
 #include "kit/ui/Window.h"
 
-#include <algorithm>
-#include <cctype>
+#include <vector>
 
 namespace kit {
 
 namespace {
 
 std::map<std::string, bool> defaultSchemes() { return {{"http", true}, {"https", true}}; }
-
-std::string schemeOf(const std::string& url) {
-  auto colon = url.find(':');
-  if (colon == std::string::npos) return {};
-  std::string scheme = url.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  return scheme;
-}
 
 }  // namespace
 
@@ -55,14 +47,12 @@ bool Application::openURL(const std::string& url) {
 
 bool Application::canOpenURL(const std::string& url) const {
   if (opener_) return opener_->canOpenURL(url);
-  auto it = openableSchemes_.find(schemeOf(url));
+  auto it = openableSchemes_.find(text::schemeOf(url));
   return it != openableSchemes_.end() && it->second;
 }
 
 void Application::setCanOpenScheme(const std::string& scheme, bool canOpen) {
-  std::string lower = scheme;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  openableSchemes_[lower] = canOpen;
+  openableSchemes_[text::toLowerAscii(scheme)] = canOpen;
 }
 
 void Application::reset() {

@@ -215,7 +215,7 @@ std::string ImagePickerController::refusal(PictureFile::Problem problem, const s
   switch (problem) {
     case PictureFile::Problem::None: return "";
     case PictureFile::Problem::TooManyBytes:
-      return format("“%s”太大，无法打开：图片不能超过 40 MB", name.c_str());
+      return format("“%s”太大，无法打开：图片不能超过 %d MB", name.c_str(), PictureFile::kMaxMegabytes);
     case PictureFile::Problem::TooManyPixels:
       return format("“%s”太大，无法打开：图片不能超过 %s 像素", name.c_str(), describedSize().c_str());
     case PictureFile::Problem::Unreadable:

@@ -189,8 +189,6 @@ std::vector<TextSpan> TextMeasure::spans(const AttributedString& text, const Fon
     int y0 = 0;
     int y1 = 0;
     pango_layout_iter_get_line_yrange(iter, &y0, &y1);
-    PangoRectangle logical;
-    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
     const double baseline = static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
     for (int i = 0; i < count; ++i) {
       const double left = static_cast<double>(ranges[2 * i]) / PANGO_SCALE;

@@ -94,5 +94,26 @@ TEST_F(ListMotionTest, ADragThatCameToAStopBeforeTheReleaseDoesNotCoast) {
   EXPECT_DOUBLE_EQ(list_->contentOffset().y, 100);
 }
 
+// A press that catches a list springing back past its top and then drags across it (a gesture
+// the list does not take) leaves it to spring back into place on release.
+TEST_F(ListMotionTest, AListCaughtPastItsEdgeGoesBackWhateverThePressBecomes) {
+  input_.apply(pointer(HostEvent::Kind::PointerDown, 100, 200));
+  driver_.advance(0.016);
+  input_.apply(pointer(HostEvent::Kind::PointerMove, 100, 350));
+  driver_.advance(0.5);
+  input_.apply(pointer(HostEvent::Kind::PointerUp, 100, 350));
+  driver_.advance(0.05);
+  ASSERT_LT(list_->contentOffset().y, -10) << "springing back, still past the top";
+
+  input_.apply(pointer(HostEvent::Kind::PointerDown, 100, 300));
+  ASSERT_FALSE(list_->isDecelerating());
+  driver_.advance(0.016);
+  input_.apply(pointer(HostEvent::Kind::PointerMove, 200, 300));
+  input_.apply(pointer(HostEvent::Kind::PointerUp, 200, 300));
+  driver_.advance(1);
+  EXPECT_DOUBLE_EQ(list_->contentOffset().y, 0);
+  EXPECT_EQ(taps_, 0);
+}
+
 }  // namespace
 }  // namespace kit
