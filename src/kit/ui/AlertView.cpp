@@ -174,7 +174,11 @@ void AlertView::dismissWithClickedButtonIndex(long buttonIndex, bool animated) {
   auto keep = shared_from_this();
   if (auto w = window()) {
     w->removeAlert(*this);
-    if (animated) recordMotion(*w, false);
+    if (animated) {
+      recordMotion(*w, false);
+    } else {
+      ScreenTransitions::shared().dropAlert(*this);  // not even the rise, if it still plays
+    }
   }
   notifyDismissed(buttonIndex);
 }

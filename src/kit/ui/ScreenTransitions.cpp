@@ -38,6 +38,10 @@ void ScreenTransitions::drop(const View& container) {
   });
 }
 
+void ScreenTransitions::dropAlert(const View& alert) {
+  std::erase_if(transitions_, [&](const ScreenTransition& t) { return !t.isScreenChange() && t.front.get() == &alert; });
+}
+
 std::vector<ScreenTransition> ScreenTransitions::playing(double now) {
   letGoOfEnded(now);
   return transitions_;

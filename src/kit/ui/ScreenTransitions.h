@@ -21,6 +21,8 @@ class ScreenTransitions {
   ScreenTransition* of(const View& container);
   // Ends the change of screen in `container` at once.
   void drop(const View& container);
+  // Ends the coming or going of the alert or sheet `alert` at once.
+  void dropAlert(const View& alert);
   // The transitions playing at clock time `now`; ended ones are let go.
   std::vector<ScreenTransition> playing(double now);
   // Ends every timed transition at once (a picture taken right after a push shows the new

@@ -28,6 +28,8 @@ double ScrollMotion::fingerDistanceFor(double shown, double dimension) {
 
 double ScrollMotion::coastDistance(double velocity) { return -velocity / kCoastDecay; }
 
+bool ScrollMotion::coasts(double velocity) { return std::abs(coastDistance(velocity)) > kRestDistance; }
+
 ScrollMotion ScrollMotion::coast(double offset, double velocity, double start) {
   ScrollMotion motion;
   motion.start_ = start;
@@ -57,8 +59,7 @@ double ScrollMotion::coastSpeed(double elapsed) const { return velocity_ * std::
 double ScrollMotion::coastSeconds() const {
   // The distance left at speed v is v / -kCoastDecay: rest once that is under kRestDistance.
   const double restSpeed = kRestDistance * -kCoastDecay;
-  const double speed = std::abs(velocity_);
-  return speed > restSpeed ? std::log(restSpeed / speed) / kCoastDecay : 0;
+  return coasts(velocity_) ? std::log(restSpeed / std::abs(velocity_)) / kCoastDecay : 0;
 }
 
 double ScrollMotion::springDisplacement(double elapsed) const {
@@ -87,8 +88,8 @@ double ScrollMotion::offsetAt(double now, double low, double high, bool bounces)
     } else if (offset > high) {
       meetEdge(Edge::High, high, bounces);
     } else if (elapsed >= end) {
+      rest_ = restingOffset(low, high);  // the coast's whole distance, within the edges
       phase_ = Phase::Rest;
-      rest_ = from_ + coastDistance(velocity_);
       return rest_;
     } else {
       return offset;

@@ -30,6 +30,8 @@ class ScrollMotion {
   static double fingerDistanceFor(double shown, double dimension);
   // How far a coast released at `velocity` (points a second) goes before it rests.
   static double coastDistance(double velocity);
+  // Whether content let go at `velocity` coasts at all (has more than kRestDistance to go).
+  static bool coasts(double velocity);
 
   enum class Edge { Low, High };
 

@@ -160,8 +160,7 @@ void ScrollView::endDragging(Point velocity) {
   const Point max = maximumContentOffset();
   const Point now = contentOffset();
   const bool outside = now.x < min.x || now.x > max.x || now.y < min.y || now.y > max.y;
-  const bool coasts = std::abs(ScrollMotion::coastDistance(contentVelocity.x)) > ScrollMotion::kRestDistance ||
-                      std::abs(ScrollMotion::coastDistance(contentVelocity.y)) > ScrollMotion::kRestDistance;
+  const bool coasts = ScrollMotion::coasts(contentVelocity.x) || ScrollMotion::coasts(contentVelocity.y);
   if (auto d = delegate()) d->scrollViewDidEndDraggingWillDecelerate(*this, outside || coasts);
   // Observers may change the inset here (a refresh strip takes its room).
   notify(ScrollEvent::DidEndDragging);

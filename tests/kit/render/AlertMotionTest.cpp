@@ -128,5 +128,15 @@ TEST_F(AlertMotionTest, AnAlertTakenDownWithoutAnimationGoesAtOnce) {
   EXPECT_NEAR(dimming(picture()), 0, 0.02);
 }
 
+TEST_F(AlertMotionTest, AnAlertTakenDownWithoutAnimationWhileItRisesGoesAtOnce) {
+  auto alert = std::make_shared<AlertView>(std::string("提示"), std::nullopt, std::weak_ptr<AlertViewDelegate>(),
+                                           std::string("好"));
+  alert->show();
+  driver_.advance(ScreenTransition::kAlertDuration / 4);
+  alert->dismissWithClickedButtonIndex(0, false);
+  driver_.pump();
+  EXPECT_NEAR(dimming(picture()), 0, 0.02);
+}
+
 }  // namespace
 }  // namespace kit

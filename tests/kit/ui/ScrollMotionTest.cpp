@@ -107,6 +107,16 @@ TEST_F(ScrollMotionTest, AFlickCoastsSlowingDownAndStopsAtThePredictedOffset) {
   EXPECT_DOUBLE_EQ(offset(), predicted);
 }
 
+// The coast stops once less than half a point is left; an edge in that last half point still
+// holds it.
+TEST_F(ScrollMotionTest, ACoastEndingJustShortOfAnEdgeRestsAtTheEdgeNotPastIt) {
+  const double distance = kit::ScrollMotion::coastDistance(1500);
+  const double edge = distance - kit::ScrollMotion::kRestDistance / 2;
+  auto motion = kit::ScrollMotion::coast(0, 1500, 0);
+  EXPECT_DOUBLE_EQ(motion.offsetAt(10, 0, edge, true), edge);
+  EXPECT_FALSE(motion.isMoving());
+}
+
 TEST_F(ScrollMotionTest, ACoastIntoTheEndBouncesPastItAndSettlesThereOrStopsThereWithoutBounce) {
   const double end = list_->maximumContentOffset().y;
   flick(end - 300, 0, -2500);
