@@ -3,6 +3,8 @@
 #include "kit/foundation/Clock.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +21,42 @@ double RunLoop::nowFor(TimeBase base) {
   return base == TimeBase::Clock ? Clock::now() : Clock::monotonic();
 }
 
+RunLoop::RunLoop() : wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+RunLoop::~RunLoop() {
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
 void RunLoop::post(Task task) { tasks_.push_back(std::move(task)); }
+
+void RunLoop::postFromAnyThread(Task task) {
+  {
+    std::lock_guard<std::mutex> lock(foreignMutex_);
+    foreignTasks_.push_back(std::move(task));
+  }
+  wake();
+}
+
+void RunLoop::wake() {
+  if (wakeFd_ < 0) return;
+  const std::uint64_t one = 1;
+  // A full counter already means "wake up", so a failed write loses nothing.
+  [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof one);
+}
+
+void RunLoop::takeForeignTasks() {
+  std::vector<Task> arrived;
+  {
+    std::lock_guard<std::mutex> lock(foreignMutex_);
+    arrived.swap(foreignTasks_);
+  }
+  for (auto& task : arrived) tasks_.push_back(std::move(task));
+}
+
+void RunLoop::drainWakeDescriptor() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] auto read = ::read(wakeFd_, &count, sizeof count);
+}
 
 RunLoop::TimerId RunLoop::schedule(double delaySeconds, Task task, TimeBase base) {
   TimerId id = nextId_++;
@@ -116,10 +153,13 @@ void RunLoop::pollDescriptors(double waitSeconds) {
     fds.push_back(pollfd{w.fd, events, 0});
     ids.push_back(id);
   }
+  const std::size_t watchCount = fds.size();
+  if (wakeFd_ >= 0) fds.push_back(pollfd{wakeFd_, POLLIN, 0});
   int timeoutMs = static_cast<int>(std::ceil(std::min(waitSeconds, 3600.0) * 1000.0));
   int ready = ::poll(fds.data(), fds.size(), timeoutMs);
   if (ready <= 0) return;
-  for (std::size_t i = 0; i < fds.size(); ++i) {
+  if (fds.size() > watchCount && fds[watchCount].revents != 0) drainWakeDescriptor();
+  for (std::size_t i = 0; i < watchCount; ++i) {
     if (fds[i].revents == 0) continue;
     auto it = watches_.find(ids[i]);
     if (it == watches_.end()) continue;  // removed by an earlier handler
@@ -133,11 +173,18 @@ void RunLoop::pollDescriptors(double waitSeconds) {
 }
 
 void RunLoop::runOnce(double maxWaitSeconds) {
+  takeForeignTasks();
   bool didWork = runPostedTasks();
   didWork = fireDueTimers() || didWork;
   // Work done this turn may already be what the caller waits for: look at the descriptors
   // without sleeping then.
   double wait = (tasks_.empty() && !didWork) ? std::min(std::max(0.0, maxWaitSeconds), secondsUntilNextTimer()) : 0.0;
+  {
+    // A task handed over between the check above and the poll has written the wake
+    // descriptor, so the poll returns at once for it.
+    std::lock_guard<std::mutex> lock(foreignMutex_);
+    if (!foreignTasks_.empty()) wait = 0.0;
+  }
   pollDescriptors(wait);
   fireDueTimers();
 }
@@ -188,6 +235,11 @@ void RunLoop::reset() {
   auto tasks = std::move(tasks_);
   auto timers = std::move(timers_);
   auto watches = std::move(watches_);
+  std::vector<Task> foreign;
+  {
+    std::lock_guard<std::mutex> lock(foreignMutex_);
+    foreign.swap(foreignTasks_);
+  }
   tasks_.clear();
   timers_.clear();
   timerKeys_.clear();

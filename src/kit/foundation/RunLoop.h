@@ -1,6 +1,7 @@
 #pragma once
 // The one main loop. Everything runs on it: input, timers, animations and the network
-// client's callbacks. Nothing here starts a thread.
+// client's callbacks. Nothing here starts a thread; a worker thread of someone else's hands
+// its results back with postFromAnyThread, the only member that may be called off the loop.
 //
 // Timers run on Clock time (manual in tests) unless scheduled on the monotonic base, which
 // is for machinery that must follow real time, like a library's socket time-outs.
@@ -8,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -28,8 +30,18 @@ class RunLoop {
 
   static RunLoop& main();
 
+  RunLoop();
+  ~RunLoop();
+  RunLoop(const RunLoop&) = delete;
+  RunLoop& operator=(const RunLoop&) = delete;
+
   // Runs `task` on the next turn of the loop, after what is already posted.
   void post(Task task);
+  // The same from any thread: the task runs on the loop's own thread, and a loop waiting
+  // for descriptors or timers wakes at once to run it.
+  void postFromAnyThread(Task task);
+  // Wakes a waiting loop from any thread without giving it work (its turn ends early).
+  void wake();
 
   // Runs `task` once, `delaySeconds` from now on the chosen time base.
   TimerId schedule(double delaySeconds, Task task, TimeBase base = TimeBase::Clock);
@@ -82,6 +94,8 @@ class RunLoop {
   bool fireEarliestDue(TimeBase base, double now);
   double secondsUntilNextTimer() const;
   void pollDescriptors(double waitSeconds);
+  void takeForeignTasks();
+  void drainWakeDescriptor();
   static double nowFor(TimeBase base);
 
   std::vector<Task> tasks_;
@@ -90,6 +104,10 @@ class RunLoop {
   std::map<WatchId, Watch> watches_;
   std::uint64_t nextId_ = 1;
   bool stopped_ = false;
+
+  std::mutex foreignMutex_;
+  std::vector<Task> foreignTasks_;  // guarded by foreignMutex_
+  int wakeFd_ = -1;                 // an eventfd that other threads write to wake the poll
 };
 
 }  // namespace kit

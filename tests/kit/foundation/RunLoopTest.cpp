@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -214,6 +216,54 @@ TEST_F(RunLoopTest, ResetDropsTasksTimersAndWatches) {
   EXPECT_EQ(ran, 0);
   EXPECT_EQ(loop().timerCount(), 0u);
   EXPECT_EQ(loop().pendingTaskCount(), 0u);
+}
+
+TEST_F(RunLoopTest, TasksFromOtherThreadsRunOnTheLoopsThreadInTheOrderPosted) {
+  const auto loopThread = std::this_thread::get_id();
+  std::vector<int> order;
+  std::atomic<bool> offThread{false};
+  std::thread worker([&] {
+    for (int i = 0; i < 100; ++i) {
+      loop().postFromAnyThread([&, i] {
+        if (std::this_thread::get_id() != loopThread) offThread = true;
+        order.push_back(i);
+      });
+    }
+  });
+  worker.join();
+  EXPECT_TRUE(loop().runUntil([&] { return order.size() == 100; }, 30.0));
+  EXPECT_FALSE(offThread);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
+}
+
+TEST_F(RunLoopTest, AWaitingLoopWakesForATaskFromAnotherThread) {
+  // The loop is asked to wait a minute with nothing to do; only the handed-over task can end
+  // the wait early. Without a wake-up the turn would last the whole minute.
+  bool ran = false;
+  std::thread worker([&] { loop().postFromAnyThread([&] { ran = true; }); });
+  const double start = Clock::monotonic();
+  while (!ran && Clock::monotonic() - start < 60) loop().runOnce(60);
+  worker.join();
+  EXPECT_TRUE(ran);
+  EXPECT_LT(Clock::monotonic() - start, 30.0);
+}
+
+TEST_F(RunLoopTest, WakeEndsAWaitWithoutWork) {
+  std::thread worker([&] { loop().wake(); });
+  const double start = Clock::monotonic();
+  loop().runOnce(60);
+  worker.join();
+  loop().runOnce(0);  // the wake may have come before the wait: its mark is read by then
+  EXPECT_LT(Clock::monotonic() - start, 30.0);
+}
+
+TEST_F(RunLoopTest, ResetDropsTasksHandedOverByOtherThreads) {
+  int ran = 0;
+  std::thread worker([&] { loop().postFromAnyThread([&] { ++ran; }); });
+  worker.join();
+  loop().reset();
+  loop().runOnce(0);
+  EXPECT_EQ(ran, 0);
 }
 
 }  // namespace
