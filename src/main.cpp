@@ -87,9 +87,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.scale() > 0) kit::Screen::mainScreen().setScale(options.scale());
-  if (const std::string problem = lz::DesktopMedia::install(lz::AppSettings::shared()); !problem.empty()) {
-    std::cerr << "lanzhi: " << problem << "\n";
-  }
+  lz::DesktopMedia::install(lz::AppSettings::shared(), [](const std::string& problem) {
+    if (!problem.empty()) std::cerr << "lanzhi: " << problem << "\n";
+  });
 
   // The outside services' stand-ins show their sheets in the window, and a confirmed payment
   // reaches the provider the settings name.

@@ -1,6 +1,8 @@
 #include "app/DesktopMedia.h"
 
 #include "app/QRCodeReaderView.h"
+#include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/CaptureDevice.h"
 #include "kit/media/ImageScaling.h"
@@ -36,32 +38,42 @@ std::string problemText(kit::PictureFile::Problem problem) {
 
 }  // namespace
 
-std::string DesktopMedia::install(const AppSettings& settings) {
+void DesktopMedia::install(const AppSettings& settings, Told told) {
   kit::PhotoLibrary::setConfiguredFolder(settings.picturesFolder());
   kit::PhotoLibrary::setFallbackFolder(settings.samplePicturesFolder());
-  if (settings.cameraPicture().empty()) return "";
-  const auto picture = kit::PictureFile::read(settings.cameraPicture());
-  if (!picture.image) {
-    return kit::format("the camera picture %s cannot be used (%s): the app has no camera",
-                       settings.cameraPicture().c_str(), problemText(picture.problem).c_str());
+  if (settings.cameraPicture().empty()) {
+    kit::RunLoop::main().post([told] { told(""); });
+    return;
   }
-  auto camera = kit::CaptureDevice::create();
-  camera->usePicture(cameraFrame(*picture.image));
-  kit::CaptureDevice::setDefaultVideoDevice(camera);
-  return "";
+  kit::BackgroundQueue::shared().run([path = settings.cameraPicture(), layout = frameLayout(), told]() -> kit::RunLoop::Task {
+    const auto picture = kit::PictureFile::read(path);
+    if (!picture.image) {
+      return [told, problem = kit::format("the camera picture %s cannot be used (%s): the app has no camera", path.c_str(),
+                                          problemText(picture.problem).c_str())] { told(problem); };
+    }
+    return [told, frame = frameOf(*picture.image, layout)] {
+      auto camera = kit::CaptureDevice::create();
+      camera->usePicture(frame);
+      kit::CaptureDevice::setDefaultVideoDevice(camera);
+      told("");
+    };
+  });
 }
 
-kit::ImagePtr DesktopMedia::cameraFrame(const kit::Image& picture) {
+DesktopMedia::FrameLayout DesktopMedia::frameLayout() {
   const kit::Screen& screen = kit::Screen::mainScreen();
   const double scale = screen.scale();
-  const int width = static_cast<int>(std::lround(screen.bounds().width() * scale));
-  const int height = static_cast<int>(std::lround(screen.bounds().height() * scale));
-  auto frame = kit::Image::filled(width, height, kDarkRoom, kDarkRoom, kDarkRoom);
   const kit::Rect window = QRCodeReaderView::scanWindowRect();
   const double margin = window.width() * kWindowMargin;
-  const kit::Rect area((window.minX() + margin) * scale, (window.minY() + margin) * scale,
-                       (window.width() - 2 * margin) * scale, (window.height() - 2 * margin) * scale);
-  kit::ImageScaling::drawInto(picture, *frame, kit::ImageScaling::fitted(picture.size(), area));
+  return FrameLayout{static_cast<int>(std::lround(screen.bounds().width() * scale)),
+                     static_cast<int>(std::lround(screen.bounds().height() * scale)),
+                     kit::Rect((window.minX() + margin) * scale, (window.minY() + margin) * scale,
+                               (window.width() - 2 * margin) * scale, (window.height() - 2 * margin) * scale)};
+}
+
+kit::ImagePtr DesktopMedia::frameOf(const kit::Image& picture, const FrameLayout& layout) {
+  auto frame = kit::Image::filled(layout.width, layout.height, kDarkRoom, kDarkRoom, kDarkRoom);
+  kit::ImageScaling::drawInto(picture, *frame, kit::ImageScaling::fitted(picture.size(), layout.area));
   return frame;
 }
 

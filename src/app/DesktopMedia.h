@@ -5,21 +5,35 @@
 // a camera that shows that picture as if aimed at it, so a code in it is read as a scanned
 // one. Without camera_picture the program has no camera.
 #include "app/AppSettings.h"
+#include "kit/foundation/Geometry.h"
 #include "kit/media/Image.h"
 
+#include <functional>
 #include <string>
 
 namespace lz {
 
 class DesktopMedia {
  public:
-  // Answers what to tell the user about the settings (a camera picture that cannot be used),
-  // empty when all is well.
-  static std::string install(const AppSettings& settings);
+  using Told = std::function<void(const std::string& problem)>;
 
-  // The frame of a camera aimed at `picture`: the main screen's size in pixels, dark, with
-  // the picture fitted into the scanner's window.
-  static kit::ImagePtr cameraFrame(const kit::Image& picture);
+  // Sets up the photo library at once. The camera picture is read and framed on a worker
+  // thread, so that a large or hostile file does not hold the start; the camera is there once
+  // it is. `told` then runs on the main loop with what to tell the user (a camera picture
+  // that cannot be used), empty when all is well; without camera_picture, on the next turn.
+  static void install(const AppSettings& settings, Told told);
+
+ private:
+  // A camera's frame: the main screen's size in pixels, and the scanner's window in it less a
+  // margin, where the picture goes. Read from the screen on the main loop.
+  struct FrameLayout {
+    int width = 0;
+    int height = 0;
+    kit::Rect area;
+  };
+  static FrameLayout frameLayout();
+  // The frame of a camera aimed at `picture`: dark, with the picture fitted into the area.
+  static kit::ImagePtr frameOf(const kit::Image& picture, const FrameLayout& layout);
 };
 
 }  // namespace lz

@@ -15,6 +15,8 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 #include "app/DesktopMedia.h"
+#include "support/HeldWorkers.h"
+#include "support/ManyScanJpeg.h"
 #include "support/PictureFolder.h"
 #include "support/ScreenDriver.h"
 #include "support/sample/SamplePhotos.h"
@@ -22,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -72,6 +76,14 @@ class ScanViewControllerTest : public ::testing::Test {
     auto frame = lz::test::whiteFrame(375, 667);
     lz::test::paste(*frame, *kit::QRCodeGenerator::createQRCode(150, text), x, y);
     return frame;
+  }
+
+  // What the desktop media tell once their camera picture is read (off the main loop).
+  static std::optional<std::string> installMedia(const lz::AppSettings& settings) {
+    std::optional<std::string> told;
+    lz::DesktopMedia::install(settings, [&](const std::string& problem) { told = problem; });
+    kit::RunLoop::main().runUntil([&] { return told.has_value(); }, 30);
+    return told;
   }
 
   std::shared_ptr<ImagePickerController> tapPhotoButton(const std::shared_ptr<ScanViewController>& scanner) {
@@ -349,7 +361,7 @@ TEST_F(ScanViewControllerTest, TheCameraPictureOfTheSettingsIsShownAndItsCodeRea
     if (name == "LANZHI_CAMERA_PICTURE") return picture;
     return std::nullopt;
   });
-  EXPECT_EQ(lz::DesktopMedia::install(settings), "");
+  EXPECT_EQ(installMedia(settings), "");
   auto installed = CaptureDevice::defaultVideoDevice();
   ASSERT_TRUE(installed && installed->picture());
 
@@ -369,16 +381,59 @@ TEST_F(ScanViewControllerTest, TheCameraPictureOfTheSettingsIsShownAndItsCodeRea
 }
 
 TEST_F(ScanViewControllerTest, ACameraPictureThatCannotBeReadLeavesTheAppWithoutCamera) {
+  const std::string notAPicture = pictures.putBytes("broken.png", {'n', 'o'});
+  const std::string cutShort = pictures.putBytes("cut.jpg", [] {
+    auto bytes = kit::JpegCodec::encode(*lz::test::gradient(64, 64), 0.9);
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+  }());
+  const std::string manyScans =
+      pictures.putBytes("scans.jpg", lz::test::ManyScanJpeg::make(64, 64, kit::JpegCodec::kMaxScans + 1));
+  const struct {
+    std::string path;
+    std::string why;
+  } cases[] = {
+      {notAPicture, "it is not a PNG or JPEG picture"},
+      {cutShort, "it is damaged"},
+      {manyScans, "it is damaged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    CaptureDevice::setDefaultVideoDevice(nullptr);
+    const auto settings = lz::AppSettings::load([&](const std::string& name) -> std::optional<std::string> {
+      if (name == "LANZHI_SETTINGS") return (pictures.path() / "none.json").string();
+      if (name == "LANZHI_CAMERA_PICTURE") return c.path;
+      return std::nullopt;
+    });
+    EXPECT_EQ(installMedia(settings), "the camera picture " + c.path + " cannot be used (" + c.why + "): the app has no camera");
+    EXPECT_FALSE(CaptureDevice::defaultVideoDevice());
+  }
+}
+
+// The start goes on while the picture is read: the camera comes when it is there.
+TEST_F(ScanViewControllerTest, TheCameraPictureIsReadOffTheMainLoop) {
+  ASSERT_TRUE(lz::test::SamplePhotos::write(pictures.path().string()));
   CaptureDevice::setDefaultVideoDevice(nullptr);
-  const std::string broken = pictures.putBytes("broken.png", {'n', 'o'});
+  const std::string picture = (pictures.path() / lz::test::SamplePhotos::codePictureName("LZ3A7K2Q")).string();
   const auto settings = lz::AppSettings::load([&](const std::string& name) -> std::optional<std::string> {
     if (name == "LANZHI_SETTINGS") return (pictures.path() / "none.json").string();
-    if (name == "LANZHI_CAMERA_PICTURE") return broken;
+    if (name == "LANZHI_CAMERA_PICTURE") return picture;
     return std::nullopt;
   });
-  EXPECT_EQ(lz::DesktopMedia::install(settings),
-            "the camera picture " + broken + " cannot be used (it is not a PNG or JPEG picture): the app has no camera");
-  EXPECT_FALSE(CaptureDevice::defaultVideoDevice());
+  std::optional<std::string> told;
+  {
+    lz::test::HeldWorkers held;
+    lz::DesktopMedia::install(settings, [&](const std::string& problem) { told = problem; });
+    for (int i = 0; i < 5; ++i) kit::RunLoop::main().runOnce();
+    EXPECT_FALSE(told);
+    EXPECT_FALSE(CaptureDevice::defaultVideoDevice());
+  }
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return told.has_value(); }, 30));
+  EXPECT_EQ(told, "");
+  auto installed = CaptureDevice::defaultVideoDevice();
+  ASSERT_TRUE(installed && installed->picture());
+  EXPECT_EQ(installed->picture()->pixelWidth(),
+            static_cast<int>(std::lround(kit::Screen::mainScreen().bounds().width() * kit::Screen::mainScreen().scale())));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "account/InvitationCodeVC.h"
 #include "account/RegisterViewController.h"
 #include "app/DesktopMedia.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/media/CaptureDevice.h"
 #include "kit/media/CodeDetector.h"
 #include "kit/media/ImageCodec.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace lz::test {
 namespace {
@@ -31,7 +34,10 @@ class PhotoJourneyTest : public JourneyTest {
   void installMedia(std::map<std::string, std::string> values = {}) {
     values.emplace("LANZHI_PICTURES", environment_.picturesFolder().string());
     environment_.useSettings(values);
-    ASSERT_EQ(DesktopMedia::install(AppSettings::shared()), "");
+    std::optional<std::string> told;
+    DesktopMedia::install(AppSettings::shared(), [&](const std::string& problem) { told = problem; });
+    kit::RunLoop::main().runUntil([&] { return told.has_value(); }, 30);
+    ASSERT_EQ(told, "");
   }
 
   void openPhotoSheet(AuditViewController& audit) {

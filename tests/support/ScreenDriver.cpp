@@ -1,5 +1,6 @@
 #include "ScreenDriver.h"
 
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
@@ -87,6 +88,7 @@ ScreenDriver::~ScreenDriver() {
 
 void ScreenDriver::reset() {
   kit::HttpClient::shared().cancelAll();
+  kit::BackgroundQueue::shared().settle();
   kit::RunLoop::main().reset();
   kit::Animator::shared().reset();
   kit::ScreenTransitions::shared().reset();
@@ -105,10 +107,14 @@ void ScreenDriver::show(std::shared_ptr<kit::ViewController> root) {
 
 void ScreenDriver::pump() {
   auto& loop = kit::RunLoop::main();
+  auto& background = kit::BackgroundQueue::shared();
   for (int i = 0; i < 100; ++i) {
     loop.runOnce(0);
     window_->layoutIfNeeded();
-    if (loop.pendingTaskCount() == 0) break;
+    if (loop.pendingTaskCount() != 0) continue;
+    if (background.isIdle()) break;
+    // Work on a worker thread (a picture being read) hands back a task: wait for it.
+    loop.runUntil([&] { return background.isIdle(); }, kBackgroundWaitSeconds);
   }
 }
 

@@ -49,8 +49,10 @@ class ScreenDriver {
   void show(std::shared_ptr<kit::ViewController> root);
 
   // --- Time.
-  // Runs what is posted to the run loop and a layout pass, until nothing is left to run.
+  // Runs what is posted to the run loop and a layout pass, until nothing is left to run and
+  // no work on a worker thread (kit::BackgroundQueue) is left to come back.
   void pump();
+  static constexpr double kBackgroundWaitSeconds = 30;
   // Moves the manual clock on, firing timers and animation completions on the way.
   void advance(double seconds);
   // Turns the main loop until every exchange of the shared client is over and what its

@@ -20,6 +20,7 @@
 // after everything else of the fixture.
 #include "api/BaseAPI.h"
 #include "app/AppSettings.h"
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
@@ -143,6 +144,7 @@ class TestEnvironment {
   }
 
   static void resetSharedState() {
+    kit::BackgroundQueue::shared().settle();
     kit::RunLoop::main().reset();
     kit::NotificationCenter::defaultCenter().reset();
     kit::ImageLoader::shared().clearMemory();

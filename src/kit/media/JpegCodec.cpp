@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace kit {
 
@@ -26,10 +27,51 @@ void jumpBack(j_common_ptr info) {
 
 void stayQuiet(j_common_ptr, int) {}
 
-void installErrorManager(ErrorManager& manager, jpeg_common_struct& info) {
+// Damage in the coded data is only a warning to libjpeg, which then fills the rest of the
+// picture with grey and goes on: a file cut short would decode as a half-grey picture. These
+// warnings end the decode as errors do. The others (stray bytes between markers, an unknown
+// JFIF revision or Adobe transform, a bad colour profile) lose no pixels and are let pass.
+bool isDamage(int code) {
+  switch (code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION: return true;
+    default: return false;
+  }
+}
+
+void refuseDamage(j_common_ptr info, int level) {
+  const bool warning = level < 0;
+  if (warning && isDamage(info->err->msg_code)) jumpBack(info);
+}
+
+void installErrorManager(ErrorManager& manager, jpeg_common_struct& info, void (*onMessage)(j_common_ptr, int)) {
   info.err = jpeg_std_error(&manager.base);
   manager.base.error_exit = jumpBack;
-  manager.base.emit_message = stayQuiet;
+  manager.base.emit_message = onMessage;
+}
+
+// libjpeg calls the progress monitor while it reads the scans, right after each scan header:
+// the decode ends there once the scans or their block visits go past JpegCodec's bounds.
+struct ScanBudget {
+  jpeg_progress_mgr base;  // first, so that libjpeg's pointer to it is one to the budget
+  int scansCounted = 0;
+  std::uint64_t blockVisits = 0;
+};
+
+void countScan(j_common_ptr common) {
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  auto* budget = reinterpret_cast<ScanBudget*>(info->progress);
+  if (info->input_scan_number == budget->scansCounted) return;
+  budget->scansCounted = info->input_scan_number;
+  budget->blockVisits += std::uint64_t{info->MCUs_per_row} * info->MCU_rows_in_scan * info->blocks_in_MCU;
+  if (budget->scansCounted > JpegCodec::kMaxScans || budget->blockVisits > JpegCodec::kMaxBlockVisits) {
+    jumpBack(common);
+  }
 }
 
 // The setjmp frames below hold only libjpeg's own structures; what must survive an error
@@ -40,12 +82,15 @@ bool readJpeg(const std::uint8_t* data, std::size_t size, std::vector<std::uint8
               int& height, int atLeastSide) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  installErrorManager(errors, *reinterpret_cast<jpeg_common_struct*>(&info));
+  ScanBudget budget{};
+  budget.base.progress_monitor = countScan;
+  installErrorManager(errors, *reinterpret_cast<jpeg_common_struct*>(&info), refuseDamage);
   if (setjmp(errors.jump) != 0) {
     jpeg_destroy_decompress(&info);
     return false;
   }
   jpeg_create_decompress(&info);
+  info.progress = &budget.base;
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_EXT_RGBA;
@@ -77,7 +122,7 @@ bool readJpeg(const std::uint8_t* data, std::size_t size, std::vector<std::uint8
 bool writeJpeg(const Image& image, int quality, unsigned char** buffer, unsigned long* length) {
   jpeg_compress_struct info{};
   ErrorManager errors{};
-  installErrorManager(errors, *reinterpret_cast<jpeg_common_struct*>(&info));
+  installErrorManager(errors, *reinterpret_cast<jpeg_common_struct*>(&info), stayQuiet);
   if (setjmp(errors.jump) != 0) {
     jpeg_destroy_compress(&info);
     return false;

@@ -10,8 +10,9 @@ namespace kit {
 
 class JpegCodec {
  public:
-  // Decodes a JPEG into an RGBA image of scale 1; nullptr when the data is not a readable
-  // JPEG (or is larger than kMaxPixels).
+  // Decodes a JPEG into an RGBA image of scale 1; nullptr when the data is not a whole,
+  // readable JPEG: cut short or damaged in its coded data, larger than kMaxPixels, or costing
+  // more to decode than kMaxScans and kMaxBlockVisits allow.
   static ImagePtr decode(const std::uint8_t* data, std::size_t size);
   // Decodes at a half, a quarter or an eighth of the size where the shorter side keeps at
   // least `atLeastSide` pixels (at full size otherwise): a thumbnail's source, fast.
@@ -29,6 +30,13 @@ class JpegCodec {
   static bool looksLikeJpeg(const std::uint8_t* data, std::size_t size);
 
   static constexpr std::size_t kMaxPixels = 64u * 1024u * 1024u;
+  // A progressive file is sent in scans, and the decoder visits every block (8 x 8 pixels) of
+  // a scan's components in each, however few bytes the scan takes: a small file of thousands
+  // of scans could keep it busy for minutes. A usual progressive file has about ten scans,
+  // which for an 8000 x 8000 picture visit 8 to 14 million blocks in all; these bounds leave
+  // twice that and more, and refuse a hostile file well within a second.
+  static constexpr int kMaxScans = 500;
+  static constexpr std::uint64_t kMaxBlockVisits = 32u * 1024u * 1024u;
 
  private:
   // Reduced while the shorter side keeps `atLeastSide` pixels; 0 for full size.

@@ -1,5 +1,6 @@
 #include "kit/media/ThumbnailLoader.h"
 
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -21,15 +22,17 @@ const PictureFile::Result* ThumbnailLoader::cached(const std::string& path) {
 }
 
 void ThumbnailLoader::request(const std::string& path) {
-  if (cache_.count(path) != 0) return;
+  if (cache_.count(path) != 0 || path == reading_) return;
   std::erase(queue_, path);
   queue_.push_front(path);
   if (queue_.size() > kMaxQueued) queue_.pop_back();
   scheduleTurn();
 }
 
+// The first file is taken on a later turn, so that all the requests of one layout are queued
+// first and the latest of them goes first; each next one as soon as the last has arrived.
 void ThumbnailLoader::scheduleTurn() {
-  if (turnScheduled_ || queue_.empty()) return;
+  if (turnScheduled_ || !reading_.empty() || queue_.empty()) return;
   turnScheduled_ = true;
   std::weak_ptr<ThumbnailLoader> weakSelf = weak_from_this();
   RunLoop::main().post([weakSelf] {
@@ -39,12 +42,25 @@ void ThumbnailLoader::scheduleTurn() {
 
 void ThumbnailLoader::turn() {
   turnScheduled_ = false;
-  if (queue_.empty()) return;
-  const std::string path = queue_.front();
+  readNext();
+}
+
+void ThumbnailLoader::readNext() {
+  if (!reading_.empty() || queue_.empty()) return;
+  reading_ = queue_.front();
   queue_.pop_front();
-  store(path, PictureFile::readThumbnail(path, side_, scale_));
-  // The next file on a later turn, so that input and drawing come in between.
-  scheduleTurn();
+  std::weak_ptr<ThumbnailLoader> weakSelf = weak_from_this();
+  BackgroundQueue::shared().run([weakSelf, path = reading_, side = side_, scale = scale_]() -> RunLoop::Task {
+    return [weakSelf, path, thumbnail = PictureFile::readThumbnail(path, side, scale)] {
+      if (auto self = weakSelf.lock()) self->arrived(path, thumbnail);
+    };
+  });
+}
+
+void ThumbnailLoader::arrived(const std::string& path, PictureFile::Result result) {
+  reading_.clear();
+  store(path, std::move(result));
+  readNext();
   if (ready_) ready_(path);
 }
 

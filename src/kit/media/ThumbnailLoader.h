@@ -1,9 +1,10 @@
 #pragma once
-// Thumbnails of picture files, made off the drawing path: a request is queued and one file
-// is read per turn of the main loop, the latest request first (the cells on screen now), so
-// a grid of hundreds of files scrolls at full speed while its thumbnails fill in. Made
-// thumbnails are kept in a cache of bounded size, the least recently used dropped first;
-// the queue keeps only the latest requests.
+// Thumbnails of picture files, made off the main loop: a request is queued, and one file at a
+// time is read on a worker thread (BackgroundQueue), the latest request first (the cells on
+// screen now), so a grid of hundreds of files scrolls at full speed while its thumbnails fill
+// in, and a file that is slow to decode never holds the window. Made thumbnails are kept in a
+// cache of bounded size, the least recently used dropped first; the queue keeps only the
+// latest requests. A loader that is gone while a file is read is told nothing.
 #include "kit/media/PictureFile.h"
 
 #include <cstddef>
@@ -31,7 +32,7 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
 
   // The thumbnail made for the path (marked as just used), or nothing yet.
   const PictureFile::Result* cached(const std::string& path);
-  // Asks for the path's thumbnail unless it is cached.
+  // Asks for the path's thumbnail unless it is cached or being made.
   void request(const std::string& path);
 
   std::size_t cachedCount() const { return cache_.size(); }
@@ -41,6 +42,8 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   ThumbnailLoader(int side, double scale, std::size_t capacity);
   void scheduleTurn();
   void turn();
+  void readNext();
+  void arrived(const std::string& path, PictureFile::Result result);
   void store(const std::string& path, PictureFile::Result result);
 
   int side_;
@@ -49,6 +52,7 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   Ready ready_;
   std::deque<std::string> queue_;  // latest at the front
   bool turnScheduled_ = false;
+  std::string reading_;  // the path on the worker now, empty when none
   std::list<std::string> recency_;  // most recent at the front
   struct Entry {
     PictureFile::Result result;

@@ -1,5 +1,7 @@
 #include "kit/ui/ImagePickerController.h"
 
+#include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/PhotoGridCell.h"
@@ -78,6 +80,7 @@ void ImagePickerController::viewDidAppear(bool animated) {
 
 void ImagePickerController::viewDidDisappear(bool animated) {
   ViewController::viewDidDisappear(animated);
+  ++pickNumber_;  // a picture still being read is not handed over
   if (shownPicker().lock().get() == this) shownPicker().reset();
 }
 
@@ -91,6 +94,7 @@ void ImagePickerController::pickImage(ImagePtr original, ImagePtr edited) {
 }
 
 void ImagePickerController::cancel() {
+  ++pickNumber_;  // a picture still being read is not handed over
   auto self = shared_from_this();
   if (auto target = delegate()) {
     target->imagePickerControllerDidCancel(*this);
@@ -269,10 +273,23 @@ void ImagePickerController::collectionViewDidSelectItemAtIndexPath(CollectionVie
   pickPictureAt(indexPath.item());
 }
 
+// The file is read on a worker thread, so that a large or hostile one never holds the window;
+// what was read is handed over (or refused) on the main loop, unless the picker has been
+// cancelled or closed meanwhile or another picture was tapped since.
 void ImagePickerController::pickPictureAt(long index) {
   if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return;
   const std::string name = names_[static_cast<std::size_t>(index)];
-  PictureFile::Result picture = PictureFile::read(pathOf(name));
+  const std::uint64_t pick = ++pickNumber_;
+  std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  BackgroundQueue::shared().run([weakSelf, pick, name, path = pathOf(name)]() -> RunLoop::Task {
+    return [weakSelf, pick, name, picture = PictureFile::read(path)] {
+      if (auto self = weakSelf.lock()) self->pictureRead(pick, name, picture);
+    };
+  });
+}
+
+void ImagePickerController::pictureRead(std::uint64_t pick, const std::string& name, PictureFile::Result picture) {
+  if (pick != pickNumber_) return;
   if (!picture.image) {
     showNotice(refusal(picture.problem, name));
     return;

@@ -3,8 +3,8 @@
 // (the photo library and saved photos by default, no camera). On the desktop the library is
 // a folder (PhotoLibrary): the picker shows its PNG and JPEG files as a grid of thumbnails
 // under a bar with the folder's name and "取消". A tap reads that file (within PictureFile's
-// bounds) and hands it over; a file that cannot be read, an empty folder or one that cannot
-// be opened is said in the picker. "取消" and the Esc key cancel. Tests may also hand a
+// bounds, off the main loop) and hands it over; a file that cannot be read, an empty folder or
+// one that cannot be opened is said in the picker. "取消" and the Esc key cancel. Tests may also hand a
 // picture over through pickImage() or cancel() on the picker that is shown.
 #include "kit/media/Image.h"
 #include "kit/media/PictureFile.h"
@@ -15,6 +15,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +89,8 @@ class ImagePickerController : public ViewController,
   // --- The folder's grid.
   const std::string& folder() const { return folder_; }
   const std::vector<std::string>& pictureNames() const { return names_; }
-  // Reads the index-th picture and hands it over, or says in the picker why it cannot.
+  // Reads the index-th picture on a worker thread, then (on the main loop) hands it over or
+  // says in the picker why it cannot.
   void pickPictureAt(long index);
   // What the picker says now (an empty or unreadable folder, a picture refused); empty when
   // nothing.
@@ -114,6 +116,7 @@ class ImagePickerController : public ViewController,
   void showFolderMessage(const std::string& text);
   void showNotice(const std::string& text);
   void thumbnailReady(const std::string& path);
+  void pictureRead(std::uint64_t pick, const std::string& name, PictureFile::Result picture);
   std::string pathOf(const std::string& name) const;
 
   ImagePickerSourceType sourceType_ = ImagePickerSourceType::PhotoLibrary;
@@ -122,6 +125,7 @@ class ImagePickerController : public ViewController,
   std::weak_ptr<ImagePickerControllerDelegate> delegate_;
   std::string folder_;
   std::vector<std::string> names_;
+  std::uint64_t pickNumber_ = 0;  // the latest tap's; a read of an earlier one is dropped
   std::shared_ptr<ThumbnailLoader> thumbnails_;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<Button> cancelButton_;

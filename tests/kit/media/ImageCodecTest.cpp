@@ -2,6 +2,7 @@
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
 #include "TestPictures.h"
+#include "support/ManyScanJpeg.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,74 @@ TEST(ImageCodecTest, DataThatIsNoImageDecodesToNothing) {
   };
   for (const auto& data : cases) EXPECT_FALSE(ImageCodec::decode(data)) << data.size();
   EXPECT_TRUE(JpegCodec::encode(Image(0, 0, {}), 0.5).empty());
+}
+
+// Where the coded data of the first scan begins: just past the SOS segment.
+std::size_t scanDataStart(const std::vector<std::uint8_t>& jpeg) {
+  for (std::size_t at = 2; at + 4 < jpeg.size(); ++at) {
+    if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA) return at + 2 + ((std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3]);
+  }
+  return jpeg.size();
+}
+
+// libjpeg decodes such data with grey where the data is missing or wrong, and only warns.
+TEST(JpegCodecTest, AJpegCutShortOrDamagedInItsDataDecodesToNothing) {
+  const auto whole = JpegCodec::encode(*lz::test::gradient(96, 64), 0.9);
+  const auto progressive = lz::test::ManyScanJpeg::make(96, 64, 10);
+  const std::size_t data = scanDataStart(whole);
+  ASSERT_LT(data + 64, whole.size());
+  const auto cut = [](const std::vector<std::uint8_t>& bytes, std::size_t size) {
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+  };
+  auto markerInData = whole;
+  markerInData[data + 20] = 0xFF;
+  markerInData[data + 21] = 0xD9;  // an end marker amid the picture's data
+  auto restartOutOfPlace = whole;
+  restartOutOfPlace[data + 20] = 0xFF;
+  restartOutOfPlace[data + 21] = 0xD3;
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"the first half", cut(whole, whole.size() / 2)},
+      {"all but its end marker", cut(whole, whole.size() - 2)},
+      {"an end marker amid its data", markerInData},
+      {"a restart marker where none belongs", restartOutOfPlace},
+      {"a progressive file missing its last scans", cut(progressive, progressive.size() - 40)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(JpegCodec::decode(c.bytes.data(), c.bytes.size()));
+    EXPECT_FALSE(JpegCodec::decodeReduced(c.bytes.data(), c.bytes.size(), 8));
+    EXPECT_FALSE(ImageCodec::decode(c.bytes));
+  }
+  for (const auto* intact : {&whole, &progressive}) {
+    auto image = JpegCodec::decode(intact->data(), intact->size());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 96);
+  }
+}
+
+// A scan costs a visit to every block of its components however small it is in the file.
+TEST(JpegCodecTest, AProgressiveJpegDecodesOnlyWithinItsBoundsOfScansAndBlockVisits) {
+  constexpr std::uint64_t kBlocks = (2304 / 8) * (2304 / 8);
+  constexpr int kScansWithinVisits = static_cast<int>(JpegCodec::kMaxBlockVisits / kBlocks);
+  static_assert(kScansWithinVisits < JpegCodec::kMaxScans, "the visits bound comes first at this size");
+  const struct {
+    int side;
+    int scans;
+    bool decodes;
+  } cases[] = {
+      {64, JpegCodec::kMaxScans, true},
+      {64, JpegCodec::kMaxScans + 1, false},
+      {2304, kScansWithinVisits + 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.side << " pixels, " << c.scans << " scans");
+    const auto bytes = lz::test::ManyScanJpeg::make(c.side, c.side, c.scans);
+    auto image = JpegCodec::decodeReduced(bytes.data(), bytes.size(), 8);
+    EXPECT_EQ(image != nullptr, c.decodes);
+  }
 }
 
 class NamedImageTest : public ::testing::Test {

@@ -25,6 +25,13 @@ std::vector<std::uint8_t> pngClaiming(int width, int height) {
   return bytes;
 }
 
+// The first half of a JPEG: its header whole, its picture cut short.
+std::vector<std::uint8_t> jpegCutInHalf() {
+  auto bytes = kit::JpegCodec::encode(*lz::test::gradient(64, 64), 0.9);
+  bytes.resize(bytes.size() / 2);
+  return bytes;
+}
+
 // A JPEG whose frame header names another height.
 std::vector<std::uint8_t> jpegClaimingHeight(int height) {
   auto bytes = kit::JpegCodec::encode(*lz::test::gradient(16, 16), 0.9);
@@ -56,6 +63,7 @@ TEST(PictureFileTest, ReadsPicturesAndRefusesWhatIsOutOfBoundsBeforeDecoding) {
       {"over 40 MB", [&] { return folder.putSparse("f.png", PictureFile::kMaxBytes + 1); }, Problem::TooManyBytes, 0},
       {"cut short", [&] { return folder.putBytes("g.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}); },
        Problem::Broken, 0},
+      {"a JPEG cut short", [&] { return folder.putBytes("h.jpg", jpegCutInHalf()); }, Problem::Broken, 0},
       {"text under a picture's name", [&] { return folder.putBytes("i.png", {'h', 'e', 'l', 'l', 'o'}); },
        Problem::NotAPicture, 0},
       {"missing", [&] { return (folder.path() / "none.png").string(); }, Problem::Unreadable, 0},
@@ -105,6 +113,7 @@ TEST(PictureFileTest, ThumbnailsAreSquaresOfThePicturesMiddle) {
   }
   EXPECT_EQ(PictureFile::readThumbnail(folder.putSparse("big.png", PictureFile::kMaxBytes + 1), 40).problem,
             Problem::TooManyBytes);
+  EXPECT_EQ(PictureFile::readThumbnail(folder.putBytes("cut.jpg", jpegCutInHalf()), 40).problem, Problem::Broken);
 }
 
 TEST(PictureFileTest, PictureNamesArePngAndJpegInAnyCase) {

@@ -1,17 +1,30 @@
-// Thumbnails are made one file a turn of the main loop, latest request first, and kept in a
-// cache of bounded size.
+// Thumbnails are made one file at a time on a worker thread, latest request first, and kept
+// in a cache of bounded size.
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/ThumbnailLoader.h"
+#include "support/HeldWorkers.h"
 #include "support/PictureFolder.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class ThumbnailLoaderTest : public ::testing::Test {
  protected:
-  void TearDown() override { kit::RunLoop::main().reset(); }
+  void TearDown() override {
+    kit::BackgroundQueue::shared().settle();
+    kit::RunLoop::main().reset();
+  }
+
+  static bool waitUntil(const std::function<bool()>& done) { return kit::RunLoop::main().runUntil(done, 30); }
+  // Until the loader has nothing queued and nothing on the workers.
+  static bool waitUntilDone(const kit::ThumbnailLoader& loader) {
+    return waitUntil([&] { return loader.queuedCount() == 0 && kit::BackgroundQueue::shared().isIdle(); });
+  }
 
   std::vector<std::string> put(int count) {
     std::vector<std::string> paths;
@@ -26,7 +39,7 @@ class ThumbnailLoaderTest : public ::testing::Test {
   lz::test::PictureFolder folder_;
 };
 
-TEST_F(ThumbnailLoaderTest, OneFileATurnLatestRequestFirst) {
+TEST_F(ThumbnailLoaderTest, OneFileAtATimeLatestRequestFirst) {
   const auto paths = put(3);
   auto loader = kit::ThumbnailLoader::create(8, 1);
   std::vector<std::string> ready;
@@ -35,17 +48,39 @@ TEST_F(ThumbnailLoaderTest, OneFileATurnLatestRequestFirst) {
   loader->request(paths[0]);  // asked again: it moves to the front
   EXPECT_FALSE(loader->cached(paths[0]));
 
-  kit::RunLoop::main().runOnce();
+  ASSERT_TRUE(waitUntil([&] { return !ready.empty(); }));
   EXPECT_EQ(ready, std::vector<std::string>{paths[0]});
-  kit::RunLoop::main().runOnce();
-  kit::RunLoop::main().runOnce();
+  ASSERT_TRUE(waitUntilDone(*loader));
   EXPECT_EQ(ready, (std::vector<std::string>{paths[0], paths[2], paths[1]}));
   ASSERT_TRUE(loader->cached(paths[1]));
   EXPECT_EQ(loader->cached(paths[1])->image->pixelWidth(), 8);
 
   loader->request(paths[1]);  // cached: nothing more to do
   kit::RunLoop::main().runOnce();
+  EXPECT_TRUE(kit::BackgroundQueue::shared().isIdle());
   EXPECT_EQ(ready.size(), 3u);
+}
+
+// Without a free worker no thumbnail is made, however often the loop turns: the file is not
+// read on the main loop.
+TEST_F(ThumbnailLoaderTest, TheFileIsReadOffTheMainLoop) {
+  const auto paths = put(2);
+  auto loader = kit::ThumbnailLoader::create(8, 1);
+  int ready = 0;
+  loader->setReady([&](const std::string&) { ++ready; });
+  lz::test::HeldWorkers held;
+  loader->request(paths[0]);
+  loader->request(paths[1]);
+  for (int i = 0; i < 5; ++i) kit::RunLoop::main().runOnce();
+  EXPECT_EQ(ready, 0);
+  EXPECT_EQ(loader->cachedCount(), 0u);
+  EXPECT_EQ(loader->queuedCount(), 1u);  // one file at a time: the other waits its turn
+  loader->request(paths[1]);             // asked again while it is read: once is enough
+
+  held.release();
+  ASSERT_TRUE(waitUntilDone(*loader));
+  EXPECT_EQ(ready, 2);
+  EXPECT_EQ(loader->cachedCount(), 2u);
 }
 
 TEST_F(ThumbnailLoaderTest, TheCacheDropsTheLeastRecentlyUsedAndTheQueueKeepsTheLatest) {
@@ -53,11 +88,11 @@ TEST_F(ThumbnailLoaderTest, TheCacheDropsTheLeastRecentlyUsedAndTheQueueKeepsThe
   auto loader = kit::ThumbnailLoader::create(8, 1, 2);
   loader->request(paths[0]);
   loader->request(paths[1]);
-  while (loader->queuedCount() > 0) kit::RunLoop::main().runOnce();
+  ASSERT_TRUE(waitUntilDone(*loader));
   loader->cached(paths[1]);
   loader->cached(paths[0]);  // paths[1] is now the least recently used
   loader->request(paths[2]);
-  kit::RunLoop::main().runOnce();
+  ASSERT_TRUE(waitUntilDone(*loader));
   EXPECT_EQ(loader->cachedCount(), 2u);
   EXPECT_TRUE(loader->cached(paths[0]));
   EXPECT_FALSE(loader->cached(paths[1]));
@@ -75,6 +110,21 @@ TEST_F(ThumbnailLoaderTest, ALoaderGoneBeforeItsTurnDoesNothing) {
     loader->request(paths[0]);
   }
   kit::RunLoop::main().runOnce();
+  EXPECT_EQ(ready, 0);
+}
+
+TEST_F(ThumbnailLoaderTest, ALoaderGoneWhileItsFileIsReadIsToldNothing) {
+  const auto paths = put(1);
+  int ready = 0;
+  lz::test::HeldWorkers held;
+  {
+    auto loader = kit::ThumbnailLoader::create(8, 1);
+    loader->setReady([&](const std::string&) { ++ready; });
+    loader->request(paths[0]);
+    kit::RunLoop::main().runOnce();  // handed to the workers
+  }
+  held.release();
+  ASSERT_TRUE(waitUntil([] { return kit::BackgroundQueue::shared().isIdle(); }));
   EXPECT_EQ(ready, 0);
 }
 

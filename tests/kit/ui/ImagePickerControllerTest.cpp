@@ -4,6 +4,8 @@
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/PhotoAlbum.h"
 #include "kit/ui/PhotoGridCell.h"
+#include "support/HeldWorkers.h"
+#include "support/ManyScanJpeg.h"
 #include "support/PictureFolder.h"
 #include "support/ScreenDriver.h"
 
@@ -147,6 +149,12 @@ TEST_F(ImagePickerControllerTest, TheCancelButtonTakesTheCancelPath) {
 TEST_F(ImagePickerControllerTest, APictureThatCannotBeOpenedIsSaidInThePickerWhichStays) {
   folder.putSparse("huge.png", kit::PictureFile::kMaxBytes + 1);
   folder.putBytes("broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 2});
+  folder.putBytes("cut.jpg", [] {
+    auto bytes = kit::JpegCodec::encode(*kit::Image::filled(64, 64, 0, 0, 200), 0.9);
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+  }());
+  folder.putBytes("scans.jpg", lz::test::ManyScanJpeg::make(64, 64, kit::JpegCodec::kMaxScans + 1));
   folder.putBytes("wide.png", [] {
     auto bytes = kit::PngCodec::encode(*kit::Image::filled(2, 2, 0, 0, 0));
     bytes[17] = 0x01;  // width 65538
@@ -161,6 +169,8 @@ TEST_F(ImagePickerControllerTest, APictureThatCannotBeOpenedIsSaidInThePickerWhi
       {"huge.png", "“huge.png”太大，无法打开：图片不能超过 40 MB", "图片过大"},
       {"wide.png", "“wide.png”太大，无法打开：图片不能超过 8000 x 8000 像素", "图片过大"},
       {"broken.jpg", "无法读取“broken.jpg”：它不是完好的 PNG 或 JPEG 图片", "无法读取"},
+      {"cut.jpg", "无法读取“cut.jpg”：它不是完好的 PNG 或 JPEG 图片", "无法读取"},
+      {"scans.jpg", "无法读取“scans.jpg”：它不是完好的 PNG 或 JPEG 图片", "无法读取"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,6 +183,48 @@ TEST_F(ImagePickerControllerTest, APictureThatCannotBeOpenedIsSaidInThePickerWhi
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->problemLabel()->text(), c.cellSays);
   }
+}
+
+// The tapped file is read on a worker thread; what comes back after the person cancelled, or
+// tapped another picture, is not handed over. While the workers are held the picker is
+// driven through what its taps call (the driver's taps wait for the workers).
+TEST_F(ImagePickerControllerTest, ATappedPictureIsReadOffTheMainLoopAndOnlyTheLatestTapCounts) {
+  folder.putPng("a.png", *kit::Image::filled(30, 20, 200, 0, 0));
+  folder.putJpeg("b.jpg", *kit::Image::filled(48, 32, 0, 0, 200));
+  auto screen = openPicker();
+  const auto turnTheLoop = [] {
+    for (int i = 0; i < 5; ++i) kit::RunLoop::main().runOnce();
+  };
+  {
+    auto picker = ImagePickerController::current();
+    ASSERT_TRUE(picker);
+    lz::test::HeldWorkers held;
+    picker->pickPictureAt(0);
+    picker->pickPictureAt(1);
+    turnTheLoop();
+    EXPECT_FALSE(screen->picked);
+    EXPECT_EQ(ImagePickerController::current(), picker);
+  }
+  driver.pump();
+  ASSERT_TRUE(screen->picked);
+  ASSERT_TRUE(screen->picked->originalImage);
+  EXPECT_EQ(screen->picked->originalImage->pixelWidth(), 48);
+
+  screen->picked.reset();
+  screen->openPicker(false);
+  driver.pump();
+  {
+    auto picker = ImagePickerController::current();
+    ASSERT_TRUE(picker);
+    lz::test::HeldWorkers held;
+    picker->pickPictureAt(0);
+    turnTheLoop();
+    picker->cancel();
+  }
+  driver.pump();
+  EXPECT_FALSE(screen->picked);
+  EXPECT_FALSE(ImagePickerController::current());
+  EXPECT_EQ(driver.topScreen(), screen);
 }
 
 TEST_F(ImagePickerControllerTest, AnEmptyOrMissingFolderIsSaidInThePicker) {
