@@ -1,12 +1,26 @@
-// Encoding a 1024 x 1024 photo as JPEG (at the upload quality and at a high one), and making
-// and reading back the 1024-point QR code of an invitation card.
+// Encoding a 1024 x 1024 photo as JPEG (at the upload quality and at a high one), making and
+// reading back the 1024-point QR code of an invitation card, and reading hostile JPEGs: an
+// 8000 x 8000 progressive file of thousands of tiny scans, alone and as a folder whose
+// thumbnails are made while the main loop turns.
+#include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/media/CodeDetector.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/media/QRCodeGenerator.h"
+#include "kit/media/ThumbnailLoader.h"
+#include "support/ManyScanJpeg.h"
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,6 +63,56 @@ void BM_DetectQRCode1024(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kit::CodeDetector::detectQRCodes(*code));
 }
 BENCHMARK(BM_DetectQRCode1024)->Unit(benchmark::kMillisecond);
+
+constexpr int kHostileSide = 8000;
+
+// The thumbnail decode (at 1/8) of an 8000 x 8000 progressive JPEG of so many scans: ten is a
+// usual progressive file, which decodes; the others are refused at the bounds.
+void BM_ManyScanJpegThumbnail(benchmark::State& state) {
+  const auto bytes = lz::test::ManyScanJpeg::make(kHostileSide, kHostileSide, static_cast<int>(state.range(0)));
+  bool decoded = false;
+  for (auto _ : state) {
+    auto image = kit::JpegCodec::decodeReduced(bytes.data(), bytes.size(), 100);
+    decoded = image != nullptr;
+    benchmark::DoNotOptimize(image);
+  }
+  state.counters["file_kb"] = static_cast<double>(bytes.size()) / 1024.0;
+  state.counters["decoded"] = decoded ? 1 : 0;
+}
+BENCHMARK(BM_ManyScanJpegThumbnail)->Arg(10)->Arg(2000)->Arg(20001)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A folder of eight such files of 2,000 scans made into thumbnails while the main loop turns:
+// the longest turn of the loop (it must stay far below a frame's worth of time) and the time
+// until every thumbnail has been refused.
+void BM_HostileFolderThumbnailsWhileTheLoopTurns(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / ("lz-bench-hostile-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto bytes = lz::test::ManyScanJpeg::make(kHostileSide, kHostileSide, 2000);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 8; ++i) {
+    paths.push_back((folder / ("hostile" + std::to_string(i) + ".jpg")).string());
+    std::ofstream(paths.back(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                         static_cast<std::streamsize>(bytes.size()));
+  }
+  using Clock = std::chrono::steady_clock;
+  double longestTurnMs = 0;
+  for (auto _ : state) {
+    auto loader = kit::ThumbnailLoader::create(180, 2);
+    std::size_t ready = 0;
+    loader->setReady([&](const std::string&) { ++ready; });
+    for (const auto& path : paths) loader->request(path);
+    auto& loop = kit::RunLoop::main();
+    while (ready < paths.size()) {
+      const auto start = Clock::now();
+      loop.runOnce(0);  // no waiting: a turn's time is the work it did
+      longestTurnMs = std::max(longestTurnMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+  }
+  kit::BackgroundQueue::shared().settle();
+  std::filesystem::remove_all(folder);
+  state.counters["longest_turn_ms"] = longestTurnMs;
+}
+BENCHMARK(BM_HostileFolderThumbnailsWhileTheLoopTurns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -412,9 +412,8 @@ TEST_F(ScanViewControllerTest, ACameraPictureThatCannotBeReadLeavesTheAppWithout
 
 // The start goes on while the picture is read: the camera comes when it is there.
 TEST_F(ScanViewControllerTest, TheCameraPictureIsReadOffTheMainLoop) {
-  ASSERT_TRUE(lz::test::SamplePhotos::write(pictures.path().string()));
   CaptureDevice::setDefaultVideoDevice(nullptr);
-  const std::string picture = (pictures.path() / lz::test::SamplePhotos::codePictureName("LZ3A7K2Q")).string();
+  const std::string picture = pictures.putPng("camera.png", *lz::test::gradient(40, 30));
   const auto settings = lz::AppSettings::load([&](const std::string& name) -> std::optional<std::string> {
     if (name == "LANZHI_SETTINGS") return (pictures.path() / "none.json").string();
     if (name == "LANZHI_CAMERA_PICTURE") return picture;
