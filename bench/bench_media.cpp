@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,7 +96,15 @@ void BM_HostileFolderThumbnailsWhileTheLoopTurns(benchmark::State& state) {
                                                          static_cast<std::streamsize>(bytes.size()));
   }
   using Clock = std::chrono::steady_clock;
+  // The loop's own processor time too: on a busy machine a turn's wall time also counts the
+  // time the thread waited for a processor.
+  const auto threadCpuMs = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+  };
   double longestTurnMs = 0;
+  double longestTurnCpuMs = 0;
   for (auto _ : state) {
     auto loader = kit::ThumbnailLoader::create(180, 2);
     std::size_t ready = 0;
@@ -104,13 +113,16 @@ void BM_HostileFolderThumbnailsWhileTheLoopTurns(benchmark::State& state) {
     auto& loop = kit::RunLoop::main();
     while (ready < paths.size()) {
       const auto start = Clock::now();
+      const double startCpu = threadCpuMs();
       loop.runOnce(0);  // no waiting: a turn's time is the work it did
       longestTurnMs = std::max(longestTurnMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      longestTurnCpuMs = std::max(longestTurnCpuMs, threadCpuMs() - startCpu);
     }
   }
   kit::BackgroundQueue::shared().settle();
   std::filesystem::remove_all(folder);
   state.counters["longest_turn_ms"] = longestTurnMs;
+  state.counters["longest_turn_cpu_ms"] = longestTurnCpuMs;
 }
 BENCHMARK(BM_HostileFolderThumbnailsWhileTheLoopTurns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
