@@ -193,9 +193,13 @@ TEST_P(PrivateFileNewTest, AWriterKilledMidwayLeavesTheWholeFileOrNone) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    if (byTheSizeLimit) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "died midway";
+    if (byTheSizeLimit) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "died midway";
+    }
     for (const std::string& name : entries()) {
-      if (!isTemporary(name)) EXPECT_TRUE(contentOf(dir_ / name) == bytes) << name << " is incomplete";
+      if (!isTemporary(name)) {
+        EXPECT_TRUE(contentOf(dir_ / name) == bytes) << name << " is incomplete";
+      }
     }
   }
   const auto afterTheRounds = entries();
