@@ -166,7 +166,7 @@ TEST_P(PrivateFileNewTest, TakesTheFirstFreeNameAndNeverReplacesOrFollowsWhatIsT
 // SIGKILL after a random short while (anywhere, finished or not): under the final names there
 // is only ever the whole file, and the next writer leaves no temporary behind.
 TEST_P(PrivateFileNewTest, AWriterKilledMidwayLeavesTheWholeFileOrNone) {
-  std::string bytes(4 << 20, '\0');
+  std::string bytes(1 << 20, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 4096);
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -177,11 +177,13 @@ TEST_P(PrivateFileNewTest, AWriterKilledMidwayLeavesTheWholeFileOrNone) {
     // way surely leaves a temporary for the final writer.
     const bool byTheSizeLimit = round % 2 == 1;
     const auto cut = static_cast<rlim_t>(std::uniform_int_distribution<std::size_t>(1, bytes.size() - 1)(random));
-    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random));
+    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 10000)(random));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       const rlimit limit{cut, cut};
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);  // the size limit's signal would leave a core file
       if (byTheSizeLimit) ::setrlimit(RLIMIT_FSIZE, &limit);
       const auto folder = openDir();
       kit::PrivateFile::writeNew(folder.get(), bytes, 100, pictureName);
