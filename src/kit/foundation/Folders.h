@@ -12,4 +12,31 @@ bool makePrivate(const std::string& folder);
 // The folder part of `path` ("." when it has none, "/" for a file in the root).
 std::string folderOf(const std::string& path);
 
+// A descriptor owned alone: closed when the object goes; -1 when nothing was opened.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor();
+  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release();
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens the folder `name` directly inside `parent` for files to be made in it, relative to the
+// answer. `parent` is made as makePrivate makes it and may be reached through symbolic links
+// (a user's Pictures folder may well be one); `name` must be a real folder of this user's:
+// made with mode 0700 when missing, never a symbolic link, nothing else by that name, no
+// other user's folder. Answers an invalid descriptor otherwise, errno saying why (ENOTDIR: a
+// link or something else by that name, EPERM: another user's).
+Descriptor openPrivateFolderIn(const std::string& parent, const std::string& name);
+
 }  // namespace kit::folders

@@ -2,32 +2,152 @@
 
 #include "kit/foundation/Folders.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace kit {
 
 namespace {
 
+using folders::Descriptor;
+
+bool& unnamedFilesAllowed() {
+  static bool allowed = true;
+  return allowed;
+}
+
 bool writeAllBytes(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = EIO;
     if (written <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
 }
 
+bool writeAndFlush(int fd, std::string_view bytes) { return writeAllBytes(fd, bytes) && ::fsync(fd) == 0; }
+
 void syncFolder(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+bool isTemporaryName(std::string_view name) {
+  const std::string_view prefix = PrivateFile::kTemporaryPrefix;
+  const std::string_view suffix = PrivateFile::kTemporarySuffix;
+  return name.size() > prefix.size() + suffix.size() && name.substr(0, prefix.size()) == prefix &&
+         name.substr(name.size() - suffix.size()) == suffix;
+}
+
+// A writer holds a lock on its temporary while it lives; a temporary whose lock is free was
+// left by one that died.
+void removeIfAbandoned(int folder, const char* name) {
+  const Descriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  if (file.valid() && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+      ::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
+    ::unlinkat(folder, name, 0);
+  }
+}
+
+void removeAbandonedTemporaries(int folder) {
+  // A descriptor of its own, so that listing moves no offset of the caller's.
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = ::fdopendir(listing);
+  if (entries == nullptr) {
+    ::close(listing);
+    return;
+  }
+  while (const dirent* entry = ::readdir(entries)) {
+    if (isTemporaryName(entry->d_name)) removeIfAbandoned(folder, entry->d_name);
+  }
+  ::closedir(entries);
+}
+
+// Tries the names in turn; `link(name)` answers 0, or -1 with errno.
+std::optional<std::string> linkUnderFreeName(int attempts, const PrivateFile::NameForAttempt& nameFor,
+                                             const std::function<int(const std::string&)>& link) {
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    std::string name = nameFor(attempt);
+    if (link(name) == 0) return name;
+    if (errno != EEXIST) return std::nullopt;
+  }
+  errno = EEXIST;
+  return std::nullopt;
+}
+
+enum class UnnamedWrite { Done, Failed, Unavailable };
+
+// Through a file without a name (O_TMPFILE), linked by its /proc name once it is complete.
+// Unavailable where the file system makes no such files or /proc cannot link them.
+UnnamedWrite writeUnnamed(int folder, std::string_view bytes, int attempts, const PrivateFile::NameForAttempt& nameFor,
+                          std::optional<std::string>& name) {
+  const Descriptor file(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (!file.valid()) return UnnamedWrite::Unavailable;
+  if (!writeAndFlush(file.get(), bytes)) return UnnamedWrite::Failed;
+  char procName[32];
+  std::snprintf(procName, sizeof procName, "/proc/self/fd/%d", file.get());
+  bool firstLink = true;
+  bool unlinkable = false;
+  name = linkUnderFreeName(attempts, nameFor, [&](const std::string& candidate) {
+    const int linked = ::linkat(AT_FDCWD, procName, folder, candidate.c_str(), AT_SYMLINK_FOLLOW);
+    unlinkable = firstLink && linked != 0 && errno != EEXIST;
+    firstLink = false;
+    return linked;
+  });
+  if (name) return UnnamedWrite::Done;
+  return unlinkable ? UnnamedWrite::Unavailable : UnnamedWrite::Failed;
+}
+
+std::string temporaryName() {
+  std::uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+    static std::uint64_t counter = 0;
+    bits = (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++counter;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(bits));
+  return std::string(PrivateFile::kTemporaryPrefix) + hex + std::string(PrivateFile::kTemporarySuffix);
+}
+
+// Through a named temporary in the folder, linked under the name once it is complete and then
+// removed. Should the process die midway, the temporary stays until the next writer's sweep.
+std::optional<std::string> writeThroughTemporary(int folder, std::string_view bytes, int attempts,
+                                                 const PrivateFile::NameForAttempt& nameFor) {
+  constexpr int kTemporaryNameAttempts = 16;
+  std::string temporary;
+  Descriptor file;
+  for (int attempt = 0; attempt < kTemporaryNameAttempts && !file.valid(); ++attempt) {
+    temporary = temporaryName();
+    file = Descriptor(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.valid() && errno != EEXIST) return std::nullopt;
+  }
+  if (!file.valid()) return std::nullopt;
+  ::flock(file.get(), LOCK_EX);  // tells the sweep of another writer that this one lives
+  std::optional<std::string> name;
+  if (writeAndFlush(file.get(), bytes)) {
+    name = linkUnderFreeName(attempts, nameFor, [&](const std::string& candidate) {
+      return ::linkat(folder, temporary.c_str(), folder, candidate.c_str(), 0);
+    });
+  }
+  const int error = errno;
+  ::unlinkat(folder, temporary.c_str(), 0);
+  errno = error;
+  return name;
 }
 
 }  // namespace
@@ -51,20 +171,17 @@ bool PrivateFile::writeAtomically(const std::string& path, std::string_view byte
   return true;
 }
 
-bool PrivateFile::writeNew(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const bool written = writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
-  const int writeError = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    const int error = written ? errno : writeError;
-    ::unlink(path.c_str());
-    errno = error;
-    return false;
-  }
-  syncFolder(folders::folderOf(path));
-  return true;
+std::optional<std::string> PrivateFile::writeNew(int folder, std::string_view bytes, int attempts,
+                                                 const NameForAttempt& nameFor) {
+  removeAbandonedTemporaries(folder);
+  std::optional<std::string> name;
+  const UnnamedWrite unnamed =
+      unnamedFilesAllowed() ? writeUnnamed(folder, bytes, attempts, nameFor, name) : UnnamedWrite::Unavailable;
+  if (unnamed == UnnamedWrite::Unavailable) name = writeThroughTemporary(folder, bytes, attempts, nameFor);
+  if (name) ::fsync(folder);
+  return name;
 }
+
+void PrivateFile::setUnnamedFilesAllowed(bool allowed) { unnamedFilesAllowed() = allowed; }
 
 }  // namespace kit

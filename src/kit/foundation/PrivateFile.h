@@ -1,8 +1,10 @@
 #pragma once
-// Files only this user may read, written so that a crash or a full disk never leaves half a
-// file: the bytes go to a temporary file in the same folder (mode 0600), are flushed to the
-// disk and renamed over the file, then the folder is flushed. The file holds either the old
-// or the new content in full. Missing folders are made with mode 0700.
+// Files only this user may read (mode 0600), written so that a crash or a full disk never
+// leaves half a file under the file's name: the bytes go to a file the name does not reach
+// yet, are flushed to the disk and only then put under the name; then the folder is flushed.
+// Missing folders are made with mode 0700.
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,12 +12,31 @@ namespace kit {
 
 class PrivateFile {
  public:
-  // Answers whether `path` now holds all of `bytes`; on false it is left as it was.
+  // The name to try at the 1st, 2nd, ... attempt.
+  using NameForAttempt = std::function<std::string(int attempt)>;
+
+  // Temporaries of writeNew where the file system makes no unnamed files.
+  static constexpr std::string_view kTemporaryPrefix = ".lanzhi-";
+  static constexpr std::string_view kTemporarySuffix = ".tmp";
+
+  // Replaces `path` through a temporary file beside it: the file holds either the old or the
+  // new content in full. Answers whether `path` now holds all of `bytes`; on false it is left
+  // as it was.
   static bool writeAtomically(const std::string& path, std::string_view bytes);
-  // Makes `path` as a new file (mode 0600; never following a link or replacing what is
-  // there), writes all of `bytes` and flushes it and its folder to the disk. On false no file
-  // of this call is left and errno says why (EEXIST: the name is taken).
-  static bool writeNew(const std::string& path, std::string_view bytes);
+
+  // Makes a new file in the open folder `folder` under the first free one of `attempts` names,
+  // never replacing what is there nor following a link. The bytes go to a file without a name
+  // (or, where the file system makes none, a temporary named kTemporaryPrefix...kTemporarySuffix),
+  // which is then linked under the name: the name holds the whole file or is not there, even
+  // when the process is killed midway. A temporary left by a writer that died is removed by
+  // the next call in the folder. Answers the name taken; or nothing, leaving no file of this
+  // call, with errno saying why (EEXIST: every name was taken).
+  static std::optional<std::string> writeNew(int folder, std::string_view bytes, int attempts,
+                                             const NameForAttempt& nameFor);
+
+  // Tests: whether writeNew may use unnamed files (as it does by default) or must go through
+  // named temporaries, as on a file system without them.
+  static void setUnnamedFilesAllowed(bool allowed);
 };
 
 }  // namespace kit

@@ -39,24 +39,19 @@ std::string baseName() {
   return std::string("lanzhi-") + stamp;
 }
 
-// Writes the picture under a name not taken yet; `path` is the last name tried.
-bool writeUnderNewName(const std::string& folder, const std::vector<std::uint8_t>& png, std::string& path) {
-  const std::string base = folder + "/" + baseName();
-  const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
-  for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
-    path = attempt == 1 ? base + ".png" : format("%s-%d.png", base.c_str(), attempt);
-    if (PrivateFile::writeNew(path, bytes)) return true;
-    if (errno != EEXIST) return false;
-  }
-  return false;
+std::string nameForAttempt(const std::string& base, int attempt) {
+  return attempt == 1 ? base + ".png" : format("%s-%d.png", base.c_str(), attempt);
 }
 
 }  // namespace
 
 bool PhotoAlbum::writeFile(const Image& image, std::string& pathOrError) {
   const std::string folder = PhotoLibrary::albumFolder();
-  if (!folders::makePrivate(folder)) {
-    pathOrError = format("The photo album folder %s cannot be made.", folder.c_str());
+  // The folder itself, never where a link by its name leads: the file lands where the message says.
+  const folders::Descriptor albumFolder =
+      folders::openPrivateFolderIn(PhotoLibrary::folder(), PhotoLibrary::kAlbumFolderName);
+  if (!albumFolder.valid()) {
+    pathOrError = format("The photo album folder %s cannot be used: %s", folder.c_str(), std::strerror(errno));
     return false;
   }
   const std::vector<std::uint8_t> png = PngCodec::encode(image);
@@ -64,12 +59,15 @@ bool PhotoAlbum::writeFile(const Image& image, std::string& pathOrError) {
     pathOrError = "The image cannot be written as PNG.";
     return false;
   }
-  std::string path;
-  if (!writeUnderNewName(folder, png, path)) {
+  const std::string base = baseName();
+  const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+  const auto name = PrivateFile::writeNew(albumFolder.get(), bytes, kNameAttempts,
+                                          [&](int attempt) { return nameForAttempt(base, attempt); });
+  if (!name) {
     pathOrError = format("The picture could not be written in %s: %s", folder.c_str(), std::strerror(errno));
     return false;
   }
-  pathOrError = path;
+  pathOrError = folder + "/" + *name;
   return true;
 }
 

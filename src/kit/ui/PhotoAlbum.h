@@ -1,9 +1,11 @@
 #pragma once
 // Saving pictures to the photo album: on the desktop, a PNG file in the "lanzhi" folder of the
-// photo library's folder (PhotoLibrary::albumFolder(), made private when missing). A file is
-// never overwritten: each save takes a new name ("lanzhi-YYYYMMDD-HHMMSS.png", then "-2",
-// "-3", ...), and the completion reports success only once the whole file is on the disk.
-// A folder that cannot be made or written reports the error. Tests can make the album refuse
+// photo library's folder (PhotoLibrary::albumFolder(), made private when missing; it must be
+// a real folder of the user's, not a link to one elsewhere). A file is never overwritten: each
+// save takes a new name ("lanzhi-YYYYMMDD-HHMMSS.png", then "-2", "-3", ...), the name appears
+// only with the whole file behind it (PrivateFile::writeNew), and the completion reports
+// success only once the file is on the disk. A folder that cannot be made, used or written
+// reports the error. Tests can make the album refuse
 // (as a user who denied access would).
 #include "kit/media/Image.h"
 

@@ -1,11 +1,18 @@
 #include "kit/ui/PhotoLibrary.h"
 
+#include "kit/foundation/Folders.h"
 #include "kit/media/PictureFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 
 namespace kit {
 
@@ -36,9 +43,8 @@ bool isFolder(const std::string& path) {
 
 // XDG_PICTURES_DIR="$HOME/..." or "/absolute/path", as xdg-user-dirs writes it; anything else
 // is not taken.
-std::optional<std::string> picturesEntry(const std::string& line, const std::string& home) {
+std::optional<std::string> picturesEntry(std::string_view text, const std::string& home) {
   constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
-  std::string_view text(line);
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   if (text.substr(0, kKey.size()) != kKey) return std::nullopt;
   text.remove_prefix(kKey.size());
@@ -52,6 +58,30 @@ std::optional<std::string> picturesEntry(const std::string& line, const std::str
   }
   if (!value.empty() && value.front() == '/') return std::string(value);
   return std::nullopt;
+}
+
+// The text of the user-dirs file when it is a regular file within the bound. Anything else (a
+// FIFO, a device, a folder, a huge file) is passed over at once, as if there were no file: the
+// open does not block and nothing past the bound is read.
+std::optional<std::string> readUserDirsFile(const std::string& path) {
+  const folders::Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  struct stat info {};
+  if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::uintmax_t>(info.st_size) > PhotoLibrary::kMaxUserDirsBytes) {
+    return std::nullopt;
+  }
+  std::string text(PhotoLibrary::kMaxUserDirsBytes + 1, '\0');  // one more shows a file that grew
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(file.get(), text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > PhotoLibrary::kMaxUserDirsBytes) return std::nullopt;
+  text.resize(got);
+  return text;
 }
 
 }  // namespace
@@ -78,9 +108,12 @@ std::string PhotoLibrary::userPicturesFolder(const Environment& environment) {
   std::string config = textOrEmpty(environment("XDG_CONFIG_HOME"));
   if (config.empty()) config = home + "/.config";
   std::optional<std::string> found;
-  std::ifstream dirs(config + "/user-dirs.dirs");
-  for (std::string line; dirs && std::getline(dirs, line);) {
-    if (auto entry = picturesEntry(line, home)) found = entry;  // the last one counts
+  const std::string text = readUserDirsFile(config + "/user-dirs.dirs").value_or(std::string());
+  const std::string_view dirs(text);
+  for (std::size_t start = 0; start < dirs.size();) {
+    const std::size_t end = std::min(dirs.find('\n', start), dirs.size());
+    if (auto entry = picturesEntry(dirs.substr(start, end - start), home)) found = entry;  // the last one counts
+    start = end + 1;
   }
   return found ? *found : home + "/Pictures";
 }

@@ -7,6 +7,7 @@
 // ~/Pictures) when it exists; the fallback (the sample pictures the run command offers) when
 // one is set; else the user's Pictures folder all the same, which the picker then reports as
 // missing.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ class PhotoLibrary {
   using Environment = std::function<std::optional<std::string>(const std::string& name)>;
 
   static constexpr const char* kAlbumFolderName = "lanzhi";
+  // The user-dirs file is read only when it is a regular file of at most this size (a few
+  // hundred bytes as xdg-user-dirs writes it); otherwise it counts as missing.
+  static constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
 
   static void setConfiguredFolder(std::string folder);
   static void setFallbackFolder(std::string folder);

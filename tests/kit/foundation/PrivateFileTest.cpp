@@ -1,16 +1,28 @@
 #include "kit/foundation/PrivateFile.h"
 
 #include "kit/foundation/DocumentsFolder.h"
+#include "kit/foundation/Folders.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,6 +36,7 @@ class PrivateFileTest : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
+    kit::PrivateFile::setUnnamedFilesAllowed(true);
     ::chmod(dir_.c_str(), 0700);
     fs::remove_all(dir_);
   }
@@ -40,8 +53,41 @@ class PrivateFileTest : public ::testing::Test {
     return info.st_mode & 0777;
   }
 
+  kit::folders::Descriptor openDir() const {
+    return kit::folders::Descriptor(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static bool isTemporary(const std::string& name) {
+    return name.rfind(kit::PrivateFile::kTemporaryPrefix, 0) == 0 &&
+           name.size() > kit::PrivateFile::kTemporarySuffix.size() &&
+           name.substr(name.size() - kit::PrivateFile::kTemporarySuffix.size()) == kit::PrivateFile::kTemporarySuffix;
+  }
+  static std::string pictureName(int attempt) {
+    return attempt == 1 ? std::string("picture.png") : "picture-" + std::to_string(attempt) + ".png";
+  }
+
   fs::path dir_;
 };
+
+// writeNew both ways: through unnamed files, and through named temporaries as where the file
+// system makes no unnamed ones.
+class PrivateFileNewTest : public PrivateFileTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    PrivateFileTest::SetUp();
+    kit::PrivateFile::setUnnamedFilesAllowed(GetParam());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothWays, PrivateFileNewTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "UnnamedFiles" : "NamedTemporaries");
+                         });
 
 TEST_F(PrivateFileTest, WritesPrivatelyIntoNewPrivateFoldersAndReplacesWholeFiles) {
   const fs::path file = dir_ / "a" / "b" / "key.pem";
@@ -95,6 +141,147 @@ TEST_F(PrivateFileTest, TheDocumentsFolderLiesInTheDataFolderAndKeepsItsFilesPri
   } else {
     ::unsetenv("LANZHI_DATA_DIR");
   }
+}
+
+TEST_P(PrivateFileNewTest, TakesTheFirstFreeNameAndNeverReplacesOrFollowsWhatIsThere) {
+  std::ofstream(dir_ / "picture.png") << "old";
+  std::ofstream(dir_ / "victim") << "victim";
+  fs::create_symlink("victim", dir_ / "picture-2.png");
+  const auto folder = openDir();
+
+  EXPECT_EQ(kit::PrivateFile::writeNew(folder.get(), "new bytes", 5, pictureName), "picture-3.png");
+  EXPECT_EQ(contentOf(dir_ / "picture-3.png"), "new bytes");
+  EXPECT_EQ(modeOf(dir_ / "picture-3.png"), 0600u);
+  EXPECT_EQ(contentOf(dir_ / "picture.png"), "old");
+  EXPECT_EQ(contentOf(dir_ / "victim"), "victim");
+
+  errno = 0;
+  EXPECT_FALSE(kit::PrivateFile::writeNew(folder.get(), "lost", 3, pictureName));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"picture-2.png", "picture-3.png", "picture.png", "victim"}))
+      << "no temporary file is left behind";
+}
+
+// The writer dies midway, by its file size limit at a random byte (deterministic) or by
+// SIGKILL after a random short while (anywhere, finished or not): under the final names there
+// is only ever the whole file, and the next writer leaves no temporary behind.
+TEST_P(PrivateFileNewTest, AWriterKilledMidwayLeavesTheWholeFileOrNone) {
+  std::string bytes(1 << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 4096);
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  constexpr int kRounds = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    // Every writer sweeps what the one before left; the last one dies by the limit, so the named
+    // way surely leaves a temporary for the final writer.
+    const bool byTheSizeLimit = round % 2 == 1;
+    const auto cut = static_cast<rlim_t>(std::uniform_int_distribution<std::size_t>(1, bytes.size() - 1)(random));
+    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 10000)(random));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{cut, cut};
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);  // the size limit's signal would leave a core file
+      if (byTheSizeLimit) ::setrlimit(RLIMIT_FSIZE, &limit);
+      const auto folder = openDir();
+      kit::PrivateFile::writeNew(folder.get(), bytes, 100, pictureName);
+      ::_exit(0);
+    }
+    if (!byTheSizeLimit) {
+      std::this_thread::sleep_for(delay);  // any moment will do: every outcome must hold
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (byTheSizeLimit) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "died midway";
+    }
+    for (const std::string& name : entries()) {
+      if (!isTemporary(name)) {
+        EXPECT_TRUE(contentOf(dir_ / name) == bytes) << name << " is incomplete";
+      }
+    }
+  }
+  const auto afterTheRounds = entries();
+  const bool leftTemporaries = std::any_of(afterTheRounds.begin(), afterTheRounds.end(), isTemporary);
+  EXPECT_EQ(leftTemporaries, !GetParam()) << "only named temporaries outlive their writer";
+
+  const auto folder = openDir();
+  const auto name = kit::PrivateFile::writeNew(folder.get(), bytes, 100, pictureName);
+  ASSERT_TRUE(name);
+  EXPECT_TRUE(contentOf(dir_ / *name) == bytes);
+  for (const std::string& left : entries()) {
+    EXPECT_FALSE(isTemporary(left)) << left << " outlived the next write";
+    EXPECT_TRUE(contentOf(dir_ / left) == bytes) << left;
+  }
+}
+
+TEST_F(PrivateFileTest, TheSweepLeavesTheTemporaryOfALiveWriter) {
+  kit::PrivateFile::setUnnamedFilesAllowed(false);
+  const std::string live = std::string(kit::PrivateFile::kTemporaryPrefix) + "live" +
+                           std::string(kit::PrivateFile::kTemporarySuffix);
+  const std::string dead = std::string(kit::PrivateFile::kTemporaryPrefix) + "dead" +
+                           std::string(kit::PrivateFile::kTemporarySuffix);
+  std::ofstream(dir_ / live) << "half";
+  std::ofstream(dir_ / dead) << "half";
+  std::ofstream(dir_ / "lanzhi-notes.tmp") << "the user's";
+  const kit::folders::Descriptor liveWriter(::open((dir_ / live).c_str(), O_WRONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(liveWriter.get(), LOCK_EX), 0);
+
+  const auto folder = openDir();
+  EXPECT_EQ(kit::PrivateFile::writeNew(folder.get(), "whole", 1, pictureName), "picture.png");
+  EXPECT_EQ(entries(), (std::vector<std::string>{live, "lanzhi-notes.tmp", "picture.png"}));
+}
+
+TEST_F(PrivateFileTest, OpensOnlyARealFolderOfTheUsersOwnInsideAFolder) {
+  fs::create_directories(dir_ / "elsewhere");
+  fs::create_directories(dir_ / "real" / "lanzhi");
+  fs::permissions(dir_ / "real" / "lanzhi", fs::perms(0755));
+  fs::create_directories(dir_ / "linked");
+  fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "linked" / "lanzhi");
+  fs::create_directories(dir_ / "dangling");
+  fs::create_symlink(dir_ / "elsewhere" / "made", dir_ / "dangling" / "lanzhi");
+  fs::create_directories(dir_ / "file");
+  std::ofstream(dir_ / "file" / "lanzhi") << "x";
+  fs::create_directory_symlink(dir_ / "real", dir_ / "parent-link");
+  struct Case {
+    const char* parent;
+    int error;  // 0: opened
+    unsigned mode;
+  };
+  const Case cases[] = {
+      {"missing/parents", 0, 0700},  // made, parents too
+      {"real", 0, 0755},             // as it is
+      {"parent-link", 0, 0755},      // the parent may be a link
+      {"linked", ENOTDIR, 0},
+      {"dangling", ENOTDIR, 0},
+      {"file", ENOTDIR, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parent);
+    errno = 0;
+    const auto folder = kit::folders::openPrivateFolderIn((dir_ / c.parent).string(), "lanzhi");
+    EXPECT_EQ(folder.valid(), c.error == 0);
+    if (c.error != 0) {
+      EXPECT_EQ(errno, c.error);
+      continue;
+    }
+    EXPECT_EQ(modeOf(dir_ / c.parent / "lanzhi"), c.mode);
+    struct stat opened {};
+    struct stat named {};
+    ASSERT_EQ(::fstat(folder.get(), &opened), 0);
+    ASSERT_EQ(::stat((dir_ / c.parent / "lanzhi").c_str(), &named), 0);
+    EXPECT_EQ(opened.st_ino, named.st_ino);
+  }
+  EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere")) << "nothing is made where a link leads";
+
+  if (::geteuid() != 0) return;  // only root can give a folder to another user
+  ASSERT_EQ(::chown((dir_ / "real" / "lanzhi").c_str(), 4242, 4242), 0);
+  errno = 0;
+  EXPECT_FALSE(kit::folders::openPrivateFolderIn((dir_ / "real").string(), "lanzhi").valid());
+  EXPECT_EQ(errno, EPERM);
 }
 
 }  // namespace

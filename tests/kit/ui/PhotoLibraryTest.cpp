@@ -5,12 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace {
 
 using kit::PhotoLibrary;
+
+// The user's Pictures folder for HOME=/home/li and this XDG_CONFIG_HOME.
+std::string picturesFolderOfLi(const std::filesystem::path& config) {
+  const std::map<std::string, std::string> environment = {{"HOME", "/home/li"}, {"XDG_CONFIG_HOME", config.string()}};
+  return PhotoLibrary::userPicturesFolder([&](const std::string& name) -> std::optional<std::string> {
+    auto found = environment.find(name);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+  });
+}
 
 TEST(PhotoLibraryTest, TheUsersPicturesFolderIsReadAsXdgUserDirsWritesIt) {
   lz::test::PictureFolder scratch;
@@ -32,13 +45,39 @@ TEST(PhotoLibraryTest, TheUsersPicturesFolderIsReadAsXdgUserDirsWritesIt) {
     SCOPED_TRACE(c.dirsFile ? c.dirsFile : "no file");
     std::filesystem::remove(config / "user-dirs.dirs");
     if (c.dirsFile) std::ofstream(config / "user-dirs.dirs") << c.dirsFile;
-    const std::map<std::string, std::string> environment = {{"HOME", "/home/li"}, {"XDG_CONFIG_HOME", config.string()}};
-    EXPECT_EQ(PhotoLibrary::userPicturesFolder([&](const std::string& name) -> std::optional<std::string> {
-                auto found = environment.find(name);
-                if (found == environment.end()) return std::nullopt;
-                return found->second;
-              }),
-              c.expected);
+    EXPECT_EQ(picturesFolderOfLi(config), c.expected);
+  }
+}
+
+// A FIFO would hold the picker in open() for ever, a device feed it without end: only a small
+// regular file is read, anything else counts as no file at once.
+TEST(PhotoLibraryTest, AUserDirsFileThatIsNoSmallRegularFileCountsAsMissing) {
+  lz::test::PictureFolder scratch;
+  const auto config = scratch.path() / "config";
+  const auto dirsFile = config / "user-dirs.dirs";
+  const std::string entry = "XDG_PICTURES_DIR=\"/data/photos\"\n";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string expected;
+  };
+  const auto writeEntryAndPadding = [&](std::size_t padding) {
+    std::ofstream(dirsFile) << entry << std::string(padding, '#');
+  };
+  const std::size_t bound = PhotoLibrary::kMaxUserDirsBytes;
+  const Case cases[] = {
+      {"a regular file at the bound", [&] { writeEntryAndPadding(bound - entry.size()); }, "/data/photos"},
+      {"a regular file past the bound", [&] { writeEntryAndPadding(bound); }, "/home/li/Pictures"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(dirsFile.c_str(), 0600), 0); }, "/home/li/Pictures"},
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", dirsFile); }, "/home/li/Pictures"},
+      {"a folder", [&] { std::filesystem::create_directory(dirsFile); }, "/home/li/Pictures"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config);
+    c.make();
+    EXPECT_EQ(picturesFolderOfLi(config), c.expected);
   }
 }
 
