@@ -1,8 +1,8 @@
 // Frames a second in the desktop window, and the app's CPU per frame, for what moves there:
 // a push and a pop between two busy lists (a stack's bar, a table of rows with a picture,
 // two texts and a chevron, the tab bar), a back swipe held and moved by the pointer, a list
-// and a picker wheel coasting after a flick; then the frames drawn in five seconds
-// at rest (there should be none).
+// and a picker wheel coasting after a flick, the keyboard coming and going with the lift of
+// the list it serves; then the frames drawn in five seconds at rest (there should be none).
 //
 // It drives the real desktop host and its window module at scale 2 on the real clock, the
 // pointer's presses and moves pushed as SDL events. Without a display (no DISPLAY) SDL's dummy
@@ -20,6 +20,7 @@
 #include "kit/ui/PickerViewDelegate.h"
 #include "kit/ui/ScreenTransition.h"
 #include "kit/ui/TabBarController.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "support/ScreenDriver.h"
@@ -239,6 +240,29 @@ class FramesBench {
     return tally;
   }
 
+  // A field low on a busy list takes the focus and gives it up: the keyboard slides up, the
+  // list lifting with it, and back down.
+  Tally keyboard() {
+    auto screen = std::make_shared<bench::RowsScreen>();
+    stack_->pushViewController(screen, false);
+    auto field = std::make_shared<kit::TextField>(kit::Rect(20, 540, 335, 30));
+    screen->view()->addSubview(field);
+    settle();
+    const Tally tally = repeated([&] {
+      field->becomeFirstResponder();
+      Tally both = measure(kit::Window::kKeyboardDuration, nullptr);
+      field->resignFirstResponder();
+      const Tally down = measure(kit::Window::kKeyboardDuration, nullptr);
+      both.seconds += down.seconds;
+      both.cpu += down.cpu;
+      both.frames += down.frames;
+      return both;
+    }, nullptr);
+    stack_->popToRootViewControllerAnimated(false);
+    settle();
+    return tally;
+  }
+
   Tally atRest() {
     settle();
     return measure(5.0, nullptr);
@@ -293,6 +317,7 @@ int main() {
   report("held back swipe", bench.heldBackSwipe());
   report("list coast", bench.listCoast());
   report("picker coast", bench.pickerCoast());
+  report("keyboard", bench.keyboard());
   const Tally rest = bench.atRest();
   std::printf("%-18s %zu frames in %.1f s\n", "at rest", rest.frames, rest.seconds);
   return 0;

@@ -5,6 +5,7 @@
 #include "kit/ui/EscapeKeyTarget.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
+#include "kit/ui/ScreenTransitions.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextRange.h"
@@ -64,8 +65,9 @@ bool InputTranslator::apply(const HostEvent& event) {
 
 Point InputTranslator::windowPoint(Point point) const {
   auto window = window_.lock();
-  if (!window || window->topAlert() || KeyboardStandIn::covers(*window, point)) return point;
-  return {point.x, point.y + KeyboardStandIn::lift(*window)};
+  const double now = Clock::now();
+  if (!window || window->topAlert() || KeyboardStandIn::covers(*window, point, now)) return point;
+  return {point.x, point.y + KeyboardStandIn::liftAt(*window, now)};
 }
 
 void InputTranslator::pointerDown(Point point) {
@@ -78,9 +80,20 @@ void InputTranslator::pointerDown(Point point) {
   dragging_.reset();
   swiping_.reset();
   turning_.reset();
+  caught_.reset();
   auto window = window_.lock();
-  if (window && !window->topAlert() && KeyboardStandIn::covers(*window, point)) gesture_ = Gesture::Keyboard;
+  if (window && screensMove(*window)) {
+    gesture_ = Gesture::Ignored;
+    return;
+  }
+  if (window && !window->topAlert() && KeyboardStandIn::covers(*window, point, Clock::now())) {
+    gesture_ = Gesture::Keyboard;
+  }
   caught_ = gesture_ == Gesture::Keyboard ? nullptr : stopMotionAt(windowPoint(point));
+}
+
+bool InputTranslator::screensMove(Window& window) const {
+  return ScreenTransitions::shared().playsIn(window, Clock::now());
 }
 
 std::shared_ptr<ScrollView> InputTranslator::stopMotionAt(Point windowPoint) const {
@@ -95,7 +108,7 @@ std::shared_ptr<ScrollView> InputTranslator::stopMotionAt(Point windowPoint) con
 }
 
 void InputTranslator::pointerMoved(Point point) {
-  if (!down_ || gesture_ == Gesture::Keyboard) return;
+  if (!down_ || gesture_ == Gesture::Keyboard || gesture_ == Gesture::Ignored) return;
   track(point);
   if (gesture_ == Gesture::None) {
     if (std::hypot(point.x - start_.x, point.y - start_.y) < kTapSlop) return;
@@ -155,10 +168,18 @@ void InputTranslator::pointerUp(Point point) {
   last_ = gesture_;
   switch (gesture_) {
     case Gesture::Keyboard:
-      if (window && KeyboardStandIn::doneButtonFrame(*window).contains(point)) window->endEditing(false);
+      if (window) {
+        const Point onKeyboard{point.x, point.y - KeyboardStandIn::drop(*window, Clock::now())};
+        if (KeyboardStandIn::doneButtonFrame(*window).contains(onKeyboard)) window->endEditing(false);
+      }
       break;
     case Gesture::None:
       if (caught_) break;  // the touch that stops moving content taps nothing
+      // A screen that began to move while the button was held is not where the press was.
+      if (window && screensMove(*window)) {
+        last_ = Gesture::Ignored;
+        break;
+      }
       last_ = Gesture::Tap;
       if (window) window->sendTap(windowPoint(point));
       break;
@@ -184,7 +205,8 @@ void InputTranslator::pointerUp(Point point) {
       }
       break;
     case Gesture::Tap:
-    case Gesture::Typing: break;
+    case Gesture::Typing:
+    case Gesture::Ignored: break;
   }
   // Content the press stopped and did not drag goes back within its edges, whatever the press
   // became.

@@ -17,7 +17,11 @@
 //   escape ends editing, or else goes to the screen presented on top when it takes the key
 //   (EscapeKeyTarget: the image picker cancels); paste pastes the desktop clipboard's text;
 // - while the keyboard is up, clicks on it do nothing but the toolbar's done button, which
-//   ends editing, and points above it are moved by the lift of the screens.
+//   ends editing, and points above it are moved by the lift of the screens (both where they
+//   show while the keyboard slides);
+// - as on a phone, a press that begins while screens change (a push, a pop, a presentation
+//   or dismissal, an alert or sheet coming or going) goes to nothing, its moves and release
+//   too; a click whose release comes while they change taps nothing.
 #include "kit/host/HostEvent.h"
 #include "kit/host/VelocityTracker.h"
 
@@ -40,7 +44,7 @@ class InputTranslator {
   // How far the host scrolls for one notch of the mouse wheel, in points.
   static constexpr double kWheelNotch = 40;
 
-  enum class Gesture { None, Tap, Drag, SwipeBack, TurnWheel, Typing, Keyboard };
+  enum class Gesture { None, Tap, Drag, SwipeBack, TurnWheel, Typing, Keyboard, Ignored };
 
   explicit InputTranslator(std::weak_ptr<Window> window);
 
@@ -64,6 +68,8 @@ class InputTranslator {
   Point windowPoint(Point point) const;
 
  private:
+  // Whether a change of screen or an alert's coming or going plays in the window now.
+  bool screensMove(Window& window) const;
   void startDrag(Point point);
   // Notes where the pointer is now (on the kit clock), for its speed on release.
   void track(Point point);

@@ -3,6 +3,7 @@
 #include "kit/render/Digest.h"
 #include "kit/render/Shapes.h"
 #include "kit/ui/KeyboardManager.h"
+#include "kit/ui/ScreenTransitions.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/Window.h"
@@ -40,8 +41,9 @@ struct KeyboardTraits {
   ReturnKeyType returnKey = ReturnKeyType::Default;
 };
 
+// The keys are the ones the keyboard was up for while it goes.
 KeyboardTraits keyboardTraitsOf(const Window& window) {
-  const auto responder = window.firstResponder();
+  const auto responder = window.keyboardOwner();
   if (const auto* field = dynamic_cast<const TextField*>(responder.get())) {
     return {field->keyboardType(), field->returnKeyType()};
   }
@@ -232,6 +234,27 @@ void drawKey(PaintContext& context, const Key& key) {
   }
 }
 
+// The toolbar above the keys' panel when the keyboard manager shows one, with the keyboard
+// in its place.
+Rect restingToolbarFrame(const Window& window) {
+  if (!hasToolbar()) return Rect();
+  const Rect panel = window.keyboardFrame();
+  return Rect(panel.x(), panel.y() - KeyboardStandIn::kToolbarHeight, panel.width(), KeyboardStandIn::kToolbarHeight);
+}
+
+Rect doneButtonIn(const Rect& toolbar) {
+  if (toolbar.isEmpty()) return Rect();
+  return Rect(toolbar.maxX() - 64, toolbar.y(), 64, toolbar.height());
+}
+
+// The keys of the keyboard the window shows, on `panel`.
+std::vector<Key> keysOn(const Window& window, const Rect& panel) {
+  const KeyboardTraits traits = keyboardTraitsOf(window);
+  const KeyboardStandIn::Layout shown = KeyboardStandIn::layoutFor(traits.type);
+  return shown == KeyboardStandIn::Layout::NumberPad ? numberPadKeys(panel, traits.type)
+                                                     : typingKeys(panel, shown, traits.returnKey);
+}
+
 }  // namespace
 
 bool KeyboardStandIn::isShown(const Window& window) { return window.isKeyboardVisible(); }
@@ -239,26 +262,30 @@ bool KeyboardStandIn::isShown(const Window& window) { return window.isKeyboardVi
 Rect KeyboardStandIn::panelFrame(const Window& window) { return isShown(window) ? window.keyboardFrame() : Rect(); }
 
 Rect KeyboardStandIn::toolbarFrame(const Window& window) {
-  if (!isShown(window) || !hasToolbar()) return Rect();
-  const Rect panel = panelFrame(window);
-  return Rect(panel.x(), panel.y() - kToolbarHeight, panel.width(), kToolbarHeight);
+  if (!isShown(window)) return Rect();
+  return restingToolbarFrame(window);
 }
 
-Rect KeyboardStandIn::doneButtonFrame(const Window& window) {
-  const Rect bar = toolbarFrame(window);
-  if (bar.isEmpty()) return Rect();
-  return Rect(bar.maxX() - 64, bar.y(), 64, bar.height());
-}
+Rect KeyboardStandIn::doneButtonFrame(const Window& window) { return doneButtonIn(toolbarFrame(window)); }
 
 bool KeyboardStandIn::covers(const Window& window, Point point) {
   return panelFrame(window).contains(point) || toolbarFrame(window).contains(point);
 }
 
-double KeyboardStandIn::lift(const Window& window) {
-  auto responder = window.firstResponder();
-  if (!isShown(window) || !responder) return 0;
-  return KeyboardManager::shared().liftFor(*responder, window.bounds().height(), Window::kKeyboardHeight);
+bool KeyboardStandIn::covers(const Window& window, Point point, double now) {
+  return covers(window, Point{point.x, point.y - drop(window, now)});
 }
+
+double KeyboardStandIn::lift(const Window& window) { return window.keyboardLift(); }
+
+bool KeyboardStandIn::showsAt(const Window& window, double now) { return window.keyboardRiseAt(now) > 0; }
+
+double KeyboardStandIn::drop(const Window& window, double now) {
+  const double height = Window::kKeyboardHeight + restingToolbarFrame(window).height();
+  return (1 - window.keyboardRiseAt(now)) * height;
+}
+
+double KeyboardStandIn::liftAt(const Window& window, double now) { return window.keyboardLiftAt(now); }
 
 KeyboardStandIn::Layout KeyboardStandIn::layoutFor(KeyboardType type) {
   switch (type) {
@@ -279,10 +306,7 @@ KeyboardStandIn::Layout KeyboardStandIn::layout(const Window& window) {
 
 std::vector<KeyboardStandIn::Key> KeyboardStandIn::keys(const Window& window) {
   if (!isShown(window)) return {};
-  const KeyboardTraits traits = keyboardTraitsOf(window);
-  const Layout shown = layoutFor(traits.type);
-  const Rect panel = panelFrame(window);
-  return shown == Layout::NumberPad ? numberPadKeys(panel, traits.type) : typingKeys(panel, shown, traits.returnKey);
+  return keysOn(window, panelFrame(window));
 }
 
 std::string KeyboardStandIn::returnKeyTitle(ReturnKeyType type) {
@@ -303,27 +327,36 @@ std::string KeyboardStandIn::returnKeyTitle(ReturnKeyType type) {
   return "换行";
 }
 
-void KeyboardStandIn::digest(const Window& window, Digest& digest) {
+void KeyboardStandIn::digest(const Window& window, double now, Digest& digest) {
   const KeyboardTraits traits = keyboardTraitsOf(window);
-  digest.add(isShown(window)).add(lift(window)).add(toolbarFrame(window));
+  digest.add(showsAt(window, now)).add(drop(window, now)).add(liftAt(window, now)).add(restingToolbarFrame(window));
   digest.add(static_cast<long>(traits.type)).add(static_cast<long>(traits.returnKey));
 }
 
 void KeyboardStandIn::draw(PaintContext& context, const Window& window) {
-  if (!isShown(window)) return;
+  const double now = context.now();
+  // The keyboard or the screens' lift still on its way (even before any of the keys shows).
+  if (ScreenTransitions::shared().keyboardOf(window, now)) context.moving = true;
+  if (!showsAt(window, now)) return;
+  const double below = drop(window, now);
   cairo_t* cr = context.cairo;
-  Shapes::fill(cr, panelFrame(window), kPanelColor);
-  for (const Key& key : keys(window)) drawKey(context, key);
+  cairo_save(cr);
+  cairo_translate(cr, 0, below);
+  const Rect panel = window.keyboardFrame();
+  Shapes::fill(cr, panel, kPanelColor);
+  for (const Key& key : keysOn(window, panel)) drawKey(context, key);
 
-  const Rect bar = toolbarFrame(window);
-  if (bar.isEmpty()) return;
-  Shapes::fill(cr, bar, Color::rgb(247, 247, 247));
-  Shapes::hairline(cr, bar.minX(), bar.maxX(), bar.minY(), Color(0, 0, 0, 0.2));
-  TextStyle style;
-  style.font = Font::boldSystemFontOfSize(16);
-  style.color = Color::systemBlueColor();
-  style.alignment = TextAlignment::Center;
-  context.text.draw(cr, "完成", style, doneButtonFrame(window));
+  const Rect bar = restingToolbarFrame(window);
+  if (!bar.isEmpty()) {
+    Shapes::fill(cr, bar, Color::rgb(247, 247, 247));
+    Shapes::hairline(cr, bar.minX(), bar.maxX(), bar.minY(), Color(0, 0, 0, 0.2));
+    TextStyle style;
+    style.font = Font::boldSystemFontOfSize(16);
+    style.color = Color::systemBlueColor();
+    style.alignment = TextAlignment::Center;
+    context.text.draw(cr, "完成", style, doneButtonIn(bar));
+  }
+  cairo_restore(cr);
 }
 
 }  // namespace kit

@@ -5,6 +5,9 @@
 // keyboard type asks for: letters (with shift, delete, the "123" key, the space bar and the
 // return key titled by the field's return key type), digits and signs, or the number pad.
 // The screens move up by the manager's lift so the field being edited stays above both.
+// The keyboard slides in from below the window and out again over the window's
+// kKeyboardDuration, the screens' lift with it: the frames below are where it rests, and
+// drop() and liftAt() tell where it shows at a moment.
 #include "kit/render/PaintContext.h"
 #include "kit/ui/TextInputTraits.h"
 
@@ -39,15 +42,24 @@ class KeyboardStandIn {
   };
 
   static bool isShown(const Window& window);
-  // The keys' panel, and the toolbar above it (empty when there is none), in the window.
+  // The keys' panel, and the toolbar above it (empty when there is none), in the window, with
+  // the keyboard at rest.
   static Rect panelFrame(const Window& window);
   static Rect toolbarFrame(const Window& window);
   // The toolbar's button that ends editing.
   static Rect doneButtonFrame(const Window& window);
-  // Whether a point of the window lies on the keyboard or its toolbar.
+  // Whether a point of the window lies on the keyboard or its toolbar at rest, or where they
+  // show at clock time `now`.
   static bool covers(const Window& window, Point point);
-  // How far the screens move up so the first responder stays visible.
+  static bool covers(const Window& window, Point point, double now);
+  // How far the screens move up so the first responder stays visible, at rest.
   static double lift(const Window& window);
+
+  // Whether any of the keyboard shows at clock time `now` (up, or sliding in or out), how far
+  // below its place it shows then, and how far the screens show moved up.
+  static bool showsAt(const Window& window, double now);
+  static double drop(const Window& window, double now);
+  static double liftAt(const Window& window, double now);
 
   // The panel the first responder's keyboard type asks for, and its keys (none while hidden).
   static Layout layoutFor(KeyboardType type);
@@ -56,8 +68,10 @@ class KeyboardStandIn {
   // The return key's title for a field's return key type.
   static std::string returnKeyTitle(ReturnKeyType type);
 
-  // What the drawn keyboard depends on, for the window's fingerprint.
-  static void digest(const Window& window, Digest& digest);
+  // What the keyboard drawn at clock time `now` depends on, for the window's fingerprint.
+  static void digest(const Window& window, double now, Digest& digest);
+  // The keyboard where it shows at the frame's time; it raises the context's moving flag
+  // while it slides.
   static void draw(PaintContext& context, const Window& window);
 };
 

@@ -114,7 +114,7 @@ void Renderer::drawWindow(PaintContext& context, Window& window) {
   cairo_t* cr = context.cairo;
   const Presentation shown = context.animations.present(window);
   Shapes::fill(cr, window.bounds(), shown.backgroundColor);
-  const double lift = KeyboardStandIn::lift(window);
+  const double lift = KeyboardStandIn::liftAt(window, context.now());
   const Rect all = window.bounds();
   if (lift > 0 && !Application::sharedApplication().isStatusBarHidden()) {
     // What lifts for the keyboard goes no higher than the status bar's bottom; under the
@@ -298,7 +298,7 @@ std::uint64_t Renderer::fingerprint(Window& window, double now) {
   const AnimationSnapshot animations = AnimationSnapshot::take(now);
   Digest digest;
   digest.add(window.bounds()).add(window.backgroundColor()).add(scale_);
-  KeyboardStandIn::digest(window, digest);
+  KeyboardStandIn::digest(window, now, digest);
   digest.add(Application::sharedApplication().isStatusBarHidden()).add(StatusBarPainter::contentColor(window));
   digest.add(StatusBarPainter::timeText(now));
   for (const auto& alert : window.alerts()) digest.add(static_cast<const void*>(alert.get()));

@@ -13,14 +13,18 @@ namespace {
 constexpr double kEdgeMargin = 8;
 constexpr double kItemSpacing = 8;
 constexpr double kMinItemWidth = 44;
+
+std::shared_ptr<NavigationBar>& appearanceSlot() {
+  static auto look = std::make_shared<NavigationBar>();
+  return look;
+}
 }  // namespace
 
 NavigationBar::NavigationBar() { setBackgroundColor(Color::white(0.97)); }
 
-NavigationBar& NavigationBar::appearance() {
-  static auto look = std::make_shared<NavigationBar>();
-  return *look;
-}
+NavigationBar& NavigationBar::appearance() { return *appearanceSlot(); }
+
+void NavigationBar::resetAppearance() { appearanceSlot() = std::make_shared<NavigationBar>(); }
 
 ImagePtr NavigationBar::backgroundImage() const {
   if (backgroundImage_ || this == &appearance()) return backgroundImage_;

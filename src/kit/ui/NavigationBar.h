@@ -25,6 +25,8 @@ class NavigationBar : public View {
   NavigationBar();
 
   static NavigationBar& appearance();
+  // Back to no look of the app's (between tests).
+  static void resetAppearance();
 
   // Own value, else the appearance's.
   ImagePtr backgroundImage() const;

@@ -1,9 +1,12 @@
 #include "kit/ui/Window.h"
 
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/KeyboardManager.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScreenTransitions.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/ViewController.h"
 
@@ -84,21 +87,60 @@ Rect Window::keyboardFrame() const {
   return Rect(0, bounds().height() - kKeyboardHeight, bounds().width(), kKeyboardHeight);
 }
 
+double Window::keyboardLift() const {
+  auto responder = firstResponder();
+  if (!keyboardVisible_ || !responder) return 0;
+  return KeyboardManager::shared().liftFor(*responder, bounds().height(), kKeyboardHeight);
+}
+
+double Window::keyboardRiseAt(double now) const {
+  const KeyboardMotion* motion = ScreenTransitions::shared().keyboardOf(*this, now);
+  if (motion) return motion->rise(now);
+  return keyboardVisible_ ? 1 : 0;
+}
+
+double Window::keyboardLiftAt(double now) const {
+  const KeyboardMotion* motion = ScreenTransitions::shared().keyboardOf(*this, now);
+  return motion ? motion->lift(now, keyboardLift()) : keyboardLift();
+}
+
 bool Window::setFirstResponder(const std::shared_ptr<View>& view) {
+  // Where the keyboard and the screens show before the change (its first step, when a field
+  // resigns for another to take the focus): the motion starts there.
+  if (!keyboardBefore_) {
+    const double now = Clock::now();
+    keyboardBefore_ = KeyboardPlace{keyboardRiseAt(now), keyboardLiftAt(now)};
+  }
   firstResponder_ = view;
+  if (view) keyboardOwner_ = view;
   if (responderChange_ == 0) updateKeyboard();
   return true;
 }
 
 void Window::updateKeyboard() {
   const bool up = firstResponder() != nullptr;
-  if (up == keyboardVisible_) return;
+  const std::optional<KeyboardPlace> before = keyboardBefore_;
+  keyboardBefore_.reset();
+  const bool changed = up != keyboardVisible_;
   keyboardVisible_ = up;
+  if (before) moveKeyboard(*before);
+  if (!changed) return;
   Rect frame = keyboardFrame();
   Json info = {{"UIKeyboardFrameEndUserInfoKey", {frame.x(), frame.y(), frame.width(), frame.height()}},
-               {"UIKeyboardAnimationDurationUserInfoKey", 0.25}};
+               {"UIKeyboardAnimationDurationUserInfoKey", kKeyboardDuration}};
   NotificationCenter::defaultCenter().post(up ? kKeyboardWillShowNotification : kKeyboardWillHideNotification,
                                            nullptr, info);
+}
+
+void Window::moveKeyboard(KeyboardPlace shown) {
+  const double rise = keyboardVisible_ ? 1 : 0;
+  if (shown.rise == rise && shown.lift == keyboardLift()) return;
+  KeyboardMotion motion;
+  motion.window = weak_from_this();
+  motion.fromRise = shown.rise;
+  motion.toRise = rise;
+  motion.fromLift = shown.lift;
+  ScreenTransitions::shared().beginKeyboard(std::move(motion));
 }
 
 bool Window::resignFirstResponder(bool force) {

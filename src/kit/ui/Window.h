@@ -5,11 +5,15 @@
 //
 // The window also keeps the keyboard focus (first responder; becoming and resigning post
 // the keyboard will-show and will-hide notifications) and turns a tap at a point into what
-// the touched views do (sendTap).
+// the touched views do (sendTap). The keyboard comes and goes at once in the model; it slides
+// in and out over kKeyboardDuration for whatever draws the window, and the screens' lift for
+// the view being edited moves with it.
 #include "kit/ui/Application.h"
+#include "kit/ui/KeyboardMotion.h"
 #include "kit/ui/View.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kit {
@@ -20,6 +24,7 @@ class ViewController;
 class Window : public View {
  public:
   static constexpr double kKeyboardHeight = 216;
+  static constexpr double kKeyboardDuration = KeyboardMotion::kDuration;
 
   Window();  // the main screen's bounds
   explicit Window(Rect frame);
@@ -41,6 +46,17 @@ class Window : public View {
   std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
   bool isKeyboardVisible() const { return keyboardVisible_; }
   Rect keyboardFrame() const;
+  // How far the screens move up so that the view being edited stays above the keyboard, once
+  // the keyboard has come to rest.
+  double keyboardLift() const;
+  // How much of the keyboard shows at clock time `now` (0 none, 1 all) and how far the screens
+  // show moved up then, while it slides in or out or the focus moves to a field that needs
+  // another lift.
+  double keyboardRiseAt(double now) const;
+  double keyboardLiftAt(double now) const;
+  // The view the keyboard's keys are for: the first responder, or while the keyboard goes,
+  // the one it was up for.
+  std::shared_ptr<View> keyboardOwner() const { return keyboardOwner_.lock(); }
   // Resigns the first responder; `force` overrides a refusal.
   bool resignFirstResponder(bool force);
   using View::resignFirstResponder;
@@ -71,13 +87,23 @@ class Window : public View {
   void setContentView(const std::shared_ptr<View>& view);
   bool setFirstResponder(const std::shared_ptr<View>& view);
   void viewLeavingScreen(View& view);
+  // How much of the keyboard shows and how far the screens show moved up, at one moment.
+  struct KeyboardPlace {
+    double rise = 0;
+    double lift = 0;
+  };
   void updateKeyboard();
+  // Starts the keyboard's motion from where it showed before a change of focus to where the
+  // model puts it now, when they differ.
+  void moveKeyboard(KeyboardPlace shown);
   void raiseAlerts();
 
   std::shared_ptr<ViewController> root_;
   std::weak_ptr<View> contentView_;
   std::vector<std::shared_ptr<AlertView>> alerts_;
   std::weak_ptr<View> firstResponder_;
+  std::weak_ptr<View> keyboardOwner_;
+  std::optional<KeyboardPlace> keyboardBefore_;
   bool keyboardVisible_ = false;
   bool forcingResign_ = false;
   int responderChange_ = 0;

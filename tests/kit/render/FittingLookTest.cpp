@@ -55,7 +55,9 @@ class FittingLookTest : public ::testing::Test {
     return field;
   }
 
+  // The window once the keyboard has slid into place.
   Canvas picture() {
+    driver_.advance(Window::kKeyboardDuration);
     Canvas canvas = renderer_.render(driver_.window(), Clock::now());
     if (const char* folder = std::getenv("LANZHI_RENDER_DUMP")) {
       canvas.writePng(std::string(folder) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");

@@ -5,6 +5,7 @@
 #include "kit/host/InputTranslator.h"
 #include "kit/render/KeyboardStandIn.h"
 #include "kit/render/Renderer.h"
+#include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImagePickerController.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +103,122 @@ TEST_F(InputTranslatorTest, AClickIsATapWhereItLandsAndADragIsNot) {
   EXPECT_EQ(input_.lastGesture(), Gesture::Drag);
   click(200, 120);
   EXPECT_EQ(taps_, 2) << "beside the button";
+}
+
+// A screen with a button where the fixture's button lies, counting its taps.
+class PressCountingScreen : public ViewController {
+ public:
+  void viewDidLoad() override {
+    ViewController::viewDidLoad();
+    auto button = std::make_shared<Button>(Rect(50, 100, 100, 44));
+    button->addAction([this] { ++taps; }, ControlEvent::TouchUpInside);
+    view()->addSubview(button);
+  }
+  int taps = 0;
+};
+
+TEST_F(InputTranslatorTest, ADoubleClickOnAButtonThatPresentsASheetPresentsOneSheetAndLeavesItUnanswered) {
+  auto sheet = std::make_shared<PressCountingScreen>();
+  button_->addAction([&] { screen_->presentViewController(sheet, true); }, ControlEvent::TouchUpInside);
+  click(100, 120);
+  click(100, 120);
+  EXPECT_EQ(taps_, 1);
+  EXPECT_EQ(driver_.topScreen(), sheet);
+  EXPECT_EQ(sheet->taps, 0) << "the second click came while the sheet rose";
+  EXPECT_EQ(input_.lastGesture(), Gesture::Ignored);
+  driver_.advance(ScreenTransition::kDuration);
+  click(100, 120);
+  EXPECT_EQ(sheet->taps, 1) << "once it has risen the sheet takes clicks";
+}
+
+TEST_F(InputTranslatorTest, APressThatBeginsWhileScreensChangeGoesToNothingAndOneAfterwardsActs) {
+  std::shared_ptr<NavigationController> stack;
+  std::shared_ptr<PressCountingScreen> below;
+  std::shared_ptr<PressCountingScreen> above;
+  std::shared_ptr<AlertView> alert;
+  const Point onButton{100, 122};
+  const auto nothing = [] {};
+  const auto onAlertsButton = [&] {
+    const Rect button = testing::inWindow(*alert->buttons().front());
+    return Point{button.midX(), button.midY()};
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;  // without motion
+    std::function<void()> change;   // with it
+    double duration;
+    std::function<Point()> target;  // where what shows on top afterwards takes a press
+    std::function<int()> answers;   // how many it took
+  };
+  const Case cases[] = {
+      {"a push", nothing, [&] { stack->pushViewController(above, true); }, ScreenTransition::kDuration,
+       [&] { return onButton; }, [&] { return above->taps; }},
+      {"a pop", [&] { stack->pushViewController(above, false); }, [&] { stack->popViewControllerAnimated(true); },
+       ScreenTransition::kDuration, [&] { return onButton; }, [&] { return below->taps; }},
+      {"a presentation", nothing, [&] { stack->presentViewController(above, true); }, ScreenTransition::kDuration,
+       [&] { return onButton; }, [&] { return above->taps; }},
+      {"a dismissal", [&] { stack->presentViewController(above, false); },
+       [&] { above->dismissViewControllerAnimated(true); }, ScreenTransition::kDuration, [&] { return onButton; },
+       [&] { return below->taps; }},
+      {"an alert coming", nothing,
+       [&] {
+         alert = std::make_shared<AlertView>("稍候", std::nullopt, std::weak_ptr<AlertViewDelegate>{}, "好");
+         alert->show();
+       },
+       ScreenTransition::kAlertDuration, onAlertsButton, [&] { return alert->isVisible() ? 0 : 1; }},
+      {"an alert going",
+       [&] {
+         alert = std::make_shared<AlertView>("稍候", std::nullopt, std::weak_ptr<AlertViewDelegate>{}, "好");
+         alert->show();
+         driver_.advance(ScreenTransition::kAlertDuration);
+       },
+       [&] { alert->dismissWithClickedButtonIndex(0, true); }, ScreenTransition::kAlertDuration,
+       [&] { return onButton; }, [&] { return below->taps; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    below = std::make_shared<PressCountingScreen>();
+    above = std::make_shared<PressCountingScreen>();
+    stack = std::make_shared<NavigationController>(below);
+    stack->setNavigationBarHidden(true);
+    driver_.show(stack);
+    c.prepare();
+    driver_.pump();
+    c.change();
+    driver_.pump();
+    const Point where = c.target();
+
+    click(where.x, where.y);
+    EXPECT_EQ(input_.lastGesture(), Gesture::Ignored);
+    EXPECT_EQ(c.answers(), 0) << "a click while the screens move";
+    input_.apply(at(Kind::PointerDown, where.x, where.y));
+    driver_.advance(c.duration);
+    input_.apply(at(Kind::PointerUp, where.x, where.y));
+    driver_.pump();
+    EXPECT_EQ(c.answers(), 0) << "a press that began while they moved and ends after";
+    EXPECT_EQ(below->taps + above->taps, c.answers()) << "nothing else took them either";
+
+    click(where.x, where.y);
+    EXPECT_EQ(input_.lastGesture(), Gesture::Tap);
+    EXPECT_EQ(c.answers(), 1) << "a click once they are still";
+    driver_.advance(1);
+  }
+}
+
+TEST_F(InputTranslatorTest, AClickWhoseScreenStartsMovingUnderItTapsNothing) {
+  auto stack = std::make_shared<NavigationController>(std::make_shared<PressCountingScreen>());
+  stack->setNavigationBarHidden(true);
+  driver_.show(stack);
+  auto below = std::static_pointer_cast<PressCountingScreen>(stack->topViewController());
+  auto pushed = std::make_shared<PressCountingScreen>();
+  input_.apply(at(Kind::PointerDown, 100, 122));
+  stack->pushViewController(pushed, true);  // as a reply that comes in while the button is held
+  input_.apply(at(Kind::PointerUp, 100, 122));
+  driver_.pump();
+  EXPECT_EQ(below->taps + pushed->taps, 0);
+  driver_.advance(ScreenTransition::kDuration);
+  click(100, 122);
+  EXPECT_EQ(pushed->taps, 1);
 }
 
 TEST_F(InputTranslatorTest, DraggingMovesTheListUnderThePointerAndPullingPastTheTopIsSeen) {
@@ -520,6 +638,7 @@ TEST_F(InputTranslatorTest, TheKeyboardTakesItsClicksAndLiftedScreensAreClickedW
 
   click(100, 580);
   ASSERT_TRUE(field->isFirstResponder());
+  driver_.advance(Window::kKeyboardDuration);
   Window& window = driver_.window();
   const double lift = KeyboardStandIn::lift(window);
   EXPECT_DOUBLE_EQ(lift, KeyboardManager::shared().liftFor(Rect(20, 560, 300, 40), 667, Window::kKeyboardHeight));
@@ -539,8 +658,40 @@ TEST_F(InputTranslatorTest, TheKeyboardTakesItsClicksAndLiftedScreensAreClickedW
   click(done.midX(), done.midY());
   EXPECT_FALSE(field->isFirstResponder());
   EXPECT_FALSE(window.isKeyboardVisible());
+  driver_.advance(Window::kKeyboardDuration);
   click(100, 630);
   EXPECT_EQ(lowTaps, 1) << "back in place once the keyboard is down";
+}
+
+TEST_F(InputTranslatorTest, WhileTheKeyboardSlidesClicksLandWhereTheScreensAndTheKeysShow) {
+  auto field = std::make_shared<TextField>(Rect(20, 560, 300, 40));
+  auto low = std::make_shared<Button>(Rect(20, 610, 300, 40));
+  int lowTaps = 0;
+  low->addAction([&] { ++lowTaps; }, ControlEvent::TouchUpInside);
+  screen_->view()->addSubview(field);
+  screen_->view()->addSubview(low);
+  driver_.pump();
+  Window& window = driver_.window();
+
+  click(100, 580);
+  ASSERT_TRUE(field->isFirstResponder());
+  driver_.advance(Window::kKeyboardDuration / 2);
+  const double halfLift = KeyboardStandIn::liftAt(window, Clock::now());
+  ASSERT_NEAR(halfLift, KeyboardStandIn::lift(window) / 2, 1e-9);
+  const double drop = KeyboardStandIn::drop(window, Clock::now());
+  ASSERT_GT(drop, 0);
+
+  const Point onLow{100, 630 - halfLift};
+  ASSERT_TRUE(KeyboardStandIn::covers(window, onLow)) << "where the keyboard will lie but has not come yet";
+  click(onLow.x, onLow.y);
+  EXPECT_EQ(lowTaps, 1) << "the button, where it shows half lifted";
+
+  const Rect keys = KeyboardStandIn::panelFrame(window);
+  click(keys.midX(), keys.maxY() - 10);
+  EXPECT_EQ(input_.lastGesture(), Gesture::Keyboard) << "the keys, where they show";
+  const Rect done = KeyboardStandIn::doneButtonFrame(window);
+  click(done.midX(), done.midY() + drop);
+  EXPECT_FALSE(field->isFirstResponder()) << "the done button, where it shows";
 }
 
 }  // namespace

@@ -260,6 +260,7 @@ TEST_F(PhoneLookTest, WhatLiftsForTheKeyboardStaysBelowTheStatusBar) {
   ASSERT_TRUE(field->becomeFirstResponder());
   driver_.pump();
   ASSERT_GT(KeyboardStandIn::lift(driver_.window()), 100.0);
+  driver_.advance(Window::kKeyboardDuration);
   const Canvas canvas = picture();
   auto reddish = [](const Color& c) { return c.red255() > 180 && c.green255() < 60 && c.blue255() < 60; };
   auto bluish = [](const Color& c) { return c.blue255() > 180 && c.red255() < 60 && c.green255() < 60; };

@@ -56,6 +56,8 @@ class ScreenPicturesTest : public ::testing::Test {
     welcome_ = std::make_shared<lz::LoadingViewController>();
     driver_.show(std::make_shared<NavigationController>(welcome_));
   }
+  // The app's bar look is the whole program's; the tests after these draw the kit's own bars.
+  void TearDown() override { NavigationBar::resetAppearance(); }
 
   // The window once the screen a tap opened has slid in. LANZHI_RENDER_DUMP=<folder> keeps each
   // picture as <test name>.png for a look.
