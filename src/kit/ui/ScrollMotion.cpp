@@ -94,6 +94,7 @@ void ScrollMotion::moveSpringEdge(double edgeOffset, double now) {
 double ScrollMotion::coastOffsetAt(double now, double low, double high, bool bounces) {
   const double end = coastSeconds();
   const double elapsed = std::clamp(now - start_, shown_, end);
+  // What it last showed is past an edge now (the edges moved): back to that edge from there.
   const double shown = coastOffset(shown_);
   if (shown < low) {
     springFromCoast(Edge::Low, low, shown_);
@@ -102,7 +103,7 @@ double ScrollMotion::coastOffsetAt(double now, double low, double high, bool bou
   } else {
     const double offset = coastOffset(elapsed);
     const bool pastLow = offset < low;
-    if (pastLow || offset > high) {
+    if (pastLow || offset > high) {  // it reached an edge since it last showed
       const Edge edge = pastLow ? Edge::Low : Edge::High;
       const double edgeOffset = pastLow ? low : high;
       if (!bounces) {
