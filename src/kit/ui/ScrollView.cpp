@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
-#include <variant>
 
 namespace kit {
 
@@ -98,10 +96,8 @@ Point ScrollView::maximumContentOffset() const {
 bool ScrollView::beginDragging() {
   if (!scrollEnabled_) return false;
   stopMotion();
-  // A drag takes the content from where it shows: an animated move of it ends there.
-  const Point shown = shownContentOffset();
+  // A drag takes the content from where it shows: an animated move of it ends.
   Animator::shared().cancel(*this);
-  moveContentTo(shown);
   dragging_ = true;
   dragAnchor_ = unbandedContentOffset();
   dragTravel_ = Point{};
@@ -172,25 +168,6 @@ void ScrollView::endDragging(Point velocity) {
   // An observer that slid the content into place (a strip coming into view) moves it; the
   // release's speed goes with the finger.
   startMotion(offsetSlides() ? Point{} : contentVelocity);
-}
-
-Point ScrollView::shownContentOffset() const {
-  // As the window draws it: of the moves of the bounds, the latest that has begun, or the
-  // first one's start while none has.
-  const double now = Clock::now();
-  std::optional<Point> shown;
-  for (const auto& move : Animator::shared().transitions(this)) {
-    const auto* from = std::get_if<Rect>(&move.from);
-    const auto* to = std::get_if<Rect>(&move.to);
-    if (move.property != "bounds" || !from || !to) continue;
-    if (now < move.beginTime()) {
-      if (!shown) shown = from->origin;
-      continue;
-    }
-    const double f = move.progress(now);
-    shown = Point{from->origin.x + (to->origin.x - from->origin.x) * f, from->origin.y + (to->origin.y - from->origin.y) * f};
-  }
-  return shown.value_or(contentOffset());
 }
 
 bool ScrollView::offsetSlides() const {

@@ -117,8 +117,6 @@ class ScrollView : public View {
   double unbandedOffset(double shown, double low, double high, double dimension) const;
   // Where the finger would have put the content that shows now (past an end: unbanded).
   Point unbandedContentOffset() const;
-  // The offset the window shows now: the model's, or where an animated move of it has got to.
-  Point shownContentOffset() const;
   // Whether an animation block is moving the content offset now.
   bool offsetSlides() const;
   void startMotion(Point velocity);

@@ -147,8 +147,7 @@ class PullToRefreshFramesTest : public ::testing::Test {
     list_->endDragging(Point{0, fingerSpeed});
   }
 
-  // The offsets drawn from now on for 1.5 seconds, the refresh ending after `replyFrame` frames
-  // (never for a negative count).
+  // The offsets drawn from now on for 1.5 seconds, the refresh ending after `replyFrame` frames.
   std::vector<double> framesEndingTheRefreshAfter(int replyFrame) {
     std::vector<double> drawn{drawnOffset()};
     for (int frame = 0; frame < 90; ++frame) {
@@ -195,23 +194,6 @@ TEST_F(PullToRefreshFramesTest, TheListMovesOnSmoothlyFromTheReleaseToRestWhenTh
     EXPECT_DOUBLE_EQ(list_->contentOffset().y, 0);
     EXPECT_FALSE(list_->isDecelerating());
   }
-}
-
-// A finger that catches the list while its strip slides in holds it where it shows, and the
-// list springs back to the strip from there when let go.
-TEST_F(PullToRefreshFramesTest, ATouchWhileTheStripSlidesInHoldsTheListWhereItShows) {
-  pullAndLetGo(0);
-  for (int frame = 0; frame < 5; ++frame) driver_.advance(kFrame);
-  const double caught = drawnOffset();
-  ASSERT_LT(caught, -RefreshComponent::kHeight - 10) << "still sliding in";
-  ASSERT_TRUE(list_->beginDragging());
-  EXPECT_NEAR(drawnOffset(), caught, 1e-9);
-  EXPECT_NEAR(list_->contentOffset().y, caught, 1e-9);
-  list_->endDragging();
-  const auto drawn = framesEndingTheRefreshAfter(-1);
-  EXPECT_LE(largestStep(drawn), 20);
-  EXPECT_DOUBLE_EQ(drawn.back(), -RefreshComponent::kHeight) << "the strip in view while it refreshes";
-  EXPECT_EQ(header_->state(), RefreshState::Refreshing);
 }
 
 // Pulled again while it refreshes, the list springs back to the strip; a reply then takes the
