@@ -42,13 +42,12 @@ void PickerViewPainter::paintContent(PaintContext& context, View& view, const Pr
     const double position = picker.shownPosition(component, context.now());
     const long middleRow = std::lround(position);
     if (picker.isSettling(component, context.now())) context.moving = true;
-    const auto rows = picker.visibleRows(component);
-    const auto titles = picker.shownTitles(component);
-    for (std::size_t i = 0; i < rows.size() && i < titles.size(); ++i) {
-      const double offset = (rows[i] - position) * rowHeight;
-      style.color = rows[i] == middleRow ? kSelectedColor : kOtherColor;
+    for (const auto& shownRow : picker.rowsToDraw(component, context.now())) {
+      const double offset = (shownRow.row - position) * rowHeight;
+      if (std::abs(offset) >= b.height() / 2 + rowHeight / 2) continue;  // outside the band
+      style.color = shownRow.row == middleRow ? kSelectedColor : kOtherColor;
       const Rect place(b.minX() + component * columnWidth + 4, middle + offset - rowHeight / 2, columnWidth - 8, rowHeight);
-      context.text.draw(cr, titles[i], style, place);
+      context.text.draw(cr, shownRow.title, style, place);
     }
   }
   Shapes::hairline(cr, b.minX(), b.maxX(), middle - rowHeight / 2, kLineColor);

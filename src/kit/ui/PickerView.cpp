@@ -60,11 +60,13 @@ void PickerView::selectRow(int row, int component, bool) {
   draw(component);
 }
 
-bool PickerView::pickRow(int row, int component) {
+bool PickerView::pickRow(int row, int component) { return pick(row, component, std::nullopt); }
+
+bool PickerView::pick(int row, int component, std::optional<Settle> settle) {
   if (!valid(component) || row < 0 || row >= numberOfRowsInComponent(component)) return false;
   auto keep = shared_from_this();
   components_[static_cast<std::size_t>(component)].selected = row;
-  components_[static_cast<std::size_t>(component)].settle.reset();
+  components_[static_cast<std::size_t>(component)].settle = settle;
   draw(component);
   if (auto d = delegate()) d->pickerViewDidSelectRowInComponent(*this, row, component);
   return true;
@@ -106,32 +108,78 @@ std::string PickerView::shownTitle(int component, int row) const {
   return {};
 }
 
+std::vector<int> PickerView::rowsPassing(const Component& c, int first, int last) const {
+  // The span of middle positions the motion shows: the one under the finger moves within
+  // half a row of its middle row before the wheel is drawn again.
+  double low = 0;
+  double high = 0;
+  if (c.held) {
+    const double middle = std::clamp(std::round(*c.held), 0.0, c.rows - 1.0);
+    low = middle - 0.5;
+    high = middle + 0.5;
+  } else if (c.settle) {
+    low = std::min(c.settle->from, c.settle->to);
+    high = std::max(c.settle->from, c.settle->to);
+  } else {
+    return {};
+  }
+  // A row shows while any of it is within the band: its middle less than half the band and
+  // half a row from the wheel's.
+  const double reach = bounds().height() / 2 / kRowHeight + 0.5;
+  const int top = std::max(0, static_cast<int>(std::ceil(low - reach)));
+  const int bottom = std::min(c.rows - 1, static_cast<int>(std::floor(high + reach)));
+  std::vector<int> rows;
+  for (int row = top; row <= bottom; ++row) {
+    if (row < first || row > last) rows.push_back(row);
+  }
+  return rows;
+}
+
 void PickerView::draw(int component) {
   auto& c = components_[static_cast<std::size_t>(component)];
   c.drawnRows.clear();
   c.drawnTitles.clear();
+  c.passing.clear();
   if (c.selected < 0) return;
   const int middle = c.held ? std::clamp(static_cast<int>(std::lround(*c.held)), 0, c.rows - 1) : c.selected;
   const int radius = visibleRowRadius();
   const int first = std::max(0, middle - radius);
   const int last = std::min(c.rows - 1, middle + radius);
-  std::vector<int> order;
+  std::vector<int> order = rowsPassing(c, first, last);
+  const std::size_t passingCount = order.size();
   for (int row = first; row <= last; ++row) {
     if (row != middle) order.push_back(row);
   }
   order.push_back(middle);
 
-  std::vector<std::string> titles(static_cast<std::size_t>(last - first + 1));
+  std::vector<std::string> titles;
   auto d = delegate();
   for (int row : order) {
     // The delegate may reload this picker from inside; the component is redrawn then.
-    std::string title = d ? d->pickerViewTitleForRowForComponent(*this, row, component) : std::string();
-    titles[static_cast<std::size_t>(row - first)] = std::move(title);
+    titles.push_back(d ? d->pickerViewTitleForRowForComponent(*this, row, component) : std::string());
   }
   if (!valid(component)) return;
   auto& drawn = components_[static_cast<std::size_t>(component)];
+  for (std::size_t i = 0; i < passingCount; ++i) drawn.passing.push_back(ShownRow{order[i], std::move(titles[i])});
+  drawn.drawnTitles.resize(static_cast<std::size_t>(last - first + 1));
+  for (std::size_t i = passingCount; i < order.size(); ++i) {
+    drawn.drawnTitles[static_cast<std::size_t>(order[i] - first)] = std::move(titles[i]);
+  }
   for (int row = first; row <= last; ++row) drawn.drawnRows.push_back(row);
-  drawn.drawnTitles = std::move(titles);
+}
+
+std::vector<PickerView::ShownRow> PickerView::rowsToDraw(int component, double now) const {
+  if (!valid(component)) return {};
+  const auto& c = components_[static_cast<std::size_t>(component)];
+  std::vector<ShownRow> rows;
+  for (std::size_t i = 0; i < c.drawnRows.size() && i < c.drawnTitles.size(); ++i) {
+    rows.push_back(ShownRow{c.drawnRows[i], c.drawnTitles[i]});
+  }
+  if (c.held || isSettling(component, now)) {
+    rows.insert(rows.end(), c.passing.begin(), c.passing.end());
+    std::sort(rows.begin(), rows.end(), [](const ShownRow& a, const ShownRow& b) { return a.row < b.row; });
+  }
+  return rows;
 }
 
 int PickerView::componentAt(Point pointInSelf) const {
@@ -204,13 +252,14 @@ void PickerView::settleOn(int component, double from, int row) {
   auto keep = shared_from_this();
   const Settle settle{from, static_cast<double>(row), Clock::now(), kSettleSeconds};
   if (row != selectedRowInComponent(component)) {
-    pickRow(row, component);
+    pick(row, component, settle);
   } else {
+    components_[static_cast<std::size_t>(component)].settle = settle;
     draw(component);
   }
-  // The delegate may have reloaded the picker on hearing of the pick.
-  if (valid(component) && selectedRowInComponent(component) == row) {
-    components_[static_cast<std::size_t>(component)].settle = settle;
+  // The delegate may have reloaded the picker on hearing of the pick and moved its selection.
+  if (valid(component) && selectedRowInComponent(component) != row) {
+    components_[static_cast<std::size_t>(component)].settle.reset();
   }
 }
 

@@ -21,6 +21,9 @@
 // the finger's speed and settles on the nearest row, which is picked then (as pickRow, when
 // it is not the selected row already). A notch of the mouse wheel turns it one row. The
 // settling plays on the kit clock; the selection is the settled row at once.
+// While a wheel moves (held or settling), every row that comes into its band on the way is
+// drawn: drawing it then also asks for the titles of the rows the motion passes beyond the
+// visible ones (first, top to bottom; the middle row is still asked last).
 #include "kit/ui/PickerViewDataSource.h"
 #include "kit/ui/PickerViewDelegate.h"
 #include "kit/ui/View.h"
@@ -67,6 +70,13 @@ class PickerView : public View {
   std::vector<int> visibleRows(int component) const;
   std::vector<std::string> shownTitles(int component) const;
   std::string shownTitle(int component, int row) const;
+  // What a wheel shows at clock time `now`: the visible rows, and while it moves the rows it
+  // passes on the way too, top to bottom with their titles.
+  struct ShownRow {
+    int row = 0;
+    std::string title;
+  };
+  std::vector<ShownRow> rowsToDraw(int component, double now) const;
 
   // The column under `pointInSelf`; -1 when there is none.
   int componentAt(Point pointInSelf) const;
@@ -106,6 +116,8 @@ class PickerView : public View {
     int selected = -1;
     std::vector<int> drawnRows;
     std::vector<std::string> drawnTitles;
+    // The rows beyond drawnRows that the motion under way brings into the band.
+    std::vector<ShownRow> passing;
     std::optional<double> held;  // the position under the finger
     std::optional<Settle> settle;
   };
@@ -115,8 +127,13 @@ class PickerView : public View {
   // Asks for the titles around the row at the middle (the selected one, or the one under a
   // finger), that row last.
   void draw(int component);
+  // The rows beyond first..last that come into the band while `c` moves, top to bottom.
+  std::vector<int> rowsPassing(const Component& c, int first, int last) const;
   // Settles `component` from `from` on `row` and picks it when it is not the selected one.
   void settleOn(int component, double from, int row);
+  // Selects `row` and draws the component (settling from a motion, when given), then tells
+  // the delegate.
+  bool pick(int row, int component, std::optional<Settle> settle);
 
   std::weak_ptr<PickerViewDataSource> dataSource_;
   std::weak_ptr<PickerViewDelegate> delegate_;

@@ -1,7 +1,9 @@
 #include "kit/ui/RefreshComponent.h"
 
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/Image.h"
+#include "kit/ui/Animator.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -106,7 +108,7 @@ void RefreshComponent::takeRoom(ScrollView& scrollView) {
   inset.top += room_.top;
   inset.bottom += room_.bottom;
   scrollView.setContentInset(inset);
-  if (!scrollView.isDragging()) View::animateWithDuration(kSlideSeconds, [&] { reveal(scrollView); });
+  if (!scrollView.isDragging()) slideContent(scrollView, [&] { reveal(scrollView); });
 }
 
 void RefreshComponent::giveRoomBack(ScrollView& scrollView) {
@@ -121,7 +123,18 @@ void RefreshComponent::giveRoomBack(ScrollView& scrollView) {
   const Point max = scrollView.maximumContentOffset();
   const Point now = scrollView.contentOffset();
   const Point settled{now.x, std::clamp(now.y, min.y, max.y)};
-  if (settled != now) View::animateWithDuration(kSlideSeconds, [&] { scrollView.setContentOffset(settled); });
+  if (settled != now) slideContent(scrollView, [&] { scrollView.setContentOffset(settled); });
+}
+
+void RefreshComponent::slideContent(ScrollView& scrollView, const std::function<void()>& move) {
+  // A slide still under way (the strip coming into view as a reply ends the refresh) plays to
+  // its end first: the content shows there, and this slide takes it on from that place.
+  const double now = Clock::now();
+  double delay = 0;
+  for (const auto& transition : Animator::shared().transitions(&scrollView)) {
+    if (transition.property == "bounds") delay = std::max(delay, transition.endTime() - now);
+  }
+  View::animateWithDuration(kSlideSeconds, delay, AnimationOptions{}, move);
 }
 
 void RefreshComponent::refreshLook() {

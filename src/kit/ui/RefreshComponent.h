@@ -35,7 +35,8 @@ class RefreshComponent : public View {
  public:
   static constexpr double kHeight = 54;
   // How long the list takes to move a strip into view as a refresh begins, and out again as
-  // it ends (the offset is set at once; the move is recorded for drawing).
+  // it ends (the offset is set at once; the move is recorded for drawing). A refresh ended
+  // while its strip is still coming into view slides it out once it is in.
   static constexpr double kSlideSeconds = 0.25;
 
   ~RefreshComponent() override;
@@ -116,6 +117,8 @@ class RefreshComponent : public View {
   void refreshLook();
   void takeRoom(ScrollView& scrollView);
   void giveRoomBack(ScrollView& scrollView);
+  // Moves the content (`move` sets its offset) over kSlideSeconds, once a slide under way ends.
+  static void slideContent(ScrollView& scrollView, const std::function<void()>& move);
 
   RefreshStyle style_;
   RefreshState state_ = RefreshState::Idle;

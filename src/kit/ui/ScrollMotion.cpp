@@ -22,7 +22,9 @@ double ScrollMotion::rubberBand(double beyond, double dimension) {
 double ScrollMotion::fingerDistanceFor(double shown, double dimension) {
   if (shown <= 0) return 0;
   if (dimension <= 0) return shown;
-  const double part = std::min(shown / dimension, 0.999);
+  // rubberBand never reaches the dimension itself: content there or beyond (put by code)
+  // answers the farthest distance a double tells apart from it.
+  const double part = std::min(shown / dimension, std::nextafter(1.0, 0.0));
   return part * dimension / (kRubberBandFactor * (1 - part));
 }
 
@@ -40,12 +42,13 @@ ScrollMotion ScrollMotion::coast(double offset, double velocity, double start) {
   return motion;
 }
 
-ScrollMotion ScrollMotion::spring(Edge edge, double displacement, double velocity, double start) {
+ScrollMotion ScrollMotion::spring(Edge edge, double edgeOffset, double offset, double velocity, double start) {
   ScrollMotion motion;
   motion.phase_ = Phase::Spring;
   motion.edge_ = edge;
+  motion.edgeOffset_ = edgeOffset;
   motion.start_ = start;
-  motion.from_ = displacement;
+  motion.from_ = offset - edgeOffset;
   motion.velocity_ = velocity;
   return motion;
 }
@@ -62,57 +65,109 @@ double ScrollMotion::coastSeconds() const {
   return coasts(velocity_) ? std::log(restSpeed / std::abs(velocity_)) / kCoastDecay : 0;
 }
 
+double ScrollMotion::coastCrossing(double edgeOffset, double earliest, double latest) const {
+  // Solves coastOffset(t) = edgeOffset; rounding may put the answer a hair outside.
+  const double left = 1 + kCoastDecay * (edgeOffset - from_) / velocity_;
+  const double crossed = left > 0 ? std::log(left) / kCoastDecay : latest;
+  return std::clamp(crossed, earliest, latest);
+}
+
+void ScrollMotion::springFromCoast(Edge edge, double edgeOffset, double elapsed) {
+  *this = spring(edge, edgeOffset, coastOffset(elapsed), coastSpeed(elapsed), start_ + elapsed);
+}
+
 double ScrollMotion::springDisplacement(double elapsed) const {
   return (from_ + (velocity_ + kSpringBackRate * from_) * elapsed) * std::exp(-kSpringBackRate * elapsed);
 }
 
-void ScrollMotion::meetEdge(Edge edge, double edgeOffset, bool bounces) {
-  if (!bounces) {
-    phase_ = Phase::Rest;
-    rest_ = edgeOffset;
-    return;
-  }
-  // When the coast crossed the edge, and how fast it went then.
-  const double left = std::clamp(1 + kCoastDecay * (edgeOffset - from_) / velocity_, 1e-12, 1.0);
-  const double crossed = std::log(left) / kCoastDecay;
-  *this = spring(edge, 0, coastSpeed(crossed), start_ + crossed);
+double ScrollMotion::springSpeed(double elapsed) const {
+  return (velocity_ - kSpringBackRate * (velocity_ + kSpringBackRate * from_) * elapsed) *
+         std::exp(-kSpringBackRate * elapsed);
 }
 
-double ScrollMotion::offsetAt(double now, double low, double high, bool bounces) {
-  if (phase_ == Phase::Coast) {
-    const double end = coastSeconds();
-    const double elapsed = std::max(0.0, now - start_);
-    const double offset = coastOffset(std::min(elapsed, end));
-    if (offset < low) {
-      meetEdge(Edge::Low, low, bounces);
-    } else if (offset > high) {
-      meetEdge(Edge::High, high, bounces);
+void ScrollMotion::moveSpringEdge(double edgeOffset, double now) {
+  const double elapsed = std::clamp(now - start_, 0.0, kSpringSeconds);
+  const double offset = edgeOffset_ + springDisplacement(elapsed);
+  *this = spring(edge_, edgeOffset, offset, springSpeed(elapsed), start_ + elapsed);
+}
+
+double ScrollMotion::coastOffsetAt(double now, double low, double high, bool bounces) {
+  const double end = coastSeconds();
+  const double elapsed = std::clamp(now - start_, shown_, end);
+  // What it last showed is past an edge now (the edges moved): back to that edge from there.
+  const double shown = coastOffset(shown_);
+  if (shown < low) {
+    springFromCoast(Edge::Low, low, shown_);
+  } else if (shown > high) {
+    springFromCoast(Edge::High, high, shown_);
+  } else {
+    const double offset = coastOffset(elapsed);
+    const bool pastLow = offset < low;
+    if (pastLow || offset > high) {  // it reached an edge since it last showed
+      const Edge edge = pastLow ? Edge::Low : Edge::High;
+      const double edgeOffset = pastLow ? low : high;
+      if (!bounces) {
+        phase_ = Phase::Rest;
+        rest_ = edgeOffset;
+        return rest_;
+      }
+      springFromCoast(edge, edgeOffset, coastCrossing(edgeOffset, shown_, elapsed));
     } else if (elapsed >= end) {
       rest_ = restingOffset(low, high);  // the coast's whole distance, within the edges
       phase_ = Phase::Rest;
       return rest_;
     } else {
+      shown_ = elapsed;
       return offset;
     }
   }
-  if (phase_ == Phase::Spring) {
-    const double edgeOffset = edge_ == Edge::Low ? low : high;
-    const double elapsed = std::max(0.0, now - start_);
-    if (elapsed < kSpringSeconds) return edgeOffset + springDisplacement(elapsed);
-    phase_ = Phase::Rest;
-    rest_ = edgeOffset;
+  return springOffsetAt(now, low, high);
+}
+
+double ScrollMotion::springOffsetAt(double now, double low, double high) {
+  const double edgeOffset = edge_ == Edge::Low ? low : high;
+  if (edgeOffset != edgeOffset_) moveSpringEdge(edgeOffset, now);
+  // Compared as endTime() reckons it, so the spring is over at the time that names.
+  if (now < start_ + kSpringSeconds) return edgeOffset + springDisplacement(std::max(0.0, now - start_));
+  phase_ = Phase::Rest;
+  rest_ = edgeOffset;
+  return rest_;
+}
+
+double ScrollMotion::offsetAt(double now, double low, double high, bool bounces) {
+  high = std::max(low, high);
+  switch (phase_) {
+    case Phase::Coast: return coastOffsetAt(now, low, high, bounces);
+    case Phase::Spring: return springOffsetAt(now, low, high);
+    case Phase::Rest: break;
   }
   return rest_;
 }
 
 double ScrollMotion::restingOffset(double low, double high) const {
-  // A coast past an edge ends at that edge, bouncing or not.
+  high = std::max(low, high);
   switch (phase_) {
-    case Phase::Coast: return std::clamp(from_ + coastDistance(velocity_), low, std::max(low, high));
+    case Phase::Coast: {
+      // Content shown past an edge goes back to it; a coast past an edge ends at that edge,
+      // bouncing or not.
+      const double shown = coastOffset(shown_);
+      if (shown < low) return low;
+      if (shown > high) return high;
+      return std::clamp(from_ + coastDistance(velocity_), low, high);
+    }
     case Phase::Spring: return edge_ == Edge::Low ? low : high;
     case Phase::Rest: break;
   }
   return rest_;
+}
+
+double ScrollMotion::endTime() const {
+  switch (phase_) {
+    case Phase::Coast: return start_ + coastSeconds() + kSpringSeconds;
+    case Phase::Spring: return start_ + kSpringSeconds;
+    case Phase::Rest: break;
+  }
+  return start_;
 }
 
 }  // namespace kit

@@ -10,6 +10,13 @@
 // at each tick of its clock. A coast that reaches an edge turns into a spring from that edge
 // with the speed it had there (or stops at the edge when the view does not bounce).
 //
+// The edges may move while a motion runs (rows reloaded, a refresh strip giving its room
+// back): the motion goes on from where it last showed the content. A coast that finds what it
+// showed past an edge springs back to that edge from there, with its speed then, bouncing or
+// not; a spring whose edge moved springs on from where it was, with the speed it had.
+// With the edges staying as they are, a motion rests by endTime() at the latest, at the place
+// restingOffset() names.
+//
 // While a finger drags content past an edge, the content follows less and less: the
 // rubber band shows (1 - 1 / (x * 0.55 / d + 1)) * d of a finger's x points past the edge,
 // d being the view's size along the axis.
@@ -26,7 +33,8 @@ class ScrollMotion {
 
   // How far past an edge content shows when the finger is `beyond` points past it.
   static double rubberBand(double beyond, double dimension);
-  // The finger distance past an edge that shows content `shown` points past it.
+  // The finger distance past an edge that shows content `shown` points past it (the inverse
+  // of rubberBand; content at or past the band's reach, d, gets the farthest finger distance).
   static double fingerDistanceFor(double shown, double dimension);
   // How far a coast released at `velocity` (points a second) goes before it rests.
   static double coastDistance(double velocity);
@@ -40,8 +48,8 @@ class ScrollMotion {
   // A coast from `offset` at `velocity` (points a second, the offset's direction), begun at
   // clock time `start`.
   static ScrollMotion coast(double offset, double velocity, double start);
-  // A spring back to `edge` from `displacement` points past it, moving at `velocity`.
-  static ScrollMotion spring(Edge edge, double displacement, double velocity, double start);
+  // A spring from `offset` back to `edge`, which is at `edgeOffset` now, moving at `velocity`.
+  static ScrollMotion spring(Edge edge, double edgeOffset, double offset, double velocity, double start);
 
   bool isMoving() const { return phase_ != Phase::Rest; }
   bool isCoasting() const { return phase_ == Phase::Coast; }
@@ -51,6 +59,8 @@ class ScrollMotion {
   double offsetAt(double now, double low, double high, bool bounces);
   // Where the motion would rest, the edges being as given: the answer of a call at its end.
   double restingOffset(double low, double high) const;
+  // The clock time by which the motion rests at the latest, the edges staying as they are.
+  double endTime() const;
 
  private:
   enum class Phase { Rest, Coast, Spring };
@@ -59,16 +69,27 @@ class ScrollMotion {
   double coastOffset(double elapsed) const;
   double coastSpeed(double elapsed) const;
   double coastSeconds() const;
+  // When, between `earliest` and `latest` seconds in, the coast passes `edgeOffset`.
+  double coastCrossing(double edgeOffset, double earliest, double latest) const;
+  // Turns the coast into a spring back to `edge` (at `edgeOffset`) from where it is
+  // `elapsed` seconds in.
+  void springFromCoast(Edge edge, double edgeOffset, double elapsed);
+  double coastOffsetAt(double now, double low, double high, bool bounces);
   double springDisplacement(double elapsed) const;
-  // Turns a coast that has passed `edge` (at `edgeOffset`) into a spring from it, or a stop.
-  void meetEdge(Edge edge, double edgeOffset, bool bounces);
+  double springSpeed(double elapsed) const;
+  // The spring's edge is now at `edgeOffset`: it goes on from where it is at `now`.
+  void moveSpringEdge(double edgeOffset, double now);
+  double springOffsetAt(double now, double low, double high);
 
   Phase phase_ = Phase::Rest;
   double start_ = 0;
   double from_ = 0;      // a coast's starting offset; a spring's displacement from its edge
   double velocity_ = 0;  // at start_
+  // How far into the coast it last showed the content (seconds).
+  double shown_ = 0;
   Edge edge_ = Edge::Low;
-  double rest_ = 0;  // where it rests once it has arrived
+  double edgeOffset_ = 0;  // where a spring's edge was when it last moved the content
+  double rest_ = 0;        // where it rests once it has arrived
 };
 
 }  // namespace kit

@@ -165,7 +165,14 @@ void ScrollView::endDragging(Point velocity) {
   // Observers may change the inset here (a refresh strip takes its room).
   notify(ScrollEvent::DidEndDragging);
   if (dragging_) return;  // an observer began a new drag
-  startMotion(contentVelocity);
+  // An observer that slid the content into place (a strip coming into view) moves it; the
+  // release's speed goes with the finger.
+  startMotion(offsetSlides() ? Point{} : contentVelocity);
+}
+
+bool ScrollView::offsetSlides() const {
+  const auto moves = Animator::shared().transitions(this);
+  return std::any_of(moves.begin(), moves.end(), [](const Transition& t) { return t.property == "bounds"; });
 }
 
 void ScrollView::settle() {
@@ -179,8 +186,8 @@ void ScrollView::startMotion(Point velocity) {
   const Point max = maximumContentOffset();
   const Point now = contentOffset();
   auto motionAlong = [start](double offset, double low, double high, double speed) {
-    if (offset < low) return ScrollMotion::spring(ScrollMotion::Edge::Low, offset - low, speed, start);
-    if (offset > high) return ScrollMotion::spring(ScrollMotion::Edge::High, offset - high, speed, start);
+    if (offset < low) return ScrollMotion::spring(ScrollMotion::Edge::Low, low, offset, speed, start);
+    if (offset > high) return ScrollMotion::spring(ScrollMotion::Edge::High, high, offset, speed, start);
     return ScrollMotion::coast(offset, speed, start);
   };
   motionX_ = motionAlong(now.x, min.x, max.x, velocity.x);

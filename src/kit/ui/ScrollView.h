@@ -117,6 +117,8 @@ class ScrollView : public View {
   double unbandedOffset(double shown, double low, double high, double dimension) const;
   // Where the finger would have put the content that shows now (past an end: unbanded).
   Point unbandedContentOffset() const;
+  // Whether an animation block is moving the content offset now.
+  bool offsetSlides() const;
   void startMotion(Point velocity);
   void stepMotion();
   void endMotion();

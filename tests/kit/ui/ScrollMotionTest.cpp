@@ -117,6 +117,98 @@ TEST_F(ScrollMotionTest, ACoastEndingJustShortOfAnEdgeRestsAtTheEdgeNotPastIt) {
   EXPECT_FALSE(motion.isMoving());
 }
 
+// Every start keeps the header's word: by endTime() the motion rests where restingOffset()
+// said at its start, and no frame jumps more than the release speed and the spring's pull
+// from where the content was let go allow. Starts past an edge are among them: the edges
+// having moved under a coast put it there.
+TEST_F(ScrollMotionTest, EveryStartRestsByItsEndTimeWhereItSaidWithoutJumping) {
+  constexpr double kLow = 0;
+  constexpr double kHigh = 1000;
+  constexpr double kStart = 100;
+  constexpr double kFrame = 1.0 / 60;
+  // What the spring adds at most to the speed, a second per point past the edge (w / e < w).
+  const double springPull = 7.8 / kit::ScrollMotion::kSpringSeconds;
+  for (double offset : {-300.0, -20.0, 0.0, 10.0, 500.0, 999.8, 1000.0, 1040.0, 1600.0}) {
+    for (double velocity : {-6000.0, -800.0, -300.0, -1.5, 1.5, 300.0, 800.0, 6000.0}) {
+      for (bool bounces : {true, false}) {
+        SCOPED_TRACE(::testing::Message() << "from " << offset << " at " << velocity << (bounces ? " bouncing" : ""));
+        auto motion = kit::ScrollMotion::coast(offset, velocity, kStart);
+        const double rest = motion.restingOffset(kLow, kHigh);
+        const double end = motion.endTime();
+        const double past = std::max({0.0, kLow - offset, offset - kHigh});
+        // A coast put at its resting place makes a last step of under kRestDistance.
+        const double largestStep =
+            (std::abs(velocity) + springPull * past) * kFrame + kit::ScrollMotion::kRestDistance + 1e-9;
+        double shown = offset;
+        double steepest = 0;
+        for (double now = kStart + kFrame; now < end && motion.isMoving(); now += kFrame) {
+          const double next = motion.offsetAt(now, kLow, kHigh, bounces);
+          steepest = std::max(steepest, std::abs(next - shown));
+          shown = next;
+        }
+        if (motion.isMoving()) shown = motion.offsetAt(end, kLow, kHigh, bounces);
+        EXPECT_FALSE(motion.isMoving()) << "still moving at its end time";
+        EXPECT_NEAR(shown, rest, 1e-9);
+        EXPECT_LE(steepest, largestStep);
+        EXPECT_GE(shown, kLow);
+        EXPECT_LE(shown, kHigh);
+      }
+    }
+  }
+}
+
+TEST_F(ScrollMotionTest, TheFingerDistanceUndoesTheRubberBandAtAnyReach) {
+  // In view lengths: a slight pull, ordinary ones, and far beyond what a finger makes (a
+  // list pulled by code).
+  for (double lengths : {1e-3, 0.5, 3.0, 100.0, 1816.0, 2000.0, 1e4, 1e6}) {
+    const double finger = lengths * kListHeight;
+    const double shown = kit::ScrollMotion::rubberBand(finger, kListHeight);
+    EXPECT_NEAR(kit::ScrollMotion::fingerDistanceFor(shown, kListHeight), finger, finger * 1e-6) << lengths;
+  }
+  // The band never shows a whole view length: content there answers the farthest distance.
+  const double farthest = kit::ScrollMotion::fingerDistanceFor(kListHeight, kListHeight);
+  EXPECT_TRUE(std::isfinite(farthest));
+  EXPECT_GT(farthest, 1e12 * kListHeight);
+  EXPECT_EQ(kit::ScrollMotion::fingerDistanceFor(2 * kListHeight, kListHeight), farthest);
+}
+
+// Rows reloaded under a coast: the end of the content comes up past where the list shows.
+// The list goes on from where it was and springs back to the new end; taller content lets
+// the coast run on.
+TEST_F(ScrollMotionTest, RowsReloadedUnderACoastBringItBackFromWhereItShows) {
+  struct Case {
+    const char* what;
+    double contentHeight;
+  };
+  constexpr double kFrame = kit::ScrollView::kMotionTick;
+  for (const Case& c : {Case{"fewer rows", 1500}, Case{"far fewer rows", 700}, Case{"more rows", 6000}}) {
+    SCOPED_TRACE(c.what);
+    list_->setContentSize(kit::Size{375, 3000});
+    flick(600, 0, -3000);
+    const double coastEnd = kit::Clock::now() + kit::ScrollMotion::coast(600, 3000, 0).endTime();
+    for (int frame = 0; frame < 12; ++frame) driver_.advance(kFrame);
+    const double before = offset();
+    const double coastStep = before - seen_[seen_.size() - 2];
+    list_->setContentSize(kit::Size{375, c.contentHeight});
+    const double end = list_->maximumContentOffset().y;
+    std::vector<double> after;
+    while (list_->isDecelerating() && kit::Clock::now() < coastEnd + 1) {
+      driver_.advance(kFrame);
+      after.push_back(offset());
+    }
+    ASSERT_FALSE(after.empty());
+    EXPECT_NEAR(after.front(), before, coastStep + 1) << "no jump as the rows change";
+    EXPECT_LE(kit::Clock::now(), coastEnd + kFrame) << "at rest by the coast's end time";
+    EXPECT_FALSE(list_->isDecelerating());
+    if (c.contentHeight < 3000) {
+      EXPECT_DOUBLE_EQ(offset(), end) << "back at the new end";
+    } else {
+      EXPECT_NEAR(offset(), 600 + kit::ScrollMotion::coastDistance(3000), 1e-9) << "the coast ran its course";
+    }
+  }
+  EXPECT_EQ(delegate_->ended, 3);
+}
+
 TEST_F(ScrollMotionTest, ACoastIntoTheEndBouncesPastItAndSettlesThereOrStopsThereWithoutBounce) {
   const double end = list_->maximumContentOffset().y;
   flick(end - 300, 0, -2500);
