@@ -79,11 +79,15 @@ class WheelScreen : public kit::ViewController, public kit::PickerViewDataSource
   std::shared_ptr<kit::PickerView> picker_;
 };
 
-double processCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
   timespec spent{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+  clock_gettime(clock, &spent);
   return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
 }
+double processCpuSeconds() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+// The app's own thread: at rest the sample server, a stand-in for a remote one, runs threads
+// of its own in this process.
+double appThreadCpuSeconds() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 void pushPointer(Uint32 type, kit::Point point) {
   SDL_Event e{};
@@ -130,11 +134,12 @@ class Mouse {
   std::thread mover_;
 };
 
-// What one motion cost: frames drawn over the seconds it ran, the process's CPU meanwhile, and
-// the host's turns (each a wake-up from its wait).
+// What one motion cost: frames drawn over the seconds it ran, the process's CPU and the app
+// thread's meanwhile, and the host's turns (each a wake-up from its wait).
 struct Tally {
   double seconds = 0;
   double cpu = 0;
+  double appCpu = 0;
   std::size_t frames = 0;
   std::size_t turns = 0;
 };
@@ -157,6 +162,7 @@ class FramesBench {
     Tally tally;
     const double start = kit::Clock::monotonic();
     const double cpu = processCpuSeconds();
+    const double appCpu = appThreadCpuSeconds();
     const std::size_t frames = host_->framesDrawn();
     for (double gone = 0; gone < seconds; gone = kit::Clock::monotonic() - start) {
       if (step) step(gone);
@@ -166,6 +172,7 @@ class FramesBench {
     }
     tally.seconds = kit::Clock::monotonic() - start;
     tally.cpu = processCpuSeconds() - cpu;
+    tally.appCpu = appThreadCpuSeconds() - appCpu;
     tally.frames = host_->framesDrawn() - frames;
     return tally;
   }
@@ -329,6 +336,7 @@ class FramesBench {
       const Tally one = round();
       sum.seconds += one.seconds;
       sum.cpu += one.cpu;
+      sum.appCpu += one.appCpu;
       sum.frames += one.frames;
       sum.turns += one.turns;
       if (between) between();
@@ -354,16 +362,16 @@ void report(const char* name, const Tally& tally) {
 }
 
 // At rest: frames drawn, the host's wake-ups a second (the measure's first turn, which does not
-// wait, and its last, which ends at its end rather than for a cause, are not counted) and the
-// process's share of a core.
+// wait, and its last, which ends at its end rather than for a cause, are not counted), the app
+// thread's share of a core and the whole process's (with the sample server's threads).
 void reportRest(const char* name, const Tally& tally, double lookMicroseconds) {
   const double seconds = tally.seconds > 0 ? tally.seconds : 1;
   const std::size_t wakeUps = tally.turns > 2 ? tally.turns - 2 : 0;
   std::printf(
-      "%-18s %zu frames, %zu wake-ups in %.1f s (%.2f a second), %.3f%% of a core (%.2f ms CPU a second); "
+      "%-18s %zu frames, %zu wake-ups in %.1f s (%.2f a second), app %.3f%% of a core, process %.3f%%; "
       "a look %.0f us\n",
-      name, tally.frames, wakeUps, tally.seconds, static_cast<double>(wakeUps) / seconds, 100 * tally.cpu / seconds,
-      1000 * tally.cpu / seconds, lookMicroseconds);
+      name, tally.frames, wakeUps, tally.seconds, static_cast<double>(wakeUps) / seconds,
+      100 * tally.appCpu / seconds, 100 * tally.cpu / seconds, lookMicroseconds);
 }
 
 }  // namespace
