@@ -6,6 +6,7 @@
 #include <SDL_syswm.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace kit {
 
