@@ -5,7 +5,8 @@
 // typing through the input translator; each turn runs the main run loop and draws a frame only
 // when what shows has changed or something moves, on the frame pacer's deadlines (60 a second
 // while things move, none at rest). At rest a turn sleeps until input comes, a timer falls
-// due or another thread wakes the run loop (a reply, a worker's result).
+// due, a reply arrives, another thread wakes the run loop (a worker's result) or the status
+// bar's clock turns a minute.
 //
 //   kit::DesktopHost host(window, 2);
 //   std::string problem;
