@@ -2,7 +2,9 @@
 // a push and a pop between two busy lists (a stack's bar, a table of rows with a picture,
 // two texts and a chevron, the tab bar), a back swipe held and moved by the pointer, a list
 // and a picker wheel coasting after a flick, the keyboard coming and going with the lift of
-// the list it serves; then the frames drawn in five seconds at rest (there should be none).
+// the list it serves; then ten seconds at rest on the list, on the app's welcome screen and
+// on its profile tab (these two on the sample server): the frames drawn (there should be
+// none), the host's wake-ups and the app's share of a core.
 //
 // It drives the real desktop host and its window module at scale 2 on the real clock, the
 // pointer's presses and moves pushed as SDL events. Without a display (no DISPLAY) SDL's dummy
@@ -12,8 +14,14 @@
 //   taskset -c 2 build/release/bench/bench_frames
 //   DISPLAY=:15 taskset -c 2 build/release/bench/bench_frames
 #include "RowsScreen.h"
+#include "api/BaseAPI.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/host/DesktopHost.h"
+#include "kit/render/Renderer.h"
+#include "kit/net/HttpClient.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/PickerViewDataSource.h"
@@ -23,7 +31,13 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "screen/AppShell.h"
+#include "screen/BaseNavigationController.h"
+#include "shell/AppDelegate.h"
 #include "support/ScreenDriver.h"
+#include "support/TestEnvironment.h"
+#include "support/sample/SampleSeed.h"
+#include "support/sample/SampleServer.h"
 
 #include <SDL.h>
 #include <stdlib.h>
@@ -67,11 +81,15 @@ class WheelScreen : public kit::ViewController, public kit::PickerViewDataSource
   std::shared_ptr<kit::PickerView> picker_;
 };
 
-double processCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
   timespec spent{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+  clock_gettime(clock, &spent);
   return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
 }
+double processCpuSeconds() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+// The app's own thread: at rest the sample server, a stand-in for a remote one, runs threads
+// of its own in this process.
+double appThreadCpuSeconds() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 void pushPointer(Uint32 type, kit::Point point) {
   SDL_Event e{};
@@ -88,6 +106,9 @@ void pushPointer(Uint32 type, kit::Point point) {
     e.button.y = y;
   }
   SDL_PushEvent(&e);
+  // Events pushed here come from no display: a host asleep at rest wakes for them as it would
+  // for the display's input (the mouse's own thread pushes while the host waits).
+  kit::RunLoop::main().wake();
 }
 
 // A held pointer moved along `path` (seconds since it started to where it is) every 8 ms by a
@@ -115,16 +136,19 @@ class Mouse {
   std::thread mover_;
 };
 
-// What one motion cost: frames drawn over the seconds it ran, and the process's CPU meanwhile.
+// What one motion cost: frames drawn over the seconds it ran, the process's CPU and the app
+// thread's meanwhile, and the host's turns (each a wake-up from its wait).
 struct Tally {
   double seconds = 0;
   double cpu = 0;
+  double appCpu = 0;
   std::size_t frames = 0;
+  std::size_t turns = 0;
 };
 
 class FramesBench {
  public:
-  FramesBench() {
+  FramesBench() : environment_(lz::test::TestEnvironment::Time::Real) {
     tabs_ = bench::busyTabs();
     stack_ = std::static_pointer_cast<kit::NavigationController>(tabs_->viewControllers().front());
     driver_.show(tabs_);
@@ -140,13 +164,17 @@ class FramesBench {
     Tally tally;
     const double start = kit::Clock::monotonic();
     const double cpu = processCpuSeconds();
+    const double appCpu = appThreadCpuSeconds();
     const std::size_t frames = host_->framesDrawn();
     for (double gone = 0; gone < seconds; gone = kit::Clock::monotonic() - start) {
       if (step) step(gone);
-      host_->turn();
+      // The first turn looks at once at what the bench changed, as the host would after input.
+      host_->turn(tally.turns == 0 ? 0 : seconds - gone);
+      ++tally.turns;
     }
     tally.seconds = kit::Clock::monotonic() - start;
     tally.cpu = processCpuSeconds() - cpu;
+    tally.appCpu = appThreadCpuSeconds() - appCpu;
     tally.frames = host_->framesDrawn() - frames;
     return tally;
   }
@@ -265,11 +293,67 @@ class FramesBench {
 
   Tally atRest() {
     settle();
-    return measure(5.0, nullptr);
+    return measure(kRestSeconds, nullptr);
+  }
+
+  // What one look at rest costs on the shown screen: the window's layout and fingerprint, in
+  // microseconds.
+  double lookMicroseconds() {
+    constexpr int kLooks = 200;
+    kit::Renderer renderer(kScale);
+    kit::Window& window = driver_.window();
+    const double cpu = processCpuSeconds();
+    for (int look = 0; look < kLooks; ++look) renderer.fingerprint(window, kit::Clock::now());
+    return 1e6 * (processCpuSeconds() - cpu) / kLooks;
+  }
+
+  // The app's welcome screen, as it starts for a session without a token, on the sample server.
+  Tally welcomeAtRest() {
+    kit::HttpClient::shared().setBaseUrl(sample_.baseUrl());
+    lz::BaseAPI::setStoreLookupUrl(sample_.storeLookupUrl());
+    lz::BaseNavigationController::load();
+    delegate_ = std::make_shared<lz::AppDelegate>();
+    delegate_->setWindow(std::static_pointer_cast<kit::Window>(driver_.window().shared_from_this()));
+    kit::Application::sharedApplication().setDelegate(delegate_);
+    lz::AppShell::showWelcome();
+    settleApp();
+    return atRest();
+  }
+
+  // The profile tab of the main account, logged in from the welcome screen; false when the way
+  // there failed.
+  bool openProfileTab() {
+    const auto& main = lz::test::SampleSeed::accounts().front();
+    if (!driver_.tap("登录")) return false;
+    settleApp();
+    if (!driver_.type("请输入手机", main.mobile) || !driver_.type("请输入密码", main.password)) return false;
+    if (!driver_.tap(driver_.find<kit::Button>("登录"))) return false;
+    settleApp();
+    if (!driver_.selectTab(kProfileTab)) return false;
+    settleApp();
+    return true;
+  }
+
+  void leaveApp() {
+    lz::AppShell::reset();
+    driver_.show(nullptr);
+    kit::HttpClient::shared().cancelAll();
+    kit::Application::sharedApplication().setDelegate(nullptr);
+    delegate_->setWindow(nullptr);
   }
 
  private:
   static constexpr int kRounds = 8;
+  static constexpr double kRestSeconds = 10;
+  static constexpr long kProfileTab = 3;
+
+  // Lets the app's exchanges end and what they started draw and come to rest.
+  void settleApp() {
+    for (int round = 0; round < 3; ++round) {
+      driver_.settleExchanges();
+      measure(0.6, nullptr);
+    }
+  }
 
   Tally repeated(const std::function<Tally()>& round, const std::function<void()>& between) {
     Tally sum;
@@ -277,14 +361,19 @@ class FramesBench {
       const Tally one = round();
       sum.seconds += one.seconds;
       sum.cpu += one.cpu;
+      sum.appCpu += one.appCpu;
       sum.frames += one.frames;
+      sum.turns += one.turns;
       if (between) between();
       settle();
     }
     return sum;
   }
 
+  lz::test::TestEnvironment environment_;  // first made, last gone: the app's globals
+  lz::test::SampleServer sample_;
   test::ScreenDriver driver_;
+  std::shared_ptr<lz::AppDelegate> delegate_;
   std::shared_ptr<kit::TabBarController> tabs_;
   std::shared_ptr<kit::NavigationController> stack_;
   std::unique_ptr<kit::DesktopHost> host_;
@@ -295,6 +384,19 @@ void report(const char* name, const Tally& tally) {
   const double cpuPerFrame = tally.frames > 0 ? 1000 * tally.cpu / static_cast<double>(tally.frames) : 0;
   std::printf("%-18s %6.1f fps   %6.2f ms CPU a frame   (%zu frames in %.2f s, %.0f%% of a core)\n", name, fps,
               cpuPerFrame, tally.frames, tally.seconds, tally.seconds > 0 ? 100 * tally.cpu / tally.seconds : 0);
+}
+
+// At rest: frames drawn, the host's wake-ups a second (the measure's first turn, which does not
+// wait, and its last, which ends at its end rather than for a cause, are not counted), the app
+// thread's share of a core and the whole process's (with the sample server's threads).
+void reportRest(const char* name, const Tally& tally, double lookMicroseconds) {
+  const double seconds = tally.seconds > 0 ? tally.seconds : 1;
+  const std::size_t wakeUps = tally.turns > 2 ? tally.turns - 2 : 0;
+  std::printf(
+      "%-18s %zu frames, %zu wake-ups in %.1f s (%.2f a second), app %.3f%% of a core, process %.3f%%; "
+      "a look %.0f us\n",
+      name, tally.frames, wakeUps, tally.seconds, static_cast<double>(wakeUps) / seconds,
+      100 * tally.appCpu / seconds, 100 * tally.cpu / seconds, lookMicroseconds);
 }
 
 }  // namespace
@@ -318,7 +420,15 @@ int main() {
   report("list coast", bench.listCoast());
   report("picker coast", bench.pickerCoast());
   report("keyboard", bench.keyboard());
-  const Tally rest = bench.atRest();
-  std::printf("%-18s %zu frames in %.1f s\n", "at rest", rest.frames, rest.seconds);
+  reportRest("at rest, list", bench.atRest(), bench.lookMicroseconds());
+  const Tally welcome = bench.welcomeAtRest();
+  reportRest("at rest, welcome", welcome, bench.lookMicroseconds());
+  if (bench.openProfileTab()) {
+    const Tally profile = bench.atRest();
+    reportRest("at rest, profile", profile, bench.lookMicroseconds());
+  } else {
+    std::printf("at rest, profile: the profile tab could not be reached\n");
+  }
+  bench.leaveApp();
   return 0;
 }

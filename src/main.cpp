@@ -36,7 +36,12 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void requestStop(int) { stopRequested = 1; }
+// The run loop may be asleep until input comes: the stop wakes it (wake only writes to a
+// descriptor, which a signal handler may do).
+void requestStop(int) {
+  stopRequested = 1;
+  kit::RunLoop::main().wake();
+}
 
 // Started by the run command ($LANZHI_LAUNCHER_PID names it), the app ends with it, even when
 // it is killed: the kernel then sends SIGTERM. Answers whether it ended before that was asked.

@@ -40,7 +40,8 @@ class RunLoop {
   // The same from any thread: the task runs on the loop's own thread, and a loop waiting
   // for descriptors or timers wakes at once to run it.
   void postFromAnyThread(Task task);
-  // Wakes a waiting loop from any thread without giving it work (its turn ends early).
+  // Wakes a waiting loop from any thread, or from a signal handler, without giving it work
+  // (its turn ends early).
   void wake();
 
   // Runs `task` once, `delaySeconds` from now on the chosen time base.

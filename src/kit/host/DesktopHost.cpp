@@ -3,15 +3,20 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/SharedLibrary.h"
-#include "kit/host/WindowModuleInterface.h"
+#include "kit/render/StatusBarPainter.h"
 #include "kit/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace kit {
 
 namespace {
+
+// How far past the minute the host looks again for the status bar's clock: the run loop's
+// wait and the clock are read apart, and a look a moment early would find the old minute.
+constexpr double kPastTheMinute = 0.005;
 
 bool named(const char* variable) {
   const char* value = std::getenv(variable);
@@ -65,8 +70,9 @@ bool DesktopHost::open(std::string& problem) {
     problem = reason;
     return false;
   }
+  inputDescriptor_ = functions_->inputDescriptor(nativeWindow_);
   canvas_.emplace(size, renderer_.scale());
-  gate_.invalidate();
+  invalidate();
   return true;
 }
 
@@ -74,7 +80,10 @@ bool DesktopHost::turn(double maxWaitSeconds) {
   if (closed_ || !nativeWindow_) return false;
   bool busy = false;
   if (!readInput(busy)) return false;
-  RunLoop::main().runOnce(busy ? 0 : pacer_.waitBefore(Clock::now(), maxWaitSeconds));
+  // A window to draw again is looked at before the loop sleeps (while frames flow, the next
+  // frame due draws it).
+  busy = busy || (lookAtOnce_ && !pacer_.flowing());
+  runLoopAwaitingInput(busy ? 0 : pacer_.waitBefore(Clock::now(), restingWait(maxWaitSeconds)));
   double now = Clock::now();
   if (!pacer_.due(now)) return true;
   // Input that came while the loop waited shows in this frame rather than the next; left
@@ -88,7 +97,29 @@ bool DesktopHost::turn(double maxWaitSeconds) {
   const bool draw = gate_.shouldDraw(renderer_, *window_, now);
   if (draw) present(now);
   pacer_.looked(now, draw);
+  lookAtOnce_ = false;
   return true;
+}
+
+double DesktopHost::restingWait(double maxWaitSeconds) const {
+  // A driver whose input cannot be waited for is looked at every frame interval.
+  if (inputDescriptor_ == kLanzhiInputNotWaitable) return std::min(maxWaitSeconds, FramePacer::kInterval);
+  // The status bar's clock turns a minute on its own; a manual clock only when told to.
+  if (Clock::isManual()) return maxWaitSeconds;
+  return std::min(maxWaitSeconds, StatusBarPainter::secondsUntilTimeTextChanges(Clock::now()) + kPastTheMinute);
+}
+
+void DesktopHost::runLoopAwaitingInput(double seconds) {
+  RunLoop& loop = RunLoop::main();
+  if (inputDescriptor_ < 0 || seconds <= 0) {
+    loop.runOnce(seconds);
+    return;
+  }
+  // Watched only while the host waits: the input is read at the start of each turn, and a
+  // loop turned by anyone else must not wake for it.
+  const RunLoop::WatchId watch = loop.watch(inputDescriptor_, true, false, [](RunLoop::FdEvents) {});
+  loop.runOnce(seconds);
+  loop.unwatch(watch);
 }
 
 bool DesktopHost::readInput(bool& applied) {
@@ -99,10 +130,15 @@ bool DesktopHost::readInput(bool& applied) {
       closed_ = true;
       return false;
     }
-    if (event.kind == HostEvent::Kind::Exposed) gate_.invalidate();
+    if (event.kind == HostEvent::Kind::Exposed) invalidate();
     applied = input_.apply(event) || applied;
   }
   return true;
+}
+
+void DesktopHost::invalidate() {
+  gate_.invalidate();
+  lookAtOnce_ = true;
 }
 
 void DesktopHost::run(const std::function<bool()>& stop) {

@@ -27,7 +27,15 @@ struct LanzhiWindowFunctions {
   // Shows the picture (32-bit ARGB in native byte order, rows `stride` bytes apart).
   void (*present)(void* window, const unsigned char* pixels, int width, int height, int stride);
   void (*close)(void* window);
+  // What to wait on for the window's input: the descriptor of the display connection, which
+  // turns readable when input may be waiting; kLanzhiNoInputDescriptor when input comes only
+  // from SDL_PushEvent (a driver without a display; whoever pushes from another thread wakes
+  // the host's run loop); kLanzhiInputNotWaitable when this driver's input cannot be waited
+  // for on a descriptor (the host then looks again every frame interval).
+  int (*inputDescriptor)(void* window);
 };
+
+enum { kLanzhiNoInputDescriptor = -1, kLanzhiInputNotWaitable = -2 };
 
 // The module's one entry point.
 const LanzhiWindowFunctions* lanzhi_window_functions(void);
@@ -35,7 +43,7 @@ const LanzhiWindowFunctions* lanzhi_window_functions(void);
 
 namespace kit {
 
-inline constexpr int kWindowFunctionsVersion = 1;
+inline constexpr int kWindowFunctionsVersion = 2;
 inline constexpr const char* kWindowModuleFile = "liblanzhi-window.so";
 inline constexpr const char* kWindowModuleEntry = "lanzhi_window_functions";
 

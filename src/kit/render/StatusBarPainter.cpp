@@ -76,6 +76,11 @@ std::string StatusBarPainter::timeText(double now) {
   return text;
 }
 
+double StatusBarPainter::secondsUntilTimeTextChanges(double now) {
+  // Every zone in use is a whole number of minutes off UTC: its minutes turn with UTC's.
+  return 60 - std::fmod(now, 60.0);
+}
+
 void StatusBarPainter::draw(PaintContext& context, const Window& window) {
   if (Application::sharedApplication().isStatusBarHidden()) return;
   cairo_t* cr = context.cairo;

@@ -20,6 +20,8 @@ class StatusBarPainter {
   static Color readableOn(double backdrop, const Color& preferred);
   // "HH:MM" of clock time `now` in the phone's zone.
   static std::string timeText(double now);
+  // Seconds from clock time `now` until timeText changes (the next minute).
+  static double secondsUntilTimeTextChanges(double now);
   static void draw(PaintContext& context, const Window& window);
 };
 

@@ -8,7 +8,10 @@
 #include "kit/host/FramePacer.h"
 #include "kit/host/WindowModuleInterface.h"
 #include "kit/host/module/SdlEventTranslator.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/HttpRequest.h"
 #include "kit/render/RedrawGate.h"
+#include "kit/render/StatusBarPainter.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ProgressOverlay.h"
@@ -16,14 +19,22 @@
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "support/ScreenDriver.h"
+#include "support/TestServer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace kit {
@@ -253,6 +264,169 @@ TEST_F(DesktopHostTest, FramesAreDrawnOnlyWhenWhatShowsChangesOrMovesOnTheFrameB
   push(windowEvent(SDL_WINDOWEVENT_CLOSE));
   EXPECT_FALSE(host_->turn(0));
   EXPECT_FALSE(host_->turn(0));
+}
+
+// --- Sleeping at rest ---------------------------------------------------------------------------
+
+pid_t currentThreadId() { return static_cast<pid_t>(::syscall(SYS_gettid)); }
+
+// The time-out in milliseconds of the poll the thread `tid` sits in now, if it sits in one
+// (-1: none), read from what the kernel says the thread is doing.
+std::optional<long> pollTimeoutOfThread(pid_t tid) {
+  std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long number = -1;
+  if (!(file >> number) || number != SYS_poll) return std::nullopt;
+  std::string fds, count, timeout;
+  if (!(file >> fds >> count >> timeout)) return std::nullopt;
+  return static_cast<long>(static_cast<int>(std::stoul(timeout, nullptr, 16)));
+}
+
+// Waits, on a thread of the test's own, until the thread `tid` sleeps in a poll of more than
+// `atLeastMs` (or none), and answers that poll's time-out; nothing when it never did in
+// `patienceSeconds`, which only ends a test that fails anyway.
+std::optional<long> awaitSleep(pid_t tid, long atLeastMs, double patienceSeconds = 30) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(patienceSeconds);
+  while (std::chrono::steady_clock::now() < giveUp) {
+    const std::optional<long> timeout = pollTimeoutOfThread(tid);
+    if (timeout && (*timeout < 0 || *timeout > atLeastMs)) return timeout;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return std::nullopt;
+}
+
+// A wait of more than this is no frame interval or a look at every frame.
+constexpr long kLongerThanAFrameMs = 100;
+
+// Wakes the thread `tid` whenever it sleeps longer than a frame, until destroyed; says whether
+// it had to.
+class SleepWatch {
+ public:
+  explicit SleepWatch(pid_t tid)
+      : watcher_([this, tid] {
+          while (!done_) {
+            const std::optional<long> timeout = pollTimeoutOfThread(tid);
+            if (timeout && (*timeout < 0 || *timeout > kLongerThanAFrameMs)) {
+              hadToWake_ = true;
+              RunLoop::main().wake();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }) {}
+  ~SleepWatch() {
+    done_ = true;
+    watcher_.join();
+  }
+  SleepWatch(const SleepWatch&) = delete;
+  SleepWatch& operator=(const SleepWatch&) = delete;
+  bool hadToWake() const { return hadToWake_; }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<bool> hadToWake_{false};
+  std::thread watcher_;
+};
+
+class DesktopHostRestTest : public DesktopHostTest {
+ protected:
+  // The first frame drawn and one look that found nothing changed: the host is at rest.
+  void comeToRest() {
+    ASSERT_TRUE(host_->turn(0));
+    driver_.advance(FramePacer::kInterval);
+    ASSERT_TRUE(host_->turn(0));
+    ASSERT_EQ(host_->framesDrawn(), 1u);
+  }
+  // Turns the host as its run() does until `done`, at most `turnsAtMost` turns; answers how
+  // many it took.
+  int turnUntil(const std::function<bool()>& done, int turnsAtMost) {
+    int turns = 0;
+    while (!done() && turns < turnsAtMost && host_->turn()) ++turns;
+    return turns;
+  }
+};
+
+TEST_F(DesktopHostRestTest, AtRestATurnSleepsUntilAnotherThreadHandsOverWorkAndThenRunsIt) {
+  comeToRest();
+  const pid_t hostThread = currentThreadId();
+  std::atomic<bool> ran{false};
+  std::optional<long> slept;
+  std::thread worker([&] {
+    slept = awaitSleep(hostThread, kLongerThanAFrameMs);
+    RunLoop::main().postFromAnyThread([&] { ran = true; });
+  });
+  const int turns = turnUntil([&] { return ran.load(); }, 10);
+  worker.join();
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(slept) << "the host never slept longer than a frame at rest";
+  EXPECT_LE(turns, 2) << "the turn the hand-over woke, and the one that ran it";
+}
+
+TEST_F(DesktopHostRestTest, TheFirstFrameAndAnUncoveredWindowAreDrawnBeforeTheHostSleeps) {
+  {
+    const SleepWatch watch(currentThreadId());
+    ASSERT_TRUE(host_->turn());
+    EXPECT_EQ(host_->framesDrawn(), 1u);
+    EXPECT_FALSE(watch.hadToWake()) << "slept before the first frame";
+  }
+  driver_.advance(FramePacer::kInterval);
+  ASSERT_TRUE(host_->turn(0));
+  ASSERT_EQ(host_->framesDrawn(), 1u) << "at rest";
+  {
+    const SleepWatch watch(currentThreadId());
+    push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+    ASSERT_TRUE(host_->turn());
+    EXPECT_EQ(host_->framesDrawn(), 2u);
+    EXPECT_FALSE(watch.hadToWake()) << "slept before drawing the uncovered window";
+  }
+}
+
+TEST_F(DesktopHostRestTest, AReplyArrivingWakesTheHostAtRestAndItsCallbackRuns) {
+  lz::test::TestServer server;
+  server.reply("GET", "/late", lz::test::TestServer::Reply{200, "application/json", R"({"done":true})", 0}.heldIf(true));
+  auto request = std::make_shared<HttpRequest>(server.url("/late"));
+  bool answered = false;
+  request->start([&](HttpRequest&) { answered = true; }, [&](HttpRequest&) { answered = true; });
+  ASSERT_TRUE(server.waitForRequestsTo("/late", 1));
+  comeToRest();
+  const pid_t hostThread = currentThreadId();
+  std::optional<long> slept;
+  std::thread replier([&] {
+    slept = awaitSleep(hostThread, kLongerThanAFrameMs);
+    server.releaseHeld();
+  });
+  turnUntil([&] { return answered; }, 50);
+  replier.join();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(request->responseStatusCode(), 200);
+  EXPECT_TRUE(slept) << "the host never slept longer than a frame while the reply was out";
+  HttpClient::shared().cancelAll();
+}
+
+TEST_F(DesktopHostRestTest, OnTheRealClockTheHostAtRestWakesByTheNextMinuteForTheStatusBarsClock) {
+  Clock::useReal();
+  const pid_t hostThread = currentThreadId();
+  std::atomic<bool> ran{false};
+  std::optional<long> slept;
+  std::thread waker([&] {
+    slept = awaitSleep(hostThread, kLongerThanAFrameMs);
+    RunLoop::main().postFromAnyThread([&] { ran = true; });
+  });
+  turnUntil([&] { return ran.load(); }, 1000);
+  waker.join();
+  Clock::useManual();
+  ASSERT_TRUE(slept) << "the host never slept longer than a frame at rest";
+  EXPECT_GT(*slept, 0);
+  EXPECT_LE(*slept, 60'000 + 10) << "asleep past the minute the status bar shows";
+}
+
+TEST(StatusBarPainterTest, TheTimeTextChangesWhenTheSecondsUntilItChangesHavePassed) {
+  for (const double now : {1768478400.0, 1768478400.25, 1768478459.5, 1768478459.999}) {
+    SCOPED_TRACE(now);
+    const double wait = StatusBarPainter::secondsUntilTimeTextChanges(now);
+    EXPECT_GT(wait, 0);
+    EXPECT_LE(wait, 60);
+    EXPECT_EQ(StatusBarPainter::timeText(now + wait - 0.01), StatusBarPainter::timeText(now));
+    EXPECT_NE(StatusBarPainter::timeText(now + wait + 0.001), StatusBarPainter::timeText(now));
+  }
 }
 
 TEST(RedrawGateTest, ATextChangeOrAnAnimationInFlightCallsForAFrame) {

@@ -1,5 +1,6 @@
 #include "kit/host/module/SdlWindow.h"
 
+#include "kit/host/module/DisplayConnection.h"
 #include "kit/host/module/SdlEventTranslator.h"
 
 #include <SDL.h>
@@ -69,6 +70,8 @@ bool SdlWindow::nextEvent(double scale, LanzhiWindowEvent& event) {
   return false;
 }
 
+int SdlWindow::inputDescriptor() const { return displayConnectionDescriptor(window_); }
+
 void SdlWindow::present(const unsigned char* pixels, int width, int height, int stride) {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;
@@ -126,10 +129,12 @@ void sdlWindowPresent(void* window, const unsigned char* pixels, int width, int 
 
 void sdlWindowClose(void* window) { delete static_cast<kit::SdlWindow*>(window); }
 
+int sdlWindowInputDescriptor(void* window) { return static_cast<kit::SdlWindow*>(window)->inputDescriptor(); }
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const LanzhiWindowFunctions* lanzhi_window_functions(void) {
   static const LanzhiWindowFunctions functions{kit::kWindowFunctionsVersion, sdlWindowOpen, sdlWindowNextEvent,
-                                               sdlWindowPresent, sdlWindowClose};
+                                               sdlWindowPresent, sdlWindowClose, sdlWindowInputDescriptor};
   return &functions;
 }

@@ -21,6 +21,8 @@ class SdlWindow {
 
   bool nextEvent(double scale, LanzhiWindowEvent& event);
   void present(const unsigned char* pixels, int width, int height, int stride);
+  // See LanzhiWindowFunctions::inputDescriptor.
+  int inputDescriptor() const;
 
  private:
   explicit SdlWindow(SDL_Window* window) : window_(window) {}
