@@ -206,7 +206,7 @@ TEST_F(ImagePickerControllerTest, ANoticeKeepsClearOfItsBoxsEdgesAndShowsAllOfAL
     EXPECT_LE(text.maxY(), box->bounds().height() - 8) << "and of its bottom";
     const double needed = label->sizeThatFits(kit::Size{text.width(), kit::TextMeasure::kUnbounded}).height;
     EXPECT_LE(needed, text.height() + 0.5) << "every line of the text shown";
-    const kit::Rect boxInPicker = box->convertRectToView(box->bounds(), picker->view());
+    const kit::Rect boxInPicker = box->convertRectToView(box->bounds(), picker->view().get());
     EXPECT_GE(boxInPicker.minX(), pickerArea.minX());
     EXPECT_GE(boxInPicker.minY(), pickerArea.minY());
     EXPECT_LE(boxInPicker.maxX(), pickerArea.maxX());
