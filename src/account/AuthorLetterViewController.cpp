@@ -7,6 +7,7 @@
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ConstraintMaker.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/PhotoAlbum.h"
 #include "screen/Lazy.h"
@@ -28,9 +29,12 @@ void AuthorLetterViewController::viewDidLoad() {
   layoutPageSubviews();
 }
 
+// The profile tab that opens the letter hides the navigation bar; the letter shows it again,
+// or its title and back button would not be seen (the profile hides it once more on return).
 void AuthorLetterViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   view()->setBackgroundColor(palette::kPage);
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, animated);
   setupBackButton();
   navigationItem()->setTitle("授权书");
 }

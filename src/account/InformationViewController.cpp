@@ -53,11 +53,16 @@ void InformationViewController::backAction() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 
-// The card and the rows always show the record as it was handed in.
+// The card and the rows show the record as it was handed in, but for an avatar uploaded here
+// since: the record's address still names the old picture, so the accepted one is shown.
 void InformationViewController::loadData() {
   const InformationModel model = infomationModel_.value_or(InformationModel{});
   auto card = informationView();
-  kit::ImageLoader::shared().setImageWithURL(card->logoImageView(), kit::value::description(model.headimgUrl));
+  if (acceptedAvatar_) {
+    showAvatar(acceptedAvatar_);
+  } else {
+    kit::ImageLoader::shared().setImageWithURL(card->logoImageView(), kit::value::description(model.headimgUrl));
+  }
   card->nickContentLabel()->setText(kit::value::description(model.phone));
   card->nameContentLabel()->setText(kit::value::description(model.userName));
   card->levelContentLabel()->setText(kit::value::description(model.level));
@@ -232,12 +237,17 @@ void InformationViewController::uploadAvatar(const kit::ImagePtr& edited) {
       .progress("上传中...")
       .onDone([edited](InformationViewController& self, UpdateInformationApi&) {
         NoticeAlert::show("上传成功");
-        auto avatar = self.informationView()->logoImageView();
-        avatar->setImageLoadKey("");
-        avatar->setImage(edited);
+        self.acceptedAvatar_ = edited;
+        self.showAvatar(edited);
       })
       .failureMessage("网络出错了！")
       .start();
+}
+
+void InformationViewController::showAvatar(const kit::ImagePtr& image) {
+  auto avatar = informationView()->logoImageView();
+  avatar->setImageLoadKey("");  // a load of the old address still under way must not cover it
+  avatar->setImage(image);
 }
 
 // --- Logout -----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // WeChat-id edit; "退出登录" logs out on the phone alone.
 #include "account/InformationView.h"
 #include "account/records/InformationModel.h"
+#include "kit/media/Image.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"
@@ -66,12 +67,15 @@ class InformationViewController : public BaseViewController,
   std::shared_ptr<kit::TableView> makeTable(long tag);
   const std::vector<Row>& rowsOf(const kit::TableView& tableView) const;
   void uploadAvatar(const kit::ImagePtr& edited);
+  void showAvatar(const kit::ImagePtr& image);
 
   std::optional<InformationModel> infomationModel_;
   std::vector<Row> contactArray_;
   std::vector<Row> otherArray_;
   std::optional<std::vector<std::uint8_t>> logoData_;
   std::shared_ptr<kit::ActionSheet> avatarSheet_;
+  // The last avatar the server accepted from this page, shown in place of the record's.
+  kit::ImagePtr acceptedAvatar_;
 
   std::shared_ptr<kit::ScrollView> scrollView_;
   std::shared_ptr<kit::View> containerView_;

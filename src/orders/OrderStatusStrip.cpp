@@ -61,10 +61,16 @@ void OrderStatusStrip::rebuild(const std::vector<OrderStatusTab>& tabs, const st
 void OrderStatusStrip::placeBadgeAfterTitle(kit::CountBadge& badge, kit::Button& button) {
   button.layoutIfNeeded();
   kit::Rect circle = kBadgeFrame;
-  const double afterTitle = std::max(circle.x(), button.titleLabel()->frame().maxX());
-  // The last tab's badge stays on the screen, reaching back over its title's end if it must.
+  circle.origin.x = std::max(circle.x(), button.titleLabel()->frame().maxX());
+  // Where the screen ends too soon for the badge (the last tab), the title moves left by what
+  // is missing and the badge with it, rather than the badge reaching back over the title.
   const double room = kit::Screen::mainScreen().bounds().width() - button.frame().x();
-  circle.origin.x = std::max(circle.x(), std::min(afterTitle, room - badge.frame().width()));
+  const double missing = circle.x() + badge.frame().width() - room;
+  if (missing > 0) {
+    button.setTitleEdgeInsets(kit::EdgeInsets{0, -missing, 0, missing});  // a centred title moves by -missing
+    button.layoutIfNeeded();
+    circle.origin.x -= missing;
+  }
   badge.setCircleFrame(circle);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The strip of status tabs over an order list: one button per tab side by side, each with a
 // count badge (at its place in the button, moved right to the end of a title that reaches
-// it, so the number does not cover the title, short of the screen's edge), and a blue bar
-// under the selected tab. The list rebuilds the whole strip from
+// it, so the number does not cover the title; at the screen's edge the title makes room),
+// and a blue bar under the selected tab. The list rebuilds the whole strip from
 // the stored counters after every counter reply; a tap on a tab slides the bar to it, turns
 // its title blue and tells the list.
 #include "kit/ui/Button.h"
@@ -64,7 +64,7 @@ class OrderStatusStrip : public kit::View {
   float tabWidth() const;
   double indicatorLeft(std::size_t index) const;
   // Puts `badge` at kBadgeFrame in `button`, or just after the title where that ends further
-  // right, but never past the right edge of the screen.
+  // right; where that passes the right edge of the screen, the title moves left to make room.
   static void placeBadgeAfterTitle(kit::CountBadge& badge, kit::Button& button);
 
   std::vector<std::shared_ptr<kit::Button>> buttons_;

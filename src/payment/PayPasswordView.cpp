@@ -59,7 +59,7 @@ const std::shared_ptr<kit::View>& PayPasswordView::bgTopView() {
   return lazy(bgTopView_, [] {
     auto view = std::make_shared<kit::View>();
     view->setBackgroundColor(kit::Color::blackColor());
-    view->setAlpha(0.2);
+    view->setAlpha(kDimmingAlpha);
     return view;
   });
 }
@@ -193,13 +193,19 @@ void PayPasswordView::layoutPageSubviews() {
   codePasswordView()->endInput();
 }
 
+// The panel slides while the dimming fades in place: the dimming moves against the sheet by
+// as much as the sheet moves, in the same animation, so on the screen it stays where it rests.
 void PayPasswordView::showAnimated() {
   const kit::Size screen = kit::Screen::mainScreen().bounds().size;
   const double height = screen.height - kTopInset;
   setTransform(kit::Transform());
   setFrame(kit::Rect(0, screen.height, screen.width, height));
+  bgTopView()->setTransform(kit::Transform::translation(0, -screen.height));
+  bgTopView_->setAlpha(0);
   kit::View::animateWithDuration(kSlideDuration, [this, screen, height] {
     setFrame(kit::Rect(0, 0, screen.width, height));
+    bgTopView_->setTransform(kit::Transform());
+    bgTopView_->setAlpha(kDimmingAlpha);
   });
 }
 
@@ -207,6 +213,8 @@ void PayPasswordView::hideAnimated() {
   const double shift = kit::Screen::mainScreen().bounds().size.height - kTopInset;
   kit::View::animateWithDuration(kSlideDuration, [this, shift] {
     setTransform(transform().translatedBy(0, shift));
+    bgTopView_->setTransform(bgTopView_->transform().translatedBy(0, -shift));
+    bgTopView_->setAlpha(0);
   });
 }
 

@@ -28,6 +28,8 @@ class PayPasswordView : public kit::View {
   static constexpr double kSlideDuration = 0.3;
   // The bar and status area above the content: the sheet is this much shorter than the screen.
   static constexpr double kTopInset = 64;
+  // How dark the area above the panel is while the sheet is up (black at this alpha).
+  static constexpr double kDimmingAlpha = 0.2;
 
   // The sheet with every part added and laid out, with an empty frame (invisible) until shown.
   static std::shared_ptr<PayPasswordView> create();
@@ -47,9 +49,10 @@ class PayPasswordView : public kit::View {
   const std::shared_ptr<kit::Button>& forgotButton();
   const std::shared_ptr<kit::Button>& confirmButton();
 
-  // Places the sheet just below the screen and slides it up over 0.3 s to cover the content.
+  // Places the sheet just below the screen and slides it up over 0.3 s to cover the content;
+  // meanwhile its dimming fades in where it rests.
   void showAnimated();
-  // Slides the sheet down by its own height, off the screen.
+  // Slides the sheet down by its own height, off the screen, its dimming fading out in place.
   void hideAnimated();
 
   void layoutPageSubviews();

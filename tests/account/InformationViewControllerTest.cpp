@@ -109,6 +109,32 @@ TEST_F(InformationViewControllerTest, ThePickedAvatarIsUploadedAtOnceAsThePortra
   EXPECT_FALSE(SessionStore::shared().headImgurl());  // the session is not touched
 }
 
+TEST_F(InformationViewControllerTest, AnAcceptedAvatarStaysWhenThePageAppearsAgain) {
+  reply("GET", "avatar.jpg", TestServer::Reply{200, "image/jpeg", jpegOf(photo()), 0});
+  auto screen = openWith(profile());
+  auto avatar = screen->informationView()->logoImageView();
+  ASSERT_EQ(avatar->image()->pixelWidth(), 64) << "the record's picture at first";
+  reply("POST", "user/update", {{"done", true}});
+  pickAvatar();
+  settle();
+  driver_.pressAlertButton("OK");
+  ASSERT_EQ(avatar->image()->pixelWidth(), 40);
+
+  // The picker opened again and cancelled, then a screen pushed over the page and popped.
+  ASSERT_TRUE(driver_.tap(avatar));
+  ASSERT_TRUE(driver_.pressAlertButton("从相册选择"));
+  auto picker = kit::ImagePickerController::current();
+  ASSERT_TRUE(picker);
+  picker->cancel();
+  settle();
+  EXPECT_EQ(avatar->image()->pixelWidth(), 40) << "after the picker was cancelled";
+  ASSERT_TRUE(driver_.tap("微信号：lilei"));
+  ASSERT_TRUE(driver_.topScreenAs<EditWechatViewController>());
+  screen->navigationController()->popViewControllerAnimated(false);
+  settle();
+  EXPECT_EQ(avatar->image()->pixelWidth(), 40) << "after coming back to the page";
+}
+
 TEST_F(InformationViewControllerTest, ARefusedOrFailedUploadKeepsThePreviousAvatar) {
   reply("GET", "avatar.jpg", TestServer::Reply{200, "image/jpeg", jpegOf(photo()), 0});
   auto screen = openWith(profile());

@@ -245,7 +245,10 @@ TEST_F(MineViewControllerTest, TheMenuRowsOpenTheirScreens) {
     auto shown = navigation_->topViewController();
     EXPECT_TRUE(c.is(shown));
     EXPECT_TRUE(shown->hidesBottomBarWhenPushed());
+    EXPECT_FALSE(navigation_->isNavigationBarHidden()) << "the profile hid the bar: the screen shows it again";
+    EXPECT_TRUE(shown->navigationItem()->leftBarButtonItem()) << "a back button to leave by";
     backToProfile(screen);
+    EXPECT_TRUE(navigation_->isNavigationBarHidden()) << "and the profile hides it once more";
   }
   auto level = menuRow(*screen, 0, 1);
   EXPECT_EQ(level->accessoryType(), kit::TableViewCellAccessoryType::None);

@@ -101,6 +101,37 @@ class OrderTabsTest : public OrderScreenTest {
   std::string slowStatus_ = "-";
 };
 
+TEST_F(OrderTabsTest, EveryBadgeStaysOffItsTitleAndOnTheScreen) {
+  const kit::Json countSets[] = {
+      {{"all", 1}, {"cancel", 2}, {"payment", 3}, {"delivery", 4}, {"audit", 5}, {"done", 6}, {"agent", 7}},
+      {{"all", 10}, {"cancel", 99}, {"payment", 12}, {"delivery", 100}, {"audit", 55}, {"done", 1000}, {"agent", 88}},
+      {{"all", 0}, {"cancel", 0}, {"payment", 0}, {"delivery", 0}, {"audit", 0}, {"done", 0}, {"agent", 1024}},
+  };
+  const kit::Rect screenArea = kit::Screen::mainScreen().bounds();
+  for (const auto& kind : kOrderListKinds) {
+    for (const auto& values : countSets) {
+      SCOPED_TRACE(std::string(kind.name) + " " + values.dump());
+      reply("GET", kind.countersPath, done(counters(values)));
+      serveList(kind.listPath);
+      auto screen = openList(kind);
+      const auto& strip = *screen->orderStatesBackgroundView();
+      ASSERT_EQ(strip.badges().size(), 7u);
+      for (std::size_t tab = 0; tab < 7; ++tab) {
+        const auto& badge = strip.badges()[tab];
+        if (badge->isHidden()) continue;
+        auto titleLabel = strip.buttons()[tab]->titleLabel();
+        titleLabel->superview()->layoutIfNeeded();
+        const kit::Rect title = titleLabel->convertRectToView(titleLabel->bounds(), nullptr);
+        const kit::Rect mark = badge->convertRectToView(badge->bounds(), nullptr);
+        SCOPED_TRACE(strip.buttons()[tab]->currentTitle());
+        EXPECT_LE(title.maxX(), mark.minX()) << "the badge covers none of its title";
+        EXPECT_GE(mark.minX(), screenArea.minX());
+        EXPECT_LE(mark.maxX(), screenArea.maxX() + 1e-9) << "on the screen";
+      }
+    }
+  }
+}
+
 TEST_F(OrderTabsTest, TabsSendTheirStatusAndBadgesShowTheStoredCounters) {
   const kit::Json values{{"all", "9"},      {"cancel", 1},  {"not_payment", 7}, {"payment", "3"}, {"delivery", "-1"},
                          {"return_goods", 8}, {"audit", 5.8}, {"done", 0},        {"agent", "0"}};

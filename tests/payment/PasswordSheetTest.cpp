@@ -1,3 +1,5 @@
+#include "kit/foundation/Clock.h"
+#include "kit/render/Renderer.h"
 #include "kit/ui/KeyboardManager.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -124,6 +126,44 @@ TEST_F(PasswordSheetTest, WhileTypingTheWholePanelRidesAboveTheKeyboardAndItsToo
     EXPECT_LE(placed.maxY() - lift, keyboardTop + 0.01) << "wholly above the keyboard's toolbar";
   }
   EXPECT_EQ(sheet->frame(), kit::Rect(0, 0, 375, height - 64)) << "the sheet itself keeps its place";
+}
+
+TEST_F(PasswordSheetTest, TheDimmingFadesInPlaceWhileThePanelSlides) {
+  auto host = open<BaseViewController>();
+  host->view()->setBackgroundColor(kit::Color::whiteColor());
+  auto sheet = PayPasswordView::create();
+  host->view()->addSubview(sheet);
+  driver_.pump();
+  const kit::Rect content = host->view()->convertRectToView(host->view()->bounds(), nullptr);
+  kit::Renderer renderer(1);
+  // How dark the white content is at a height over it: 0 clear, 1 as dim as the sheet at rest.
+  const double restingRed = 255 * (1 - PayPasswordView::kDimmingAlpha);
+  auto darkness = [&](const kit::Canvas& canvas, double y) {
+    return (255 - canvas.colorAt({5, content.minY() + y}).red255()) / (255 - restingRed);
+  };
+  struct Moment {
+    const char* when;
+    double share;  // of the slide's time gone
+    double low, high;
+  };
+  const Moment rising[] = {{"at the start", 0, 0, 0.03}, {"halfway", 0.5, 0.2, 0.8}, {"at rest", 1, 0.95, 1.05}};
+  const Moment falling[] = {{"halfway down", 0.5, 0.2, 0.8}, {"gone", 1, 0, 0.03}};
+  auto check = [&](const Moment& moment, double& gone) {
+    SCOPED_TRACE(moment.when);
+    driver_.advance((moment.share - gone) * PayPasswordView::kSlideDuration);
+    gone = moment.share;
+    const kit::Canvas canvas = renderer.render(driver_.window(), kit::Clock::now());
+    const double top = darkness(canvas, 10);
+    EXPECT_GE(top, moment.low);
+    EXPECT_LE(top, moment.high);
+    EXPECT_NEAR(darkness(canvas, 250), top, 0.05) << "one shade from the top down: no band sweeping up";
+  };
+  sheet->showAnimated();
+  double gone = 0;
+  for (const auto& moment : rising) check(moment, gone);
+  sheet->hideAnimated();
+  gone = 0;
+  for (const auto& moment : falling) check(moment, gone);
 }
 
 TEST_F(PasswordSheetTest, TheSheetSlidesUpOverTheContentAndDownAgainKeepingItsDigits) {

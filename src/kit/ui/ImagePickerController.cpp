@@ -7,7 +7,9 @@
 #include "kit/ui/PhotoGridCell.h"
 #include "kit/ui/PhotoLibrary.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TextMeasure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -32,7 +34,11 @@ constexpr const char* kPhotoCellIdentifier = "PhotoGridCell";
 constexpr double kPickerStatusBarHeight = 20;
 constexpr double kCancelWidth = 64;
 constexpr double kMessageInset = 24;
-constexpr double kNoticeHeight = 72;
+// The notice: a dark box above the bottom of the grid, as tall as its text, which keeps this
+// much clear of the box's edges.
+constexpr double kNoticeMargin = 12;
+constexpr double kNoticeBottom = 24;
+constexpr double kNoticePadding = 12;
 const Color kBarColor(0.97, 0.97, 0.97, 1);
 const Color kHairline(0.8, 0.8, 0.8, 1);
 const Color kNoticeShade(0, 0, 0, 0.75);
@@ -187,15 +193,30 @@ void ImagePickerController::buildMessages() {
   folderMessageLabel_->setHidden(true);
   view()->addSubview(folderMessageLabel_);
 
-  noticeLabel_ = std::make_shared<Label>(Rect(12, b.height() - kNoticeHeight - 24, b.width() - 24, kNoticeHeight));
+  noticeBox_ = std::make_shared<View>();
+  noticeBox_->setBackgroundColor(kNoticeShade);
+  noticeBox_->setCornerRadius(8);
+  noticeBox_->setHidden(true);
+  noticeLabel_ = std::make_shared<Label>();
   noticeLabel_->setNumberOfLines(0);
+  noticeLabel_->setLineBreakMode(LineBreakMode::WordWrap);  // a long file name breaks where it must
   noticeLabel_->setTextAlignment(TextAlignment::Center);
   noticeLabel_->setTextColor(Color::whiteColor());
-  noticeLabel_->setBackgroundColor(kNoticeShade);
-  noticeLabel_->setCornerRadius(8);
   noticeLabel_->setFont(Font::systemFontOfSize(14));
-  noticeLabel_->setHidden(true);
-  view()->addSubview(noticeLabel_);
+  noticeBox_->addSubview(noticeLabel_);
+  view()->addSubview(noticeBox_);
+}
+
+// The box takes the text's height (no more than the room under the bar) and keeps to the
+// bottom of the grid.
+void ImagePickerController::layoutNotice() {
+  const Rect b = view()->bounds();
+  const double textWidth = std::max(0.0, b.width() - 2 * (kNoticeMargin + kNoticePadding));
+  const double room = std::max(0.0, b.height() - kBarHeight - 2 * kNoticeBottom - 2 * kNoticePadding);
+  const double textHeight = std::min(room, noticeLabel_->sizeThatFits(Size{textWidth, TextMeasure::kUnbounded}).height);
+  const double boxHeight = textHeight + 2 * kNoticePadding;
+  noticeBox_->setFrame(Rect(kNoticeMargin, b.height() - kNoticeBottom - boxHeight, b.width() - 2 * kNoticeMargin, boxHeight));
+  noticeLabel_->setFrame(Rect(kNoticePadding, kNoticePadding, textWidth, textHeight));
 }
 
 void ImagePickerController::showFolderMessage(const std::string& text) {
@@ -205,13 +226,14 @@ void ImagePickerController::showFolderMessage(const std::string& text) {
 
 void ImagePickerController::showNotice(const std::string& text) {
   noticeLabel_->setText(text);
-  noticeLabel_->setHidden(false);
+  layoutNotice();
+  noticeBox_->setHidden(false);
 }
 
 std::string ImagePickerController::message() const {
   std::string text;
   if (folderMessageLabel_ && !folderMessageLabel_->isHidden()) text = folderMessageLabel_->text();
-  if (noticeLabel_ && !noticeLabel_->isHidden()) text += (text.empty() ? "" : "\n") + noticeLabel_->text();
+  if (noticeBox_ && !noticeBox_->isHidden()) text += (text.empty() ? "" : "\n") + noticeLabel_->text();
   return text;
 }
 
@@ -294,7 +316,7 @@ void ImagePickerController::pictureRead(std::uint64_t pick, const std::string& n
     showNotice(refusal(picture.problem, name));
     return;
   }
-  noticeLabel_->setHidden(true);
+  noticeBox_->setHidden(true);
   pickImage(std::move(picture.image));
 }
 

@@ -115,6 +115,7 @@ class ImagePickerController : public ViewController,
   void buildMessages();
   void showFolderMessage(const std::string& text);
   void showNotice(const std::string& text);
+  void layoutNotice();
   void thumbnailReady(const std::string& path);
   void pictureRead(std::uint64_t pick, const std::string& name, PictureFile::Result picture);
   std::string pathOf(const std::string& name) const;
@@ -131,6 +132,7 @@ class ImagePickerController : public ViewController,
   std::shared_ptr<Button> cancelButton_;
   std::shared_ptr<CollectionView> gridView_;
   std::shared_ptr<Label> folderMessageLabel_;
+  std::shared_ptr<View> noticeBox_;
   std::shared_ptr<Label> noticeLabel_;
 };
 

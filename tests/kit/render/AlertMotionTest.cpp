@@ -104,6 +104,10 @@ TEST_F(AlertMotionTest, AnActionSheetSlidesUpOverItsDimmingAndBackDown) {
   EXPECT_LT(panelTop(halfway), height);
   EXPECT_GT(dimming(halfway), 0.2);
   EXPECT_LT(dimming(halfway), 0.95);
+  for (const double y : {30.0, box.minY() - 10, panelTop(halfway) - 10}) {
+    EXPECT_NEAR((255 - halfway.colorAt({5, y}).red255()) / (255 - kRestingGrey), dimming(halfway), 0.03)
+        << "the dimming fades in place, one shade from the top down to the panel: at " << y;
+  }
 
   driver_.advance(ScreenTransition::kAlertDuration / 2);
   EXPECT_NEAR(panelTop(picture()), box.minY(), 1.5);

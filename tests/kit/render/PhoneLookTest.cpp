@@ -14,6 +14,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScreenTransition.h"
+#include "kit/ui/ScreenTransitions.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TabBarItem.h"
@@ -246,6 +247,42 @@ TEST_F(PhoneLookTest, TheStatusBarTakesTheOtherColourWhereItsOwnWouldNotRead) {
     const Canvas canvas = picture();
     EXPECT_GT(findPixels(canvas, statusBar, c.whiteInk ? white : black).count, 100) << c.what;
   }
+}
+
+TEST_F(PhoneLookTest, AWhiteScreenRisingUnderTheStatusBarTurnsItsContentDarkOnceItLiesUnderMostOfIt) {
+  Application::sharedApplication().setStatusBarStyle(StatusBarStyle::LightContent);
+  auto below = showPage(Color::rgb(60, 60, 60));  // dark, but not the black of the content
+  driver_.pump();
+  auto sheet = std::make_shared<ViewController>();
+  sheet->view()->setBackgroundColor(Color::whiteColor());
+  below->presentViewController(sheet, true);
+  driver_.pump();
+  const ScreenTransition* rise = ScreenTransitions::shared().of(driver_.window());
+  ASSERT_TRUE(rise);
+  const ScreenTransition motion = *rise;
+  const double height = driver_.window().bounds().height();
+  auto black = [](const Color& c) { return c.red255() < 40 && c.green255() < 40 && c.blue255() < 40; };
+  auto white = [](const Color& c) { return c.red255() > 230 && c.green255() > 230 && c.blue255() > 230; };
+  // The time, at the middle of the bar, clear of the signal and the battery.
+  const Rect time(150, 0, 75, StatusBarPainter::kHeight);
+  Renderer pointScale{1};  // enough to tell the colours apart, at a quarter of the pixels
+  int judged = 0;
+  for (double at = motion.start; at < motion.endTime(); at += motion.duration / 120) {
+    const double top = (1 - motion.cover(at)) * height;  // the rising screen's top edge
+    const bool mostlyOnWhite = top <= 9;
+    if (top >= StatusBarPainter::kHeight || (top > 9 && top < 12)) continue;
+    SCOPED_TRACE("the rising screen's top at " + std::to_string(top));
+    const Canvas canvas = pointScale.render(driver_.window(), at);
+    const Rect underTheTop(time.minX(), top, time.width(), time.maxY() - top);
+    if (mostlyOnWhite) {
+      EXPECT_GT(findPixels(canvas, underTheTop, black).count, 20) << "dark content on the white top";
+    } else {
+      EXPECT_EQ(findPixels(canvas, time, black).count, 0) << "still light on the dark screen beneath";
+      EXPECT_GT(findPixels(canvas, Rect(time.minX(), 0, time.width(), top), white).count, 20);
+    }
+    ++judged;
+  }
+  EXPECT_GT(judged, 4) << "frames with the rising edge under the bar";
 }
 
 TEST_F(PhoneLookTest, WhatLiftsForTheKeyboardStaysBelowTheStatusBar) {

@@ -2,8 +2,10 @@
 #include "kit/foundation/Value.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/PhotoAlbum.h"
 #include "kit/ui/PhotoGridCell.h"
+#include "kit/ui/TextMeasure.h"
 #include "support/HeldWorkers.h"
 #include "support/ManyScanJpeg.h"
 #include "support/PictureFolder.h"
@@ -225,6 +227,43 @@ TEST_F(ImagePickerControllerTest, ATappedPictureIsReadOffTheMainLoopAndOnlyTheLa
   EXPECT_FALSE(screen->picked);
   EXPECT_FALSE(ImagePickerController::current());
   EXPECT_EQ(driver.topScreen(), screen);
+}
+
+TEST_F(ImagePickerControllerTest, ANoticeKeepsClearOfItsBoxsEdgesAndShowsAllOfALongName) {
+  std::string longChinese;
+  for (int i = 0; i < 80; ++i) longChinese += "长";
+  const std::string names[] = {"x.jpg", longChinese + ".jpg", std::string(200, 'a') + ".jpg"};
+  for (const auto& name : names) folder.putBytes(name, {0xFF, 0xD8, 0xFF, 0xE0, 0, 2});
+  openPicker();
+  auto picker = ImagePickerController::current();
+  ASSERT_TRUE(picker);
+  const kit::Rect pickerArea = picker->view()->bounds();
+  for (const auto& name : names) {
+    SCOPED_TRACE(name.substr(0, 12));
+    const auto& shown = picker->pictureNames();
+    const auto at = std::find(shown.begin(), shown.end(), name);
+    ASSERT_NE(at, shown.end());
+    picker->pickPictureAt(at - shown.begin());
+    driver.pump();
+    const std::string says = kit::ImagePickerController::refusal(kit::PictureFile::Problem::Broken, name);
+    ASSERT_EQ(pickerMessage(), says);
+    auto label = std::dynamic_pointer_cast<kit::Label>(driver.find(says));
+    ASSERT_TRUE(label);
+    auto box = label->superview();
+    ASSERT_TRUE(box);
+    const kit::Rect text = label->frame();
+    EXPECT_GE(text.minX(), 8) << "clear of the box's left edge";
+    EXPECT_GE(text.minY(), 8) << "and of its top";
+    EXPECT_LE(text.maxX(), box->bounds().width() - 8) << "and of its right edge";
+    EXPECT_LE(text.maxY(), box->bounds().height() - 8) << "and of its bottom";
+    const double needed = label->sizeThatFits(kit::Size{text.width(), kit::TextMeasure::kUnbounded}).height;
+    EXPECT_LE(needed, text.height() + 0.5) << "every line of the text shown";
+    const kit::Rect boxInPicker = box->convertRectToView(box->bounds(), picker->view().get());
+    EXPECT_GE(boxInPicker.minX(), pickerArea.minX());
+    EXPECT_GE(boxInPicker.minY(), pickerArea.minY());
+    EXPECT_LE(boxInPicker.maxX(), pickerArea.maxX());
+    EXPECT_LE(boxInPicker.maxY(), pickerArea.maxY()) << "the box inside the picker";
+  }
 }
 
 TEST_F(ImagePickerControllerTest, AnEmptyOrMissingFolderIsSaidInThePicker) {
