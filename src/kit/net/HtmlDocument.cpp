@@ -56,6 +56,9 @@ int digitValue(char c, int base) {
   return d < base ? d : -1;
 }
 
+// The longest name between '&' and ';' that is read as an entity ("#" and eight digits).
+constexpr std::size_t kLongestEntity = 9;
+
 std::optional<std::string> entity(std::string_view name) {
   static const std::pair<std::string_view, std::string_view> kNamed[] = {
       {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "},
@@ -396,11 +399,14 @@ std::string HtmlDocument::decodeEntities(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] == '&') {
-      std::size_t end = text.find(';', i + 1);
-      if (end != std::string::npos && end - i <= 10) {
-        if (auto decoded = entity(std::string_view(text).substr(i + 1, end - i - 1))) {
+      // The ';' is looked for only as far as the longest entity read reaches, so text full
+      // of '&' costs one pass.
+      const std::string_view window = std::string_view(text).substr(i + 1, kLongestEntity + 1);
+      const std::size_t length = window.find(';');
+      if (length != std::string_view::npos) {
+        if (auto decoded = entity(window.substr(0, length))) {
           out += *decoded;
-          i = end + 1;
+          i += length + 2;
           continue;
         }
       }

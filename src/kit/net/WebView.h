@@ -4,8 +4,9 @@
 // (see WebPageLayout): headings, paragraphs, line breaks, lists, bold text, links in the link
 // colour and underlined, and pictures. It runs nothing in the page (no script, no plug-in,
 // no style sheet) and fetches nothing for it but its pictures, and those only from the
-// page's own scheme, host and port under the client's transport rules (a page given as HTML
-// without a web base address fetches none); a picture it does not fetch shows its alt text.
+// page's own scheme, host and port under the client's transport rules, at every redirect too
+// (a page given as HTML without a web base address fetches none); a picture it does not fetch
+// shows its alt text.
 // Any other address (file:, data:, javascript:, app schemes like "lz:...") is never loaded:
 // the delegate is still asked about it, then told it failed.
 //
@@ -30,6 +31,7 @@
 #include "kit/net/WebViewDelegate.h"
 #include "kit/ui/View.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -112,6 +114,7 @@ class WebView : public View {
   bool handsOut(const std::string& url) const;
   // Pictures of the page: which may be fetched, and the fetch of those.
   void collectPictures();
+  void fetchPicture(const std::string& url, std::function<void(const std::string& bytes)> arrived);
   std::optional<Size> pictureSize(const HtmlBlock& picture) const;
   // The page's blocks with a picture that will never show as its alt text.
   std::vector<HtmlBlock> shownBlocks() const;

@@ -408,4 +408,31 @@ TEST_F(WebViewTest, PicturesComeOnlyFromThePagesOwnHostAndOthersShowTheirText) {
   EXPECT_EQ(server.requestCount(), 2u);
 }
 
+TEST_F(WebViewTest, APictureFollowsARedirectOnlyWithinThePagesOwnServer) {
+  TestServer otherPort;
+  otherPort.reply("GET", "/elsewhere.png", TestServer::Reply{200, "image/png", pngOf(30, 20), 0});
+  server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0});
+  const auto redirectTo = [&](const std::string& path, const std::string& location) {
+    server.reply("GET", path, TestServer::Reply{302, "text/html", "", 0, {{"Location", location}}});
+  };
+  redirectTo("/pics/moved.png", "/pics/a.png");
+  redirectTo("/pics/away.png", otherPort.url("/elsewhere.png"));
+  redirectTo("/pics/hop.png", "/pics/away.png");  // a later hop leaves
+  server.reply("GET", "/pics/", TestServer::Reply{200, "text/html",
+                                                  "<img src=\"moved.png\"><img src=\"away.png\"><img src=\"hop.png\">",
+                                                  0});
+  screen->webView->loadRequest(server.url("/pics/"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 30));
+  driver.pump();
+
+  EXPECT_EQ(otherPort.requestCount(), 0u) << "no hop reaches another port";
+  EXPECT_EQ(server.requestsTo("/pics/away.png").size(), 2u);
+  EXPECT_EQ(server.requestsTo("/pics/a.png").size(), 1u) << "a redirect on the page's own server is followed";
+  const auto& pictures = screen->webView->pageLayout().pictures();
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].source, "moved.png");
+  EXPECT_EQ(pictures[0].frame.size.width, 60);
+}
+
 }  // namespace
