@@ -284,7 +284,7 @@ class PageBlockBuilder {
     if (name == "b" || name == "strong") return void(++bold_);
     if (name == "/b" || name == "/strong") return void(bold_ = std::max(0, bold_ - 1));
     if (name == "a") return void(href_ = HtmlDocument::decodeEntities(attribute(tagText, "href").value_or("")));
-    if (name == "/a") return href_.clear();
+    if (name == "/a") return void(href_ = SharedText());
     if (name == "img") return picture(tagText);
     if (name == "ul" || name == "ol") {
       endBlock();
@@ -330,7 +330,11 @@ class PageBlockBuilder {
   void append(const std::string& piece) {
     auto& runs = current_.runs;
     const bool bold = bold_ > 0;
-    if (runs.empty() || runs.back().bold != bold || runs.back().href != href_) runs.push_back(HtmlRun{{}, bold, href_});
+    if (runs.empty() || runs.back().bold != bold || !(runs.back().href == href_)) {
+      runs.push_back(HtmlRun{{}, bold, href_});
+    } else {
+      href_ = runs.back().href;  // an equal address written again is kept once too
+    }
     runs.back().text += piece;
   }
 
@@ -390,7 +394,7 @@ class PageBlockBuilder {
   std::vector<HtmlBlock> blocks_;
   std::vector<List> lists_;
   int bold_ = 0;
-  std::string href_;
+  SharedText href_;
 };
 }  // namespace
 

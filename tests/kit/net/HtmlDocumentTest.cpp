@@ -84,7 +84,7 @@ std::string blocksOf(const std::string& html) {
     }
     for (const auto& run : block.runs) {
       const std::string text = run.bold ? "*" + run.text + "*" : run.text;
-      out += run.isLink() ? "[" + text + "](" + run.href + ")" : text;
+      out += run.isLink() ? "[" + text + "](" + run.href.str() + ")" : text;
     }
   }
   return out;
