@@ -1,6 +1,7 @@
 #include "kit/net/HtmlDocument.h"
 
 #include "kit/foundation/Text.h"
+#include "kit/ui/TextRange.h"
 
 #include <algorithm>
 #include <cctype>
@@ -269,7 +270,14 @@ double pictureLength(std::string_view tag, std::string_view name) {
 class PageBlockBuilder {
  public:
   void text(std::string_view raw) {
+    if (full_) return;
     for (char c : HtmlDocument::decodeEntities(std::string(raw))) {
+      // The text ends before the first character that would not fit whole.
+      if (!isContinuationByte(c) &&
+          textBytes_ + utf8CharacterLength(static_cast<unsigned char>(c)) > HtmlDocument::kMostBlockText) {
+        full_ = true;
+        return;
+      }
       const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
       if (blank) {
         if (!atLineStart() && !endsWith(' ')) append(" ");
@@ -280,6 +288,7 @@ class PageBlockBuilder {
   }
 
   void tag(const std::string& name, std::string_view tagText) {
+    if (full_) return;
     if (name == "br") return lineBreak();
     if (name == "b" || name == "strong") return void(++bold_);
     if (name == "/b" || name == "/strong") return void(bold_ = std::max(0, bold_ - 1));
@@ -336,6 +345,7 @@ class PageBlockBuilder {
       href_ = runs.back().href;  // an equal address written again is kept once too
     }
     runs.back().text += piece;
+    textBytes_ += piece.size();
   }
 
   // A line ends; breaks in a row leave empty lines, but none before the block's text.
@@ -368,7 +378,7 @@ class PageBlockBuilder {
     image.imageAlt = text::trim(HtmlDocument::decodeEntities(attribute(tagText, "alt").value_or("")));
     image.imageWidth = pictureLength(tagText, "width");
     image.imageHeight = pictureLength(tagText, "height");
-    blocks_.push_back(std::move(image));
+    keep(std::move(image));
     // What follows the picture goes on as the block it stood in.
     current_.kind = interrupted.kind == HtmlBlock::Kind::ListItem ? HtmlBlock::Kind::Paragraph : interrupted.kind;
     current_.level = interrupted.level;
@@ -386,15 +396,24 @@ class PageBlockBuilder {
 
   void endBlock() {
     trimEnd(current_);
-    if (!current_.runs.empty()) blocks_.push_back(std::move(current_));
+    if (!current_.runs.empty()) keep(std::move(current_));
     current_ = HtmlBlock{};
   }
+
+  void keep(HtmlBlock block) {
+    if (blocks_.size() < HtmlDocument::kMostBlocks) blocks_.push_back(std::move(block));
+    full_ = blocks_.size() >= HtmlDocument::kMostBlocks;
+  }
+
+  static bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
   HtmlBlock current_;
   std::vector<HtmlBlock> blocks_;
   std::vector<List> lists_;
   int bold_ = 0;
   SharedText href_;
+  std::size_t textBytes_ = 0;
+  bool full_ = false;  // the page's bound is reached: nothing more is read
 };
 }  // namespace
 
