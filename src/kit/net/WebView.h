@@ -10,6 +10,10 @@
 // Any other address (file:, data:, javascript:, app schemes like "lz:...") is never loaded:
 // the delegate is still asked about it, then told it failed.
 //
+// What a page may cost is bounded: reading it is one pass over its text, it shows its first
+// HtmlDocument::kMostBlocks blocks and kMostBlockText bytes of text, and their layout holds
+// each link's address and text once (see WebPageLayout), so a hostile page stalls nothing.
+//
 // A tap on a link follows it (followLink): the address is resolved against the page's
 // address (a page given as HTML without a web base address resolves only absolute links),
 // the delegate is asked with LinkClicked, and the page loads in this view. A link to another
