@@ -249,12 +249,14 @@ void WebView::collectPictures() {
   pictures_.clear();
   const unsigned long shown = ++pagesShown_;
   std::weak_ptr<View> weak = weak_from_this();
+  std::size_t fetches = 0;
   for (const auto& block : blocks_) {
     if (block.kind != HtmlBlock::Kind::Image || pictures_.contains(block.imageSource)) continue;
     const std::string url = pageUrl_.empty() ? std::string() : resolve(block.imageSource);
-    const bool fetched = !url.empty() && onPageHost(url, pageUrl_);
+    const bool fetched = !url.empty() && onPageHost(url, pageUrl_) && fetches < kMostPictures;
     pictures_[block.imageSource] = Picture{fetched ? url : std::string(), nullptr};
     if (!fetched) continue;
+    ++fetches;
     fetchPicture(url, [weak, shown, source = block.imageSource](const std::string& bytes) {
       auto self = std::static_pointer_cast<WebView>(weak.lock());
       if (!self || shown != self->pagesShown_) return;

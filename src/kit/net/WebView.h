@@ -11,8 +11,9 @@
 // the delegate is still asked about it, then told it failed.
 //
 // What a page may cost is bounded: reading it is one pass over its text, it shows its first
-// HtmlDocument::kMostBlocks blocks and kMostBlockText bytes of text, and their layout holds
-// each link's address and text once (see WebPageLayout), so a hostile page stalls nothing.
+// HtmlDocument::kMostBlocks blocks and kMostBlockText bytes of text, their layout holds each
+// link's address and text once (see WebPageLayout), and it fetches its first kMostPictures
+// pictures (each within the image decoder's limits; later ones show their alt text).
 //
 // A tap on a link follows it (followLink): the address is resolved against the page's
 // address (a page given as HTML without a web base address resolves only absolute links),
@@ -51,6 +52,7 @@ class ScrollView;
 class WebView : public View {
  public:
   static constexpr const char* kBlankUrl = "about:blank";
+  static constexpr std::size_t kMostPictures = 50;
 
   WebView();
   explicit WebView(Rect frame);
