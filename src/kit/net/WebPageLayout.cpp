@@ -88,7 +88,8 @@ bool joinsPrevious(gunichar code, gunichar previous) {
 }
 
 // A block's text as shown: a word of more than `longestWord` characters gets a zero-width
-// space between any two of its characters, where a line may then break. (Left to break such
+// space after every few of its characters (WebPageLayout::kLongWordBreakEvery), where a line
+// may then break. (Left to break such
 // a word by characters itself, the text library looks through the rest of the word for a
 // word break at every line, which costs the square of its length.)
 class BreakableText {
@@ -132,10 +133,13 @@ class BreakableText {
   static constexpr const char* kBreak = "\u200B";
 
   void breakBetween(const std::vector<Character>& characters, std::size_t begin, std::size_t end) {
+    std::size_t lastBreak = begin;
     for (std::size_t i = begin + 1; i < end; ++i) {
+      if (i - lastBreak < WebPageLayout::kLongWordBreakEvery) continue;
       if (joinsPrevious(characters[i].code, characters[i - 1].code)) continue;
       insertedBefore_.push_back(characters[i].unit);
       insertedBytes_.push_back(characters[i].byte);
+      lastBreak = i;
     }
   }
 

@@ -32,8 +32,11 @@ class WebPageLayout {
   static constexpr double kListIndent = 20;
   static constexpr int kMostIndentedLevels = 5;
   // A word too long for a line (more characters than the narrowest of them, kNarrowestAdvance
-  // points each, would fit in) breaks at the width between any two of its characters.
+  // points each, would fit in) may break after every kLongWordBreakEvery of its characters:
+  // its lines end at most that many characters before the width. (A break after every one
+  // costs the text library more than twice the time for no visible gain.)
   static constexpr double kNarrowestAdvance = 3;
+  static constexpr std::size_t kLongWordBreakEvery = 4;
 
   struct Text {
     AttributedString text;

@@ -124,8 +124,9 @@ std::string wordOf(const std::string& character, std::size_t times) {
   return word;
 }
 
-TEST(WebPageLayoutTest, AWordTooLongForALineBreaksBetweenAnyTwoOfItsCharacters) {
+TEST(WebPageLayoutTest, AWordTooLongForALineBreaksAfterEveryFewOfItsCharacters) {
   const std::string zeroWidthSpace = "\u200B";
+  const std::size_t every = WebPageLayout::kLongWordBreakEvery;
   // At 375 points the room is 359: a word of more than 119 characters cannot fit however
   // narrow they are.
   struct Case {
@@ -134,9 +135,10 @@ TEST(WebPageLayoutTest, AWordTooLongForALineBreaksBetweenAnyTwoOfItsCharacters) 
   };
   const Case cases[] = {
       {wordOf("w", 119), 0},
-      {wordOf("w", 300), 299},
-      {wordOf("e\u0301", 150), 149},  // never between a letter and its accent
-      {wordOf("\U0001F44D\U0001F3FD", 150), 149},  // nor before a skin tone
+      {wordOf("w", 300), 299 / every},
+      {wordOf("e\u0301", 150), 299 / every},  // never between a letter and its accent
+      {wordOf("e\u0301\u0301", 100), 100 / 2 - 1},  // so after each second letter here
+      {wordOf("\U0001F44D\U0001F3FD", 150), 299 / every},  // nor before a skin tone
       {wordOf("字", 300), 0},             // ideographs break anyway
       {wordOf("a ", 300), 0},
   };
@@ -148,7 +150,8 @@ TEST(WebPageLayoutTest, AWordTooLongForALineBreaksBetweenAnyTwoOfItsCharacters) 
     EXPECT_EQ(shown.size(), c.word.size() - (c.word.back() == ' ' ? 1 : 0) + c.breaks * zeroWidthSpace.size());
   }
 
-  // The word fills each line to the width, and its link lies over all of it.
+  // The word fills each line to within a few letters of the width, and its link lies over all
+  // of it.
   const std::string word = wordOf("w", 2000);
   const auto laid = layPage("<p>前<a href=\"w.html\">" + word + "</a>后</p>");
   const auto& paragraph = laid.texts()[0];
@@ -156,7 +159,7 @@ TEST(WebPageLayoutTest, AWordTooLongForALineBreaksBetweenAnyTwoOfItsCharacters) 
   const double wordWidth = kit::TextMeasure::size(word, paragraph.font).width;
   const double letterWidth = kit::TextMeasure::size("w", paragraph.font).width;
   const double fewestLines = std::ceil(wordWidth / paragraph.frame.width());
-  const double mostLines = std::ceil(wordWidth / (paragraph.frame.width() - letterWidth)) + 2;  // and 前, 后
+  const double mostLines = std::ceil(wordWidth / (paragraph.frame.width() - every * letterWidth)) + 2;  // and 前, 后
   EXPECT_GE(paragraph.frame.height(), fewestLines * lineHeight - 1);
   EXPECT_LE(paragraph.frame.height(), mostLines * lineHeight + 1);
   double linked = 0;
