@@ -1,6 +1,7 @@
 #include "kit/net/HtmlDocument.h"
 
 #include "kit/foundation/Text.h"
+#include "kit/ui/TextRange.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,6 +56,9 @@ int digitValue(char c, int base) {
   if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
   return d < base ? d : -1;
 }
+
+// The longest name between '&' and ';' that is read as an entity ("#" and eight digits).
+constexpr std::size_t kLongestEntity = 9;
 
 std::optional<std::string> entity(std::string_view name) {
   static const std::pair<std::string_view, std::string_view> kNamed[] = {
@@ -266,7 +270,14 @@ double pictureLength(std::string_view tag, std::string_view name) {
 class PageBlockBuilder {
  public:
   void text(std::string_view raw) {
+    if (full_) return;
     for (char c : HtmlDocument::decodeEntities(std::string(raw))) {
+      // The text ends before the first character that would not fit whole.
+      if (!isContinuationByte(c) &&
+          textBytes_ + utf8CharacterLength(static_cast<unsigned char>(c)) > HtmlDocument::kMostBlockText) {
+        full_ = true;
+        return;
+      }
       const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
       if (blank) {
         if (!atLineStart() && !endsWith(' ')) append(" ");
@@ -277,11 +288,12 @@ class PageBlockBuilder {
   }
 
   void tag(const std::string& name, std::string_view tagText) {
+    if (full_) return;
     if (name == "br") return lineBreak();
     if (name == "b" || name == "strong") return void(++bold_);
     if (name == "/b" || name == "/strong") return void(bold_ = std::max(0, bold_ - 1));
     if (name == "a") return void(href_ = HtmlDocument::decodeEntities(attribute(tagText, "href").value_or("")));
-    if (name == "/a") return href_.clear();
+    if (name == "/a") return void(href_ = SharedText());
     if (name == "img") return picture(tagText);
     if (name == "ul" || name == "ol") {
       endBlock();
@@ -327,8 +339,13 @@ class PageBlockBuilder {
   void append(const std::string& piece) {
     auto& runs = current_.runs;
     const bool bold = bold_ > 0;
-    if (runs.empty() || runs.back().bold != bold || runs.back().href != href_) runs.push_back(HtmlRun{{}, bold, href_});
+    if (runs.empty() || runs.back().bold != bold || !(runs.back().href == href_)) {
+      runs.push_back(HtmlRun{{}, bold, href_});
+    } else {
+      href_ = runs.back().href;  // an equal address written again is kept once too
+    }
     runs.back().text += piece;
+    textBytes_ += piece.size();
   }
 
   // A line ends; breaks in a row leave empty lines, but none before the block's text.
@@ -361,7 +378,7 @@ class PageBlockBuilder {
     image.imageAlt = text::trim(HtmlDocument::decodeEntities(attribute(tagText, "alt").value_or("")));
     image.imageWidth = pictureLength(tagText, "width");
     image.imageHeight = pictureLength(tagText, "height");
-    blocks_.push_back(std::move(image));
+    keep(std::move(image));
     // What follows the picture goes on as the block it stood in.
     current_.kind = interrupted.kind == HtmlBlock::Kind::ListItem ? HtmlBlock::Kind::Paragraph : interrupted.kind;
     current_.level = interrupted.level;
@@ -379,15 +396,24 @@ class PageBlockBuilder {
 
   void endBlock() {
     trimEnd(current_);
-    if (!current_.runs.empty()) blocks_.push_back(std::move(current_));
+    if (!current_.runs.empty()) keep(std::move(current_));
     current_ = HtmlBlock{};
   }
+
+  void keep(HtmlBlock block) {
+    if (blocks_.size() < HtmlDocument::kMostBlocks) blocks_.push_back(std::move(block));
+    full_ = blocks_.size() >= HtmlDocument::kMostBlocks;
+  }
+
+  static bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
   HtmlBlock current_;
   std::vector<HtmlBlock> blocks_;
   std::vector<List> lists_;
   int bold_ = 0;
-  std::string href_;
+  SharedText href_;
+  std::size_t textBytes_ = 0;
+  bool full_ = false;  // the page's bound is reached: nothing more is read
 };
 }  // namespace
 
@@ -396,11 +422,14 @@ std::string HtmlDocument::decodeEntities(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] == '&') {
-      std::size_t end = text.find(';', i + 1);
-      if (end != std::string::npos && end - i <= 10) {
-        if (auto decoded = entity(std::string_view(text).substr(i + 1, end - i - 1))) {
+      // The ';' is looked for only as far as the longest entity read reaches, so text full
+      // of '&' costs one pass.
+      const std::string_view window = std::string_view(text).substr(i + 1, kLongestEntity + 1);
+      const std::size_t length = window.find(';');
+      if (length != std::string_view::npos) {
+        if (auto decoded = entity(window.substr(0, length))) {
           out += *decoded;
-          i = end + 1;
+          i += length + 2;
           continue;
         }
       }

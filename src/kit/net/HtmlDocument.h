@@ -31,8 +31,12 @@ class HtmlDocument {
   // The page's blocks in order: <p>, <div> and the like end a paragraph, <h1>..<h6> make a
   // heading, <li> an item of its <ul> (a bullet) or <ol> (its number), <br> a line break,
   // <b>/<strong> bold runs, <a href> link runs, <img src> a picture of its own. White space
-  // of the source is one blank; blocks without text are dropped.
+  // of the source is one blank; blocks without text are dropped. What a page may cost is
+  // bounded: its first kMostBlocks blocks with at most kMostBlockText bytes of text in all
+  // are read, and what follows is not shown.
   std::vector<HtmlBlock> blocks() const;
+  static constexpr std::size_t kMostBlocks = 2000;
+  static constexpr std::size_t kMostBlockText = 128u * 1024u;
 
   // Readable text of an HTML fragment.
   static std::string textOf(const std::string& fragment);

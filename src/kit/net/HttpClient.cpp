@@ -208,6 +208,8 @@ struct HttpClient::Impl {
     Prepared& sent = transfer.prepared;
     auto redirect = TransportRules::redirectFor(transfer.easy, code, sent.url, sent.carriesBody());
     if (!redirect) return false;
+    const auto& mayFollow = transfer.request->redirectCheck();
+    if (mayFollow && !mayFollow(redirect->url)) return false;
     Prepared next = std::move(sent);
     next.url = redirect->url;
     if (!redirect->keepsMethod) {

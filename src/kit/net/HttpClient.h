@@ -11,7 +11,8 @@
 //   16 bytes a second for 20 s fails as timed out, so a dripping server frees its slot; no
 //   extra headers, no cache, no retry.
 // - Redirects (at most five) are followed under the transport rules; one that would re-send
-//   a body (a 307 or 308 of a POST) only to the same host (TransportRules::redirectFor).
+//   a body (a 307 or 308 of a POST) only to the same host (TransportRules::redirectFor),
+//   and those of a request with a redirect check only where it allows.
 //   The response names the address the reply finally came from (HttpResponse::url).
 // - Success is a status of 200-299; anything else, or no response, is a failure. So is a
 //   reply served as JSON that nests deeper than kit::kMaxJsonDepth (Failure::Malformed).

@@ -52,6 +52,13 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void setRequestArgument(std::optional<HttpArguments> arguments) { arguments_ = std::move(arguments); }
   void setConstructingBodyBlock(MultipartBuilder builder) { builder_ = std::move(builder); }
 
+  // Which redirects the exchange follows: unless a check is set, every one the transport
+  // rules allow; with one, only those to an address it answers true for. A redirect it
+  // refuses ends the exchange with the redirect's own status (a failure).
+  using RedirectCheck = std::function<bool(const std::string& url)>;
+  void setRedirectCheck(RedirectCheck check) { redirectCheck_ = std::move(check); }
+  const RedirectCheck& redirectCheck() const { return redirectCheck_; }
+
   // Starts the exchange on the shared client (or the given one). The callbacks run later on
   // the main loop, never inside start(). Starting a request that is still running, or one
   // not owned by a std::shared_ptr (the client could not keep it alive), does nothing.
@@ -74,6 +81,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   HttpMethod method_ = HttpMethod::Get;
   std::optional<HttpArguments> arguments_;
   MultipartBuilder builder_;
+  RedirectCheck redirectCheck_;
 
   Callback success_;
   Callback failure_;

@@ -26,6 +26,17 @@ class WebPageLayout {
   static constexpr double kBodySize = 16;
   // How far around a link's text a tap still reaches it.
   static constexpr double kTapSlop = 4;
+  // A list item is indented by kListIndent for each list it lies in, as far as
+  // kMostIndentedLevels lists and never more than half of the page's room: deeper items stay
+  // at that indentation, so text of any nesting stays on the page.
+  static constexpr double kListIndent = 20;
+  static constexpr int kMostIndentedLevels = 5;
+  // A word too long for a line (more characters than the narrowest of them, kNarrowestAdvance
+  // points each, would fit in) may break after every kLongWordBreakEvery of its characters:
+  // its lines end at most that many characters before the width. (A break after every one
+  // costs the text library more than twice the time for no visible gain.)
+  static constexpr double kNarrowestAdvance = 3;
+  static constexpr std::size_t kLongWordBreakEvery = 4;
 
   struct Text {
     AttributedString text;
@@ -39,8 +50,8 @@ class WebPageLayout {
   };
   // One line of a link's text: where it lies and the baseline its underline runs under.
   struct LinkArea {
-    std::string href;
-    std::string text;
+    SharedText href;  // shared by every line of the link
+    SharedText text;
     Rect rect;
     double baseline = 0;
   };
@@ -69,6 +80,7 @@ class WebPageLayout {
   const LinkArea* linkNamed(const std::string& text) const;
 
  private:
+  static double listIndent(int depth, double width);
   void addText(const HtmlBlock& block, double left, Color color);
   void addPicture(const HtmlBlock& block, Size size);
   double gapBefore(const HtmlBlock& block) const;

@@ -6,7 +6,6 @@
 #include "kit/media/ImageCodec.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/HttpRequest.h"
-#include "kit/net/ImageLoader.h"
 #include "kit/net/TransportRules.h"
 #include "kit/net/WebAddress.h"
 #include "kit/ui/Application.h"
@@ -250,16 +249,18 @@ void WebView::collectPictures() {
   pictures_.clear();
   const unsigned long shown = ++pagesShown_;
   std::weak_ptr<View> weak = weak_from_this();
+  std::size_t fetches = 0;
   for (const auto& block : blocks_) {
     if (block.kind != HtmlBlock::Kind::Image || pictures_.contains(block.imageSource)) continue;
     const std::string url = pageUrl_.empty() ? std::string() : resolve(block.imageSource);
-    const bool fetched = !url.empty() && onPageHost(url, pageUrl_);
+    const bool fetched = !url.empty() && onPageHost(url, pageUrl_) && fetches < kMostPictures;
     pictures_[block.imageSource] = Picture{fetched ? url : std::string(), nullptr};
     if (!fetched) continue;
-    ImageLoader::fetchData(client(), url, [weak, shown, source = block.imageSource](auto bytes) {
+    ++fetches;
+    fetchPicture(url, [weak, shown, source = block.imageSource](const std::string& bytes) {
       auto self = std::static_pointer_cast<WebView>(weak.lock());
-      if (!self || shown != self->pagesShown_ || !bytes) return;
-      ImagePtr image = ImageCodec::decode(*bytes);
+      if (!self || shown != self->pagesShown_) return;
+      ImagePtr image = ImageCodec::decode(bytes);
       if (!image) return;
       auto found = self->pictures_.find(source);
       if (found == self->pictures_.end()) return;
@@ -268,6 +269,17 @@ void WebView::collectPictures() {
       self->setNeedsLayout();
     });
   }
+}
+
+// A picture comes from the page's own scheme, host and port at every hop: a redirect
+// elsewhere ends its fetch.
+void WebView::fetchPicture(const std::string& url, std::function<void(const std::string& bytes)> arrived) {
+  auto request = std::make_shared<HttpRequest>(url);
+  const std::string pageUrl = pageUrl_;
+  request->setRedirectCheck([pageUrl](const std::string& to) { return onPageHost(to, pageUrl); });
+  request->start(
+      client(), [arrived = std::move(arrived)](HttpRequest& done) { arrived(done.responseString()); },
+      [](HttpRequest&) {});
 }
 
 std::optional<Size> WebView::pictureSize(const HtmlBlock& picture) const {

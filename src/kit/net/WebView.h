@@ -4,10 +4,16 @@
 // (see WebPageLayout): headings, paragraphs, line breaks, lists, bold text, links in the link
 // colour and underlined, and pictures. It runs nothing in the page (no script, no plug-in,
 // no style sheet) and fetches nothing for it but its pictures, and those only from the
-// page's own scheme, host and port under the client's transport rules (a page given as HTML
-// without a web base address fetches none); a picture it does not fetch shows its alt text.
+// page's own scheme, host and port under the client's transport rules, at every redirect too
+// (a page given as HTML without a web base address fetches none); a picture it does not fetch
+// shows its alt text.
 // Any other address (file:, data:, javascript:, app schemes like "lz:...") is never loaded:
 // the delegate is still asked about it, then told it failed.
+//
+// What a page may cost is bounded: reading it is one pass over its text, it shows its first
+// HtmlDocument::kMostBlocks blocks and kMostBlockText bytes of text, their layout holds each
+// link's address and text once (see WebPageLayout), and it fetches its first kMostPictures
+// pictures (each within the image decoder's limits; later ones show their alt text).
 //
 // A tap on a link follows it (followLink): the address is resolved against the page's
 // address (a page given as HTML without a web base address resolves only absolute links),
@@ -30,6 +36,7 @@
 #include "kit/net/WebViewDelegate.h"
 #include "kit/ui/View.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -45,6 +52,7 @@ class ScrollView;
 class WebView : public View {
  public:
   static constexpr const char* kBlankUrl = "about:blank";
+  static constexpr std::size_t kMostPictures = 50;
 
   WebView();
   explicit WebView(Rect frame);
@@ -112,6 +120,7 @@ class WebView : public View {
   bool handsOut(const std::string& url) const;
   // Pictures of the page: which may be fetched, and the fetch of those.
   void collectPictures();
+  void fetchPicture(const std::string& url, std::function<void(const std::string& bytes)> arrived);
   std::optional<Size> pictureSize(const HtmlBlock& picture) const;
   // The page's blocks with a picture that will never show as its alt text.
   std::vector<HtmlBlock> shownBlocks() const;

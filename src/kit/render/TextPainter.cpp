@@ -46,10 +46,18 @@ void insert(PangoAttrList* list, PangoAttribute* attribute, guint start, guint e
 
 void applyAttributes(PangoLayout* layout, const AttributedString& text) {
   PangoAttrList* list = pango_attr_list_new();
-  const std::string& s = text.string();
+  std::vector<std::size_t> units;
+  units.reserve(2 * text.runs().size());
   for (const auto& run : text.runs()) {
-    auto start = static_cast<guint>(byteOffsetOfUtf16(s, run.range.location));
-    auto end = static_cast<guint>(byteOffsetOfUtf16(s, run.range.end()));
+    units.push_back(run.range.location);
+    units.push_back(run.range.end());
+  }
+  // One pass over the text for the offsets of all runs.
+  const auto offsets = byteOffsetsOfUtf16(text.string(), units);
+  for (std::size_t i = 0; i < text.runs().size(); ++i) {
+    const auto& run = text.runs()[i];
+    auto start = static_cast<guint>(offsets[2 * i]);
+    auto end = static_cast<guint>(offsets[2 * i + 1]);
     if (run.attributes.font) {
       PangoFontDescription* d = describe(*run.attributes.font);
       insert(list, pango_attr_font_desc_new(d), start, end);

@@ -5,11 +5,11 @@
 
 namespace kit {
 
-AttributedString::AttributedString(std::string text, TextAttributes attributes) : text_(std::move(text)) {
+AttributedString::AttributedString(std::string text, TextAttributes attributes)
+    : text_(std::move(text)), length_(utf16Length(text_)) {
   if (attributes.font || attributes.color) addAttributes(attributes, TextRange{0, length()});
 }
 
-std::size_t AttributedString::length() const { return utf16Length(text_); }
 
 void AttributedString::addAttributes(const TextAttributes& attributes, TextRange range) {
   const std::size_t total = length();

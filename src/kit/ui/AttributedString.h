@@ -21,7 +21,7 @@ class AttributedString {
   explicit AttributedString(std::string text, TextAttributes attributes = {});
 
   const std::string& string() const { return text_; }
-  std::size_t length() const;  // UTF-16 units
+  std::size_t length() const { return length_; }  // UTF-16 units
 
   // Attributes over `range` (clamped to the text); later additions win where they overlap.
   void addAttributes(const TextAttributes& attributes, TextRange range);
@@ -38,6 +38,7 @@ class AttributedString {
 
  private:
   std::string text_;
+  std::size_t length_ = 0;  // counted once: every range added is clamped to it
   std::vector<Run> runs_;
   double lineSpacing_ = 0;
 };

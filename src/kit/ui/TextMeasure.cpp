@@ -70,13 +70,25 @@ OwnedLayout makeLayout(const std::string& text, const Font& font, double width, 
   return layout;
 }
 
+// The byte offsets of each run's start and end, in one pass over the text.
+std::vector<std::size_t> runOffsets(const AttributedString& text) {
+  std::vector<std::size_t> units;
+  units.reserve(2 * text.runs().size());
+  for (const auto& run : text.runs()) {
+    units.push_back(run.range.location);
+    units.push_back(run.range.end());
+  }
+  return byteOffsetsOfUtf16(text.string(), units);
+}
+
 void applyAttributes(PangoLayout* layout, const AttributedString& text) {
   PangoAttrList* list = pango_attr_list_new();
-  const std::string& s = text.string();
-  for (const auto& run : text.runs()) {
+  const auto offsets = runOffsets(text);
+  for (std::size_t i = 0; i < text.runs().size(); ++i) {
+    const auto& run = text.runs()[i];
     if (!run.attributes.font) continue;
-    auto start = static_cast<guint>(byteOffsetOfUtf16(s, run.range.location));
-    auto end = static_cast<guint>(byteOffsetOfUtf16(s, run.range.end()));
+    auto start = static_cast<guint>(offsets[2 * i]);
+    auto end = static_cast<guint>(offsets[2 * i + 1]);
     auto description = describe(*run.attributes.font);
     PangoAttribute* attribute = pango_attr_font_desc_new(description.get());
     attribute->start_index = start;
@@ -171,34 +183,50 @@ FontMetrics TextMeasure::metrics(const Font& font) {
 
 std::vector<TextSpan> TextMeasure::spans(const AttributedString& text, const Font& baseFont, double width,
                                          TextRange range) {
-  std::vector<TextSpan> found;
+  return std::move(spans(text, baseFont, width, std::vector<TextRange>{range}).front());
+}
+
+std::vector<std::vector<TextSpan>> TextMeasure::spans(const AttributedString& text, const Font& baseFont,
+                                                      double width, const std::vector<TextRange>& ranges) {
+  std::vector<std::vector<TextSpan>> found(ranges.size());
   const std::string& s = text.string();
-  if (s.empty() || range.length == 0) return found;
-  const int start = static_cast<int>(byteOffsetOfUtf16(s, range.location));
-  const int end = static_cast<int>(byteOffsetOfUtf16(s, range.end()));
+  if (s.empty() || ranges.empty()) return found;
+  std::vector<std::size_t> units;
+  for (const auto& range : ranges) {
+    units.push_back(range.location);
+    units.push_back(range.end());
+  }
+  const auto offsets = byteOffsetsOfUtf16(s, units);
+  auto startOf = [&](std::size_t k) { return static_cast<int>(offsets[2 * k]); };
+  auto endOf = [&](std::size_t k) { return static_cast<int>(offsets[2 * k + 1]); };
   OwnedLayout layout = makeLayout(s, baseFont, width, LineBreakMode::WordWrap);
   applyAttributes(layout.get(), text);
   PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+  std::size_t first = 0;  // the first range not wholly before the line
   do {
     PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-    if (line->start_index >= end || line->start_index + line->length <= start) continue;
-    int* ranges = nullptr;
-    int count = 0;
-    pango_layout_line_get_x_ranges(line, std::max(start, line->start_index),
-                                   std::min(end, line->start_index + line->length), &ranges, &count);
+    const int lineEnd = line->start_index + line->length;
+    while (first < ranges.size() && endOf(first) <= line->start_index) ++first;
     int y0 = 0;
     int y1 = 0;
     pango_layout_iter_get_line_yrange(iter, &y0, &y1);
     const double baseline = static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
-    for (int i = 0; i < count; ++i) {
-      const double left = static_cast<double>(ranges[2 * i]) / PANGO_SCALE;
-      const double right = static_cast<double>(ranges[2 * i + 1]) / PANGO_SCALE;
-      if (right <= left) continue;
-      found.push_back(TextSpan{Rect(left, static_cast<double>(y0) / PANGO_SCALE, right - left,
-                                    static_cast<double>(y1 - y0) / PANGO_SCALE),
-                               baseline});
+    for (std::size_t k = first; k < ranges.size() && startOf(k) < lineEnd; ++k) {
+      if (startOf(k) >= endOf(k)) continue;
+      int* xRanges = nullptr;
+      int count = 0;
+      pango_layout_line_get_x_ranges(line, std::max(startOf(k), line->start_index), std::min(endOf(k), lineEnd),
+                                     &xRanges, &count);
+      for (int i = 0; i < count; ++i) {
+        const double left = static_cast<double>(xRanges[2 * i]) / PANGO_SCALE;
+        const double right = static_cast<double>(xRanges[2 * i + 1]) / PANGO_SCALE;
+        if (right <= left) continue;
+        found[k].push_back(TextSpan{Rect(left, static_cast<double>(y0) / PANGO_SCALE, right - left,
+                                         static_cast<double>(y1 - y0) / PANGO_SCALE),
+                                    baseline});
+      }
+      g_free(xRanges);
     }
-    g_free(ranges);
   } while (pango_layout_iter_next_line(iter));
   pango_layout_iter_free(iter);
   return found;

@@ -48,6 +48,10 @@ class TextMeasure {
   // `width` as a label of that width sets it: one span per line they reach.
   static std::vector<TextSpan> spans(const AttributedString& text, const Font& baseFont, double width,
                                      TextRange range);
+  // The same for many ranges from one layout of the text: `ranges` in rising order without
+  // overlaps; the spans of each range in the order given.
+  static std::vector<std::vector<TextSpan>> spans(const AttributedString& text, const Font& baseFont, double width,
+                                                  const std::vector<TextRange>& ranges);
 };
 
 }  // namespace kit

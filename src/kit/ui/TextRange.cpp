@@ -38,6 +38,25 @@ std::size_t byteOffsetOfUtf16(std::string_view text, std::size_t units) {
   return i;
 }
 
+std::vector<std::size_t> byteOffsetsOfUtf16(std::string_view text, const std::vector<std::size_t>& units) {
+  std::vector<std::size_t> order(units.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return units[a] < units[b]; });
+  std::vector<std::size_t> offsets(units.size());
+  std::size_t counted = 0;
+  std::size_t i = 0;
+  for (std::size_t k : order) {
+    while (i < text.size()) {
+      std::size_t n = std::min(utf8CharacterLength(static_cast<unsigned char>(text[i])), text.size() - i);
+      if (counted + unitsOf(n) > units[k]) break;
+      counted += unitsOf(n);
+      i += n;
+    }
+    offsets[k] = i;
+  }
+  return offsets;
+}
+
 std::string replacingUtf16Range(std::string_view text, TextRange range, std::string_view replacement) {
   std::size_t start = byteOffsetOfUtf16(text, range.location);
   std::size_t end = std::max(start, byteOffsetOfUtf16(text, range.end()));

@@ -27,6 +27,27 @@ TEST(HtmlDocumentTest, ReadableTextDropsTagsScriptsAndStylesAndDecodesEntities) 
   for (const auto& c : cases) EXPECT_EQ(kit::HtmlDocument(c.html).readableText(), c.text) << c.html;
 }
 
+TEST(HtmlDocumentTest, AnEntityIsReadOnlyWhereItsSemicolonFollowsWithinTheLongestName) {
+  struct Case {
+    std::string written;
+    std::string decoded;
+  };
+  const std::string ampersands(1u << 20, '&');
+  const Case cases[] = {
+      {"&#12345;", "\u3039"},
+      {"&#1114111;&#x10FFFF;", "\U0010FFFF\U0010FFFF"},
+      {"&#01114111;", "\U0010FFFF"},            // the longest name read: "#" and eight digits
+      {"&#x0010FFFF;", "&#x0010FFFF;"},         // one letter longer: left as written
+      {"&ampamp;&amp;", "&ampamp;&"},
+      {"&&&amp;&;&", "&&&&;&"},
+      {ampersands + "amp;", ampersands},          // a megabyte of '&' costs one pass
+      {ampersands + ";", ampersands + ";"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kit::HtmlDocument::decodeEntities(c.written), c.decoded) << c.written.substr(0, 20);
+  }
+}
+
 TEST(HtmlDocumentTest, TextWithBreaksKeepsLineAndParagraphBreaksOnly) {
   struct Case {
     const char* html;
@@ -84,7 +105,7 @@ std::string blocksOf(const std::string& html) {
     }
     for (const auto& run : block.runs) {
       const std::string text = run.bold ? "*" + run.text + "*" : run.text;
-      out += run.isLink() ? "[" + text + "](" + run.href + ")" : text;
+      out += run.isLink() ? "[" + text + "](" + run.href.str() + ")" : text;
     }
   }
   return out;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -109,6 +110,64 @@ TEST(WebPageLayoutTest, ALinkThatWrapsHasAnAreaOnEachLine) {
     }
   }
   EXPECT_EQ(laid.linkAt({laid.links()[1].rect.midX(), laid.links()[1].rect.midY()})->href, "long.html");
+}
+
+std::size_t countOf(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++count;
+  return count;
+}
+
+std::string wordOf(const std::string& character, std::size_t times) {
+  std::string word;
+  for (std::size_t i = 0; i < times; ++i) word += character;
+  return word;
+}
+
+TEST(WebPageLayoutTest, AWordTooLongForALineBreaksAfterEveryFewOfItsCharacters) {
+  const std::string zeroWidthSpace = "\u200B";
+  const std::size_t every = WebPageLayout::kLongWordBreakEvery;
+  // At 375 points the room is 359: a word of more than 119 characters cannot fit however
+  // narrow they are.
+  struct Case {
+    std::string word;
+    std::size_t breaks;
+  };
+  const Case cases[] = {
+      {wordOf("w", 119), 0},
+      {wordOf("w", 300), 299 / every},
+      {wordOf("e\u0301", 150), 299 / every},  // never between a letter and its accent
+      {wordOf("e\u0301\u0301", 100), 100 / 2 - 1},  // so after each second letter here
+      {wordOf("\U0001F44D\U0001F3FD", 150), 299 / every},  // nor before a skin tone
+      {wordOf("字", 300), 0},             // ideographs break anyway
+      {wordOf("a ", 300), 0},
+  };
+  for (const auto& c : cases) {
+    const auto laid = layPage("<p>" + c.word + "</p>");
+    ASSERT_EQ(laid.texts().size(), 1u);
+    const std::string& shown = laid.texts()[0].text.string();
+    EXPECT_EQ(countOf(shown, zeroWidthSpace), c.breaks) << c.word.substr(0, 12);
+    EXPECT_EQ(shown.size(), c.word.size() - (c.word.back() == ' ' ? 1 : 0) + c.breaks * zeroWidthSpace.size());
+  }
+
+  // The word fills each line to within a few letters of the width, and its link lies over all
+  // of it.
+  const std::string word = wordOf("w", 2000);
+  const auto laid = layPage("<p>前<a href=\"w.html\">" + word + "</a>后</p>");
+  const auto& paragraph = laid.texts()[0];
+  const double lineHeight = kit::TextMeasure::metrics(paragraph.font).lineHeight;
+  const double wordWidth = kit::TextMeasure::size(word, paragraph.font).width;
+  const double letterWidth = kit::TextMeasure::size("w", paragraph.font).width;
+  const double fewestLines = std::ceil(wordWidth / paragraph.frame.width());
+  const double mostLines = std::ceil(wordWidth / (paragraph.frame.width() - every * letterWidth)) + 2;  // and 前, 后
+  EXPECT_GE(paragraph.frame.height(), fewestLines * lineHeight - 1);
+  EXPECT_LE(paragraph.frame.height(), mostLines * lineHeight + 1);
+  double linked = 0;
+  for (const auto& area : laid.links()) {
+    EXPECT_EQ(area.text, word);
+    linked += area.rect.width();
+  }
+  EXPECT_NEAR(linked, wordWidth, mostLines);
 }
 
 TEST(WebPageLayoutTest, PicturesTakeTheirSizeNeverWiderThanThePageAndUnknownOnesNoRoom) {

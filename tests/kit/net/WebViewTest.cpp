@@ -408,4 +408,50 @@ TEST_F(WebViewTest, PicturesComeOnlyFromThePagesOwnHostAndOthersShowTheirText) {
   EXPECT_EQ(server.requestCount(), 2u);
 }
 
+TEST_F(WebViewTest, APageFetchesItsFirstPicturesOnlyAndTheRestShowTheirText) {
+  const std::string png = pngOf(4, 4);
+  std::string html;
+  for (std::size_t i = 0; i <= kit::WebView::kMostPictures; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".png";
+    server.reply("GET", "/many/" + name, TestServer::Reply{200, "image/png", png, 0});
+    html += "<img src=\"" + name + "\" alt=\"图" + std::to_string(i) + "\">";
+  }
+  server.reply("GET", "/many/", TestServer::Reply{200, "text/html", html + "<img src=\"p0.png\">", 0});
+  screen->webView->loadRequest(server.url("/many/"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 60));
+  driver.pump();
+  EXPECT_EQ(server.requestCount(), 1 + kit::WebView::kMostPictures) << "the page and its first pictures, each once";
+  EXPECT_EQ(server.requestsTo("/many/p" + std::to_string(kit::WebView::kMostPictures) + ".png").size(), 0u);
+  EXPECT_TRUE(driver.isShown("[图" + std::to_string(kit::WebView::kMostPictures) + "]"));
+  EXPECT_FALSE(driver.isShown("[图0]"));
+}
+
+TEST_F(WebViewTest, APictureFollowsARedirectOnlyWithinThePagesOwnServer) {
+  TestServer otherPort;
+  otherPort.reply("GET", "/elsewhere.png", TestServer::Reply{200, "image/png", pngOf(30, 20), 0});
+  server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0});
+  const auto redirectTo = [&](const std::string& path, const std::string& location) {
+    server.reply("GET", path, TestServer::Reply{302, "text/html", "", 0, {{"Location", location}}});
+  };
+  redirectTo("/pics/moved.png", "/pics/a.png");
+  redirectTo("/pics/away.png", otherPort.url("/elsewhere.png"));
+  redirectTo("/pics/hop.png", "/pics/away.png");  // a later hop leaves
+  server.reply("GET", "/pics/", TestServer::Reply{200, "text/html",
+                                                  "<img src=\"moved.png\"><img src=\"away.png\"><img src=\"hop.png\">",
+                                                  0});
+  screen->webView->loadRequest(server.url("/pics/"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 30));
+  driver.pump();
+
+  EXPECT_EQ(otherPort.requestCount(), 0u) << "no hop reaches another port";
+  EXPECT_EQ(server.requestsTo("/pics/away.png").size(), 2u);
+  EXPECT_EQ(server.requestsTo("/pics/a.png").size(), 1u) << "a redirect on the page's own server is followed";
+  const auto& pictures = screen->webView->pageLayout().pictures();
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].source, "moved.png");
+  EXPECT_EQ(pictures[0].frame.size.width, 60);
+}
+
 }  // namespace
