@@ -1,5 +1,6 @@
 #include "kit/net/ImageLoader.h"
 
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
@@ -98,9 +99,26 @@ void ImageLoader::remember(const std::string& url, const ImagePtr& image) {
   }
 }
 
-ImagePtr ImageLoader::readFromDisk(const std::string& url) {
-  if (carriesToken(url)) return nullptr;
-  return ImageCodec::decodeFile(diskPath(url));
+// A picture can take up to a second to decode: the cached file is read off the main loop,
+// and only what is kept in memory is touched on it.
+void ImageLoader::readFromDiskOrDownload(const std::string& url) {
+  if (carriesToken(url)) {
+    download(url);
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  BackgroundQueue::shared().run([this, alive, url, path = diskPath(url)]() -> RunLoop::Task {
+    ImagePtr image = ImageCodec::decodeFile(path);
+    return [this, alive, url, image] {
+      if (alive.expired()) return;
+      if (!image) {
+        download(url);
+        return;
+      }
+      remember(url, image);
+      finish(url, image);
+    };
+  });
 }
 
 void ImageLoader::writeToDisk(const std::string& url, const std::string& bytes) const {
@@ -124,9 +142,7 @@ void ImageLoader::writeToDisk(const std::string& url, const std::string& bytes) 
 }
 
 void ImageLoader::loadImage(const std::string& url, ImageCompletion completion) {
-  ImagePtr image = cachedImage(url);
-  if (!image) image = readFromDisk(url);
-  if (image) {
+  if (ImagePtr image = cachedImage(url)) {
     remember(url, image);  // most recently used
     post([completion = std::move(completion), image] {
       if (completion) completion(image);
@@ -135,7 +151,7 @@ void ImageLoader::loadImage(const std::string& url, ImageCompletion completion) 
   }
   auto& waiting = pending_[url];
   waiting.push_back(std::move(completion));
-  if (waiting.size() == 1) download(url);
+  if (waiting.size() == 1) readFromDiskOrDownload(url);
 }
 
 void ImageLoader::setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url, ImagePtr placeholder,
@@ -167,17 +183,26 @@ void ImageLoader::download(const std::string& url) {
   request->start(
       client_,
       [this, alive, url](HttpRequest& done) {
-        if (alive.expired()) return;
-        ImagePtr image = ImageCodec::decode(done.responseString());
-        if (image) {
-          remember(url, image);
-          writeToDisk(url, done.responseString());
-        }
-        finish(url, image);
+        if (!alive.expired()) decodeDownload(url, done.responseString());
       },
       [this, alive, url](HttpRequest&) {
         if (!alive.expired()) finish(url, nullptr);
       });
+}
+
+void ImageLoader::decodeDownload(const std::string& url, std::string bytes) {
+  std::weak_ptr<bool> alive = alive_;
+  BackgroundQueue::shared().run([this, alive, url, bytes = std::move(bytes)]() mutable -> RunLoop::Task {
+    ImagePtr image = ImageCodec::decode(bytes);
+    return [this, alive, url, image, bytes = std::move(bytes)] {
+      if (alive.expired()) return;
+      if (image) {
+        remember(url, image);
+        writeToDisk(url, bytes);
+      }
+      finish(url, image);
+    };
+  });
 }
 
 void ImageLoader::finish(const std::string& url, const ImagePtr& image) {

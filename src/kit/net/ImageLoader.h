@@ -8,7 +8,8 @@
 // - The disk cache is <data folder>/ImageCache: one file per URL, named by the URL's SHA-256,
 //   holding the bytes as downloaded. Folders it makes (the data folder too) are mode 0700.
 // - Completions run on the main loop, on a later turn than the call.
-// Everything here is used on the main thread only.
+// Everything here is called on the main thread only; pictures decode on worker threads
+// (kit::BackgroundQueue), so a large or hostile picture never holds the loop.
 #include "kit/media/Image.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/ImageView.h"
@@ -62,7 +63,8 @@ class ImageLoader {
 
  private:
   void remember(const std::string& url, const ImagePtr& image);
-  ImagePtr readFromDisk(const std::string& url);
+  void readFromDiskOrDownload(const std::string& url);
+  void decodeDownload(const std::string& url, std::string bytes);
   void writeToDisk(const std::string& url, const std::string& bytes) const;
   void download(const std::string& url);
   void finish(const std::string& url, const ImagePtr& image);

@@ -1,5 +1,6 @@
 #include "kit/net/WebView.h"
 
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/Image.h"
@@ -257,11 +258,9 @@ void WebView::collectPictures() {
     pictures_[block.imageSource] = Picture{fetched ? url : std::string(), nullptr};
     if (!fetched) continue;
     ++fetches;
-    fetchPicture(url, [weak, shown, source = block.imageSource](const std::string& bytes) {
+    fetchPicture(url, [weak, shown, source = block.imageSource](ImagePtr image) {
       auto self = std::static_pointer_cast<WebView>(weak.lock());
-      if (!self || shown != self->pagesShown_) return;
-      ImagePtr image = ImageCodec::decode(bytes);
-      if (!image) return;
+      if (!self || shown != self->pagesShown_ || !image) return;
       auto found = self->pictures_.find(source);
       if (found == self->pictures_.end()) return;
       found->second.image = std::move(image);
@@ -272,13 +271,20 @@ void WebView::collectPictures() {
 }
 
 // A picture comes from the page's own scheme, host and port at every hop: a redirect
-// elsewhere ends its fetch.
-void WebView::fetchPicture(const std::string& url, std::function<void(const std::string& bytes)> arrived) {
+// elsewhere ends its fetch. It is decoded off the main loop.
+void WebView::fetchPicture(const std::string& url, std::function<void(ImagePtr)> decoded) {
   auto request = std::make_shared<HttpRequest>(url);
   const std::string pageUrl = pageUrl_;
   request->setRedirectCheck([pageUrl](const std::string& to) { return onPageHost(to, pageUrl); });
   request->start(
-      client(), [arrived = std::move(arrived)](HttpRequest& done) { arrived(done.responseString()); },
+      client(),
+      [decoded = std::move(decoded)](HttpRequest& done) mutable {
+        BackgroundQueue::shared().run(
+            [bytes = done.responseString(), decoded = std::move(decoded)]() mutable -> RunLoop::Task {
+              ImagePtr image = ImageCodec::decode(bytes);
+              return [image = std::move(image), decoded = std::move(decoded)] { decoded(image); };
+            });
+      },
       [](HttpRequest&) {});
 }
 

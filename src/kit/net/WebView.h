@@ -120,7 +120,7 @@ class WebView : public View {
   bool handsOut(const std::string& url) const;
   // Pictures of the page: which may be fetched, and the fetch of those.
   void collectPictures();
-  void fetchPicture(const std::string& url, std::function<void(const std::string& bytes)> arrived);
+  void fetchPicture(const std::string& url, std::function<void(ImagePtr)> decoded);
   std::optional<Size> pictureSize(const HtmlBlock& picture) const;
   // The page's blocks with a picture that will never show as its alt text.
   std::vector<HtmlBlock> shownBlocks() const;

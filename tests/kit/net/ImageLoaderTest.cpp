@@ -1,8 +1,10 @@
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ImageView.h"
+#include "support/HeldWorkers.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,8 @@ class ImageLoaderTest : public ::testing::Test {
   }
   void TearDown() override {
     client.cancelAll();
+    kit::BackgroundQueue::shared().settle();
+    kit::RunLoop::main().runOnce();
     std::filesystem::remove_all(folder);
   }
 
@@ -70,6 +74,33 @@ TEST_F(ImageLoaderTest, SecondLoadComesFromMemoryThenFromDiskWithoutTheNetwork) 
   ImagePtr fromDisk = load(fresh, url);
   ASSERT_TRUE(fromDisk);
   EXPECT_EQ(fromDisk->pixelHeight(), 3);
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
+// Decoding a large picture takes a while: a downloaded or cached one is decoded on a worker
+// thread, so while every worker is busy nothing arrives however often the loop turns.
+TEST_F(ImageLoaderTest, PicturesDecodeOffTheMainLoopWhetherDownloadedOrCached) {
+  const std::string url = server.url("/img/a.png");
+  ImageLoader loader(client, folder.string());
+  for (const bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "from the disk" : "from the network");
+    loader.clearMemory();
+    bool done = false;
+    ImagePtr result;
+    {
+      lz::test::HeldWorkers held;
+      loader.loadImage(url, [&](ImagePtr image) {
+        done = true;
+        result = image;
+      });
+      if (!cached) ASSERT_TRUE(server.waitForRequests(1));
+      kit::RunLoop::main().runFor(0.3);  // the reply is in by then; its picture waits for a worker
+      EXPECT_FALSE(done);
+    }
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->pixelWidth(), 4);
+  }
   EXPECT_EQ(server.requestCount(), 1u);
 }
 

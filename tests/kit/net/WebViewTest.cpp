@@ -13,6 +13,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Target.h"
 #include "kit/ui/ViewController.h"
+#include "support/HeldWorkers.h"
 #include "support/ScreenDriver.h"
 #include "support/TestServer.h"
 #include "support/WidgetDriver.h"
@@ -406,6 +407,24 @@ TEST_F(WebViewTest, PicturesComeOnlyFromThePagesOwnHostAndOthersShowTheirText) {
   EXPECT_EQ(server.requestsTo("/b.png").size(), 0u);
   EXPECT_EQ(server.requestsTo("/pics/a.png").size(), 1u);
   EXPECT_EQ(server.requestCount(), 2u);
+}
+
+TEST_F(WebViewTest, APictureIsDecodedOffTheMainLoop) {
+  server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0});
+  server.reply("GET", "/pics/", TestServer::Reply{200, "text/html", "<p>图</p><img src=\"a.png\">", 0});
+  screen->webView->loadRequest(server.url("/pics/"));
+  ASSERT_TRUE(settle());
+  {
+    lz::test::HeldWorkers held;
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 30));
+    for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce();
+    screen->webView->layoutIfNeeded();
+    EXPECT_EQ(server.requestsTo("/pics/a.png").size(), 1u);
+    EXPECT_TRUE(screen->webView->pageLayout().pictures().empty()) << "the picture waits for a worker";
+  }
+  driver.pump();
+  ASSERT_EQ(screen->webView->pageLayout().pictures().size(), 1u);
+  EXPECT_EQ(screen->webView->pageLayout().pictures()[0].frame.size.width, 60);
 }
 
 TEST_F(WebViewTest, APageFetchesItsFirstPicturesOnlyAndTheRestShowTheirText) {
