@@ -84,7 +84,7 @@ void checkScalar(const Json& value) {
   (void)kit::value::boolValue(value);
   const double number = kit::value::doubleValue(value);
   const std::string description = kit::value::description(value);
-  if (value.is_number_integer()) FUZZ_CHECK(description == std::to_string(value.get<long long>()));
+  if (value.is_number_integer() && !value.is_number_unsigned()) FUZZ_CHECK(description == std::to_string(value.get<long long>()));
   if (value.is_number_unsigned()) FUZZ_CHECK(description == std::to_string(value.get<unsigned long long>()));
   if (value.is_number_float() && std::isfinite(number)) FUZZ_CHECK(std::strtod(description.c_str(), nullptr) == number);
   if (value.is_null()) FUZZ_CHECK(description.empty());
