@@ -49,6 +49,10 @@ bool namesTooManyPixels(const std::optional<PictureFile::PixelSize>& header) {
   return header && (header->width > PictureFile::kMaxSide || header->height > PictureFile::kMaxSide);
 }
 
+bool namesNoPixels(const std::optional<PictureFile::PixelSize>& header) {
+  return header && (header->width <= 0 || header->height <= 0);
+}
+
 void checkWhole(const kit::Image& image) {
   FUZZ_CHECK(image.pixelWidth() > 0 && image.pixelHeight() > 0);
   FUZZ_CHECK(image.rgba().size() ==
@@ -61,7 +65,10 @@ void checkAnswer(const PictureFile::Result& result, const std::uint8_t* data, st
   FUZZ_CHECK(result.problem != Problem::Unreadable && result.problem != Problem::TooManyBytes);
   FUZZ_CHECK((result.problem == Problem::NotAPicture) == !hasSignature(data, size));
   const auto header = PictureFile::headerSize(data, size);
-  if (namesTooManyPixels(header)) FUZZ_CHECK(result.problem == Problem::TooManyPixels);
+  // A side of no pixels makes the picture broken, whatever the other side.
+  if (namesTooManyPixels(header)) {
+    FUZZ_CHECK(result.problem == (namesNoPixels(header) ? Problem::Broken : Problem::TooManyPixels));
+  }
   if (result.problem == Problem::TooManyPixels) FUZZ_CHECK(namesTooManyPixels(header));
   if (result.image) checkWhole(*result.image);
 }

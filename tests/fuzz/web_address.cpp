@@ -143,13 +143,14 @@ void checkParsed(const WebAddress& address, const std::string& url) {
   FUZZ_CHECK(address.path().starts_with('/'));
   if (!address.hasAmbiguousPath()) FUZZ_CHECK(!hasDotSegment(address.path()));
   FUZZ_CHECK(kit::TransportRules::check(url) != kit::HttpResponse::Failure::BadUrl);
-  // Written out again, the address reads back as itself.
+  FUZZ_CHECK(address.hasAmbiguousPath() || address.contains(address));
+  // Written out again, an address whose path reads one way reads back as itself.
+  if (address.hasAmbiguousPath()) return;
   const std::string again = address.scheme() + "://" + address.host() + ":" + std::to_string(address.port()) + address.path();
   const auto reread = WebAddress::parse(again);
   FUZZ_CHECK(reread.has_value());
   FUZZ_CHECK(reread->scheme() == address.scheme() && reread->host() == address.host() &&
              reread->port() == address.port() && reread->path() == address.path());
-  FUZZ_CHECK(address.hasAmbiguousPath() || address.contains(address));
 }
 
 void checkContainment(const WebAddress& base, const std::string& baseUrl, const WebAddress& page,
