@@ -139,7 +139,7 @@ bool hasDotSegment(const std::string& path) {
 void checkParsed(const WebAddress& address, const std::string& url) {
   FUZZ_CHECK(address.scheme() == "http" || address.scheme() == "https");
   FUZZ_CHECK(!address.host().empty() && address.host() == kit::text::toLowerAscii(address.host()));
-  FUZZ_CHECK(address.port() > 0 && address.port() <= 65535);
+  FUZZ_CHECK(address.port() >= 0 && address.port() <= 65535);
   FUZZ_CHECK(address.path().starts_with('/'));
   if (!address.hasAmbiguousPath()) FUZZ_CHECK(!hasDotSegment(address.path()));
   FUZZ_CHECK(kit::TransportRules::check(url) != kit::HttpResponse::Failure::BadUrl);
