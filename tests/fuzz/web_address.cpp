@@ -144,8 +144,9 @@ void checkParsed(const WebAddress& address, const std::string& url) {
   if (!address.hasAmbiguousPath()) FUZZ_CHECK(!hasDotSegment(address.path()));
   FUZZ_CHECK(kit::TransportRules::check(url) != kit::HttpResponse::Failure::BadUrl);
   FUZZ_CHECK(address.hasAmbiguousPath() || address.contains(address));
-  // Written out again, an address whose path reads one way reads back as itself.
-  if (address.hasAmbiguousPath()) return;
+  // Written out again, an address whose path reads one way reads back as itself (a host
+  // written with escapes comes out decoded, which need not be a host name once more).
+  if (address.hasAmbiguousPath() || address.host().find('%') != std::string::npos) return;
   const std::string again = address.scheme() + "://" + address.host() + ":" + std::to_string(address.port()) + address.path();
   const auto reread = WebAddress::parse(again);
   FUZZ_CHECK(reread.has_value());
