@@ -16,12 +16,19 @@ namespace sdk {
 namespace {
 
 constexpr const char* kPayReturnPath = "://pay/?returnKey=&ret=";
+constexpr const char* kPayPath = "://pay/";
 constexpr const char* kRetKey = "ret=";
 
-// The code after "ret=" in a returning pay URL's query, if it is a whole number.
+// The code after "ret=" in the query of a returning pay URL ("<scheme>://pay/?…"), if it is a
+// whole number. Only the pay path right after the scheme makes a URL a pay URL: one that only
+// mentions it (in another path or in its query) carries no pay result.
 std::optional<int> returnCode(const std::string& url) {
-  const auto query = url.find('?');
-  if (query == std::string::npos || url.find("://pay/") == std::string::npos) return std::nullopt;
+  const auto schemeEnd = url.find(':');
+  if (schemeEnd == std::string::npos || url.compare(schemeEnd, std::strlen(kPayPath), kPayPath) != 0) {
+    return std::nullopt;
+  }
+  const auto query = url.find('?', schemeEnd);
+  if (query == std::string::npos) return std::nullopt;
   std::size_t at = query + 1;
   while (at < url.size()) {
     const std::size_t end = std::min(url.find('&', at), url.size());

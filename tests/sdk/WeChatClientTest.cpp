@@ -96,6 +96,29 @@ TEST_F(WeChatClientTest, OtherUrlsAreLeftAloneAndKeepTheQueuedResponse) {
   EXPECT_EQ(client.pendingResponses(), 1u);
 }
 
+TEST_F(WeChatClientTest, OnlyThePayPathRightAfterTheSchemeCarriesAPayResult) {
+  client.registerApp("wxtestapp");
+  struct Case {
+    const char* url;
+    std::optional<int> code;
+  };
+  const Case cases[] = {
+      {"wxtestapp://pay/?returnKey=&ret=0", 0},
+      {"WXTESTAPP://pay/?ret=-2&returnKey=", -2},
+      {"wxtestapp://pay/x?ret=-1", -1},
+      {"wxtestapp://oauth/?ret=0&state=://pay/", std::nullopt},
+      {"wxtestapp://evil/://pay/?ret=0", std::nullopt},
+      {"wxtestapp:?ret=0&://pay/", std::nullopt},
+      {"wxtestapp://payment/?ret=0", std::nullopt},
+      {"wxtestapp://pay/?ret=zero", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    RecordingDelegate delegate;
+    EXPECT_EQ(client.handleOpenURL(c.url, delegate), c.code.has_value()) << c.url;
+    EXPECT_EQ(delegate.code, c.code) << c.url;
+  }
+}
+
 TEST_F(WeChatClientTest, ResetForgetsRegistrationQueueAndRecords) {
   client.registerApp("wxtestapp");
   client.simulateWeChatInstalled(true);

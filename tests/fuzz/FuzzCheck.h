@@ -1,0 +1,44 @@
+#pragma once
+// What every fuzz target shares: a property that must hold for any input, checked in every
+// build (not only with assertions on), and the input read as text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+// Stops the run with the property that broke, so the fuzzer keeps the input that broke it.
+#define FUZZ_CHECK(condition)                                                  \
+  do {                                                                         \
+    if (!(condition)) ::fuzz::propertyBroken(#condition, __FILE__, __LINE__); \
+  } while (false)
+
+namespace fuzz {
+
+[[noreturn]] inline void propertyBroken(const char* property, const char* file, int line) {
+  std::fprintf(stderr, "%s:%d: property broken: %s\n", file, line, property);
+  std::abort();
+}
+
+inline std::string textOf(const std::uint8_t* data, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// The input cut at its first line feed: the text before it and the text after it (the whole
+// input and nothing when it has none).
+struct TwoTexts {
+  std::string first;
+  std::string second;
+  bool split = false;
+};
+
+inline TwoTexts splitAtFirstLine(std::string_view input) {
+  const std::size_t feed = input.find('\n');
+  if (feed == std::string_view::npos) return TwoTexts{std::string(input), {}, false};
+  return TwoTexts{std::string(input.substr(0, feed)), std::string(input.substr(feed + 1)), true};
+}
+
+}  // namespace fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
