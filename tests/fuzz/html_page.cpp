@@ -2,9 +2,10 @@
 // what is laid out stays on the page: every text, picture and link lies within the page's
 // width and its laid-out height, every link can be tapped where it is drawn, and the blocks
 // are what a page can hold (headings of level 1 to 6, list items in at least one list,
-// picture sizes that are real sizes).
+// picture sizes that are real sizes) and every text and address is UTF-8, whatever the bytes.
 #include "fuzz/FuzzCheck.h"
 
+#include "kit/foundation/Text.h"
 #include "kit/net/HtmlDocument.h"
 #include "kit/net/WebPageLayout.h"
 
@@ -53,6 +54,7 @@ void checkBlock(const HtmlBlock& block) {
       break;
   }
   FUZZ_CHECK(!block.text().empty());
+  FUZZ_CHECK(kit::text::isValidUtf8(block.text()));
 }
 
 void checkLayout(const WebPageLayout& laid) {
@@ -62,6 +64,7 @@ void checkLayout(const WebPageLayout& laid) {
   for (const auto& picture : laid.pictures()) FUZZ_CHECK(liesOnPage(picture.frame, laid));
   for (const auto& link : laid.links()) {
     FUZZ_CHECK(!link.href.empty());
+    FUZZ_CHECK(kit::text::isValidUtf8(link.href.str()));
     FUZZ_CHECK(liesOnPage(link.rect, laid));
     FUZZ_CHECK(link.baseline >= link.rect.minY() - kSlack && link.baseline <= link.rect.maxY() + kSlack);
     FUZZ_CHECK(laid.linkAt(kit::Point{link.rect.midX(), link.rect.midY()}) != nullptr);

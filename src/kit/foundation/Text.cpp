@@ -109,6 +109,23 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string replacingInvalidUtf8(std::string text) {
+  if (isValidUtf8(text)) return text;
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = sequenceLength(text, at);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++at;
+      continue;
+    }
+    out.append(text, at, length);
+    at += length;
+  }
+  return out;
+}
+
 std::string prefixCharacters(std::string_view text, std::size_t characters) {
   std::size_t at = 0;
   for (std::size_t taken = 0; taken < characters && at < text.size(); ++taken) {

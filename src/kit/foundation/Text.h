@@ -13,6 +13,9 @@ namespace kit::text {
 std::size_t utf16Length(std::string_view text);
 // Whether `text` is well-formed UTF-8.
 bool isValidUtf8(std::string_view text);
+// `text` with every byte that is not part of well-formed UTF-8 replaced by U+FFFD, as a
+// browser shows a page in another encoding; well-formed text comes back as it is.
+std::string replacingInvalidUtf8(std::string text);
 
 // The first `characters` characters of `text` (the whole text when it is shorter), never
 // cutting one apart. A byte that is not valid UTF-8 counts as one character.

@@ -3,6 +3,7 @@
 // text (tags dropped; scripts and styles skipped; the common entities decoded), its links and
 // its blocks as a page shows them (headings, paragraphs, list items, pictures).
 // Nothing here executes, fetches or follows anything.
+#include "kit/foundation/Text.h"
 #include "kit/net/HtmlBlock.h"
 
 #include <string>
@@ -17,7 +18,8 @@ class HtmlDocument {
     std::string text;  // the readable text between <a ...> and </a>
   };
 
-  explicit HtmlDocument(std::string html = {}) : html_(std::move(html)) {}
+  // Bytes that are not UTF-8 read as U+FFFD, so every text taken from the page is UTF-8.
+  explicit HtmlDocument(std::string html = {}) : html_(text::replacingInvalidUtf8(std::move(html))) {}
 
   const std::string& html() const { return html_; }
   std::string title() const;

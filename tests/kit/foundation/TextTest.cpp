@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 namespace text = kit::text;
@@ -29,6 +32,21 @@ TEST(Text, Utf8Validity) {
   EXPECT_FALSE(text::isValidUtf8("\xed\xa0\x80"));      // a surrogate
   EXPECT_FALSE(text::isValidUtf8("\xf4\x90\x80\x80"));  // beyond U+10FFFF
   EXPECT_FALSE(text::isValidUtf8("\x80"));
+}
+
+TEST(Text, BytesThatAreNotUtf8AreReplaced) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"岚芷 😀 abc", "岚芷 😀 abc"},              // well-formed: as it is
+      {"a\xff" "b", "a\uFFFD" "b"},                // a byte never in UTF-8
+      {"\xc0\xaf", "\uFFFD\uFFFD"},             // an overlong '/': each byte
+      {"\xe5\xb2", "\uFFFD\uFFFD"},             // a character cut short at the end
+      {"\xd5\xfb\xb8\xf6", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // GBK text
+      {"\xed\xa0\x80x", "\uFFFD\uFFFD\uFFFDx"},  // a surrogate
+  };
+  for (const auto& [input, replaced] : cases) {
+    EXPECT_EQ(text::replacingInvalidUtf8(input), replaced);
+    EXPECT_TRUE(text::isValidUtf8(text::replacingInvalidUtf8(input)));
+  }
 }
 
 TEST(Text, PrefixTakesWholeCharacters) {

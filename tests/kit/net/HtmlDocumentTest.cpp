@@ -133,6 +133,8 @@ TEST(HtmlDocumentTest, BlocksReadAsAPageShowsThem) {
       {"<img src=b.png width=50%><img alt=无地址>", "img:b.png||0x0"},
       {"<script>document.write('<p>x</p>')</script><style>p{}</style><p>留下</p>", "p:留下"},
       {"<p>未闭合<b>粗", "p:未闭合*粗*"},
+      {"<h2>\xd5\xfb</h2><p>a\xff<a href=\"x\xfe.html\">b</a></p>",  // bytes of another encoding
+       "h2:\uFFFD\uFFFD / p:a\uFFFD[b](x\uFFFD.html)"},
   };
   for (const auto& c : cases) EXPECT_EQ(blocksOf(c.html), c.blocks) << c.html;
 }
