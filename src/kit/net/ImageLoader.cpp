@@ -99,10 +99,10 @@ void ImageLoader::remember(const std::string& url, const ImagePtr& image) {
   }
 }
 
-// A picture can take up to a second to decode: the cached file is read off the main loop,
-// and only what is kept in memory is touched on it.
+// A picture can take up to a second to decode: a cached file is read off the main loop, and
+// only what is kept in memory is touched on it. A file that has gone meanwhile is downloaded.
 void ImageLoader::readFromDiskOrDownload(const std::string& url) {
-  if (carriesToken(url)) {
+  if (carriesToken(url) || !isOnDisk(url)) {
     download(url);
     return;
   }

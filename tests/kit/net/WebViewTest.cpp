@@ -412,14 +412,13 @@ TEST_F(WebViewTest, PicturesComeOnlyFromThePagesOwnHostAndOthersShowTheirText) {
 TEST_F(WebViewTest, APictureIsDecodedOffTheMainLoop) {
   server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0});
   server.reply("GET", "/pics/", TestServer::Reply{200, "text/html", "<p>图</p><img src=\"a.png\">", 0});
-  screen->webView->loadRequest(server.url("/pics/"));
-  ASSERT_TRUE(settle());
   {
     lz::test::HeldWorkers held;
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 30));
+    screen->webView->loadRequest(server.url("/pics/"));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] { return screen->finished == 1 && server.requestsTo("/pics/a.png").size() == 1 && client.isIdle(); }, 30));
     for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce();
     screen->webView->layoutIfNeeded();
-    EXPECT_EQ(server.requestsTo("/pics/a.png").size(), 1u);
     EXPECT_TRUE(screen->webView->pageLayout().pictures().empty()) << "the picture waits for a worker";
   }
   driver.pump();
