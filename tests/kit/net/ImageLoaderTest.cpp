@@ -93,7 +93,9 @@ TEST_F(ImageLoaderTest, PicturesDecodeOffTheMainLoopWhetherDownloadedOrCached) {
         done = true;
         result = image;
       });
-      if (!cached) ASSERT_TRUE(server.waitForRequests(1));
+      if (!cached) {
+        ASSERT_TRUE(server.waitForRequests(1));
+      }
       kit::RunLoop::main().runFor(0.3);  // the reply is in by then; its picture waits for a worker
       EXPECT_FALSE(done);
     }
