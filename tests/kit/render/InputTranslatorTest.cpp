@@ -70,6 +70,17 @@ class InputTranslatorTest : public ::testing::Test {
     driver_.pump();
   }
   void click(double x, double y) { gesture({{x, y}}); }
+  // A field low on the screen, which the keyboard lifts, with a button just under it that
+  // counts its taps in `lowTaps`.
+  std::shared_ptr<TextField> addLowFieldAndButton(int& lowTaps) {
+    auto field = std::make_shared<TextField>(Rect(20, 560, 300, 40));
+    auto low = std::make_shared<Button>(Rect(20, 610, 300, 40));
+    low->addAction([&lowTaps] { ++lowTaps; }, ControlEvent::TouchUpInside);
+    screen_->view()->addSubview(field);
+    screen_->view()->addSubview(low);
+    driver_.pump();
+    return field;
+  }
   // A press at `from`, `moves` moves of `step` each `every` seconds apart (the first `every`
   // after the press), and the release where the last move ended, `releaseAfter` seconds later.
   void timedDrag(Point from, Point step, int moves, double every, double releaseAfter) {
@@ -628,13 +639,8 @@ TEST_F(InputTranslatorTest, EscapeEndsEditingFirstThenCancelsThePresentedPicker)
 }
 
 TEST_F(InputTranslatorTest, TheKeyboardTakesItsClicksAndLiftedScreensAreClickedWhereTheyShow) {
-  auto field = std::make_shared<TextField>(Rect(20, 560, 300, 40));
-  auto low = std::make_shared<Button>(Rect(20, 610, 300, 40));
   int lowTaps = 0;
-  low->addAction([&] { ++lowTaps; }, ControlEvent::TouchUpInside);
-  screen_->view()->addSubview(field);
-  screen_->view()->addSubview(low);
-  driver_.pump();
+  const auto field = addLowFieldAndButton(lowTaps);
 
   click(100, 580);
   ASSERT_TRUE(field->isFirstResponder());
@@ -664,13 +670,8 @@ TEST_F(InputTranslatorTest, TheKeyboardTakesItsClicksAndLiftedScreensAreClickedW
 }
 
 TEST_F(InputTranslatorTest, WhileTheKeyboardSlidesClicksLandWhereTheScreensAndTheKeysShow) {
-  auto field = std::make_shared<TextField>(Rect(20, 560, 300, 40));
-  auto low = std::make_shared<Button>(Rect(20, 610, 300, 40));
   int lowTaps = 0;
-  low->addAction([&] { ++lowTaps; }, ControlEvent::TouchUpInside);
-  screen_->view()->addSubview(field);
-  screen_->view()->addSubview(low);
-  driver_.pump();
+  const auto field = addLowFieldAndButton(lowTaps);
   Window& window = driver_.window();
 
   click(100, 580);
