@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kit::folders {
@@ -60,6 +61,47 @@ Descriptor openPrivateFolderIn(const std::string& parent, const std::string& nam
     return Descriptor();
   }
   return folder;
+}
+
+std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome) {
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  struct stat info {};
+  if (!file.valid() || ::fstat(file.get(), &info) != 0) {
+    outcome = FileRead::Unreadable;
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    outcome = FileRead::NotARegularFile;
+    return std::nullopt;
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    outcome = FileRead::TooLarge;
+    return std::nullopt;
+  }
+  // One byte more than the bound shows a file that grew past it.
+  std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (got > maxBytes) break;
+      bytes.resize(std::min<std::uintmax_t>(maxBytes + 1, bytes.size() * 2));
+    }
+    const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      outcome = FileRead::Unreadable;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > maxBytes) {
+    outcome = FileRead::TooLarge;
+    return std::nullopt;
+  }
+  bytes.resize(got);
+  outcome = FileRead::Done;
+  return bytes;
 }
 
 }  // namespace kit::folders

@@ -1,6 +1,8 @@
 #pragma once
 // Folders of the app's own: the data folder and what lives in it hold the session and the
 // cache, so whatever we create there is for this user alone.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kit::folders {
@@ -38,5 +40,14 @@ class Descriptor {
 // other user's folder. Answers an invalid descriptor otherwise, errno saying why (ENOTDIR: a
 // link or something else by that name, EPERM: another user's).
 Descriptor openPrivateFolderIn(const std::string& parent, const std::string& name);
+
+// What readBoundedFile found at a path.
+enum class FileRead { Done, Unreadable, NotARegularFile, TooLarge };
+
+// The bytes of the regular file at `path`, when it holds at most `maxBytes`; `outcome` says why
+// not. Opened without blocking, so a FIFO or a device under the name answers at once, and
+// nothing past the bound is read: a file that grows past it while it is read is too large, one
+// that shrinks is read as far as it goes.
+std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome);
 
 }  // namespace kit::folders

@@ -1,17 +1,14 @@
 #include "kit/media/PictureFile.h"
 
+#include "kit/foundation/Folders.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/ImageScaling.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <vector>
+#include <cstdint>
+#include <string>
 
 namespace kit {
 
@@ -62,34 +59,12 @@ std::optional<PictureFile::PixelSize> jpegSize(const std::uint8_t* data, std::si
 }
 
 // The file's bytes when it is a regular file within the bound; `problem` says why not.
-std::optional<std::vector<std::uint8_t>> readBounded(const std::string& path, PictureFile::Problem& problem) {
-  // Without blocking: a FIFO or a device under a picture's name must not hold the app.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    problem = PictureFile::Problem::Unreadable;
-    return std::nullopt;
+std::optional<std::string> readBounded(const std::string& path, PictureFile::Problem& problem) {
+  folders::FileRead outcome = folders::FileRead::Done;
+  auto bytes = folders::readBoundedFile(path, PictureFile::kMaxBytes, outcome);
+  if (!bytes) {
+    problem = outcome == folders::FileRead::TooLarge ? PictureFile::Problem::TooManyBytes : PictureFile::Problem::Unreadable;
   }
-  struct stat info {};
-  std::optional<std::vector<std::uint8_t>> bytes;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    problem = PictureFile::Problem::Unreadable;
-  } else if (static_cast<std::uintmax_t>(info.st_size) > PictureFile::kMaxBytes) {
-    problem = PictureFile::Problem::TooManyBytes;
-  } else {
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(info.st_size));
-    std::size_t got = 0;
-    while (got < data.size()) {
-      const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    // A file that shrank while it was read is read as far as it went; one that grew, to its
-    // size when it was opened.
-    data.resize(got);
-    bytes = std::move(data);
-  }
-  ::close(fd);
   return bytes;
 }
 
@@ -119,7 +94,7 @@ PictureFile::Result PictureFile::load(const std::string& path, int thumbnailSide
   Result result;
   const auto bytes = readBounded(path, result.problem);
   if (!bytes) return result;
-  const std::uint8_t* data = bytes->data();
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
   const std::size_t size = bytes->size();
   if (!PngCodec::looksLikePng(data, size) && !JpegCodec::looksLikeJpeg(data, size)) {
     result.problem = Problem::NotAPicture;

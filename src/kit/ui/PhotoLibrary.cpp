@@ -3,12 +3,7 @@
 #include "kit/foundation/Folders.h"
 #include "kit/media/PictureFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -61,27 +56,10 @@ std::optional<std::string> picturesEntry(std::string_view text, const std::strin
 }
 
 // The text of the user-dirs file when it is a regular file within the bound. Anything else (a
-// FIFO, a device, a folder, a huge file) is passed over at once, as if there were no file: the
-// open does not block and nothing past the bound is read.
+// FIFO, a device, a folder, a huge file) is passed over at once, as if there were no file.
 std::optional<std::string> readUserDirsFile(const std::string& path) {
-  const folders::Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  struct stat info {};
-  if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::uintmax_t>(info.st_size) > PhotoLibrary::kMaxUserDirsBytes) {
-    return std::nullopt;
-  }
-  std::string text(PhotoLibrary::kMaxUserDirsBytes + 1, '\0');  // one more shows a file that grew
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(file.get(), text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got > PhotoLibrary::kMaxUserDirsBytes) return std::nullopt;
-  text.resize(got);
-  return text;
+  folders::FileRead outcome = folders::FileRead::Done;
+  return folders::readBoundedFile(path, PhotoLibrary::kMaxUserDirsBytes, outcome);
 }
 
 }  // namespace
