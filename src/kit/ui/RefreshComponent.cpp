@@ -129,11 +129,7 @@ void RefreshComponent::giveRoomBack(ScrollView& scrollView) {
 void RefreshComponent::slideContent(ScrollView& scrollView, const std::function<void()>& move) {
   // A slide still under way (the strip coming into view as a reply ends the refresh) plays to
   // its end first: the content shows there, and this slide takes it on from that place.
-  const double now = Clock::now();
-  double delay = 0;
-  for (const auto& transition : Animator::shared().transitions(&scrollView)) {
-    if (transition.property == "bounds") delay = std::max(delay, transition.endTime() - now);
-  }
+  const double delay = std::max(0.0, scrollView.offsetSlideEndTime().value_or(0.0) - Clock::now());
   View::animateWithDuration(kSlideSeconds, delay, AnimationOptions{}, move);
 }
 

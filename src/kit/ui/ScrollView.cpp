@@ -167,12 +167,15 @@ void ScrollView::endDragging(Point velocity) {
   if (dragging_) return;  // an observer began a new drag
   // An observer that slid the content into place (a strip coming into view) moves it; the
   // release's speed goes with the finger.
-  startMotion(offsetSlides() ? Point{} : contentVelocity);
+  startMotion(offsetSlideEndTime() ? Point{} : contentVelocity);
 }
 
-bool ScrollView::offsetSlides() const {
-  const auto moves = Animator::shared().transitions(this);
-  return std::any_of(moves.begin(), moves.end(), [](const Transition& t) { return t.property == "bounds"; });
+std::optional<double> ScrollView::offsetSlideEndTime() const {
+  std::optional<double> end;
+  for (const auto& transition : Animator::shared().transitions(this)) {
+    if (transition.property == "bounds") end = std::max(end.value_or(transition.endTime()), transition.endTime());
+  }
+  return end;
 }
 
 void ScrollView::settle() {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace kit {
 
@@ -47,6 +48,9 @@ class ScrollView : public View {
   Point contentOffset() const { return bounds().origin; }
   void setContentOffset(Point offset);
   void setContentOffset(Point offset, bool animated);
+  // When the animation blocks moving the content offset (a strip sliding the content into
+  // place) end, the latest of them; nothing when none is.
+  std::optional<double> offsetSlideEndTime() const;
   EdgeInsets contentInset() const { return contentInset_; }
   void setContentInset(EdgeInsets inset);
   EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
@@ -117,8 +121,6 @@ class ScrollView : public View {
   double unbandedOffset(double shown, double low, double high, double dimension) const;
   // Where the finger would have put the content that shows now (past an end: unbanded).
   Point unbandedContentOffset() const;
-  // Whether an animation block is moving the content offset now.
-  bool offsetSlides() const;
   void startMotion(Point velocity);
   void stepMotion();
   void endMotion();
