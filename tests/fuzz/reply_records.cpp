@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = fuzz::textOf(data, size);
   const Json reply = kit::parseJson(text);
   const Json plain = Json::parse(text, nullptr, false);
-  const bool refused = plain.is_discarded() || kit::valueNestsDeeperThan(plain, kit::kMaxJsonDepth);
+  const bool refused = plain.is_discarded() || text.find('\0') != std::string::npos ||
+                       kit::valueNestsDeeperThan(plain, kit::kMaxJsonDepth);
   FUZZ_CHECK(reply.is_discarded() == refused);
   if (refused) return 0;
   FUZZ_CHECK(reply == plain);

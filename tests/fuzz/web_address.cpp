@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -129,6 +130,15 @@ const std::vector<Reading>& serverReadings() {
   return readings;
 }
 
+// Whether the host as written holds an escape: decoded, it need not read as the same host
+// again (the request library reads a host of digits as a number, "%3520" as "520" does not).
+bool hostIsEscaped(const std::string& url) {
+  const auto start = url.find("://");
+  if (start == std::string::npos) return false;
+  const std::string_view rest = std::string_view(url).substr(start + 3);
+  return rest.substr(0, rest.find_first_of("/?#")).find('%') != std::string_view::npos;
+}
+
 bool hasDotSegment(const std::string& path) {
   for (const auto& segment : segmentsOf(path)) {
     if (segment == "." || segment == "..") return true;
@@ -144,9 +154,9 @@ void checkParsed(const WebAddress& address, const std::string& url) {
   if (!address.hasAmbiguousPath()) FUZZ_CHECK(!hasDotSegment(address.path()));
   FUZZ_CHECK(kit::TransportRules::check(url) != kit::HttpResponse::Failure::BadUrl);
   FUZZ_CHECK(address.hasAmbiguousPath() || address.contains(address));
-  // Written out again, an address whose path reads one way reads back as itself (a host
-  // written with escapes comes out decoded, which need not be a host name once more).
-  if (address.hasAmbiguousPath() || address.host().find('%') != std::string::npos) return;
+  // Written out again, an address whose path reads one way and whose host was written
+  // without escapes reads back as itself.
+  if (address.hasAmbiguousPath() || hostIsEscaped(url)) return;
   const std::string again = address.scheme() + "://" + address.host() + ":" + std::to_string(address.port()) + address.path();
   const auto reread = WebAddress::parse(again);
   FUZZ_CHECK(reread.has_value());

@@ -30,7 +30,11 @@ bool hasField(const Json& object, std::string_view key) {
 }
 
 Json parseJson(std::string_view text) {
-  if (textNestsDeeperThan(text, kMaxJsonDepth)) return Json(Json::value_t::discarded);
+  // JSON has no raw NUL, even in strings; the library would take one for the end of the text
+  // and read what stood before it as the whole reply.
+  if (text.find('\0') != std::string_view::npos || textNestsDeeperThan(text, kMaxJsonDepth)) {
+    return Json(Json::value_t::discarded);
+  }
   return Json::parse(text, nullptr, false);
 }
 

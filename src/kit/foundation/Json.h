@@ -29,8 +29,8 @@ bool hasField(const Json& object, std::string_view key);
 // that no copy, comparison or conversion to text recurses without bound.
 inline constexpr std::size_t kMaxJsonDepth = 256;
 
-// Parses text; answers a discarded value (is_discarded()) when it is not JSON or nests
-// deeper than kMaxJsonDepth.
+// Parses text; answers a discarded value (is_discarded()) when it is not JSON (a NUL byte
+// anywhere included) or nests deeper than kMaxJsonDepth.
 Json parseJson(std::string_view text);
 
 // Whether the lists and objects of the text (or value) nest more than `depth` levels: "[]"

@@ -132,6 +132,14 @@ TEST(Json, TextNestedBeyondTheLimitIsNotParsed) {
   EXPECT_TRUE(kit::valueNestsDeeperThan(kit::parseJson(nested(256, "1")), 255));
 }
 
+TEST(Json, TextWithANulByteIsNotParsed) {
+  using namespace std::string_literals;
+  EXPECT_TRUE(kit::parseJson("99\0garbage"s).is_discarded()) << "not the number before the NUL";
+  EXPECT_TRUE(kit::parseJson("{\"a\":1}\0"s).is_discarded());
+  EXPECT_TRUE(kit::parseJson("[\"a\0b\"]"s).is_discarded());
+  EXPECT_EQ(kit::parseJson(R"(["a\u0000b"])")[0].get<std::string>(), "a\0b"s) << "an escaped NUL is text";
+}
+
 TEST(Value, DescriptionOfAContainerWithBrokenTextDoesNotThrow) {
   Json list = Json::array({std::string("\xff\xfe")});
   EXPECT_NO_THROW(kit::value::description(list));
