@@ -13,6 +13,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -132,11 +133,13 @@ const std::vector<Reading>& serverReadings() {
 
 // Whether the host as written holds an escape: decoded, it need not read as the same host
 // again (the request library reads a host of digits as a number, "%3520" as "520" does not).
-bool hostIsEscaped(const std::string& url) {
-  const auto start = url.find("://");
-  if (start == std::string::npos) return false;
-  const std::string_view rest = std::string_view(url).substr(start + 3);
-  return rest.substr(0, rest.find_first_of("/?#")).find('%') != std::string_view::npos;
+bool hostIsEscaped(const WebAddress& address, const std::string& url) {
+  if (address.host().find('%') != std::string::npos) return true;
+  const auto colon = url.find(':');
+  if (colon == std::string::npos) return false;
+  std::string_view rest = std::string_view(url).substr(colon + 1);
+  rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of("/\\")));  // however many slashes
+  return rest.substr(0, rest.find_first_of("/\\?#")).find('%') != std::string_view::npos;
 }
 
 bool hasDotSegment(const std::string& path) {
@@ -156,7 +159,7 @@ void checkParsed(const WebAddress& address, const std::string& url) {
   FUZZ_CHECK(address.hasAmbiguousPath() || address.contains(address));
   // Written out again, an address whose path reads one way and whose host was written
   // without escapes reads back as itself.
-  if (address.hasAmbiguousPath() || hostIsEscaped(url)) return;
+  if (address.hasAmbiguousPath() || hostIsEscaped(address, url)) return;
   const std::string again = address.scheme() + "://" + address.host() + ":" + std::to_string(address.port()) + address.path();
   const auto reread = WebAddress::parse(again);
   FUZZ_CHECK(reread.has_value());
