@@ -1,13 +1,24 @@
 // What a hostile page costs: reading it into blocks and laying the blocks out for a phone's
 // width, for the pages that once stalled the run loop or exhausted memory. Each reports the
-// page's size, and the peak resident memory of the process after it.
+// page's size, and the peak resident memory of the process after it. Then pages whose text
+// fills the page's bound with characters the text library once laid out slowly: laid out
+// alone, and shown in a web view as the window does (the page read, laid out and its first
+// frame drawn; "frame_ms" is a frame drawn again). And reading web addresses of a megabyte.
+#include "kit/foundation/Clock.h"
 #include "kit/net/HtmlDocument.h"
+#include "kit/net/WebAddress.h"
+#include "kit/net/WebView.h"
 #include "kit/net/WebPageLayout.h"
+#include "kit/render/Renderer.h"
+#include "kit/ui/ViewController.h"
+#include "support/ScreenDriver.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -46,6 +57,66 @@ const HostilePage kPages[] = {
     {"paragraphs_50000", [] { return repeated("<p>段</p>", 50000); }},
 };
 
+std::string filling(const std::string& before, const std::string& piece) {
+  return "<p>" + before + repeated(piece, kit::HtmlDocument::kMostBlockText) + "</p>";
+}
+
+std::string manyPieces(const std::string& piece) {
+  return "<p>" + repeated(piece, 2 * kit::WebPageLayout::kMostPieces) + "</p>";
+}
+
+const HostilePage kTextsOfTheBound[] = {
+    {"zero_width_joiners", [] { return filling("", "a\u200D"); }},
+    {"accents", [] { return filling("", "a\u0301"); }},
+    {"marks_on_one_letter", [] { return filling("a", "\u0301"); }},
+    {"emoji_joined", [] { return filling("", "\U0001F468\u200D"); }},
+    {"word_joiners", [] { return filling("", "a\u2060"); }},
+    {"no_break_spaces", [] { return filling("", "a&nbsp;"); }},
+    {"narrow_no_break_spaces", [] { return filling("", "a\u202F"); }},
+    {"variation_selectors", [] { return filling("", "a\uFE0F"); }},
+    {"closing_brackets", [] { return filling("", " )"); }},
+    {"hyphens_before_digits", [] { return filling("", "-1"); }},
+    {"unbreakable_word", [] { return filling("", "w"); }},
+    {"words", [] { return filling("", "words "); }},
+    {"chinese", [] { return filling("", "汉字，"); }},
+    {"line_breaks", [] { return filling("", "a<br>"); }},
+    {"bold_by_turns", [] { return manyPieces("<b>x</b>y"); }},
+    {"scripts_by_turns", [] { return filling("", "a\u03B1"); }},
+    {"directions_by_turns", [] { return filling("", "a\u05D0"); }},
+    {"fonts_by_turns", [] { return filling("", "a\u01C2"); }},
+    {"one_letter_links", [] { return manyPieces("<a href=x>a</a>"); }},
+    {"alt_texts", [] { return repeated("<img src=x.png alt=\"" + std::string(100000, 'a') + "\">", 200); }},
+};
+
+// The page in a web view on a phone's screen: read, laid out and its first frame drawn, as
+// the window shows a page that arrives.
+void BM_ShowPage(benchmark::State& state, const HostilePage& page) {
+  const std::string html = page.html();
+  test::ScreenDriver driver;
+  auto screen = std::make_shared<kit::ViewController>();
+  driver.show(screen);
+  auto webView = std::make_shared<kit::WebView>(kit::Rect(0, 0, 375, 600));
+  screen->view()->addSubview(webView);
+  double frameMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto renderer = std::make_unique<kit::Renderer>(2);  // no layout kept from before
+    webView->loadHTMLString("");
+    driver.pump();
+    state.ResumeTiming();
+    webView->loadHTMLString(html);
+    driver.pump();
+    benchmark::DoNotOptimize(renderer->render(driver.window(), kit::Clock::now()));
+    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(renderer->render(driver.window(), kit::Clock::now()));
+    frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.ResumeTiming();
+  }
+  state.counters["frame_ms"] = frameMs;
+  state.counters["peak_MB"] = peakResidentMegabytes();
+}
+
 void BM_ReadPage(benchmark::State& state, const HostilePage& page) {
   const std::string html = page.html();
   for (auto _ : state) {
@@ -63,7 +134,31 @@ void BM_LayOutPage(benchmark::State& state, const HostilePage& page) {
   state.counters["peak_MB"] = peakResidentMegabytes();
 }
 
+// Addresses of a megabyte whose paths are all segments, or dot segments to remove.
+const HostilePage kAddresses[] = {
+    {"segments_1MB", [] { return "https://p.example" + repeated("/a", 1u << 19); }},
+    {"dot_segments_1MB", [] { return "https://p.example" + repeated("/a/..", (1u << 20) / 5); }},
+    {"leading_dots_1MB", [] { return "https://p.example/" + repeated("../", (1u << 20) / 3); }},
+    {"escaped_dots_1MB", [] { return "https://p.example" + repeated("/%2e%2e/a", (1u << 20) / 9); }},
+};
+
+void BM_ParseAddress(benchmark::State& state, const HostilePage& address) {
+  const std::string url = address.html();
+  for (auto _ : state) benchmark::DoNotOptimize(kit::WebAddress::parse(url));
+  state.counters["address_KB"] = static_cast<double>(url.size()) / 1024.0;
+}
+
 const bool kRegistered = [] {
+  for (const auto& page : kTextsOfTheBound) {
+    benchmark::RegisterBenchmark((std::string("BM_LayOutPage/") + page.name).c_str(), BM_LayOutPage, page)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("BM_ShowPage/") + page.name).c_str(), BM_ShowPage, page)
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (const auto& address : kAddresses) {
+    benchmark::RegisterBenchmark((std::string("BM_ParseAddress/") + address.name).c_str(), BM_ParseAddress, address)
+        ->Unit(benchmark::kMillisecond);
+  }
   for (const auto& page : kPages) {
     benchmark::RegisterBenchmark((std::string("BM_ReadPage/") + page.name).c_str(), BM_ReadPage, page)
         ->Unit(benchmark::kMillisecond);

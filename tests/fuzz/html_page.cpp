@@ -1,16 +1,26 @@
-// A web page of any bytes, read and laid out as the web view shows it. Whatever the page,
-// what is laid out stays on the page: every text, picture and link lies within the page's
-// width and its laid-out height, every link can be tapped where it is drawn, and the blocks
-// are what a page can hold (headings of level 1 to 6, list items in at least one list,
-// picture sizes that are real sizes) and every text and address is UTF-8, whatever the bytes.
+// A web page of any bytes, read and laid out as the web view shows it (every other picture
+// fetched, the others showing their alt text). Whatever the page, what is laid out stays on
+// the page: every text, picture and link lies within the page's width and its laid-out
+// height, every link can be tapped where it is drawn, and the blocks are what a page can hold
+// (headings of level 1 to 6, list items in at least one list, picture sizes that are real
+// sizes) and every text and address is UTF-8, whatever the bytes. And the page costs no more
+// than its bound allows: no more blocks and text (alt text included) than the page keeps, no
+// more lines and link areas than that text can make, and its reading and layout take CPU time
+// in proportion to the text laid out.
 #include "fuzz/FuzzCheck.h"
 
 #include "kit/foundation/Text.h"
 #include "kit/net/HtmlDocument.h"
 #include "kit/net/WebPageLayout.h"
+#include "kit/ui/TextMeasure.h"
+#include "support/TextLibraryReading.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -21,6 +31,80 @@ using kit::WebPageLayout;
 constexpr double kPageWidth = 359;
 // Room for the rounding of measured text.
 constexpr double kSlack = 0.5;
+
+// The time one page may take to be read and laid out, for a page whose text fills its bound
+// (and a little for any page): far above what a sound page of that text costs in a sanitized
+// build, far below what text the text library lays out in time growing faster than its
+// length costs.
+constexpr double kSecondsForTheBound = 2.0;
+constexpr double kSecondsForAnyPage = 0.25;
+
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// As the web view shows a page's pictures: every other one is not fetched and shows its alt
+// text instead.
+std::vector<HtmlBlock> asShown(std::vector<HtmlBlock> blocks) {
+  bool fetched = false;
+  for (auto& block : blocks) {
+    if (block.kind != HtmlBlock::Kind::Image) continue;
+    if (!fetched) block.imageSource.clear();
+    fetched = !fetched;
+  }
+  return blocks;
+}
+
+std::size_t occurrences(std::string_view text, std::string_view piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + piece.size())) ++count;
+  return count;
+}
+
+// The page's own text as laid out, in bytes: without the zero-width spaces that let long
+// words break (and any the page wrote), a line break one byte, an alt text without brackets.
+std::size_t laidTextBytes(const WebPageLayout& laid) {
+  std::size_t bytes = 0;
+  for (const auto& text : laid.texts()) {
+    const std::string& shown = text.text.string();
+    bytes += shown.size() - 3 * occurrences(shown, "\u200B") - 2 * occurrences(shown, "\u2028");
+    if (text.color == WebPageLayout::altTextColor()) bytes -= std::min<std::size_t>(bytes, 2);
+  }
+  return bytes;
+}
+
+void checkCost(const std::vector<HtmlBlock>& blocks, const WebPageLayout& laid, double seconds) {
+  FUZZ_CHECK(blocks.size() <= kit::HtmlDocument::kMostBlocks);
+  std::size_t written = 0;
+  for (const auto& block : blocks) written += block.text().size() + block.imageAlt.size();
+  FUZZ_CHECK(written <= kit::HtmlDocument::kMostBlockText);
+  const std::size_t laidBytes = laidTextBytes(laid);
+  FUZZ_CHECK(laidBytes <= kit::HtmlDocument::kMostBlockText);
+  const double share = static_cast<double>(laidBytes) / static_cast<double>(kit::HtmlDocument::kMostBlockText);
+  FUZZ_CHECK(seconds <= kSecondsForAnyPage + kSecondsForTheBound * share);
+  FUZZ_CHECK(laid.texts().size() + laid.pictures().size() <= blocks.size());
+  FUZZ_CHECK(laid.markers().size() <= laid.texts().size());
+  // Every line holds a character of the text at least.
+  double lines = 0;
+  for (const auto& text : laid.texts()) lines += text.frame.height() / kit::TextMeasure::metrics(text.font).lineHeight;
+  FUZZ_CHECK(lines <= static_cast<double>(kit::HtmlDocument::kMostBlockText + laid.texts().size()) + 1);
+  FUZZ_CHECK(static_cast<double>(laid.links().size()) <= static_cast<double>(WebPageLayout::kMostPieces) + lines);
+  // The text reaches the text library in a form it lays out in one pass, in pieces the bound
+  // counts.
+  std::size_t pieces = 0;
+  std::size_t shownBytes = 0;
+  for (const auto& text : laid.texts()) {
+    shownBytes += text.text.string().size();
+    const auto reading = test::readAsTheTextLibraryDoes(text);
+    FUZZ_CHECK(reading.paragraphs == 1);
+    FUZZ_CHECK(static_cast<double>(reading.mostClustersUnbroken) <= test::mostClustersUnbrokenIn(text));
+    FUZZ_CHECK(reading.longestBrokenPiece <= test::kLongestBrokenPiece);
+    pieces += reading.pieces;
+  }
+  FUZZ_CHECK(pieces <= WebPageLayout::kMostPieces + shownBytes / 1024 + laid.texts().size());
+}
 
 // As the web view sizes a picture: what the page asks for, else a loaded picture's own size.
 std::optional<kit::Size> pictureSizeOf(const HtmlBlock& picture) {
@@ -79,8 +163,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)page.readableText();
   (void)page.textWithBreaks();
   (void)page.links();
+  const double start = threadSeconds();
   const auto blocks = page.blocks();
+  const auto laid = WebPageLayout::lay(asShown(blocks), kPageWidth, pictureSizeOf);
+  const double seconds = threadSeconds() - start;
   for (const auto& block : blocks) checkBlock(block);
-  checkLayout(WebPageLayout::lay(blocks, kPageWidth, pictureSizeOf));
+  checkLayout(laid);
+  checkCost(blocks, laid, seconds);
   return 0;
 }

@@ -5,6 +5,7 @@
 // segments, it reads back the same, it is a web address to the request client too, and a page
 // that the base check lets through lies under the base however a server reads the path:
 // escapes decoded, "//" merged, "\" taken for "/", or parameters dropped from its segments.
+// And reading an address takes CPU time in proportion to its length, whatever it holds.
 #include "fuzz/FuzzCheck.h"
 
 #include "kit/foundation/Text.h"
@@ -14,6 +15,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -24,6 +26,26 @@ namespace {
 using kit::WebAddress;
 
 constexpr const char* kPartnerBase = "https://partner.example/app/";
+
+// The time reading an address may take: a little for any, and in proportion to its length
+// beyond that (far above what one pass over a megabyte costs in a sanitized build, far below
+// what reading its path from the front again at every segment costs).
+constexpr double kSecondsForAnyAddress = 0.05;
+constexpr double kSecondsPerMegabyte = 2.0;
+
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+std::optional<WebAddress> parsedInTime(const std::string& url) {
+  const double start = threadSeconds();
+  auto address = WebAddress::parse(url);
+  const double seconds = threadSeconds() - start;
+  FUZZ_CHECK(seconds <= kSecondsForAnyAddress + kSecondsPerMegabyte * static_cast<double>(url.size()) / (1 << 20));
+  return address;
+}
 
 // The path as the address writes it, before anything is made of it.
 std::optional<std::string> writtenPath(const std::string& url) {
@@ -96,9 +118,12 @@ std::string withoutDotSegments(const std::string& path) {
   return joined(kept, asFolder && !kept.empty());
 }
 
-std::string withSlashesMerged(std::string path) {
-  for (std::size_t at = path.find("//"); at != std::string::npos; at = path.find("//", at)) path.erase(at, 1);
-  return path;
+std::string withSlashesMerged(const std::string& path) {
+  std::string merged;
+  for (char c : path) {
+    if (c != '/' || !merged.ends_with('/')) merged += c;
+  }
+  return merged;
 }
 
 std::string withBackslashesAsSlashes(std::string path) {
@@ -186,8 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string pageUrl = texts.split ? texts.second : texts.first;
   // Text with a NUL is no address: the client sees it cut there.
   if (baseUrl.find('\0') != std::string::npos || pageUrl.find('\0') != std::string::npos) return 0;
-  const auto base = WebAddress::parse(baseUrl);
-  const auto page = WebAddress::parse(pageUrl);
+  const auto base = parsedInTime(baseUrl);
+  const auto page = parsedInTime(pageUrl);
   if (base) checkParsed(*base, baseUrl);
   if (page) checkParsed(*page, pageUrl);
   if (!page) FUZZ_CHECK(kit::TransportRules::check(pageUrl) == kit::HttpResponse::Failure::BadUrl);

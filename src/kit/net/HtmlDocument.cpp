@@ -375,13 +375,27 @@ class PageBlockBuilder {
     HtmlBlock image;
     image.kind = HtmlBlock::Kind::Image;
     image.imageSource = source;
-    image.imageAlt = text::trim(HtmlDocument::decodeEntities(attribute(tagText, "alt").value_or("")));
+    image.imageAlt = withinBound(text::trim(HtmlDocument::decodeEntities(attribute(tagText, "alt").value_or(""))));
     image.imageWidth = pictureLength(tagText, "width");
     image.imageHeight = pictureLength(tagText, "height");
     keep(std::move(image));
     // What follows the picture goes on as the block it stood in.
     current_.kind = interrupted.kind == HtmlBlock::Kind::ListItem ? HtmlBlock::Kind::Paragraph : interrupted.kind;
     current_.level = interrupted.level;
+  }
+
+  // A picture's text counts against the page's bound like any other: as much of `text` as
+  // the bound still holds, in whole characters, and the page ends when not all of it fits.
+  std::string withinBound(std::string text) {
+    const std::size_t room = HtmlDocument::kMostBlockText - textBytes_;
+    if (text.size() > room) {
+      std::size_t end = room;
+      while (end > 0 && isContinuationByte(text[end])) --end;
+      text.resize(end);
+      full_ = true;
+    }
+    textBytes_ += text.size();
+    return text;
   }
 
   static void trimEnd(HtmlBlock& block) {
@@ -402,7 +416,7 @@ class PageBlockBuilder {
 
   void keep(HtmlBlock block) {
     if (blocks_.size() < HtmlDocument::kMostBlocks) blocks_.push_back(std::move(block));
-    full_ = blocks_.size() >= HtmlDocument::kMostBlocks;
+    full_ = full_ || blocks_.size() >= HtmlDocument::kMostBlocks;
   }
 
   static bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -482,23 +496,35 @@ std::vector<HtmlBlock> HtmlDocument::blocks() const {
   return builder.finish();
 }
 
+// One walk over the page: a link's text is what stands between its <a> and the </a> after it,
+// or the next <a> (a link ends where another begins, as a browser reads them), so every piece
+// of text belongs to one link at most.
 std::vector<HtmlDocument::Link> HtmlDocument::links() const {
   std::vector<Link> links;
-  std::size_t at = 0;
-  while ((at = findNoCase(html_, "<a", at)) != std::string::npos) {
-    const std::size_t after = at + 2;
-    if (after < html_.size() && !std::isspace(static_cast<unsigned char>(html_[after])) && html_[after] != '>') {
-      at = after;
-      continue;
-    }
-    const std::size_t close = html_.find('>', at);
-    if (close == std::string::npos) break;
-    const std::string_view tag = std::string_view(html_).substr(at, close - at);
-    const std::size_t end = findNoCase(html_, "</a", close);
-    const std::string inner = html_.substr(close + 1, (end == std::string::npos ? html_.size() : end) - close - 1);
-    if (auto href = attribute(tag, "href")) links.push_back(Link{decodeEntities(*href), textOf(inner)});
-    at = close;
-  }
+  std::string text;  // the open link's text, with a line end for each block tag in it
+  bool open = false;
+  auto close = [&] {
+    if (open) links.back().text = tidy(decodeEntities(text));
+    open = false;
+    text.clear();
+  };
+  walk(
+      html_,
+      [&](std::string_view run) {
+        if (open) text += run;
+      },
+      [&](const std::string& name, std::string_view tagText) {
+        if (name == "a" || name == "/a") close();
+        if (name == "a") {
+          if (auto href = attribute(tagText, "href")) {
+            links.push_back(Link{decodeEntities(*href), {}});
+            open = true;
+          }
+        } else if (open && isBlockTag(name)) {
+          text += '\n';
+        }
+      });
+  close();
   return links;
 }
 

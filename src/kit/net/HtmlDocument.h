@@ -29,13 +29,15 @@ class HtmlDocument {
   // paragraphs are set apart by one empty line. White space of the source (line ends too) is
   // one blank, as a browser shows it.
   std::string textWithBreaks() const;
+  // The page's links in order, each <a href> with its text up to its </a>, or to the next <a>
+  // where it is left open (so a page of open links costs one pass, like blocks()).
   std::vector<Link> links() const;
   // The page's blocks in order: <p>, <div> and the like end a paragraph, <h1>..<h6> make a
   // heading, <li> an item of its <ul> (a bullet) or <ol> (its number), <br> a line break,
   // <b>/<strong> bold runs, <a href> link runs, <img src> a picture of its own. White space
   // of the source is one blank; blocks without text are dropped. What a page may cost is
   // bounded: its first kMostBlocks blocks with at most kMostBlockText bytes of text in all
-  // are read, and what follows is not shown.
+  // (the pictures' alt text counted too) are read, and what follows is not shown.
   std::vector<HtmlBlock> blocks() const;
   static constexpr std::size_t kMostBlocks = 2000;
   static constexpr std::size_t kMostBlockText = 128u * 1024u;

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
@@ -90,31 +91,30 @@ void dropLastSegment(std::string& output) {
   output.erase(slash == std::string::npos ? 0 : slash);
 }
 
-// RFC 3986, 5.2.4.
-std::string removeDotSegments(std::string input) {
+// RFC 3986, 5.2.4, reading the input from the front without moving what is left of it, so an
+// address of any length is read in one pass: each segment is copied once and dropped at most
+// once.
+std::string removeDotSegments(std::string_view input) {
   std::string output;
-  auto startsWith = [&input](std::string_view prefix) { return input.compare(0, prefix.size(), prefix) == 0; };
   while (!input.empty()) {
-    if (startsWith("../")) {
-      input.erase(0, 3);
-    } else if (startsWith("./")) {
-      input.erase(0, 2);
-    } else if (startsWith("/./")) {
-      input.replace(0, 3, "/");
+    if (input.starts_with("../")) {
+      input.remove_prefix(3);
+    } else if (input.starts_with("./") || input.starts_with("/./")) {
+      input.remove_prefix(2);
     } else if (input == "/.") {
       input = "/";
-    } else if (startsWith("/../")) {
-      input.replace(0, 4, "/");
+    } else if (input.starts_with("/../")) {
+      input.remove_prefix(3);
       dropLastSegment(output);
     } else if (input == "/..") {
       input = "/";
       dropLastSegment(output);
     } else if (input == "." || input == "..") {
-      input.clear();
+      input = {};
     } else {
-      const std::size_t end = input.find('/', input[0] == '/' ? 1 : 0);
-      output += input.substr(0, end);
-      input.erase(0, end);
+      const std::size_t end = std::min(input.find('/', input[0] == '/' ? 1 : 0), input.size());
+      output.append(input.substr(0, end));
+      input.remove_prefix(end);
     }
   }
   return output;

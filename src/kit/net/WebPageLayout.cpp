@@ -1,9 +1,11 @@
 #include "kit/net/WebPageLayout.h"
 
+#include "kit/foundation/Text.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/TextRange.h"
 
 #include <glib.h>
+#include <pango/pango.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,12 +34,11 @@ Size fitted(Size size, double room) {
   return Size{room, size.height * room / size.width};
 }
 
-// A character of a text: where its bytes lie, its UTF-16 offset and its code point.
+// A character of a text: where its bytes lie and its UTF-16 offset.
 struct Character {
   std::size_t byte = 0;
   std::size_t bytes = 0;
   std::size_t unit = 0;
-  gunichar code = 0;
 };
 
 std::vector<Character> charactersOf(const std::string& text) {
@@ -45,77 +46,77 @@ std::vector<Character> charactersOf(const std::string& text) {
   std::size_t unit = 0;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t n = std::min(utf8CharacterLength(static_cast<unsigned char>(text[i])), text.size() - i);
-    gunichar code = g_utf8_get_char_validated(text.data() + i, static_cast<gssize>(n));
-    if (code == static_cast<gunichar>(-1) || code == static_cast<gunichar>(-2)) code = 0xFFFD;
-    characters.push_back(Character{i, n, unit, code});
+    characters.push_back(Character{i, n, unit});
     unit += n == 4 ? 2 : 1;
     i += n;
   }
   return characters;
 }
 
-// Whether a line may break around the character whatever stands beside it (a blank, an
-// ideograph, a hyphen), so a word ends there.
-bool endsWord(gunichar code) {
-  switch (g_unichar_break_type(code)) {
-    case G_UNICODE_BREAK_SPACE:
-    case G_UNICODE_BREAK_ZERO_WIDTH_SPACE:
-    case G_UNICODE_BREAK_MANDATORY:
-    case G_UNICODE_BREAK_LINE_FEED:
-    case G_UNICODE_BREAK_CARRIAGE_RETURN:
-    case G_UNICODE_BREAK_NEXT_LINE:
-    case G_UNICODE_BREAK_IDEOGRAPHIC:
-    case G_UNICODE_BREAK_HYPHEN:
-    case G_UNICODE_BREAK_AFTER:
-      return true;
-    default:
-      return false;
-  }
+// Where the text library may end a line and where a cluster of characters ends, for each
+// position before a character and the end, as the library itself reads the text.
+std::vector<PangoLogAttr> breaksOf(const std::string& text, std::size_t characters) {
+  std::vector<PangoLogAttr> attributes(characters + 1);
+  if (!g_utf8_validate(text.c_str(), static_cast<gssize>(text.size()), nullptr)) return attributes;
+  pango_get_log_attrs(text.c_str(), static_cast<int>(text.size()), -1, pango_language_get_default(), attributes.data(),
+                      static_cast<int>(attributes.size()));
+  return attributes;
 }
 
-// Whether a character belongs to the one before it (a combining mark, a joiner, a skin tone),
-// so nothing may come between them.
-bool joinsPrevious(gunichar code, gunichar previous) {
-  if (previous == 0x200D) return true;
-  switch (g_unichar_break_type(code)) {
-    case G_UNICODE_BREAK_COMBINING_MARK:
-    case G_UNICODE_BREAK_ZERO_WIDTH_JOINER:
-    case G_UNICODE_BREAK_EMOJI_MODIFIER:
-      return true;
-    default:
-      return g_unichar_ismark(code) || g_unichar_iszerowidth(code);
-  }
-}
-
-// A block's text as shown: a word of more than `longestWord` characters gets a zero-width
-// space after every few of its characters (WebPageLayout::kLongWordBreakEvery), where a line
-// may then break. (Left to break such
-// a word by characters itself, the text library looks through the rest of the word for a
-// word break at every line, which costs the square of its length.)
-class BreakableText {
+// A block's text as shown, in one pass over the written text:
+// - a stretch of more than `longestWord` characters where the text library would not end a
+//   line gets a zero-width space after every few of its characters
+//   (WebPageLayout::kLongWordBreakEvery), where a line may then end (left to break such a
+//   stretch by characters itself, the library looks through the rest of it for a break at
+//   every line, which costs the square of its length). The breaks go between clusters, and
+//   within a cluster only once it is longer than WebPageLayout::kLongestCluster;
+// - a line break is a line separator, which the library lays out within the paragraph (each
+//   paragraph of a text costs it a pass over the whole text);
+// - the text is cut into pieces of about kPieceBytes, each ending where a line may end, which
+//   the library shapes apart (it moves what is left of a piece at every line it ends).
+class ShownText {
  public:
-  BreakableText(const std::string& written, std::size_t longestWord) {
+  static constexpr std::size_t kPieceBytes = 1024;
+
+  ShownText(const std::string& written, std::size_t longestWord) {
     const auto characters = charactersOf(written);
-    std::size_t wordStart = 0;
-    for (std::size_t i = 0; i <= characters.size(); ++i) {
-      if (i < characters.size() && !endsWord(characters[i].code)) continue;
-      if (i - wordStart > longestWord) breakBetween(characters, wordStart, i);
-      wordStart = i + 1;
+    const auto breaks = breaksOf(written, characters.size());
+    const auto inserted = insertedBreaks(characters, breaks, longestWord);
+    std::size_t pieceStart = 0;
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+      if (inserted[i]) {
+        insertedBefore_.push_back(characters[i].unit);
+        text_ += kBreak;
+        ++units;
+      }
+      if (i > 0 && (inserted[i] || breaks[i].is_line_break || breaks[i].is_mandatory_break) && text_.size() - pieceStart >= kPieceBytes) {
+        pieceEnds_.push_back(units);
+        pieceStart = text_.size();
+      }
+      const auto& c = characters[i];
+      if (written[c.byte] == '\n') {
+        text_ += kLineSeparator;
+      } else {
+        text_.append(written, c.byte, c.bytes);
+      }
+      units += c.bytes == 4 ? 2 : 1;
     }
-    if (insertedBefore_.empty()) {
-      text_ = written;
-      return;
-    }
-    std::size_t copied = 0;
-    for (std::size_t byte : insertedBytes_) {
-      text_.append(written, copied, byte - copied);
-      text_ += kBreak;
-      copied = byte;
-    }
-    text_.append(written, copied, std::string::npos);
+    if (!pieceEnds_.empty()) pieceEnds_.push_back(units);
   }
 
   const std::string& text() const { return text_; }
+
+  // The pieces the text is shaped in (UTF-16 ranges of the shown text), when more than one.
+  std::vector<TextRange> pieces() const {
+    std::vector<TextRange> pieces;
+    std::size_t start = 0;
+    for (std::size_t end : pieceEnds_) {
+      pieces.push_back(TextRange{start, end - start});
+      start = end;
+    }
+    return pieces;
+  }
 
   // Where the characters of `written` (a range of the written text) lie in the shown one.
   TextRange rangeOf(TextRange written) const {
@@ -131,21 +132,32 @@ class BreakableText {
 
  private:
   static constexpr const char* kBreak = "\u200B";
+  static constexpr const char* kLineSeparator = "\u2028";
 
-  void breakBetween(const std::vector<Character>& characters, std::size_t begin, std::size_t end) {
-    std::size_t lastBreak = begin;
-    for (std::size_t i = begin + 1; i < end; ++i) {
-      if (i - lastBreak < WebPageLayout::kLongWordBreakEvery) continue;
-      if (joinsPrevious(characters[i].code, characters[i - 1].code)) continue;
-      insertedBefore_.push_back(characters[i].unit);
-      insertedBytes_.push_back(characters[i].byte);
-      lastBreak = i;
+  // Whether a zero-width space goes before each character.
+  static std::vector<bool> insertedBreaks(const std::vector<Character>& characters,
+                                          const std::vector<PangoLogAttr>& breaks, std::size_t longestWord) {
+    std::vector<bool> inserted(characters.size(), false);
+    std::size_t stretchStart = 0;
+    for (std::size_t end = 1; end <= characters.size(); ++end) {
+      if (end < characters.size() && !breaks[end].is_line_break && !breaks[end].is_mandatory_break) continue;
+      if (end - stretchStart > longestWord) {
+        std::size_t last = stretchStart;
+        for (std::size_t i = stretchStart + 1; i < end; ++i) {
+          if (i - last < WebPageLayout::kLongWordBreakEvery) continue;
+          if (!breaks[i].is_cursor_position && i - last < WebPageLayout::kLongestCluster) continue;
+          inserted[i] = true;
+          last = i;
+        }
+      }
+      stretchStart = end;
     }
+    return inserted;
   }
 
   std::string text_;
   std::vector<std::size_t> insertedBefore_;  // UTF-16 offsets in the written text, rising
-  std::vector<std::size_t> insertedBytes_;   // the same as byte offsets
+  std::vector<std::size_t> pieceEnds_;       // UTF-16 offsets in the shown text, rising
 };
 
 }  // namespace
@@ -163,6 +175,7 @@ WebPageLayout WebPageLayout::lay(const std::vector<HtmlBlock>& blocks, double wi
   laid.width_ = width;
   laid.height_ = kMargin;
   for (const auto& block : blocks) {
+    if (laid.piecesLeft_ == 0) break;  // the page's bound is reached: nothing more is shown
     if (block.kind == HtmlBlock::Kind::Image && block.imageSource.empty()) {
       if (block.imageAlt.empty()) continue;
       HtmlBlock alt;
@@ -194,11 +207,88 @@ double WebPageLayout::listIndent(int depth, double width) {
   return std::min(byLevels, std::max(0.0, width - 2 * kMargin) / 2);
 }
 
-void WebPageLayout::addText(const HtmlBlock& block, double left, Color color) {
-  const Font font = fontFor(block, false);
+// Where the pieces of a block lie that count against the page's bound (UTF-16 offsets of its
+// text, rising): each piece the text library shapes its text in as shown (a line break is a
+// line separator there, which it shapes apart), and each run of a link; the first `most` of
+// them at least.
+std::vector<std::size_t> WebPageLayout::countedPieces(const HtmlBlock& block, const Font& font, std::size_t most) {
+  std::string separated;
+  for (const auto& run : block.runs) {
+    for (char c : run.text) {
+      if (c == '\n') {
+        separated += "\u2028";  // one UTF-16 unit, like the line feed
+      } else {
+        separated += c;
+      }
+    }
+  }
+  AttributedString shaped(std::move(separated));
+  std::vector<std::size_t> starts;
+  std::size_t at = 0;
+  for (const auto& run : block.runs) {
+    const std::size_t length = utf16Length(run.text);
+    if (run.bold && block.kind != HtmlBlock::Kind::Heading) shaped.addFont(fontFor(block, true), TextRange{at, length});
+    if (run.isLink()) starts.push_back(at);
+    at += length;
+  }
+  const auto pieces = TextMeasure::pieceStarts(shaped, font, most);
+  starts.insert(starts.end(), pieces.begin(), pieces.end());
+  std::sort(starts.begin(), starts.end());
+  return starts;
+}
+
+// The block with text the text library reads whole: UTF-8 throughout, a NUL (which would end
+// the text for some of its readers) a replacement character.
+HtmlBlock WebPageLayout::readable(const HtmlBlock& block) {
+  HtmlBlock readable = block;
+  for (auto& run : readable.runs) {
+    run.text = text::replacingInvalidUtf8(std::move(run.text));
+    if (run.text.find('\0') == std::string::npos) continue;
+    std::string replaced;
+    for (char c : run.text) {
+      if (c == '\0') {
+        replaced += "\uFFFD";
+      } else {
+        replaced += c;
+      }
+    }
+    run.text = std::move(replaced);
+  }
+  return readable;
+}
+
+// The first `units` (UTF-16) of a block's text.
+HtmlBlock WebPageLayout::cutAt(const HtmlBlock& block, std::size_t units) {
+  HtmlBlock kept = block;
+  kept.runs.clear();
+  std::size_t at = 0;
+  for (const auto& run : block.runs) {
+    const std::size_t length = utf16Length(run.text);
+    if (at + length > units) {
+      if (units > at) {
+        kept.runs.push_back(run);
+        kept.runs.back().text.resize(byteOffsetOfUtf16(run.text, units - at));
+      }
+      break;
+    }
+    kept.runs.push_back(run);
+    at += length;
+  }
+  return kept;
+}
+
+void WebPageLayout::addText(const HtmlBlock& written, double left, Color color) {
+  const HtmlBlock whole = readable(written);
+  const Font font = fontFor(whole, false);
+  const auto pieces = countedPieces(whole, font, piecesLeft_ + 1);
+  const bool cut = pieces.size() > piecesLeft_;
+  const HtmlBlock block = cut ? cutAt(whole, pieces[piecesLeft_]) : whole;
+  piecesLeft_ = cut ? 0 : piecesLeft_ - pieces.size();
+  if (block.runs.empty()) return;
   const double room = std::max(1.0, width_ - left - kMargin);
-  const BreakableText shown(block.text(), static_cast<std::size_t>(room / kNarrowestAdvance));
+  const ShownText shown(block.text(), static_cast<std::size_t>(room / kNarrowestAdvance));
   AttributedString text(shown.text());
+  for (const auto& piece : shown.pieces()) text.addFont(font, piece);
   std::vector<SharedText> hrefs;
   std::vector<std::string> linkTexts;
   std::vector<TextRange> linkRanges;

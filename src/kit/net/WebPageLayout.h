@@ -37,6 +37,16 @@ class WebPageLayout {
   // costs the text library more than twice the time for no visible gain.)
   static constexpr double kNarrowestAdvance = 3;
   static constexpr std::size_t kLongWordBreakEvery = 4;
+  // Such breaks go between clusters of characters (a letter and its marks, emoji joined into
+  // one); a cluster longer than kLongestCluster characters, which no script writes, may break
+  // within too, so no stretch of text escapes them.
+  static constexpr std::size_t kLongestCluster = 32;
+  // What a page may cost the text library besides its length: it shows as many pieces as
+  // kMostPieces, counting each piece of text the library shapes apart (of one font, script
+  // and writing direction: a bold word, a word of another script or font, a line break each
+  // cost it about as much as a few lines of plain text however short they are) and each run
+  // of a link; the text ends before the piece past them, and nothing after it is shown.
+  static constexpr std::size_t kMostPieces = 8192;
 
   struct Text {
     AttributedString text;
@@ -81,7 +91,10 @@ class WebPageLayout {
 
  private:
   static double listIndent(int depth, double width);
-  void addText(const HtmlBlock& block, double left, Color color);
+  static std::vector<std::size_t> countedPieces(const HtmlBlock& block, const Font& font, std::size_t most);
+  static HtmlBlock readable(const HtmlBlock& block);
+  static HtmlBlock cutAt(const HtmlBlock& block, std::size_t units);
+  void addText(const HtmlBlock& written, double left, Color color);
   void addPicture(const HtmlBlock& block, Size size);
   double gapBefore(const HtmlBlock& block) const;
 
@@ -92,6 +105,7 @@ class WebPageLayout {
   double width_ = 0;
   double height_ = 0;
   std::optional<HtmlBlock::Kind> lastKind_;
+  std::size_t piecesLeft_ = kMostPieces;
 };
 
 }  // namespace kit

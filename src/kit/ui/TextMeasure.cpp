@@ -1,11 +1,14 @@
 #include "kit/ui/TextMeasure.h"
 
+#include "kit/ui/TextRange.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <tuple>
 
 namespace kit {
@@ -179,6 +182,46 @@ FontMetrics TextMeasure::metrics(const Font& font) {
   result.lineHeight = measureLines(layout.get(), kUnbounded, 1).height();
   cache.emplace(key, result);
   return result;
+}
+
+std::vector<std::size_t> TextMeasure::pieceStarts(const AttributedString& text, const Font& baseFont,
+                                                  std::size_t most) {
+  // Read a window at a time, so a text of many pieces costs no more than the pieces asked
+  // for; a piece the window's end cuts counts twice, which only errs on the safe side.
+  constexpr std::size_t kWindowBytes = 4096;
+  const std::string& s = text.string();
+  PangoAttrList* list = pango_attr_list_new();
+  auto base = describe(baseFont);
+  pango_attr_list_insert(list, pango_attr_font_desc_new(base.get()));
+  const auto offsets = runOffsets(text);
+  for (std::size_t i = 0; i < text.runs().size(); ++i) {
+    const auto& run = text.runs()[i];
+    if (!run.attributes.font) continue;
+    auto description = describe(*run.attributes.font);
+    PangoAttribute* attribute = pango_attr_font_desc_new(description.get());
+    attribute->start_index = static_cast<guint>(offsets[2 * i]);
+    attribute->end_index = static_cast<guint>(offsets[2 * i + 1]);
+    pango_attr_list_insert(list, attribute);
+  }
+  std::vector<std::size_t> starts;
+  std::size_t units = 0;  // UTF-16 offset of `counted`
+  std::size_t counted = 0;
+  for (std::size_t window = 0; window < s.size() && starts.size() < most;) {
+    std::size_t end = std::min(s.size(), window + kWindowBytes);
+    while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
+    GList* items = pango_itemize(sharedContext(), s.c_str(), static_cast<int>(window), static_cast<int>(end - window),
+                                 list, nullptr);
+    for (GList* item = items; item && starts.size() < most; item = item->next) {
+      const auto offset = static_cast<std::size_t>(static_cast<PangoItem*>(item->data)->offset);
+      units += utf16Length(std::string_view(s).substr(counted, offset - counted));
+      counted = offset;
+      starts.push_back(units);
+    }
+    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+    window = end;
+  }
+  pango_attr_list_unref(list);
+  return starts;
 }
 
 std::vector<TextSpan> TextMeasure::spans(const AttributedString& text, const Font& baseFont, double width,

@@ -44,6 +44,12 @@ class TextMeasure {
 
   static FontMetrics metrics(const Font& font);
 
+  // Where the first `most` pieces start (UTF-16 offsets, rising) that the text library shapes
+  // the text in: each piece is of one font, script and writing direction, and each costs it
+  // about as much as a few lines of plain text, however short. Only as much of the text is
+  // read as those pieces need.
+  static std::vector<std::size_t> pieceStarts(const AttributedString& text, const Font& baseFont, std::size_t most);
+
   // Where the characters of `range` (UTF-16 units) lie when the text is wrapped within
   // `width` as a label of that width sets it: one span per line they reach.
   static std::vector<TextSpan> spans(const AttributedString& text, const Font& baseFont, double width,

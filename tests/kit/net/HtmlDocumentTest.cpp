@@ -84,6 +84,21 @@ TEST(HtmlDocumentTest, TitleAndLinksAreReadAsWritten) {
   EXPECT_TRUE(kit::HtmlDocument("<p>no title</p>").title().empty());
 }
 
+TEST(HtmlDocumentTest, ALinkLeftOpenEndsWhereTheNextBegins) {
+  const auto links = kit::HtmlDocument("<a href=1>一<a href=2>二</a>三<a href=3>四<p>五").links();
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[0].text, "一");
+  EXPECT_EQ(links[1].text, "二");
+  EXPECT_EQ(links[2].text, "四\n五");
+
+  // A page of open links holds each piece of its text once, however many links there are.
+  std::string page;
+  for (int i = 0; i < 20000; ++i) page += "<a href=x.html>链";
+  std::size_t held = 0;
+  for (const auto& link : kit::HtmlDocument(page).links()) held += link.text.size() + link.href.size();
+  EXPECT_EQ(held, 20000u * (std::string("链").size() + std::string("x.html").size()));
+}
+
 }  // namespace
 
 namespace {

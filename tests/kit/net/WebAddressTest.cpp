@@ -124,4 +124,29 @@ TEST(WebAddress, APathWhoseDotSegmentsFollowAnEmptySegmentLiesUnderNothing) {
   }
 }
 
+TEST(WebAddress, AnAddressOfAMegabyteReadsItsPathWhole) {
+  auto timesOver = [](const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  struct Case {
+    std::string path;
+    std::string read;
+  };
+  const std::size_t times = (1u << 20) / 8;
+  const Case cases[] = {
+      {timesOver("/a", times), timesOver("/a", times)},
+      {timesOver("/a/..", times) + "/x", "/x"},
+      {"/app" + timesOver("/.", times) + "/x", "/app/x"},
+      {timesOver("/a", times) + timesOver("/..", times - 1), "/a/"},
+      {timesOver("/%2e%2e", times) + "/x", "/x"},
+  };
+  for (const auto& c : cases) {
+    const auto address = WebAddress::parse("https://partner.example" + c.path);
+    ASSERT_TRUE(address) << c.path.substr(0, 16);
+    EXPECT_EQ(address->path(), c.read) << c.path.substr(0, 16);
+  }
+}
+
 }  // namespace

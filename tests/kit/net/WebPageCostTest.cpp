@@ -1,9 +1,12 @@
 // What a page may cost. Hostile pages (a megabyte of '&', a long address around many bold
 // runs, an unbreakable word, lists nested without end, more blocks and text than a page
 // keeps) are read and laid out into structures whose size is bounded by the page's own, and
-// all their text stays on the page.
+// all their text stays on the page. Text of any characters that fills the page's bound is
+// handed to the text library in a form it lays out in time proportional to its length.
 #include "kit/net/HtmlDocument.h"
 #include "kit/net/WebPageLayout.h"
+#include "kit/ui/TextMeasure.h"
+#include "support/TextLibraryReading.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +60,10 @@ std::size_t heldByLayout(const WebPageLayout& laid) {
   return bytes;
 }
 
+// The text a page's blocks hold, pictures' alt text included.
 std::size_t textBytes(const std::vector<kit::HtmlBlock>& blocks) {
   std::size_t bytes = 0;
-  for (const auto& block : blocks) bytes += block.text().size();
+  for (const auto& block : blocks) bytes += block.text().size() + block.imageAlt.size();
   return bytes;
 }
 
@@ -81,6 +85,7 @@ std::vector<HostilePage> hostilePages() {
       {"ordered items beyond a thousand", "<ol>" + timesOver("<li>项", 1200) + "</ol>"},
       {"many links in one paragraph", "<p>" + timesOver("<a href=\"x.html\">链</a> ", 3000) + "</p>"},
       {"more blocks than a page keeps", timesOver("<p>段</p>", HtmlDocument::kMostBlocks + 500)},
+      {"pictures of long alt text", timesOver("<img src=x.png alt=\"" + std::string(20000, 'a') + "\">", 40)},
   };
 }
 
@@ -127,6 +132,67 @@ TEST(WebPageCostTest, APageBeyondItsBoundShowsItsFirstBlocksAndWholeCharacters) 
   EXPECT_EQ(body.size() % character.size(), 0u) << "the text ends at a whole character";
   EXPECT_EQ(body, timesOver(character, body.size() / character.size()));
   EXPECT_GE(textBytes(longText) + character.size(), HtmlDocument::kMostBlockText);
+
+  // A picture's alt text counts too: the page ends within the alt text that reaches the bound.
+  const std::string alt = timesOver(character, 10000);
+  const auto pictures = HtmlDocument(timesOver("<img src=x.png alt=" + alt + ">", 10) + "<p>末</p>").blocks();
+  ASSERT_EQ(pictures.size(), 5u);
+  EXPECT_EQ(pictures[3].imageAlt, alt);
+  const std::size_t left = HtmlDocument::kMostBlockText - 4 * alt.size();
+  EXPECT_EQ(pictures[4].imageAlt, timesOver(character, left / character.size()));
+}
+
+// Each fills the page's text bound with characters the text library once laid out in time
+// growing faster than their length, or at a cost per character far above plain text's.
+std::vector<HostilePage> textsOfTheBound() {
+  auto filled = [](const std::string& before, const std::string& piece) {
+    return "<p>" + before + timesOver(piece, HtmlDocument::kMostBlockText) + "</p>";
+  };
+  // Pieces the library shapes apart, beyond those a page shows.
+  auto manyPieces = [](const std::string& piece) { return "<p>" + timesOver(piece, 2 * WebPageLayout::kMostPieces) + "</p>"; };
+  return {
+      {"letters joined by zero-width joiners", filled("", "a\u200D")},
+      {"letters with an accent each", filled("", "a\u0301")},
+      {"one letter under marks", filled("a", "\u0301")},
+      {"emoji joined into one", filled("", "\U0001F468\u200D")},
+      {"letters held by word joiners", filled("", "a\u2060")},
+      {"letters held by no-break spaces", filled("", "a&nbsp;")},
+      {"letters held by narrow no-break spaces", filled("", "a\u202F")},
+      {"letters with variation selectors", filled("", "a\uFE0F")},
+      {"closing brackets after blanks", filled("", " )")},
+      {"hyphens before digits", filled("", "-1")},
+      {"an unbreakable word", filled("", "w")},
+      {"words", filled("", "words ")},
+      {"line breaks", filled("", "a<br>")},
+      {"bold and plain letters by turns", manyPieces("<b>x</b>y")},
+      {"two scripts by turns", filled("", "a\u03B1")},
+      {"two writing directions by turns", filled("", "a\u05D0")},
+      {"letters of a font the page's lacks by turns", filled("", "a\u01C2")},
+      {"one-letter links", manyPieces("<a href=x>a</a>")},
+  };
+}
+
+TEST(WebPageCostTest, TextOfAnyCharactersFillingTheBoundReachesTheTextLibraryInAFormItLaysOutInOnePass) {
+  for (const auto& page : textsOfTheBound()) {
+    SCOPED_TRACE(page.name);
+    const auto laid = WebPageLayout::lay(HtmlDocument(page.html).blocks(), 359, {});
+    std::size_t pieces = 0;
+    std::size_t shown = 0;
+    double lines = 0;
+    for (const auto& text : laid.texts()) {
+      lines += text.frame.height() / kit::TextMeasure::metrics(text.font).lineHeight;
+      const auto reading = test::readAsTheTextLibraryDoes(text);
+      EXPECT_EQ(reading.paragraphs, 1u) << "each paragraph costs the library a pass over the whole text";
+      EXPECT_LE(reading.mostClustersUnbroken, test::mostClustersUnbrokenIn(text));
+      EXPECT_LE(reading.longestBrokenPiece, test::kLongestBrokenPiece);
+      pieces += reading.pieces;
+      shown += text.text.string().size();
+    }
+    // Pieces count against the page's bound (with links); the text is cut a little more (once
+    // in every kilobyte or so) than the pieces counted.
+    EXPECT_LE(pieces, WebPageLayout::kMostPieces + shown / 1024 + laid.texts().size());
+    EXPECT_LE(static_cast<double>(laid.links().size()), WebPageLayout::kMostPieces + lines);
+  }
 }
 
 TEST(WebPageCostTest, EveryRunAndLineOfALinkSharesItsAddress) {

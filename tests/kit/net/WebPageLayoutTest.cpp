@@ -138,7 +138,7 @@ TEST(WebPageLayoutTest, AWordTooLongForALineBreaksAfterEveryFewOfItsCharacters) 
       {wordOf("w", 300), 299 / every},
       {wordOf("e\u0301", 150), 299 / every},  // never between a letter and its accent
       {wordOf("e\u0301\u0301", 100), 100 / 2 - 1},  // so after each second letter here
-      {wordOf("\U0001F44D\U0001F3FD", 150), 299 / every},  // nor before a skin tone
+      {wordOf("\U0001F44D\U0001F3FD", 150), 0},  // emoji may break between themselves anyway
       {wordOf("字", 300), 0},             // ideographs break anyway
       {wordOf("a ", 300), 0},
   };
