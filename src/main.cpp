@@ -9,6 +9,7 @@
 //   lanzhi --headless                          run without a window until stopped
 //   lanzhi --headless-once                     start, run what the launch posted, and exit
 //   lanzhi --help                              the options, settings and environment, then exit
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/host/DesktopHost.h"
@@ -65,9 +66,11 @@ std::string fullPath(const std::string& path) {
   return error ? path : absolute.lexically_normal().string();
 }
 
-// Lets go of the screens while the singletons they talk to on their way out still exist, and
+// Stops the work off the main loop (a picture still being decoded is not waited for), lets
+// go of the screens while the singletons they talk to on their way out still exist, and
 // writes the session changes of the last turn.
 int finish(kit::Application& application, int status) {
+  kit::BackgroundQueue::shared().stop();
   application.setDelegate(nullptr);
   kit::UserDefaults::standard().synchronize();
   return status;

@@ -32,6 +32,7 @@ std::string problemText(kit::PictureFile::Problem problem) {
     case kit::PictureFile::Problem::TooManyPixels:
       return kit::format("it is larger than %d x %d pixels", kit::PictureFile::kMaxSide, kit::PictureFile::kMaxSide);
     case kit::PictureFile::Problem::Broken: return "it is damaged";
+    case kit::PictureFile::Problem::Stopped: return "the program was ending";
   }
   return "";
 }
@@ -45,8 +46,10 @@ void DesktopMedia::install(const AppSettings& settings, Told told) {
     kit::RunLoop::main().post([told] { told(""); });
     return;
   }
-  kit::BackgroundQueue::shared().run([path = settings.cameraPicture(), layout = frameLayout(), told]() -> kit::RunLoop::Task {
-    const auto picture = kit::PictureFile::read(path);
+  // Wanted until the program ends, which stops the queue.
+  kit::BackgroundQueue::shared().run([path = settings.cameraPicture(), layout = frameLayout(),
+                                      told](const std::stop_token& stop) -> kit::RunLoop::Task {
+    const auto picture = kit::PictureFile::read(path, stop);
     if (!picture.image) {
       return [told, problem = kit::format("the camera picture %s cannot be used (%s): the app has no camera", path.c_str(),
                                           problemText(picture.problem).c_str())] { told(problem); };

@@ -204,7 +204,7 @@ void RegionPickerSheet::applyTree(std::vector<RegionModel> provinces) {
   province_list_ = std::move(provinces);
   chooseProvince(0);
   addressPickerView()->reloadAllComponents();
-  for (int column = 0; column < kRegionColumns; ++column) showFirstRow(column);
+  for (int column = 0; column < kRegionColumns; ++column) showFirstRow(column, false);
 }
 
 void RegionPickerSheet::chooseProvince(std::size_t index) {
@@ -219,9 +219,9 @@ void RegionPickerSheet::chooseCity(const kit::Json& city) {
   districtModel_ = district_list_.empty() ? emptyDistrict() : district_list_[0];
 }
 
-void RegionPickerSheet::showFirstRow(int component) {
+void RegionPickerSheet::showFirstRow(int component, bool animated) {
   auto picker = addressPickerView();
-  if (picker->numberOfRowsInComponent(component) > 0) picker->selectRow(0, component);
+  if (picker->numberOfRowsInComponent(component) > 0) picker->selectRow(0, component, animated);
 }
 
 // --- The picker -------------------------------------------------------------------------
@@ -265,14 +265,14 @@ void RegionPickerSheet::pickerViewDidSelectRowInComponent(kit::PickerView& picke
       chooseProvince(index);
       pickerView.reloadComponent(kCityColumn);
       pickerView.reloadComponent(kDistrictColumn);
-      showFirstRow(kCityColumn);
-      showFirstRow(kDistrictColumn);
+      showFirstRow(kCityColumn, true);
+      showFirstRow(kDistrictColumn, true);
       break;
     case kCityColumn:
       if (index >= city_list_.size()) return;
       chooseCity(city_list_[index]);
       pickerView.reloadComponent(kDistrictColumn);
-      showFirstRow(kDistrictColumn);
+      showFirstRow(kDistrictColumn, true);
       break;
     case kDistrictColumn:
       if (index >= district_list_.size()) return;

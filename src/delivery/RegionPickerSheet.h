@@ -6,10 +6,10 @@
 //
 // The current province, city and district are always the rows shown selected: a load puts
 // all three columns on their first row, a province pick puts the city and district columns
-// there, a city pick the district column; title requests only answer titles. A province
-// without cities, or a city without districts, leaves the columns after it empty (the
-// current district is then the empty district, whose id is the empty text). "完成" with no
-// province or no city hands back nothing and only closes the sheet.
+// there (the wheels slide to them), a city pick the district column; title requests only
+// answer titles. A province without cities, or a city without districts, leaves the columns
+// after it empty (the current district is then the empty district, whose id is the empty
+// text). "完成" with no province or no city hands back nothing and only closes the sheet.
 //
 //   sheet_ = RegionPickerSheet::create({"请关闭键盘后打开！", false}, [weak](const auto& region) { ... });
 //   sheet_->install(view());               // above the form and the save button
@@ -101,7 +101,8 @@ class RegionPickerSheet : public std::enable_shared_from_this<RegionPickerSheet>
   // The current province becomes `index` and the columns after it start on their first rows.
   void chooseProvince(std::size_t index);
   void chooseCity(const kit::Json& city);
-  void showFirstRow(int component);
+  // Puts `component` on its first row; animated, the wheel slides there from where it shows.
+  void showFirstRow(int component, bool animated);
 
   Options options_;
   Completion completion_;

@@ -5,6 +5,10 @@
 #include "delivery/AddCongsigneeAddressViewController.h"
 #include "delivery/ChangeAddressViewController.h"
 #include "delivery/EditAddressViewController.h"
+#include "support/WheelFlick.h"
+
+#include <utility>
+#include <vector>
 
 namespace lz::test {
 namespace {
@@ -208,6 +212,49 @@ TEST_F(RegionPickerSheetTest, TheEditingScreenLoadsTheTreeOnce) {
   EXPECT_TRUE(sheet->dataReady());
   EXPECT_EQ(edit->chooseCommunityTextLabel()->text(), "省3 市30 区300");
   EXPECT_TRUE(driver_.messages().empty());
+}
+
+// Flicked as a person flicks it, a wheel of the sheet coasts frame by frame to rest, the wheels
+// after it slide back to their first rows, and "完成" hands back the rows they rest on.
+TEST_F(RegionPickerSheetTest, AFlickedWheelCoastsAndTheWheelsAfterItSlideToTheirFirstRows) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> before;  // (column, row) picked first
+    int wheel;
+    double step;  // points a move, 8 ms apart
+    const char* label;
+  };
+  const Case cases[] = {
+      {"the province wheel", {{0, 3}, {1, 5}, {2, 4}}, 0, -12, "省10 市100 区1000"},
+      {"the city wheel", {{0, 2}, {1, 1}, {2, 4}}, 1, -6, "省2 市25 区250"},
+      {"the district wheel", {{0, 2}, {1, 6}, {2, 7}}, 2, 9, "省2 市26 区262"},
+  };
+  // Twenty provinces of eight cities of eight districts: room for a flick to coast.
+  replyRegions(regionTree(std::vector<std::vector<int>>(20, std::vector<int>(8, 8))));
+  ::test::WheelFlick flick(driver_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openAddScreen();
+    openSheet();
+    for (auto [column, row] : c.before) pick(column, row);
+    auto& picker = *sheet_->addressPickerView();
+    const auto frames = flick.flick(picker, c.wheel, c.step);
+    ::test::expectMovedToRest(frames, picker, c.wheel);
+    for (int column = 0; column < 3; ++column) {
+      SCOPED_TRACE(column);
+      if (column < c.wheel) {
+        EXPECT_EQ(frames.movingFrames(column), 0) << "the wheels before it stay";
+      } else if (column > c.wheel) {
+        ::test::expectMovedToRest(frames, picker, column);  // slides back
+        EXPECT_EQ(frames.rest(column), 0);
+      }
+    }
+    expectCurrentIsShown(sheet_);
+    ASSERT_TRUE(driver_.tap("完成"));
+    EXPECT_EQ(label(), c.label);
+    navigation_->popToRootViewControllerAnimated(false);
+    settle();
+  }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class HeldWorkers {
   // Returns once every worker holds.
   HeldWorkers() : state_(std::make_shared<State>()) {
     for (std::size_t i = 0; i < kit::BackgroundQueue::kWorkers; ++i) {
-      kit::BackgroundQueue::shared().run([state = state_]() -> kit::RunLoop::Task {
+      kit::BackgroundQueue::shared().run([state = state_](const std::stop_token&) -> kit::RunLoop::Task {
         std::unique_lock<std::mutex> lock(state->mutex);
         ++state->holding;
         state->changed.notify_all();

@@ -3,19 +3,23 @@
 namespace kit {
 
 // One per work given: counts it as outstanding until the last copy of its task on the loop
-// (or the work itself, when dropped) lets go.
+// (or the work itself, when dropped) lets go. It holds the count, not the queue, so a task
+// left on a loop that outlives the queue lets go safely.
 class BackgroundQueue::Ticket {
  public:
-  explicit Ticket(BackgroundQueue& queue) : queue_(queue) {}
+  explicit Ticket(std::shared_ptr<Outstanding> outstanding) : outstanding_(std::move(outstanding)) {
+    std::lock_guard<std::mutex> lock(outstanding_->mutex);
+    ++outstanding_->count;
+  }
   ~Ticket() {
-    std::lock_guard<std::mutex> lock(queue_.mutex_);
-    --queue_.outstanding_;
+    std::lock_guard<std::mutex> lock(outstanding_->mutex);
+    --outstanding_->count;
   }
   Ticket(const Ticket&) = delete;
   Ticket& operator=(const Ticket&) = delete;
 
  private:
-  BackgroundQueue& queue_;
+  std::shared_ptr<Outstanding> outstanding_;
 };
 
 BackgroundQueue& BackgroundQueue::shared() {
@@ -27,50 +31,66 @@ BackgroundQueue& BackgroundQueue::shared() {
 
 BackgroundQueue::BackgroundQueue() = default;
 
-BackgroundQueue::~BackgroundQueue() {
-  settle();
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  wakeWorker_.notify_all();
-  for (auto& worker : workers_) worker.join();
-}
+BackgroundQueue::~BackgroundQueue() { stop(); }
 
-void BackgroundQueue::run(Work work) {
-  auto ticket = std::make_shared<Ticket>(*this);
+void BackgroundQueue::run(Work work, std::stop_token wanted) {
+  if (wanted.stop_requested()) return;
+  Job job{std::move(work), std::move(wanted), std::make_shared<Ticket>(outstanding_)};
+  std::deque<Job> unwanted;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++outstanding_;
-    jobs_.push_back(Job{std::move(work), std::move(ticket)});
+    if (stopping_) return;  // `job` is dropped on the way out, its ticket with it
+    // Work whose giver let go while it waited goes now rather than when a worker reaches it,
+    // with what it holds (a download's bytes, say).
+    std::erase_if(jobs_, [&](Job& waiting) {
+      if (!waiting.wanted.stop_requested()) return false;
+      unwanted.push_back(std::move(waiting));
+      return true;
+    });
+    jobs_.push_back(std::move(job));
     startWorkers();
   }
   wakeWorker_.notify_one();
+  // `unwanted` goes here, its tickets taking their own lock.
 }
 
 bool BackgroundQueue::isIdle() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return outstanding_ == 0;
+  std::lock_guard<std::mutex> lock(outstanding_->mutex);
+  return outstanding_->count == 0;
 }
 
 void BackgroundQueue::settle() {
   std::deque<Job> dropped;
   std::unique_lock<std::mutex> lock(mutex_);
   dropped.swap(jobs_);
-  jobDone_.wait(lock, [this] { return running_ == 0; });
+  jobDone_.wait(lock, [this] { return running_.empty(); });
   lock.unlock();
-  // `dropped` goes here, its tickets taking the lock.
+  // `dropped` goes here, its tickets taking their own lock.
+}
+
+void BackgroundQueue::stop() {
+  std::deque<Job> dropped;
+  std::vector<std::thread> workers;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    dropped.swap(jobs_);
+    for (auto& running : running_) running.stop.request_stop();
+    workers.swap(workers_);
+  }
+  wakeWorker_.notify_all();
+  for (auto& worker : workers) worker.join();
 }
 
 void BackgroundQueue::startWorkers() {
   while (workers_.size() < kWorkers) workers_.emplace_back([this] { workerLoop(); });
 }
 
-// Runs the job's work here and posts its task, which keeps the job's ticket until it is gone.
-// Called without the lock: the ticket takes it when it lets go.
-void BackgroundQueue::handBack(Job job) {
-  RunLoop::Task answer = job.work();
-  if (!answer) return;
+// Runs the work here and posts its task, which keeps the job's ticket until it is gone; the
+// task of work asked to stop meanwhile is dropped. Called without the lock.
+void BackgroundQueue::runJob(Job job, std::stop_token stop) {
+  RunLoop::Task answer = job.work(stop);
+  if (!answer || stop.stop_requested()) return;
   RunLoop::main().postFromAnyThread([answer = std::move(answer), ticket = std::move(job.ticket)] { answer(); });
 }
 
@@ -78,14 +98,25 @@ void BackgroundQueue::workerLoop() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wakeWorker_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-    if (jobs_.empty()) return;  // stopping, and nothing left
+    if (stopping_) return;
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
-    ++running_;
+    if (job.wanted.stop_requested()) {
+      lock.unlock();
+      job = Job{};  // dropped before it began; its ticket takes its own lock
+      lock.lock();
+      continue;
+    }
+    auto running = running_.emplace(running_.end());
+    const std::stop_token stop = running->stop.get_token();
     lock.unlock();
-    handBack(std::move(job));
+    {
+      // The giver letting go asks the running work to stop as the queue's stop does.
+      std::stop_callback giverLetGo(job.wanted, [&source = running->stop] { source.request_stop(); });
+      runJob(std::move(job), stop);
+    }
     lock.lock();
-    --running_;
+    running_.erase(running);
     jobDone_.notify_all();
   }
 }

@@ -2,17 +2,25 @@
 // Work that must not hold the main loop, such as decoding a picture file the user chose: it
 // runs on a worker thread, and the task it answers comes back to the main loop, where the
 // rest of the program lives. Work runs in the order it was given, on up to kWorkers threads
-// at once; the threads start with the first work and end with the program, after finishing
-// what they have begun. Work must capture only what it owns (paths, sizes, copies), and its
-// task only weak references to what may be gone by the time it runs.
+// at once; the threads start with the first work and end when the queue stops (at the latest
+// with the program).
+//
+// Work is wanted only as long as its giver says (the token given with it, usually a
+// WorkOwner's): work nobody wants any more is dropped before it begins, and work running is
+// asked to stop through the token it is given, which also asks it to stop when the queue
+// stops. Long work looks at its token often (a decoder at every row or scan) and ends early;
+// the task of work asked to stop is dropped. Work captures only what it owns (paths, sizes,
+// copies), and its task only weak references to what may be gone by the time it runs.
 #include "kit/foundation/RunLoop.h"
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -20,7 +28,7 @@ namespace kit {
 
 class BackgroundQueue {
  public:
-  using Work = std::function<RunLoop::Task()>;
+  using Work = std::function<RunLoop::Task(const std::stop_token& stop)>;
 
   static constexpr std::size_t kWorkers = 2;
 
@@ -31,33 +39,50 @@ class BackgroundQueue {
   BackgroundQueue(const BackgroundQueue&) = delete;
   BackgroundQueue& operator=(const BackgroundQueue&) = delete;
 
-  // Runs `work` on a worker thread; the task it answers (if any) then runs on the main loop.
-  void run(Work work);
+  // Runs `work` on a worker thread while `wanted` is not asked to stop; the task it answers
+  // (if any, and if it was not asked to stop) then runs on the main loop.
+  void run(Work work, std::stop_token wanted = {});
 
-  // Whether every work given has run and its task has run or been dropped with the loop's.
+  // Whether every work given has run or been dropped and its task has run or been dropped.
   bool isIdle() const;
   // Drops the work not yet begun and waits for the work running now; the tasks of finished
   // work stay posted to the main loop (tests: nothing reaches the loop after this but those).
   void settle();
+  // Asks the running work to stop, drops the rest and ends the workers once the running work
+  // has returned; work given afterwards is dropped. The program stops its queue on the way out,
+  // so that leaving never waits for a decode nobody will see.
+  void stop();
 
  private:
+  // Counts work given and not yet done with; shared with the tickets, which may outlive the
+  // queue in tasks still posted to a loop.
+  struct Outstanding {
+    std::mutex mutex;
+    std::size_t count = 0;
+  };
   class Ticket;
   struct Job {
     Work work;
+    std::stop_token wanted;
     std::shared_ptr<Ticket> ticket;
+  };
+  // The work a worker runs now, asked to stop through its own source.
+  struct Running {
+    std::stop_source stop;
   };
 
   void startWorkers();
   void workerLoop();
-  static void handBack(Job job);
+  void runJob(Job job, std::stop_token stop);
+  void dropUnwanted();
 
+  std::shared_ptr<Outstanding> outstanding_ = std::make_shared<Outstanding>();
   mutable std::mutex mutex_;
   std::condition_variable wakeWorker_;
   std::condition_variable jobDone_;
-  std::deque<Job> jobs_;         // guarded by mutex_
-  std::size_t running_ = 0;      // guarded by mutex_
-  std::size_t outstanding_ = 0;  // guarded by mutex_: given and not yet back on the loop
-  bool stopping_ = false;        // guarded by mutex_
+  std::deque<Job> jobs_;          // guarded by mutex_
+  std::list<Running> running_;    // guarded by mutex_
+  bool stopping_ = false;         // guarded by mutex_
   std::vector<std::thread> workers_;
 };
 

@@ -8,8 +8,9 @@
 
 namespace kit {
 
-ImagePtr ImageCodec::decode(const std::uint8_t* data, std::size_t size, double scale) {
+ImagePtr ImageCodec::decode(const std::uint8_t* data, std::size_t size, double scale, const std::stop_token& stop) {
   ImagePtr image;
+  if (stop.stop_requested()) return image;
   if (JpegCodec::looksLikeJpeg(data, size)) {
     image = JpegCodec::decode(data, size);
   } else if (PngCodec::looksLikePng(data, size)) {
@@ -21,19 +22,19 @@ ImagePtr ImageCodec::decode(const std::uint8_t* data, std::size_t size, double s
   return image;
 }
 
-ImagePtr ImageCodec::decode(const std::vector<std::uint8_t>& data, double scale) {
-  return decode(data.data(), data.size(), scale);
+ImagePtr ImageCodec::decode(const std::vector<std::uint8_t>& data, double scale, const std::stop_token& stop) {
+  return decode(data.data(), data.size(), scale, stop);
 }
 
-ImagePtr ImageCodec::decode(const std::string& data, double scale) {
-  return decode(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), scale);
+ImagePtr ImageCodec::decode(const std::string& data, double scale, const std::stop_token& stop) {
+  return decode(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), scale, stop);
 }
 
-ImagePtr ImageCodec::decodeFile(const std::string& path, double scale) {
+ImagePtr ImageCodec::decodeFile(const std::string& path, double scale, const std::stop_token& stop) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return nullptr;
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return decode(bytes, scale);
+  return decode(bytes, scale, stop);
 }
 
 }  // namespace kit

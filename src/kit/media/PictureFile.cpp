@@ -84,14 +84,22 @@ std::optional<PictureFile::PixelSize> PictureFile::headerSize(const std::uint8_t
   return std::nullopt;
 }
 
-PictureFile::Result PictureFile::read(const std::string& path) { return load(path, 0, 1.0); }
-
-PictureFile::Result PictureFile::readThumbnail(const std::string& path, int side, double scale) {
-  return load(path, std::max(1, side), scale);
+PictureFile::Result PictureFile::read(const std::string& path, const std::stop_token& stop) {
+  return load(path, 0, 1.0, stop);
 }
 
-PictureFile::Result PictureFile::load(const std::string& path, int thumbnailSide, double scale) {
+PictureFile::Result PictureFile::readThumbnail(const std::string& path, int side, double scale,
+                                               const std::stop_token& stop) {
+  return load(path, std::max(1, side), scale, stop);
+}
+
+PictureFile::Result PictureFile::load(const std::string& path, int thumbnailSide, double scale,
+                                      const std::stop_token& stop) {
   Result result;
+  if (stop.stop_requested()) {
+    result.problem = Problem::Stopped;
+    return result;
+  }
   const auto bytes = readBounded(path, result.problem);
   if (!bytes) return result;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,7 @@ class PictureFile {
   static constexpr std::uintmax_t kMaxBytes = std::uintmax_t{kMaxMegabytes} * 1024u * 1024u;
   static constexpr int kMaxSide = 8000;
 
-  enum class Problem { None, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, Broken };
+  enum class Problem { None, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, Broken, Stopped };
 
   struct Result {
     ImagePtr image;
@@ -35,17 +36,17 @@ class PictureFile {
   static bool hasPictureName(std::string_view name);
 
   // The whole picture, or why not.
-  static Result read(const std::string& path);
+  static Result read(const std::string& path, const std::stop_token& stop = {});
   // A side x side square of the picture's middle at `scale`, decoded at a reduced size where
   // the format allows (JPEG), or why not.
-  static Result readThumbnail(const std::string& path, int side, double scale = 1.0);
+  static Result readThumbnail(const std::string& path, int side, double scale = 1.0, const std::stop_token& stop = {});
 
   // The pixel size a PNG or JPEG header names; nothing when the data is neither or its header
   // is cut short.
   static std::optional<PixelSize> headerSize(const std::uint8_t* data, std::size_t size);
 
  private:
-  static Result load(const std::string& path, int thumbnailSide, double scale);
+  static Result load(const std::string& path, int thumbnailSide, double scale, const std::stop_token& stop);
 };
 
 }  // namespace kit

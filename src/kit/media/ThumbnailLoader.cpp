@@ -45,20 +45,30 @@ void ThumbnailLoader::turn() {
   readNext();
 }
 
+void ThumbnailLoader::dropRequests() {
+  queue_.clear();
+  reading_.clear();
+  work_.dropAll();
+}
+
 void ThumbnailLoader::readNext() {
   if (!reading_.empty() || queue_.empty()) return;
   reading_ = queue_.front();
   queue_.pop_front();
   std::weak_ptr<ThumbnailLoader> weakSelf = weak_from_this();
-  BackgroundQueue::shared().run([weakSelf, path = reading_, side = side_, scale = scale_]() -> RunLoop::Task {
-    return [weakSelf, path, thumbnail = PictureFile::readThumbnail(path, side, scale)] {
-      if (auto self = weakSelf.lock()) self->arrived(path, thumbnail);
-    };
-  });
+  BackgroundQueue::shared().run(
+      [weakSelf, path = reading_, side = side_, scale = scale_](const std::stop_token& stop) -> RunLoop::Task {
+        return [weakSelf, path, thumbnail = PictureFile::readThumbnail(path, side, scale, stop)] {
+          if (auto self = weakSelf.lock()) self->arrived(path, thumbnail);
+        };
+      },
+      work_.token());
 }
 
+// A read that finished just before its requests were dropped still arrives: it is kept, and
+// the read under way now (if another) goes on.
 void ThumbnailLoader::arrived(const std::string& path, PictureFile::Result result) {
-  reading_.clear();
+  if (path == reading_) reading_.clear();
   store(path, std::move(result));
   readNext();
   if (ready_) ready_(path);

@@ -4,7 +4,9 @@
 // screen now), so a grid of hundreds of files scrolls at full speed while its thumbnails fill
 // in, and a file that is slow to decode never holds the window. Made thumbnails are kept in a
 // cache of bounded size, the least recently used dropped first; the queue keeps only the
-// latest requests. A loader that is gone while a file is read is told nothing.
+// latest requests. A loader that is gone, or told to drop its work, while a file is read
+// stops that read and is told nothing.
+#include "kit/foundation/WorkOwner.h"
 #include "kit/media/PictureFile.h"
 
 #include <cstddef>
@@ -34,6 +36,9 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   const PictureFile::Result* cached(const std::string& path);
   // Asks for the path's thumbnail unless it is cached or being made.
   void request(const std::string& path);
+  // Forgets the requests not yet served and stops the read under way (the grid has gone);
+  // what is cached stays.
+  void dropRequests();
 
   std::size_t cachedCount() const { return cache_.size(); }
   std::size_t queuedCount() const { return queue_.size(); }
@@ -53,6 +58,7 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   std::deque<std::string> queue_;  // latest at the front
   bool turnScheduled_ = false;
   std::string reading_;  // the path on the worker now, empty when none
+  WorkOwner work_;
   std::list<std::string> recency_;  // most recent at the front
   struct Entry {
     PictureFile::Result result;

@@ -107,8 +107,9 @@ void ImageLoader::readFromDiskOrDownload(const std::string& url) {
     return;
   }
   std::weak_ptr<bool> alive = alive_;
-  BackgroundQueue::shared().run([this, alive, url, path = diskPath(url)]() -> RunLoop::Task {
-    ImagePtr image = ImageCodec::decodeFile(path);
+  BackgroundQueue::shared().run(
+      [this, alive, url, path = diskPath(url)](const std::stop_token& stop) -> RunLoop::Task {
+    ImagePtr image = ImageCodec::decodeFile(path, 1.0, stop);
     return [this, alive, url, image] {
       if (alive.expired()) return;
       if (!image) {
@@ -118,7 +119,7 @@ void ImageLoader::readFromDiskOrDownload(const std::string& url) {
       remember(url, image);
       finish(url, image);
     };
-  });
+  }, decoding_.token());
 }
 
 void ImageLoader::writeToDisk(const std::string& url, const std::string& bytes) const {
@@ -192,8 +193,9 @@ void ImageLoader::download(const std::string& url) {
 
 void ImageLoader::decodeDownload(const std::string& url, std::string bytes) {
   std::weak_ptr<bool> alive = alive_;
-  BackgroundQueue::shared().run([this, alive, url, bytes = std::move(bytes)]() mutable -> RunLoop::Task {
-    ImagePtr image = ImageCodec::decode(bytes);
+  BackgroundQueue::shared().run(
+      [this, alive, url, bytes = std::move(bytes)](const std::stop_token& stop) mutable -> RunLoop::Task {
+    ImagePtr image = ImageCodec::decode(bytes, 1.0, stop);
     return [this, alive, url, image, bytes = std::move(bytes)] {
       if (alive.expired()) return;
       if (image) {
@@ -202,7 +204,7 @@ void ImageLoader::decodeDownload(const std::string& url, std::string bytes) {
       }
       finish(url, image);
     };
-  });
+  }, decoding_.token());
 }
 
 void ImageLoader::finish(const std::string& url, const ImagePtr& image) {

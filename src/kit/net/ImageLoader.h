@@ -10,6 +10,7 @@
 // - Completions run on the main loop, on a later turn than the call.
 // Everything here is called on the main thread only; pictures decode on worker threads
 // (kit::BackgroundQueue), so a large or hostile picture never holds the loop.
+#include "kit/foundation/WorkOwner.h"
 #include "kit/media/Image.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/ImageView.h"
@@ -77,6 +78,7 @@ class ImageLoader {
   std::size_t memoryBytes_ = 0;
   std::map<std::string, std::vector<ImageCompletion>> pending_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  WorkOwner decoding_;  // the decodes under way, stopped when the loader goes
 };
 
 }  // namespace kit

@@ -280,8 +280,8 @@ void WebView::fetchPicture(const std::string& url, std::function<void(ImagePtr)>
       client(),
       [decoded = std::move(decoded)](HttpRequest& done) mutable {
         BackgroundQueue::shared().run(
-            [bytes = done.responseString(), decoded = std::move(decoded)]() mutable -> RunLoop::Task {
-              ImagePtr image = ImageCodec::decode(bytes);
+            [bytes = done.responseString(), decoded = std::move(decoded)](const std::stop_token& stop) mutable -> RunLoop::Task {
+              ImagePtr image = ImageCodec::decode(bytes, 1.0, stop);
               return [image = std::move(image), decoded = std::move(decoded)] { decoded(image); };
             });
       },

@@ -114,7 +114,7 @@ void DatePicker::setDate(double seconds) {
   date_ = seconds;
   year_ = field(seconds, "yyyy");
   month_ = field(seconds, "M");
-  showSelection();
+  showSelection(false);
 }
 
 void DatePicker::setMinimumDate(std::optional<double> seconds) {
@@ -135,13 +135,13 @@ void DatePicker::choose(int year, int month) {
   double chosen = firstDayOf(year_, month_);
   if (minimum_) chosen = std::max(chosen, *minimum_);
   date_ = chosen;
-  showSelection();
+  showSelection(true);
 }
 
-void DatePicker::showSelection() {
+void DatePicker::showSelection(bool animated) {
   wheels_->reloadAllComponents();
-  wheels_->selectRow(year_ - earliest().year, 0);
-  wheels_->selectRow(month_ - firstMonth(year_), 1);
+  wheels_->selectRow(year_ - earliest().year, 0, animated);
+  wheels_->selectRow(month_ - firstMonth(year_), 1, animated);
 }
 
 void DatePicker::showInView(const std::shared_ptr<View>& view) {

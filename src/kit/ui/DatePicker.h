@@ -3,7 +3,8 @@
 // with "取消" and "确定" above two wheels (years, then months "1月".."12月"). The wheels
 // offer only months between the minimum and maximum dates. "确定" reports the chosen month
 // to the delegate and closes the picker; "取消" reports a cancel and closes it; a tap on
-// the cover does nothing.
+// the cover does nothing. A flicked wheel coasts and settles as any picker wheel does; a month
+// wheel the chosen year leaves short (the last year offers fewer months) slides to its row.
 //
 //   auto picker = std::make_shared<kit::DatePicker>();
 //   picker->setMinimumDate(kit::dates::parse("2016-01-01", kit::dates::kDate));
@@ -72,8 +73,11 @@ class DatePicker : public View {
   // The months the wheel offers in `year`.
   int firstMonth(int year) const;
   int lastMonth(int year) const;
+  // A month turned to on the wheels: the other wheel, when the limits move it, slides there.
   void choose(int year, int month);
-  void showSelection();
+  // Puts the wheels on the year and month; animated, a wheel moved slides to its row (one
+  // already settling there settles on).
+  void showSelection(bool animated);
   void confirm();
   void cancel();
   Rect panelFrame(bool shown) const;

@@ -86,7 +86,8 @@ void ImagePickerController::viewDidAppear(bool animated) {
 
 void ImagePickerController::viewDidDisappear(bool animated) {
   ViewController::viewDidDisappear(animated);
-  ++pickNumber_;  // a picture still being read is not handed over
+  dropPick();
+  if (thumbnails_) thumbnails_->dropRequests();
   if (shownPicker().lock().get() == this) shownPicker().reset();
 }
 
@@ -99,8 +100,13 @@ void ImagePickerController::pickImage(ImagePtr original, ImagePtr edited) {
   if (auto target = delegate()) target->imagePickerController(*this, info);
 }
 
+void ImagePickerController::dropPick() {
+  ++pickNumber_;
+  pickWork_.dropAll();
+}
+
 void ImagePickerController::cancel() {
-  ++pickNumber_;  // a picture still being read is not handed over
+  dropPick();
   auto self = shared_from_this();
   if (auto target = delegate()) {
     target->imagePickerControllerDidCancel(*this);
@@ -247,6 +253,7 @@ std::string ImagePickerController::refusal(PictureFile::Problem problem, const s
     case PictureFile::Problem::Unreadable:
     case PictureFile::Problem::NotAPicture:
     case PictureFile::Problem::Broken: return format("无法读取“%s”：它不是完好的 PNG 或 JPEG 图片", name.c_str());
+    case PictureFile::Problem::Stopped: return "";
   }
   return "";
 }
@@ -301,13 +308,16 @@ void ImagePickerController::collectionViewDidSelectItemAtIndexPath(CollectionVie
 void ImagePickerController::pickPictureAt(long index) {
   if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return;
   const std::string name = names_[static_cast<std::size_t>(index)];
-  const std::uint64_t pick = ++pickNumber_;
+  dropPick();
+  const std::uint64_t pick = pickNumber_;
   std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
-  BackgroundQueue::shared().run([weakSelf, pick, name, path = pathOf(name)]() -> RunLoop::Task {
-    return [weakSelf, pick, name, picture = PictureFile::read(path)] {
-      if (auto self = weakSelf.lock()) self->pictureRead(pick, name, picture);
-    };
-  });
+  BackgroundQueue::shared().run(
+      [weakSelf, pick, name, path = pathOf(name)](const std::stop_token& stop) -> RunLoop::Task {
+        return [weakSelf, pick, name, picture = PictureFile::read(path, stop)] {
+          if (auto self = weakSelf.lock()) self->pictureRead(pick, name, picture);
+        };
+      },
+      pickWork_.token());
 }
 
 void ImagePickerController::pictureRead(std::uint64_t pick, const std::string& name, PictureFile::Result picture) {

@@ -6,6 +6,7 @@
 // bounds, off the main loop) and hands it over; a file that cannot be read, an empty folder or
 // one that cannot be opened is said in the picker. "取消" and the Esc key cancel. Tests may also hand a
 // picture over through pickImage() or cancel() on the picker that is shown.
+#include "kit/foundation/WorkOwner.h"
 #include "kit/media/Image.h"
 #include "kit/media/PictureFile.h"
 #include "kit/media/ThumbnailLoader.h"
@@ -118,6 +119,8 @@ class ImagePickerController : public ViewController,
   void layoutNotice();
   void thumbnailReady(const std::string& path);
   void pictureRead(std::uint64_t pick, const std::string& name, PictureFile::Result picture);
+  // A picture still being read is neither handed over nor read on.
+  void dropPick();
   std::string pathOf(const std::string& name) const;
 
   ImagePickerSourceType sourceType_ = ImagePickerSourceType::PhotoLibrary;
@@ -127,6 +130,7 @@ class ImagePickerController : public ViewController,
   std::string folder_;
   std::vector<std::string> names_;
   std::uint64_t pickNumber_ = 0;  // the latest tap's; a read of an earlier one is dropped
+  WorkOwner pickWork_;            // the read of the latest tap, stopped when it is no longer wanted
   std::shared_ptr<ThumbnailLoader> thumbnails_;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<Button> cancelButton_;

@@ -42,7 +42,8 @@ std::string PhotoGridCell::problemWord(PictureFile::Problem problem) {
     case PictureFile::Problem::TooManyPixels: return "图片过大";
     case PictureFile::Problem::Unreadable:
     case PictureFile::Problem::NotAPicture:
-    case PictureFile::Problem::Broken: return "无法读取";
+    case PictureFile::Problem::Broken:
+    case PictureFile::Problem::Stopped: return "无法读取";
   }
   return "";
 }

@@ -38,12 +38,21 @@ void PickerView::reloadComponent(int component) {
 
 void PickerView::countRows(int component) {
   auto source = dataSource();
+  const int rows = source ? std::max(0, source->pickerViewNumberOfRowsInComponent(*this, component)) : 0;
+  const double now = Clock::now();
+  const double shown = shownPosition(component, now);
   auto& c = components_[static_cast<std::size_t>(component)];
-  c.rows = source ? std::max(0, source->pickerViewNumberOfRowsInComponent(*this, component)) : 0;
+  const int before = c.selected;
+  c.rows = rows;
   if (c.rows == 0) {
     c.selected = -1;
-  } else {
-    c.selected = std::clamp(c.selected, 0, c.rows - 1);
+    c.settle.reset();
+    return;
+  }
+  c.selected = std::clamp(c.selected, 0, c.rows - 1);
+  // A selection the shorter column moved slides to its new row from where the wheel showed.
+  if (before >= 0 && c.selected != before && !c.held) {
+    c.settle = Settle{shown, static_cast<double>(c.selected), now, kSettleSeconds};
   }
 }
 
@@ -51,12 +60,23 @@ int PickerView::selectedRowInComponent(int component) const {
   return valid(component) ? components_[static_cast<std::size_t>(component)].selected : -1;
 }
 
-void PickerView::selectRow(int row, int component, bool) {
+void PickerView::selectRow(int row, int component, bool animated) {
   if (!valid(component)) return;
+  const double now = Clock::now();
   auto& c = components_[static_cast<std::size_t>(component)];
   if (c.rows == 0) return;
-  c.selected = std::clamp(row, 0, c.rows - 1);
-  c.settle.reset();
+  row = std::clamp(row, 0, c.rows - 1);
+  // A wheel already on its way to the row (a flick settling on it) goes on as it was.
+  const bool underWay = row == c.selected && isSettling(component, now);
+  if (!underWay && !c.held) {
+    const double shown = shownPosition(component, now);
+    if (animated && shown != row) {
+      c.settle = Settle{shown, static_cast<double>(row), now, kSettleSeconds};
+    } else {
+      c.settle.reset();
+    }
+  }
+  c.selected = row;
   draw(component);
 }
 
@@ -80,8 +100,10 @@ bool PickerView::handleTap(Point pointInSelf) {
       std::clamp(static_cast<int>((pointInSelf.x - b.minX()) / (b.width() / count)), 0, count - 1);
   const int selected = selectedRowInComponent(component);
   const long offset = std::lround((pointInSelf.y - b.midY()) / kRowHeight);
-  if (selected >= 0 && offset != 0 && std::labs(offset) <= visibleRowRadius()) {
-    pickRow(selected + static_cast<int>(offset), component);
+  const int row = selected + static_cast<int>(offset);
+  if (selected >= 0 && offset != 0 && std::labs(offset) <= visibleRowRadius() && row >= 0 &&
+      row < numberOfRowsInComponent(component)) {
+    settleOn(component, shownPosition(component, Clock::now()), row);
   }
   return true;
 }
@@ -251,15 +273,13 @@ void PickerView::stepWheel(int component, int rows) {
 void PickerView::settleOn(int component, double from, int row) {
   auto keep = shared_from_this();
   const Settle settle{from, static_cast<double>(row), Clock::now(), kSettleSeconds};
+  // The delegate may reload the picker and select rows on hearing of the pick: what it selects
+  // moves the wheels as it says, and the row this wheel settles on keeps its settle.
   if (row != selectedRowInComponent(component)) {
     pick(row, component, settle);
   } else {
     components_[static_cast<std::size_t>(component)].settle = settle;
     draw(component);
-  }
-  // The delegate may have reloaded the picker on hearing of the pick and moved its selection.
-  if (valid(component) && selectedRowInComponent(component) != row) {
-    components_[static_cast<std::size_t>(component)].settle.reset();
   }
 }
 

@@ -10,11 +10,16 @@
 // last" as its current entry always ends on the row shown as selected. Components are drawn
 // left to right when several are (reloadAllComponents, coming into a window).
 //
-// Selected rows are kept across reloads; one beyond the new row count moves to the last row,
-// and a component without rows has none (-1) until rows come back (then row 0).
+// Selected rows are kept across reloads; one beyond the new row count moves to the last row
+// (the wheel slides there from where it showed), and a component without rows has none (-1)
+// until rows come back (then row 0).
 // A person's pick (pickRow, as the screen driver turns a wheel, or a tap on a row drawn
-// around the selected one) selects the row, draws the component, then tells the delegate;
-// selectRow from code draws but tells nothing.
+// around the selected one, which slides the wheel there) selects the row, draws the component,
+// then tells the delegate; selectRow from code draws but tells nothing. An animated selectRow
+// slides the wheel from where it shows to the row, as a settle does; one not animated shows
+// the row at once. Either leaves a wheel that is already settling on that row to settle, so a
+// delegate that selects again what a flick chose, on hearing of it, does not cut the flick
+// short.
 //
 // Turning a wheel by hand: a drag moves the rows with the finger (the rows around the one
 // passing the middle are drawn as it passes), and on release the wheel coasts a little with
@@ -53,14 +58,16 @@ class PickerView : public View {
   void reloadComponent(int component);
 
   int selectedRowInComponent(int component) const;
-  // Selects from code: draws the component, tells the delegate nothing.
+  // Selects from code: draws the component, tells the delegate nothing. Animated, the wheel
+  // slides to the row from where it shows.
   void selectRow(int row, int component, bool animated = false);
   // A person turns the wheel to `row` and lets go. Answers false for a row or component that
   // does not exist.
   bool pickRow(int row, int component);
 
-  // A finger on a row drawn above or below the selected one turns that wheel to it, as
-  // pickRow does; the columns share the width equally, the selected row is in the middle.
+  // A finger on a row drawn above or below the selected one turns that wheel to it (sliding
+  // there), as pickRow does; the columns share the width equally, the selected row is in the
+  // middle.
   // A tap on the selected row, or where no row is, changes nothing.
   bool handleTap(Point pointInSelf) override;
 
@@ -90,7 +97,7 @@ class PickerView : public View {
   // The row at the middle of `component` at clock time `now`, with the fraction of a row the
   // wheel is between two rows (dragged or settling); the selected row when it is at rest.
   double shownPosition(int component, double now) const;
-  // Whether the wheel is still settling at `now`.
+  // Whether the wheel is still settling (or sliding to a row selected from code) at `now`.
   bool isSettling(int component, double now) const;
   // What the wheel shows that is not its selection: where a finger holds it, where it settles.
   double heldPosition(int component) const;

@@ -2,11 +2,15 @@
 // turning while the work waits or runs.
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/WorkOwner.h"
 #include "support/HeldWorkers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -33,7 +37,7 @@ TEST_F(BackgroundQueueTest, WorkRunsOnAWorkerAndItsTaskOnTheMainLoop) {
   std::vector<int> answered;
   std::mutex guard;
   for (int i = 0; i < 3; ++i) {
-    BackgroundQueue::shared().run([&, i]() -> RunLoop::Task {
+    BackgroundQueue::shared().run([&, i](const std::stop_token&) -> RunLoop::Task {
       {
         std::lock_guard<std::mutex> lock(guard);
         workThreads.push_back(std::this_thread::get_id());
@@ -56,7 +60,7 @@ TEST_F(BackgroundQueueTest, TheLoopTurnsWhileTheWorkWaitsAndItsTaskComesOnceItHa
   lz::test::HeldWorkers held;
   bool ran = false;
   bool answered = false;
-  BackgroundQueue::shared().run([&]() -> RunLoop::Task {
+  BackgroundQueue::shared().run([&](const std::stop_token&) -> RunLoop::Task {
     ran = true;
     return [&] { answered = true; };
   });
@@ -78,7 +82,7 @@ TEST_F(BackgroundQueueTest, WorkDroppedBeforeItRunsOrATaskDroppedWithTheLoopsCou
   {
     lz::test::HeldWorkers held;
     for (int i = 0; i < 4; ++i) {
-      BackgroundQueue::shared().run([&]() -> RunLoop::Task { return [&] { answered = true; }; });
+      BackgroundQueue::shared().run([&](const std::stop_token&) -> RunLoop::Task { return [&] { answered = true; }; });
     }
     held.release();
     BackgroundQueue::shared().settle();  // each work dropped, or run with its task posted
@@ -87,6 +91,124 @@ TEST_F(BackgroundQueueTest, WorkDroppedBeforeItRunsOrATaskDroppedWithTheLoopsCou
   EXPECT_TRUE(BackgroundQueue::shared().isIdle());
   RunLoop::main().runOnce();
   EXPECT_FALSE(answered);
+}
+
+// Work that runs until it is asked to stop, saying when it has begun and how it ended.
+struct StoppableWork {
+  std::atomic<bool> begun{false};
+  std::atomic<bool> stopped{false};
+  std::atomic<bool> answered{false};
+
+  BackgroundQueue::Work work() {
+    return [this](const std::stop_token& stop) -> RunLoop::Task {
+      begun = true;
+      while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      stopped = true;
+      return [this] { answered = true; };
+    };
+  }
+  void waitUntilBegun() const {
+    while (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+};
+
+TEST_F(BackgroundQueueTest, WorkWhoseOwnerLetGoBeforeItBeganIsDroppedAndWorkGivenAfterwardsRuns) {
+  bool dropped = false;
+  bool wantedAgain = false;
+  {
+    lz::test::HeldWorkers held;
+    kit::WorkOwner owner;
+    BackgroundQueue::shared().run([&](const std::stop_token&) -> RunLoop::Task { return [&] { dropped = true; }; },
+                                  owner.token());
+    owner.dropAll();
+    BackgroundQueue::shared().run([&](const std::stop_token&) -> RunLoop::Task { return [&] { wantedAgain = true; }; },
+                                  owner.token());
+    held.release();
+    ASSERT_TRUE(waitUntilIdle());
+  }
+  EXPECT_FALSE(dropped);
+  EXPECT_TRUE(wantedAgain);
+
+  bool ranForAnOwnerGone = false;
+  {
+    lz::test::HeldWorkers held;
+    {
+      kit::WorkOwner owner;
+      BackgroundQueue::shared().run(
+          [&](const std::stop_token&) -> RunLoop::Task {
+            ranForAnOwnerGone = true;
+            return nullptr;
+          },
+          owner.token());
+    }
+    held.release();
+    ASSERT_TRUE(waitUntilIdle());
+  }
+  EXPECT_FALSE(ranForAnOwnerGone);
+}
+
+TEST_F(BackgroundQueueTest, RunningWorkIsAskedToStopWhenItsOwnerGoesAndItsTaskIsDropped) {
+  StoppableWork running;
+  auto owner = std::make_unique<kit::WorkOwner>();
+  BackgroundQueue::shared().run(running.work(), owner->token());
+  running.waitUntilBegun();
+  RunLoop::main().runOnce();
+  EXPECT_FALSE(running.stopped);
+
+  owner.reset();
+  ASSERT_TRUE(waitUntilIdle());
+  EXPECT_TRUE(running.stopped);
+  RunLoop::main().runOnce();
+  EXPECT_FALSE(running.answered);
+}
+
+TEST_F(BackgroundQueueTest, AStoppedQueueStopsItsRunningWorkAndDropsTheRest) {
+  BackgroundQueue queue;
+  StoppableWork first;
+  StoppableWork second;
+  std::atomic<bool> waitingRan{false};
+  queue.run(first.work());
+  queue.run(second.work());
+  first.waitUntilBegun();
+  second.waitUntilBegun();
+  queue.run([&](const std::stop_token&) -> RunLoop::Task {
+    waitingRan = true;
+    return nullptr;
+  });
+
+  queue.stop();  // returns once the running work has ended
+  EXPECT_TRUE(first.stopped);
+  EXPECT_TRUE(second.stopped);
+  queue.run([&](const std::stop_token&) -> RunLoop::Task {
+    waitingRan = true;
+    return nullptr;
+  });
+  EXPECT_TRUE(queue.isIdle());
+  EXPECT_FALSE(waitingRan);
+}
+
+// A task the work handed back may still wait on the loop when the queue is gone, as at the
+// program's exit: letting go of it then touches nothing of the queue's.
+TEST_F(BackgroundQueueTest, ATaskStillPostedWhenItsQueueIsGoneRunsOrGoesSafely) {
+  for (const bool runIt : {true, false}) {
+    SCOPED_TRACE(runIt ? "run" : "dropped with the loop's tasks");
+    bool answered = false;
+    auto queue = std::make_unique<BackgroundQueue>();
+    std::atomic<bool> begun{false};
+    queue->run([&](const std::stop_token&) -> RunLoop::Task {
+      begun = true;
+      return [&] { answered = true; };
+    });
+    while (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    queue->settle();  // the work has run and its task is posted
+    queue.reset();
+    if (runIt) {
+      RunLoop::main().runOnce();
+    } else {
+      RunLoop::main().reset();
+    }
+    EXPECT_EQ(answered, runIt);
+  }
 }
 
 }  // namespace

@@ -128,4 +128,30 @@ TEST_F(ThumbnailLoaderTest, ALoaderGoneWhileItsFileIsReadIsToldNothing) {
   EXPECT_EQ(ready, 0);
 }
 
+// Dropped requests are not read, the one on a worker included; what is cached stays, and the
+// loader serves new requests afterwards.
+TEST_F(ThumbnailLoaderTest, DroppedRequestsAreNotReadAndNewOnesAre) {
+  const auto paths = put(4);
+  auto loader = kit::ThumbnailLoader::create(8, 1);
+  std::vector<std::string> ready;
+  loader->setReady([&](const std::string& path) { ready.push_back(path); });
+  loader->request(paths[0]);
+  ASSERT_TRUE(waitUntilDone(*loader));
+  {
+    lz::test::HeldWorkers held;
+    loader->request(paths[1]);
+    loader->request(paths[2]);
+    for (int i = 0; i < 3; ++i) kit::RunLoop::main().runOnce();  // one handed to the workers
+    loader->dropRequests();
+    EXPECT_EQ(loader->queuedCount(), 0u);
+  }
+  ASSERT_TRUE(waitUntil([] { return kit::BackgroundQueue::shared().isIdle(); }));
+  EXPECT_EQ(ready, std::vector<std::string>{paths[0]});
+  EXPECT_EQ(loader->cachedCount(), 1u);
+
+  loader->request(paths[3]);
+  ASSERT_TRUE(waitUntilDone(*loader));
+  EXPECT_EQ(ready, (std::vector<std::string>{paths[0], paths[3]}));
+}
+
 }  // namespace

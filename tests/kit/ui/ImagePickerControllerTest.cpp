@@ -6,6 +6,7 @@
 #include "kit/ui/PhotoAlbum.h"
 #include "kit/ui/PhotoGridCell.h"
 #include "kit/ui/TextMeasure.h"
+#include "kit/ui/Window.h"
 #include "support/HeldWorkers.h"
 #include "support/ManyScanJpeg.h"
 #include "support/PictureFolder.h"
@@ -291,6 +292,32 @@ TEST_F(ImagePickerControllerTest, AFolderOfHundredsOfPicturesMakesThumbnailsOnly
   EXPECT_GT(shown, 0u);
   EXPECT_LT(shown, 60u);
   EXPECT_EQ(picker->thumbnails()->cachedCount(), shown);
+}
+
+// Closing the picker lets go of the thumbnails it asked for and of the picture tapped: none of
+// them is read once the workers are free.
+TEST_F(ImagePickerControllerTest, AClosedPickerReadsNothingMoreOfWhatItAskedFor) {
+  for (int i = 0; i < 300; ++i) {
+    folder.putPng(kit::format("p%03d.png", i), *kit::Image::filled(8, 8, static_cast<std::uint8_t>(i), 0, 0));
+  }
+  auto screen = openPicker();
+  auto picker = ImagePickerController::current();
+  ASSERT_TRUE(picker);
+  const std::size_t madeWhileOpen = picker->thumbnails()->cachedCount();
+  {
+    lz::test::HeldWorkers held;
+    picker->gridView()->setContentOffset(kit::Point{0, picker->gridView()->contentSize().height / 2});
+    driver.window().layoutIfNeeded();
+    for (int i = 0; i < 5; ++i) kit::RunLoop::main().runOnce();
+    EXPECT_GT(picker->thumbnails()->queuedCount(), 0u);
+    picker->pickPictureAt(299);
+    picker->cancel();
+  }
+  driver.pump();
+  EXPECT_FALSE(ImagePickerController::current());
+  EXPECT_FALSE(screen->picked);
+  EXPECT_EQ(picker->thumbnails()->queuedCount(), 0u);
+  EXPECT_EQ(picker->thumbnails()->cachedCount(), madeWhileOpen);
 }
 
 TEST(PhotoAlbumTest, SavesReportsRefusalAndMissingImageAsErrors) {

@@ -1,5 +1,6 @@
 // The picker view as the region sheet drives it: three columns whose owner takes "the row
 // asked last" as its current entry, so the order of title requests decides what is chosen.
+#include "kit/foundation/Clock.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/Target.h"
 #include "kit/ui/ViewController.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -191,6 +194,8 @@ TEST(PickerViewTest, ATapOnARowAboveOrBelowPicksIt) {
 
   ASSERT_TRUE(driver.tapAt({place.minX() + column / 2, middle + 2 * row}));
   EXPECT_EQ(screen->picker->selectedRowInComponent(0), 7);
+  EXPECT_EQ(screen->picker->shownPosition(0, kit::Clock::now()), 5) << "it slides there from where it was";
+  EXPECT_TRUE(screen->picker->isSettling(0, kit::Clock::now()));
   EXPECT_EQ(screen->chosen(), "P7 P7C0 P7C0D0") << "told like a pick: the other columns start again";
   ASSERT_TRUE(driver.tapAt({place.minX() + 2.5 * column, middle - row}));
   EXPECT_EQ(screen->picker->selectedRowInComponent(2), 0) << "nothing above the first row";
@@ -202,4 +207,76 @@ TEST(PickerViewTest, ATapOnARowAboveOrBelowPicksIt) {
   driver.tapAt({place.minX() + 1.5 * column, middle + 4});
   EXPECT_EQ(screen->picker->selectedRowInComponent(1), 1) << "the selected row stays";
   EXPECT_TRUE(screen->asked.empty()) << "and nothing is drawn again";
+}
+
+// What code selects moves a wheel as it says (sliding when animated, at once otherwise), but a
+// wheel already settling on the selected row settles on; a reload that shortens a column slides
+// its selection to the new last row.
+TEST(PickerViewTest, ASelectionFromCodeSlidesWhenAnimatedAndLetsASettleOnItsRowGoOn) {
+  struct Case {
+    const char* name;
+    std::function<void(RegionScreen&)> act;
+    double shownAfter;  // where the wheel shows right after
+    bool slides;
+    int rests;
+  };
+  // From row 2 at rest; a finger turns it 1.5 rows and lets go at 768 points a second upwards,
+  // so it settles from 3.5 on row 6.
+  auto flick = [](RegionScreen& screen) {
+    screen.picker->dragWheel(0, -48);
+    screen.picker->releaseWheel(0, -768);
+  };
+  const Case cases[] = {
+      {"animated, to another row", [](RegionScreen& s) { s.picker->selectRow(6, 0, true); }, 2, true, 6},
+      {"at once, to another row", [](RegionScreen& s) { s.picker->selectRow(6, 0, false); }, 6, false, 6},
+      {"the row a flick settles on, at once",
+       [&](RegionScreen& s) {
+         flick(s);
+         s.picker->selectRow(6, 0, false);
+       },
+       3.5, true, 6},
+      {"the row a flick settles on, after a reload",
+       [&](RegionScreen& s) {
+         flick(s);
+         s.picker->reloadAllComponents();
+         s.picker->selectRow(6, 0, true);
+       },
+       3.5, true, 6},
+      {"another row than a flick settles on, at once",
+       [&](RegionScreen& s) {
+         flick(s);
+         s.picker->selectRow(1, 0, false);
+       },
+       1, false, 1},
+      {"a reload with only two provinces",
+       [](RegionScreen& s) {
+         auto shorter = tree();
+         shorter.resize(2);
+         s.load(shorter);
+       },
+       2, true, 1},
+  };
+  test::ScreenDriver driver;
+  auto screen = std::make_shared<RegionScreen>();
+  driver.show(screen);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen->load(tree());
+    screen->picker->selectRow(2, 0);
+    c.act(*screen);
+    auto& picker = *screen->picker;
+    EXPECT_EQ(picker.selectedRowInComponent(0), c.rests) << "the selection is the row at once";
+    EXPECT_DOUBLE_EQ(picker.shownPosition(0, kit::Clock::now()), c.shownAfter);
+    EXPECT_EQ(picker.isSettling(0, kit::Clock::now()), c.slides);
+    driver.advance(kit::PickerView::kSettleSeconds / 2);
+    if (c.slides) {
+      const double midway = picker.shownPosition(0, kit::Clock::now());
+      EXPECT_GT(std::abs(midway - c.shownAfter), 0.5) << "on its way";
+      EXPECT_GT(std::abs(c.rests - c.shownAfter), std::abs(c.rests - midway));
+    }
+    driver.advance(kit::PickerView::kSettleSeconds / 2);
+    EXPECT_DOUBLE_EQ(picker.shownPosition(0, kit::Clock::now()), c.rests);
+    EXPECT_EQ(screen->chosen().substr(0, 3), "P" + std::to_string(c.rests) + " ")
+        << "the row asked last is the one shown";
+  }
 }
