@@ -3,20 +3,28 @@
 // page's size, and the peak resident memory of the process after it. Then pages whose text
 // fills the page's bound with characters the text library once laid out slowly: laid out
 // alone, and shown in a web view as the window does (the page read, laid out and its first
-// frame drawn; "frame_ms" is a frame drawn again). And reading web addresses of a megabyte.
+// frame drawn; "frame_ms" is a frame drawn again). A page of large pictures. And reading web
+// addresses of a megabyte.
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/media/Image.h"
+#include "kit/media/PngCodec.h"
+#include "kit/net/HttpClient.h"
 #include "kit/net/HtmlDocument.h"
 #include "kit/net/WebAddress.h"
 #include "kit/net/WebView.h"
 #include "kit/net/WebPageLayout.h"
 #include "kit/render/Renderer.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/ViewController.h"
 #include "support/ScreenDriver.h"
+#include "support/TestServer.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +38,12 @@ std::string repeated(const std::string& piece, std::size_t times) {
   out.reserve(piece.size() * times);
   for (std::size_t i = 0; i < times; ++i) out += piece;
   return out;
+}
+
+double threadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double peakResidentMegabytes() {
@@ -134,6 +148,86 @@ void BM_LayOutPage(benchmark::State& state, const HostilePage& page) {
   state.counters["peak_MB"] = peakResidentMegabytes();
 }
 
+// A page of ten pictures of 8192 x 8192 pixels (flat PNGs of a few hundred kilobytes each)
+// from the page's own server, shown in a web view until every picture has arrived: what the
+// kept pictures hold ("kept_MB"), and the process's peak ("peak_MB").
+void BM_ShowPagePictures(benchmark::State& state) {
+  constexpr int kSide = 8192;
+  constexpr int kPictures = 10;
+  const auto encoded = kit::PngCodec::encode(*kit::Image::filled(kSide, kSide, 10, 120, 200));
+  lz::test::TestServer server;
+  std::string html;
+  for (int i = 0; i < kPictures; ++i) {
+    const std::string name = std::to_string(i) + ".png";
+    server.reply("GET", "/pics/" + name,
+                 lz::test::TestServer::Reply{200, "image/png", std::string(encoded.begin(), encoded.end()), 0});
+    html += "<p>" + name + "</p><img src=" + name + ">";
+  }
+  server.reply("GET", "/pics/", lz::test::TestServer::Reply{200, "text/html", html, 0});
+  double keptMegabytes = 0;
+  for (auto _ : state) {
+    test::ScreenDriver driver;
+    auto screen = std::make_shared<kit::ViewController>();
+    driver.show(screen);
+    kit::HttpClient client{kit::RunLoop::main()};
+    auto webView = std::make_shared<kit::WebView>(kit::Rect(0, 0, 375, 600));
+    webView->setHttpClient(client);
+    screen->view()->addSubview(webView);
+    webView->loadRequest(server.url("/pics/"));
+    kit::RunLoop::main().runUntil([&] { return server.requestCount() > kPictures && client.isIdle(); }, 120);
+    driver.pump();
+    std::size_t kept = 0;
+    for (const auto& child : webView->pageView()->subviews()) {
+      if (auto view = std::dynamic_pointer_cast<kit::ImageView>(child); view && view->image()) {
+        kept += view->image()->rgba().size();
+      }
+    }
+    keptMegabytes = static_cast<double>(kept) / (1024.0 * 1024.0);
+  }
+  state.counters["picture_KB"] = static_cast<double>(encoded.size()) / 1024.0;
+  state.counters["kept_MB"] = keptMegabytes;
+  state.counters["peak_MB"] = peakResidentMegabytes();
+}
+
+// A page whose text fills its bound, in 50 paragraphs each followed by a small picture, shown
+// until every picture has arrived (each lays the page out again): the main loop's CPU time
+// from the page's arrival to its last picture's ("main_ms").
+void BM_ShowPageWhilePicturesArrive(benchmark::State& state) {
+  constexpr std::size_t kPictures = kit::WebView::kMostPictures;
+  const auto encoded = kit::PngCodec::encode(*kit::Image::filled(40, 30, 10, 120, 200));
+  lz::test::TestServer server;
+  std::string html;
+  const std::string paragraph = "<p>" + repeated("words ", kit::HtmlDocument::kMostBlockText / kPictures / 6) + "</p>";
+  for (std::size_t i = 0; i < kPictures; ++i) {
+    const std::string name = std::to_string(i) + ".png";
+    server.reply("GET", "/pics/" + name,
+                 lz::test::TestServer::Reply{200, "image/png", std::string(encoded.begin(), encoded.end()), 0});
+    html += paragraph + "<img src=" + name + ">";
+  }
+  server.reply("GET", "/pics/", lz::test::TestServer::Reply{200, "text/html", html, 0});
+  double mainMs = 0;
+  for (auto _ : state) {
+    test::ScreenDriver driver;
+    auto screen = std::make_shared<kit::ViewController>();
+    driver.show(screen);
+    kit::HttpClient client{kit::RunLoop::main()};
+    auto webView = std::make_shared<kit::WebView>(kit::Rect(0, 0, 375, 600));
+    webView->setHttpClient(client);
+    screen->view()->addSubview(webView);
+    webView->loadRequest(server.url("/pics/"));
+    kit::RunLoop::main().runUntil([&] { return !webView->isLoading(); }, 60);
+    const double start = threadMilliseconds();
+    kit::RunLoop::main().runUntil(
+        [&] {
+          webView->layoutIfNeeded();
+          return webView->pageLayout().pictures().size() == kPictures;
+        },
+        60);
+    mainMs = threadMilliseconds() - start;
+  }
+  state.counters["main_ms"] = mainMs;
+}
+
 // Addresses of a megabyte whose paths are all segments, or dot segments to remove.
 const HostilePage kAddresses[] = {
     {"segments_1MB", [] { return "https://p.example" + repeated("/a", 1u << 19); }},
@@ -149,6 +243,12 @@ void BM_ParseAddress(benchmark::State& state, const HostilePage& address) {
 }
 
 const bool kRegistered = [] {
+  benchmark::RegisterBenchmark("BM_ShowPagePictures/8192x8192_x10", BM_ShowPagePictures)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("BM_ShowPageWhilePicturesArrive/50_under_128KB_of_text", BM_ShowPageWhilePicturesArrive)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
   for (const auto& page : kTextsOfTheBound) {
     benchmark::RegisterBenchmark((std::string("BM_LayOutPage/") + page.name).c_str(), BM_LayOutPage, page)
         ->Unit(benchmark::kMillisecond);

@@ -272,6 +272,7 @@ class PageBlockBuilder {
   void text(std::string_view raw) {
     if (full_) return;
     for (char c : HtmlDocument::decodeEntities(std::string(raw))) {
+      if (c == '\0') continue;  // a NUL in a page's text is dropped, as a browser drops it
       // The text ends before the first character that would not fit whole.
       if (!isContinuationByte(c) &&
           textBytes_ + utf8CharacterLength(static_cast<unsigned char>(c)) > HtmlDocument::kMostBlockText) {
@@ -375,13 +376,26 @@ class PageBlockBuilder {
     HtmlBlock image;
     image.kind = HtmlBlock::Kind::Image;
     image.imageSource = source;
-    image.imageAlt = withinBound(text::trim(HtmlDocument::decodeEntities(attribute(tagText, "alt").value_or(""))));
+    image.imageAlt = withinBound(withoutNul(text::trim(HtmlDocument::decodeEntities(attribute(tagText, "alt").value_or("")))));
     image.imageWidth = pictureLength(tagText, "width");
     image.imageHeight = pictureLength(tagText, "height");
     keep(std::move(image));
     // What follows the picture goes on as the block it stood in.
     current_.kind = interrupted.kind == HtmlBlock::Kind::ListItem ? HtmlBlock::Kind::Paragraph : interrupted.kind;
     current_.level = interrupted.level;
+  }
+
+  // An attribute's NUL reads as a replacement character, as a browser reads it.
+  static std::string withoutNul(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      if (c == '\0') {
+        out += "\uFFFD";
+      } else {
+        out += c;
+      }
+    }
+    return out;
   }
 
   // A picture's text counts against the page's bound like any other: as much of `text` as

@@ -170,17 +170,23 @@ Font WebPageLayout::fontFor(const HtmlBlock& block, bool bold) {
   return bold ? Font::boldSystemFontOfSize(kBodySize) : Font::systemFontOfSize(kBodySize);
 }
 
-WebPageLayout WebPageLayout::lay(const std::vector<HtmlBlock>& blocks, double width, const PictureSize& pictureSize) {
+WebPageLayout WebPageLayout::lay(const std::vector<HtmlBlock>& blocks, double width, const PictureSize& pictureSize,
+                                 Memo* memo) {
   WebPageLayout laid;
   laid.width_ = width;
   laid.height_ = kMargin;
-  for (const auto& block : blocks) {
+  if (memo && memo->width_ != width) {
+    memo->laid_.clear();
+    memo->width_ = width;
+  }
+  for (std::size_t index = 0; index < blocks.size(); ++index) {
     if (laid.piecesLeft_ == 0) break;  // the page's bound is reached: nothing more is shown
+    const HtmlBlock& block = blocks[index];
     if (block.kind == HtmlBlock::Kind::Image && block.imageSource.empty()) {
       if (block.imageAlt.empty()) continue;
       HtmlBlock alt;
       alt.runs.push_back(HtmlRun{"[" + block.imageAlt + "]", false, {}});
-      laid.addText(alt, kMargin, altTextColor());
+      laid.addText(alt, kMargin, altTextColor(), index, memo);
       continue;
     }
     if (block.kind == HtmlBlock::Kind::Image) {
@@ -189,7 +195,7 @@ WebPageLayout WebPageLayout::lay(const std::vector<HtmlBlock>& blocks, double wi
       continue;
     }
     const double left = kMargin + (block.kind == HtmlBlock::Kind::ListItem ? listIndent(block.depth, width) : 0);
-    laid.addText(block, left, textColor());
+    laid.addText(block, left, textColor(), index, memo);
   }
   laid.height_ += kMargin;
   return laid;
@@ -277,14 +283,19 @@ HtmlBlock WebPageLayout::cutAt(const HtmlBlock& block, std::size_t units) {
   return kept;
 }
 
-void WebPageLayout::addText(const HtmlBlock& written, double left, Color color) {
+// A block's text measured where it stands on the page, its top at 0.
+WebPageLayout::LaidText WebPageLayout::measureText(const HtmlBlock& written, double left, Color color) {
+  LaidText laid;
+  laid.piecesBefore = piecesLeft_;
   const HtmlBlock whole = readable(written);
   const Font font = fontFor(whole, false);
   const auto pieces = countedPieces(whole, font, piecesLeft_ + 1);
   const bool cut = pieces.size() > piecesLeft_;
   const HtmlBlock block = cut ? cutAt(whole, pieces[piecesLeft_]) : whole;
   piecesLeft_ = cut ? 0 : piecesLeft_ - pieces.size();
-  if (block.runs.empty()) return;
+  laid.piecesAfter = piecesLeft_;
+  laid.kind = block.kind;
+  if (block.runs.empty()) return laid;
   const double room = std::max(1.0, width_ - left - kMargin);
   const ShownText shown(block.text(), static_cast<std::size_t>(room / kNarrowestAdvance));
   AttributedString text(shown.text());
@@ -310,29 +321,64 @@ void WebPageLayout::addText(const HtmlBlock& written, double left, Color color) 
       linkRanges.push_back(range);
     }
   }
-  const double top = height_ + gapBefore(block);
   const Rect measured = TextMeasure::boundingRect(text, font, Size{room, TextMeasure::kUnbounded});
-  const Rect frame(left, top, room, std::ceil(measured.height()));
+  const Rect frame(left, 0, room, std::ceil(measured.height()));
   const auto spans = TextMeasure::spans(text, font, room, linkRanges);
   for (std::size_t k = 0; k < spans.size(); ++k) {
     const SharedText linkText(std::move(linkTexts[k]));
     for (const auto& span : spans[k]) {
       Rect rect = span.rect;
       rect.origin.x += frame.x();
-      rect.origin.y += frame.y();
-      links_.push_back(LinkArea{hrefs[k], linkText, rect, frame.y() + span.baseline});
+      laid.links.push_back(LinkArea{hrefs[k], linkText, rect, span.baseline});
     }
   }
   if (block.kind == HtmlBlock::Kind::ListItem && !block.marker.empty()) {
     const Size size = TextMeasure::size(block.marker, font);
     const double markerWidth = std::ceil(size.width);
-    markers_.push_back(Text{AttributedString(block.marker), font, color,
-                            Rect(std::max(0.0, left - kMarkerGap - markerWidth), top, markerWidth,
-                                 std::ceil(TextMeasure::metrics(font).lineHeight))});
+    laid.marker = Text{AttributedString(block.marker), font, color,
+                       Rect(std::max(0.0, left - kMarkerGap - markerWidth), 0, markerWidth,
+                            std::ceil(TextMeasure::metrics(font).lineHeight))};
   }
-  texts_.push_back(Text{std::move(text), font, color, frame});
-  height_ = frame.maxY();
-  lastKind_ = block.kind;
+  laid.text = Text{std::move(text), font, color, frame};
+  return laid;
+}
+
+// A block's text as measured, placed below what the page holds so far.
+void WebPageLayout::placeText(const LaidText& laid) {
+  if (!laid.text) return;
+  HtmlBlock kind;
+  kind.kind = laid.kind;
+  const double top = height_ + gapBefore(kind);
+  auto moved = [top](Rect rect) {
+    rect.origin.y += top;
+    return rect;
+  };
+  for (const auto& link : laid.links) links_.push_back(LinkArea{link.href, link.text, moved(link.rect), top + link.baseline});
+  if (laid.marker) {
+    markers_.push_back(*laid.marker);
+    markers_.back().frame = moved(laid.marker->frame);
+  }
+  texts_.push_back(*laid.text);
+  texts_.back().frame = moved(laid.text->frame);
+  height_ = texts_.back().frame.maxY();
+  lastKind_ = laid.kind;
+}
+
+// A block's text laid out, as measured before for this page at this width when the memo
+// holds it (a block's index stands for its text, or for a picture's alt text) and the page's
+// bound stood where it stands now.
+void WebPageLayout::addText(const HtmlBlock& written, double left, Color color, std::size_t index, Memo* memo) {
+  if (memo) {
+    auto found = memo->laid_.find(index);
+    if (found != memo->laid_.end() && found->second.piecesBefore == piecesLeft_) {
+      piecesLeft_ = found->second.piecesAfter;
+      placeText(found->second);
+      return;
+    }
+  }
+  LaidText laid = measureText(written, left, color);
+  placeText(laid);
+  if (memo) memo->laid_[index] = std::move(laid);
 }
 
 void WebPageLayout::addPicture(const HtmlBlock& block, Size size) {

@@ -14,6 +14,7 @@
 #include "kit/ui/Font.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,7 +70,31 @@ class WebPageLayout {
   // own); nothing while it is unknown, and the picture then takes no room.
   using PictureSize = std::function<std::optional<Size>(const HtmlBlock& picture)>;
 
-  static WebPageLayout lay(const std::vector<HtmlBlock>& blocks, double width, const PictureSize& pictureSize);
+ private:
+  // A block's text as measured, its top at 0.
+  struct LaidText {
+    std::optional<Text> text;
+    std::optional<Text> marker;
+    std::vector<LinkArea> links;
+    HtmlBlock::Kind kind = HtmlBlock::Kind::Paragraph;
+    std::size_t piecesBefore = 0;  // the pieces the page had left before it, and after it
+    std::size_t piecesAfter = 0;
+  };
+
+ public:
+  // The texts of one page's blocks as measured for one width, kept from one layout of the
+  // page to the next (a picture arrived, and the page below it moves): what a page costs the
+  // text library is paid once however often it is laid out again.
+  class Memo {
+   private:
+    friend class WebPageLayout;
+    double width_ = -1;
+    std::map<std::size_t, LaidText> laid_;  // by the block's index
+  };
+
+  // `memo` (if any) must have been used with these blocks only.
+  static WebPageLayout lay(const std::vector<HtmlBlock>& blocks, double width, const PictureSize& pictureSize,
+                           Memo* memo = nullptr);
 
   static Font fontFor(const HtmlBlock& block, bool bold);
   static Color textColor() { return Color::blackColor(); }
@@ -94,7 +119,9 @@ class WebPageLayout {
   static std::vector<std::size_t> countedPieces(const HtmlBlock& block, const Font& font, std::size_t most);
   static HtmlBlock readable(const HtmlBlock& block);
   static HtmlBlock cutAt(const HtmlBlock& block, std::size_t units);
-  void addText(const HtmlBlock& written, double left, Color color);
+  LaidText measureText(const HtmlBlock& written, double left, Color color);
+  void placeText(const LaidText& laid);
+  void addText(const HtmlBlock& written, double left, Color color, std::size_t index, Memo* memo);
   void addPicture(const HtmlBlock& block, Size size);
   double gapBefore(const HtmlBlock& block) const;
 

@@ -5,6 +5,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/media/Image.h"
 #include "kit/media/ImageCodec.h"
+#include "kit/media/ImageScaling.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/HttpRequest.h"
 #include "kit/net/TransportRules.h"
@@ -12,12 +13,16 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace kit {
 
@@ -234,6 +239,7 @@ void WebView::fail(WebLoadError error) {
 void WebView::show(const std::string& html, const std::string& url) {
   page_ = HtmlDocument(html);
   blocks_ = page_.blocks();
+  layoutMemo_ = WebPageLayout::Memo();
   hasPage_ = true;
   pageUrl_ = url;
   baseUrl_ = url;
@@ -246,46 +252,107 @@ void WebView::show(const std::string& html, const std::string& url) {
 
 // --- Pictures ---------------------------------------------------------------------------
 
+// The most room a picture of the page may take, in points: as wide as the page's room or the
+// width it asks for, as high as it asks for (scaled down with its width) or without bound.
+Size WebView::mostShownSize(const HtmlBlock& picture, double room) {
+  const double width = picture.imageWidth > 0 ? std::min(picture.imageWidth, room) : room;
+  double height = std::numeric_limits<double>::infinity();
+  if (picture.imageHeight > 0) {
+    height = picture.imageHeight * (picture.imageWidth > room ? room / picture.imageWidth : 1.0);
+  }
+  return Size{width, height};
+}
+
 void WebView::collectPictures() {
   pictures_.clear();
+  pictureWork_.dropAll();
+  pictureBytes_ = 0;
   const unsigned long shown = ++pagesShown_;
+  const double width = bounds().width() > 0 ? bounds().width() : Screen::mainScreen().bounds().width();
+  const double room = std::max(1.0, width - 2 * WebPageLayout::kMargin);
+  // Each picture once, at the most room any of its places on the page gives it.
+  std::map<std::string, Size> mostShown;
+  for (const auto& block : blocks_) {
+    if (block.kind != HtmlBlock::Kind::Image) continue;
+    const Size most = mostShownSize(block, room);
+    auto [found, added] = mostShown.emplace(block.imageSource, most);
+    if (!added) found->second = Size{std::max(found->second.width, most.width), std::max(found->second.height, most.height)};
+  }
   std::weak_ptr<View> weak = weak_from_this();
   std::size_t fetches = 0;
   for (const auto& block : blocks_) {
     if (block.kind != HtmlBlock::Kind::Image || pictures_.contains(block.imageSource)) continue;
-    const std::string url = pageUrl_.empty() ? std::string() : resolve(block.imageSource);
-    const bool fetched = !url.empty() && onPageHost(url, pageUrl_) && fetches < kMostPictures;
+    const std::string url = pageUrl_.empty() || fetches >= kMostPictures ? std::string() : resolve(block.imageSource);
+    const bool fetched = !url.empty() && onPageHost(url, pageUrl_);
     pictures_[block.imageSource] = Picture{fetched ? url : std::string(), nullptr};
     if (!fetched) continue;
     ++fetches;
-    fetchPicture(url, [weak, shown, source = block.imageSource](ImagePtr image) {
+    fetchPicture(url, mostShown[block.imageSource], [weak, shown, source = block.imageSource](ImagePtr image) {
       auto self = std::static_pointer_cast<WebView>(weak.lock());
       if (!self || shown != self->pagesShown_ || !image) return;
-      auto found = self->pictures_.find(source);
-      if (found == self->pictures_.end()) return;
-      found->second.image = std::move(image);
-      self->pageChanged_ = true;
-      self->setNeedsLayout();
+      self->keepPicture(source, std::move(image));
     });
   }
 }
 
+// A picture arrives: it is kept while the page's pictures stay within their total, and shows
+// its alt text once they would not.
+void WebView::keepPicture(const std::string& source, ImagePtr image) {
+  auto found = pictures_.find(source);
+  if (found == pictures_.end()) return;
+  const std::size_t bytes = image->rgba().size();
+  if (pictureBytes_ + bytes > kMostPictureBytes) {
+    found->second.url.clear();
+  } else {
+    pictureBytes_ += bytes;
+    found->second.image = std::move(image);
+  }
+  pageChanged_ = true;
+  setNeedsLayout();
+}
+
 // A picture comes from the page's own scheme, host and port at every hop: a redirect
-// elsewhere ends its fetch. It is decoded off the main loop.
-void WebView::fetchPicture(const std::string& url, std::function<void(ImagePtr)> decoded) {
+// elsewhere ends its fetch. It is decoded off the main loop, and kept at most at the size it
+// shows at on this screen (`mostShown` points), scaled down by the same work; the work is
+// dropped, or asked to stop, once the page is left or the view is gone.
+void WebView::fetchPicture(const std::string& url, Size mostShown, std::function<void(ImagePtr)> decoded) {
   auto request = std::make_shared<HttpRequest>(url);
   const std::string pageUrl = pageUrl_;
   request->setRedirectCheck([pageUrl](const std::string& to) { return onPageHost(to, pageUrl); });
+  const double screenScale = Screen::mainScreen().scale();
   request->start(
       client(),
-      [decoded = std::move(decoded)](HttpRequest& done) mutable {
+      [decoded = std::move(decoded), wanted = pictureWork_.token(), mostShown, screenScale](HttpRequest& done) mutable {
+        if (wanted.stop_requested()) return;
         BackgroundQueue::shared().run(
-            [bytes = done.responseString(), decoded = std::move(decoded)](const std::stop_token& stop) mutable -> RunLoop::Task {
+            [bytes = done.responseString(), decoded = std::move(decoded), mostShown, screenScale](
+                const std::stop_token& stop) mutable -> RunLoop::Task {
               ImagePtr image = ImageCodec::decode(bytes, 1.0, stop);
+              if (!image || stop.stop_requested()) return nullptr;
+              image = keptAtShownSize(std::move(image), mostShown, screenScale);
               return [image = std::move(image), decoded = std::move(decoded)] { decoded(image); };
-            });
+            },
+            wanted);
       },
       [](HttpRequest&) {});
+}
+
+// The picture with no more pixels than it shows with within `mostShown` points on a screen of
+// `screenScale` (never enlarged); a smaller one is as big as it shows, in points.
+ImagePtr WebView::keptAtShownSize(ImagePtr image, Size mostShown, double screenScale) {
+  const Size own = image->size();
+  if (own.width <= 0 || own.height <= 0) return image;
+  const double shown = std::min({1.0, mostShown.width / own.width, mostShown.height / own.height});
+  const double width = own.width * shown * screenScale;
+  const double height = own.height * shown * screenScale;
+  if (width >= image->pixelWidth() || height >= image->pixelHeight()) return image;
+  const int pixelWidth = std::max(1, static_cast<int>(std::lround(width)));
+  const int pixelHeight = std::max(1, static_cast<int>(std::lround(height)));
+  auto kept = std::make_shared<Image>(pixelWidth, pixelHeight,
+                                      std::vector<std::uint8_t>(std::size_t{4} * pixelWidth * pixelHeight),
+                                      pixelWidth / (own.width * shown));
+  ImageScaling::drawInto(*image, *kept, Rect(0, 0, pixelWidth, pixelHeight));
+  return kept;
 }
 
 std::optional<Size> WebView::pictureSize(const HtmlBlock& picture) const {
@@ -335,8 +402,9 @@ void WebView::layoutSubviews() {
 
 void WebView::layOutPage(double width) {
   pageChanged_ = false;
-  layout_ = hasPage_ ? WebPageLayout::lay(shownBlocks(), width,
-                                          [this](const HtmlBlock& picture) { return pictureSize(picture); })
+  layout_ = hasPage_ ? WebPageLayout::lay(
+                           shownBlocks(), width, [this](const HtmlBlock& picture) { return pictureSize(picture); },
+                           &layoutMemo_)
                      : WebPageLayout();
   buildPageViews();
 }

@@ -11,9 +11,13 @@
 // the delegate is still asked about it, then told it failed.
 //
 // What a page may cost is bounded: reading it is one pass over its text, it shows its first
-// HtmlDocument::kMostBlocks blocks and kMostBlockText bytes of text, their layout holds each
-// link's address and text once (see WebPageLayout), and it fetches its first kMostPictures
-// pictures (each within the image decoder's limits; later ones show their alt text).
+// HtmlDocument::kMostBlocks blocks and kMostBlockText bytes of text (alt text included) in
+// pieces the text library lays out in one pass (see WebPageLayout), their layout holds each
+// link's address and text once, and it fetches its first kMostPictures pictures (each within
+// the image decoder's limits; later ones show their alt text), decodes them on a worker,
+// where each is scaled down to the size it shows at, and keeps kMostPictureBytes of them in
+// all (a picture beyond that shows its alt text). The decoding is dropped, or stopped, when
+// another page is shown or the view goes.
 //
 // A tap on a link follows it (followLink): the address is resolved against the page's
 // address (a page given as HTML without a web base address resolves only absolute links),
@@ -30,6 +34,7 @@
 //   webView->setDelegate(kit::weakFrom(this));
 //   webView->loadRequest("https://example.com/page?uuid=1");
 //   webView->loadHTMLString(article.content);
+#include "kit/foundation/WorkOwner.h"
 #include "kit/media/Image.h"
 #include "kit/net/HtmlDocument.h"
 #include "kit/net/WebPageLayout.h"
@@ -53,6 +58,9 @@ class WebView : public View {
  public:
   static constexpr const char* kBlankUrl = "about:blank";
   static constexpr std::size_t kMostPictures = 50;
+  // What the pictures of one page may hold in all, each kept at the size it shows at; a
+  // picture that arrives beyond it shows its alt text.
+  static constexpr std::size_t kMostPictureBytes = 64u * 1024u * 1024u;
 
   WebView();
   explicit WebView(Rect frame);
@@ -120,7 +128,10 @@ class WebView : public View {
   bool handsOut(const std::string& url) const;
   // Pictures of the page: which may be fetched, and the fetch of those.
   void collectPictures();
-  void fetchPicture(const std::string& url, std::function<void(ImagePtr)> decoded);
+  static Size mostShownSize(const HtmlBlock& picture, double room);
+  void fetchPicture(const std::string& url, Size mostShown, std::function<void(ImagePtr)> decoded);
+  static ImagePtr keptAtShownSize(ImagePtr image, Size mostShown, double screenScale);
+  void keepPicture(const std::string& source, ImagePtr image);
   std::optional<Size> pictureSize(const HtmlBlock& picture) const;
   // The page's blocks with a picture that will never show as its alt text.
   std::vector<HtmlBlock> shownBlocks() const;
@@ -141,6 +152,7 @@ class WebView : public View {
   std::vector<HtmlBlock> blocks_;
   std::map<std::string, Picture> pictures_;  // by the address written in the page
   WebPageLayout layout_;
+  WebPageLayout::Memo layoutMemo_;  // the page's texts as measured, kept while pictures arrive
   bool pageChanged_ = true;
   std::set<std::string> appSchemes_;
   Source shown_;
@@ -151,6 +163,8 @@ class WebView : public View {
   bool loading_ = false;
   unsigned long generation_ = 0;
   unsigned long pagesShown_ = 0;  // pictures arriving for a page no longer shown are dropped
+  WorkOwner pictureWork_;         // the decoding of the shown page's pictures
+  std::size_t pictureBytes_ = 0;  // what the shown page's pictures hold
   bool scalesPageToFit_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -191,6 +192,41 @@ TEST(WebPageLayoutTest, PicturesTakeTheirSizeNeverWiderThanThePageAndUnknownOnes
   EXPECT_EQ(laid.texts()[1].text.string(), "[不取的图]");
   EXPECT_EQ(laid.texts()[1].color, WebPageLayout::altTextColor());
   EXPECT_GT(laid.texts()[1].frame.minY(), laid.pictures()[1].frame.maxY());
+}
+
+// The frames of everything laid out, in order, for comparing two layouts.
+std::vector<kit::Rect> framesOf(const WebPageLayout& laid) {
+  std::vector<kit::Rect> frames;
+  for (const auto& text : laid.texts()) frames.push_back(text.frame);
+  for (const auto& marker : laid.markers()) frames.push_back(marker.frame);
+  for (const auto& picture : laid.pictures()) frames.push_back(picture.frame);
+  for (const auto& link : laid.links()) {
+    frames.push_back(link.rect);
+    frames.push_back(kit::Rect(0, link.baseline, 0, 0));
+  }
+  return frames;
+}
+
+TEST(WebPageLayoutTest, APageLaidOutAgainFromItsMemoIsLaidOutAsAnew) {
+  auto blocks = kit::HtmlDocument("<p>上</p><img src=a.png alt=图><p>下<a href=x.html>链接</a></p><ul><li>项</li></ul>"
+                                  "<img src=b.png alt=另一图>")
+                    .blocks();
+  WebPageLayout::Memo memo;
+  std::optional<kit::Size> sizeOfA;
+  const auto size = [&](const kit::HtmlBlock& picture) {
+    return picture.imageSource == "a.png" ? sizeOfA : std::optional<kit::Size>(kit::Size{40, 30});
+  };
+  const auto first = WebPageLayout::lay(blocks, kPageWidth, size, &memo);
+  sizeOfA = kit::Size{100, 50};  // the picture arrives
+  blocks.back().imageSource.clear();  // and the other shows its alt text
+  for (const double width : {kPageWidth, 200.0}) {
+    const auto again = WebPageLayout::lay(blocks, width, size, &memo);
+    const auto anew = WebPageLayout::lay(blocks, width, size);
+    EXPECT_EQ(framesOf(again), framesOf(anew)) << width;
+    ASSERT_EQ(again.texts().size(), anew.texts().size());
+    for (std::size_t i = 0; i < again.texts().size(); ++i) EXPECT_EQ(again.texts()[i].text, anew.texts()[i].text);
+  }
+  EXPECT_GT(framesOf(first).size(), 0u);
 }
 
 }  // namespace

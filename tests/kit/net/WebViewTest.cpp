@@ -2,6 +2,7 @@
 // pages fetched through the HTTP client and kept as text, the delegate asked before every
 // load (the partner page's link bridge), links followed, reloads; and nothing but http(s)
 // pages or given HTML is ever loaded.
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/PngCodec.h"
 #include "kit/net/HttpClient.h"
@@ -9,6 +10,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/RefreshHeader.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Target.h"
@@ -20,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -470,6 +474,123 @@ TEST_F(WebViewTest, APictureFollowsARedirectOnlyWithinThePagesOwnServer) {
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0].source, "moved.png");
   EXPECT_EQ(pictures[0].frame.size.width, 60);
+}
+
+// The shown pictures of the page as their image views hold them, by the width they show at.
+std::vector<kit::ImagePtr> shownImages(const kit::WebView& webView) {
+  std::vector<kit::ImagePtr> images;
+  for (const auto& child : webView.pageView()->subviews()) {
+    if (auto view = std::dynamic_pointer_cast<kit::ImageView>(child); view && view->image()) images.push_back(view->image());
+  }
+  return images;
+}
+
+TEST_F(WebViewTest, APictureIsKeptAtTheSizeItShowsAtOnThisScreen) {
+  server.reply("GET", "/pics/wide.png", TestServer::Reply{200, "image/png", pngOf(2000, 1000), 0});
+  server.reply("GET", "/pics/asked.png", TestServer::Reply{200, "image/png", pngOf(1600, 1600), 0});
+  server.reply("GET", "/pics/small.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0});
+  server.reply("GET", "/pics/", TestServer::Reply{200, "text/html",
+                                                  "<img src=wide.png><img src=asked.png width=100 height=80>"
+                                                  "<img src=small.png>",
+                                                  0});
+  screen->webView->loadRequest(server.url("/pics/"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] {
+        driver.pump();
+        return screen->webView->pageLayout().pictures().size() == 3;
+      },
+      30));
+  const double room = 375 - 2 * kit::WebPageLayout::kMargin;
+  const double scale = kit::Screen::mainScreen().scale();
+  struct Expected {
+    double width;  // points, as laid out
+    double height;
+    int pixelWidth;  // as kept
+    int pixelHeight;
+  };
+  const Expected expected[] = {
+      {room, room / 2, static_cast<int>(room * scale), static_cast<int>(room * scale / 2)},
+      {100, 80, static_cast<int>(80 * scale), static_cast<int>(80 * scale)},  // fitted into what the page asks
+      {60, 40, 60, 40},                                                       // never enlarged
+  };
+  const auto& pictures = screen->webView->pageLayout().pictures();
+  const auto images = shownImages(*screen->webView);
+  ASSERT_EQ(images.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(pictures[i].source);
+    EXPECT_NEAR(pictures[i].frame.width(), expected[i].width, 0.5);
+    EXPECT_NEAR(pictures[i].frame.height(), expected[i].height, 0.5);
+    EXPECT_NEAR(images[i]->pixelWidth(), expected[i].pixelWidth, 1);
+    EXPECT_NEAR(images[i]->pixelHeight(), expected[i].pixelHeight, 1);
+  }
+}
+
+TEST_F(WebViewTest, ThePicturesOfAPageStayWithinTheirTotalAndThoseBeyondShowTheirText) {
+  // Each shows at its own size, 200 x 8000 points, and is kept as it is: 6.4 MB.
+  const std::string tall = pngOf(200, 8000);
+  const std::size_t bytes = 200u * 8000u * 4u;
+  const std::size_t fitting = kit::WebView::kMostPictureBytes / bytes;
+  std::string html;
+  for (std::size_t i = 0; i <= fitting; ++i) {
+    server.reply("GET", "/tall/" + std::to_string(i) + ".png", TestServer::Reply{200, "image/png", tall, 0});
+    html += "<img src=" + std::to_string(i) + ".png alt=图" + std::to_string(i) + ">";
+  }
+  server.reply("GET", "/tall/", TestServer::Reply{200, "text/html", html, 0});
+  screen->webView->loadRequest(server.url("/tall/"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 60));
+  driver.pump();
+  const auto images = shownImages(*screen->webView);
+  EXPECT_EQ(images.size(), fitting);
+  std::size_t held = 0;
+  for (const auto& image : images) held += image->rgba().size();
+  EXPECT_LE(held, kit::WebView::kMostPictureBytes);
+  std::size_t altTexts = 0;
+  for (std::size_t i = 0; i <= fitting; ++i) altTexts += driver.isShown("[图" + std::to_string(i) + "]") ? 1 : 0;
+  EXPECT_EQ(altTexts, 1u) << "the picture that arrived beyond the total";
+
+  // The next page starts afresh.
+  screen->webView->reload();
+  ASSERT_TRUE(settle(2));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 60));
+  driver.pump();
+  EXPECT_EQ(shownImages(*screen->webView).size(), fitting);
+}
+
+// Whether the picture work has all gone without the main loop turning: work that ran would
+// have its task waiting on the loop.
+bool workGoneWithoutTheLoop() {
+  for (int i = 0; i < 3000 && !kit::BackgroundQueue::shared().isIdle(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return kit::BackgroundQueue::shared().isIdle();
+}
+
+TEST_F(WebViewTest, ThePicturesOfAPageLeftOrOfAViewGoneAreNotDecoded) {
+  server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0});
+  server.reply("GET", "/pics/", TestServer::Reply{200, "text/html", "<p>图</p><img src=\"a.png\">", 0});
+  for (const bool viewGone : {false, true}) {
+    SCOPED_TRACE(viewGone ? "the view gone" : "another page shown");
+    const std::size_t fetchedBefore = server.requestsTo("/pics/a.png").size();
+    {
+      lz::test::HeldWorkers held;
+      screen->webView->loadRequest(server.url("/pics/"));
+      ASSERT_TRUE(kit::RunLoop::main().runUntil(
+          [&] { return server.requestsTo("/pics/a.png").size() == fetchedBefore + 1 && client.isIdle(); }, 30));
+      for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce();  // its decode waits for a worker
+      if (viewGone) {
+        screen->webView->removeFromSuperview();
+        screen->webView.reset();
+      } else {
+        screen->webView->loadHTMLString("<p>另一页</p>");
+        for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce();
+        ASSERT_TRUE(driver.isShown("另一页"));
+      }
+    }
+    EXPECT_TRUE(workGoneWithoutTheLoop());
+    driver.pump();
+  }
 }
 
 }  // namespace
