@@ -59,7 +59,9 @@ std::vector<HtmlBlock> asShown(std::vector<HtmlBlock> blocks) {
 
 std::size_t occurrences(std::string_view text, std::string_view piece) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + piece.size())) ++count;
+  for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + piece.size())) {
+    ++count;
+  }
   return count;
 }
 

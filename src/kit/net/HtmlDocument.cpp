@@ -376,7 +376,8 @@ class PageBlockBuilder {
     HtmlBlock image;
     image.kind = HtmlBlock::Kind::Image;
     image.imageSource = source;
-    image.imageAlt = withinBound(withoutNul(text::trim(HtmlDocument::decodeEntities(attribute(tagText, "alt").value_or("")))));
+    const std::string alt = text::trim(HtmlDocument::decodeEntities(attribute(tagText, "alt").value_or("")));
+    image.imageAlt = withinBound(withoutNul(alt));
     image.imageWidth = pictureLength(tagText, "width");
     image.imageHeight = pictureLength(tagText, "height");
     keep(std::move(image));

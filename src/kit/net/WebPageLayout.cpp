@@ -90,7 +90,8 @@ class ShownText {
         text_ += kBreak;
         ++units;
       }
-      if (i > 0 && (inserted[i] || breaks[i].is_line_break || breaks[i].is_mandatory_break) && text_.size() - pieceStart >= kPieceBytes) {
+      const bool mayEndLine = inserted[i] || breaks[i].is_line_break || breaks[i].is_mandatory_break;
+      if (i > 0 && mayEndLine && text_.size() - pieceStart >= kPieceBytes) {
         pieceEnds_.push_back(units);
         pieceStart = text_.size();
       }
@@ -201,10 +202,10 @@ WebPageLayout WebPageLayout::lay(const std::vector<HtmlBlock>& blocks, double wi
   return laid;
 }
 
-double WebPageLayout::gapBefore(const HtmlBlock& block) const {
+double WebPageLayout::gapBefore(HtmlBlock::Kind kind) const {
   if (!lastKind_) return 0;
-  if (block.kind == HtmlBlock::Kind::Heading) return kHeadingGap;
-  if (block.kind == HtmlBlock::Kind::ListItem && *lastKind_ == HtmlBlock::Kind::ListItem) return kListItemGap;
+  if (kind == HtmlBlock::Kind::Heading) return kHeadingGap;
+  if (kind == HtmlBlock::Kind::ListItem && *lastKind_ == HtmlBlock::Kind::ListItem) return kListItemGap;
   return kParagraphGap;
 }
 
@@ -346,14 +347,14 @@ WebPageLayout::LaidText WebPageLayout::measureText(const HtmlBlock& written, dou
 // A block's text as measured, placed below what the page holds so far.
 void WebPageLayout::placeText(const LaidText& laid) {
   if (!laid.text) return;
-  HtmlBlock kind;
-  kind.kind = laid.kind;
-  const double top = height_ + gapBefore(kind);
+  const double top = height_ + gapBefore(laid.kind);
   auto moved = [top](Rect rect) {
     rect.origin.y += top;
     return rect;
   };
-  for (const auto& link : laid.links) links_.push_back(LinkArea{link.href, link.text, moved(link.rect), top + link.baseline});
+  for (const auto& link : laid.links) {
+    links_.push_back(LinkArea{link.href, link.text, moved(link.rect), top + link.baseline});
+  }
   if (laid.marker) {
     markers_.push_back(*laid.marker);
     markers_.back().frame = moved(laid.marker->frame);
@@ -384,7 +385,7 @@ void WebPageLayout::addText(const HtmlBlock& written, double left, Color color, 
 void WebPageLayout::addPicture(const HtmlBlock& block, Size size) {
   const Size shown = fitted(size, std::max(1.0, width_ - 2 * kMargin));
   if (shown.width <= 0) return;
-  const double top = height_ + gapBefore(block);
+  const double top = height_ + gapBefore(block.kind);
   pictures_.push_back(Picture{block.imageSource, Rect(kMargin, top, shown.width, shown.height)});
   height_ = top + shown.height;
   lastKind_ = block.kind;

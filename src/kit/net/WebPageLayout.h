@@ -123,7 +123,7 @@ class WebPageLayout {
   void placeText(const LaidText& laid);
   void addText(const HtmlBlock& written, double left, Color color, std::size_t index, Memo* memo);
   void addPicture(const HtmlBlock& block, Size size);
-  double gapBefore(const HtmlBlock& block) const;
+  double gapBefore(HtmlBlock::Kind kind) const;
 
   std::vector<Text> texts_;
   std::vector<Text> markers_;

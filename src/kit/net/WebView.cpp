@@ -276,7 +276,9 @@ void WebView::collectPictures() {
     if (block.kind != HtmlBlock::Kind::Image) continue;
     const Size most = mostShownSize(block, room);
     auto [found, added] = mostShown.emplace(block.imageSource, most);
-    if (!added) found->second = Size{std::max(found->second.width, most.width), std::max(found->second.height, most.height)};
+    if (!added) {
+      found->second = Size{std::max(found->second.width, most.width), std::max(found->second.height, most.height)};
+    }
   }
   std::weak_ptr<View> weak = weak_from_this();
   std::size_t fetches = 0;

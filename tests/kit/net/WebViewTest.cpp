@@ -476,11 +476,12 @@ TEST_F(WebViewTest, APictureFollowsARedirectOnlyWithinThePagesOwnServer) {
   EXPECT_EQ(pictures[0].frame.size.width, 60);
 }
 
-// The shown pictures of the page as their image views hold them, by the width they show at.
+// The pictures the page shows, as their image views hold them.
 std::vector<kit::ImagePtr> shownImages(const kit::WebView& webView) {
   std::vector<kit::ImagePtr> images;
   for (const auto& child : webView.pageView()->subviews()) {
-    if (auto view = std::dynamic_pointer_cast<kit::ImageView>(child); view && view->image()) images.push_back(view->image());
+    auto view = std::dynamic_pointer_cast<kit::ImageView>(child);
+    if (view && view->image()) images.push_back(view->image());
   }
   return images;
 }
