@@ -8,32 +8,36 @@
 
 namespace kit {
 
-ImagePtr ImageCodec::decode(const std::uint8_t* data, std::size_t size, double scale) {
-  ImagePtr image;
-  if (JpegCodec::looksLikeJpeg(data, size)) {
-    image = JpegCodec::decode(data, size);
-  } else if (PngCodec::looksLikePng(data, size)) {
-    image = PngCodec::decode(data, size);
-  }
+DecodeOutcome ImageCodec::read(const std::uint8_t* data, std::size_t size, const DecodeRequest& request) {
+  if (data != nullptr && JpegCodec::looksLikeJpeg(data, size)) return JpegCodec::read(data, size, request);
+  if (data != nullptr && PngCodec::looksLikePng(data, size)) return PngCodec::read(data, size, request);
+  return {};
+}
+
+ImagePtr ImageCodec::decode(const std::uint8_t* data, std::size_t size, double scale, const std::stop_token& stop) {
+  DecodeRequest request;
+  request.maxPixels = kMaxPixels;
+  request.stop = stop;
+  ImagePtr image = read(data, size, request).image;
   if (image && scale != 1.0) {
     image = std::make_shared<Image>(image->pixelWidth(), image->pixelHeight(), std::move(image->mutableRgba()), scale);
   }
   return image;
 }
 
-ImagePtr ImageCodec::decode(const std::vector<std::uint8_t>& data, double scale) {
-  return decode(data.data(), data.size(), scale);
+ImagePtr ImageCodec::decode(const std::vector<std::uint8_t>& data, double scale, const std::stop_token& stop) {
+  return decode(data.data(), data.size(), scale, stop);
 }
 
-ImagePtr ImageCodec::decode(const std::string& data, double scale) {
-  return decode(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), scale);
+ImagePtr ImageCodec::decode(const std::string& data, double scale, const std::stop_token& stop) {
+  return decode(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), scale, stop);
 }
 
-ImagePtr ImageCodec::decodeFile(const std::string& path, double scale) {
+ImagePtr ImageCodec::decodeFile(const std::string& path, double scale, const std::stop_token& stop) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return nullptr;
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return decode(bytes, scale);
+  return decode(bytes, scale, stop);
 }
 
 }  // namespace kit
