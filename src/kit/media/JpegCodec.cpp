@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -74,7 +75,7 @@ struct ScanBudget {
   const std::stop_token* stop = nullptr;
   int scansCounted = 0;
   std::uint64_t cost = 0;
-  std::uint64_t bound = 0;  // set once the frame is read
+  std::uint64_t bound = JpegCodec::kMaxScanCost;  // lowered to the picture's once its frame is read
 };
 
 // What the scan libjpeg has just begun costs (see JpegCodec::kMaxScanCost).
@@ -154,7 +155,12 @@ DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeR
     jpeg_destroy_decompress(&info);
     return DecodeRefusal::Damaged;
   }
-  pixels.resize(std::size_t{info.output_width} * info.output_height * 4);
+  try {
+    pixels.resize(std::size_t{info.output_width} * info.output_height * 4);
+  } catch (const std::bad_alloc&) {
+    jpeg_destroy_decompress(&info);
+    return DecodeRefusal::TooCostly;
+  }
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = pixels.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 4;
     jpeg_read_scanlines(&info, &row, 1);
