@@ -4,10 +4,12 @@
 // of its own so that its peak memory is its own. Prints, per case, the reading thread's CPU
 // time, the process's peak resident memory and the answer.
 //
-//   picture_cost [--files FOLDER] [--write FOLDER] [CASE...]
+//   picture_cost [--files FOLDER] [--write FOLDER] [--runs N] [FILE...]
 //
 // The files are made once into FOLDER (a temporary folder by default); --write only makes them
-// (a folder of hostile files to open in the picker by hand). Run it on a Release build.
+// (a folder of hostile files to open in the picker by hand). With --runs, each case runs N
+// times and the least CPU time is shown (a busy machine adds to some runs, never takes away),
+// with the largest peak. Run it on a Release build.
 #include "kit/media/ImageCodec.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PictureFile.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -209,10 +212,11 @@ Bytes pngRunningOn(std::size_t megabytes) {
   return CraftedPng::make(*kit::Image::filled(1, 1, 10, 20, 30), options);
 }
 
-Bytes flatPng(int width, int height, bool interlaced, bool sixteenBits = false) {
+Bytes flatPng(int width, int height, bool interlaced, bool sixteenBits = false, std::uint8_t filter = 0) {
   CraftedPng::Options options;
   options.interlaced = interlaced;
   options.sixteenBits = sixteenBits;
+  options.filter = filter;
   return CraftedPng::make(*kit::Image::filled(width, height, 0, 0, 0, 0), options);
 }
 
@@ -304,6 +308,8 @@ const std::vector<std::pair<const char*, std::function<Bytes()>>>& files() {
       {"png-8192.png", [] { return flatPng(8192, 8192, false); }},
       {"png-16-interlaced-8000.png", [] { return flatPng(8000, 8000, true, true); }},
       {"png-16-8192.png", [] { return flatPng(8192, 8192, false, true); }},
+      {"png-16-paeth-interlaced-8000.png", [] { return flatPng(8000, 8000, true, true, 4); }},
+      {"png-16-paeth-8192.png", [] { return flatPng(8192, 8192, false, true, 4); }},
       {"png-tiny-chunks.png", [] { return pngOfTinyChunks(1000, 750); }},
   };
   return all;
@@ -340,10 +346,13 @@ const std::vector<Case>& cases() {
       {"PNG 1x1 running on 4 MB (read)", "png-run-on-4mb.png", Road::Read},
       {"PNG 1x1 running on 39 MB (read)", "png-run-on-39mb.png", Road::Read},
       {"PNG 8000 (read)", "png-8000.png", Road::Read},
+      {"PNG 8000 (thumbnail)", "png-8000.png", Road::Thumbnail},
       {"PNG 8000 interlaced (read)", "png-interlaced-8000.png", Road::Read},
       {"PNG 8192 (decode)", "png-8192.png", Road::Decode},
       {"PNG 16-bit 8000 interlaced (read)", "png-16-interlaced-8000.png", Road::Read},
       {"PNG 16-bit 8192 (decode)", "png-16-8192.png", Road::Decode},
+      {"PNG 16-bit Paeth 8000 interlaced (read)", "png-16-paeth-interlaced-8000.png", Road::Read},
+      {"PNG 16-bit Paeth 8192 (decode)", "png-16-paeth-8192.png", Road::Decode},
       {"PNG noise in 1-byte IDAT chunks (read)", "png-tiny-chunks.png", Road::Read},
   };
   return all;
@@ -392,17 +401,55 @@ void runCase(const Case& c, const std::string& path, int out) {
   (void)!::write(out, line.data(), line.size());
 }
 
+struct Measured {
+  double cpu = 0;
+  double peakMegabytes = 0;
+  std::string answer;
+};
+
+// The case in a child process of its own: its CPU time and answer through a pipe, its peak
+// resident memory from the kernel's account of it.
+Measured measure(const Case& c, const std::string& path) {
+  Measured measured;
+  int pipes[2];
+  if (::pipe(pipes) != 0) return measured;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipes[0]);
+    runCase(c, path, pipes[1]);
+    ::_exit(0);
+  }
+  ::close(pipes[1]);
+  char text[256] = {};
+  std::size_t got = 0;
+  for (ssize_t n; (n = ::read(pipes[0], text + got, sizeof text - 1 - got)) > 0;) got += static_cast<std::size_t>(n);
+  ::close(pipes[0]);
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  char answer[200] = {};
+  if (std::sscanf(text, "%lf %199[^\n]", &measured.cpu, answer) < 1) {
+    std::snprintf(answer, sizeof answer, "died (status %d)", status);
+  }
+  measured.answer = answer;
+  measured.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return measured;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / "lz-picture-cost";
   std::vector<std::string> wanted;
   bool writeOnly = false;
+  int runs = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if ((argument == "--files" || argument == "--write") && i + 1 < argc) {
       folder = argv[++i];
       writeOnly = argument == "--write";
+    } else if (argument == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
     } else {
       wanted.push_back(argument);
     }
@@ -413,27 +460,17 @@ int main(int argc, char** argv) {
   for (const Case& c : cases()) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), c.file) == wanted.end()) continue;
     const std::string path = (folder / c.file).string();
-    int pipes[2];
-    if (::pipe(pipes) != 0) return 1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(pipes[0]);
-      runCase(c, path, pipes[1]);
-      ::_exit(0);
+    double leastCpu = 1e9;
+    double largestPeak = 0;
+    std::string answer;
+    for (int run = 0; run < runs; ++run) {
+      const Measured measured = measure(c, path);
+      leastCpu = std::min(leastCpu, measured.cpu);
+      largestPeak = std::max(largestPeak, measured.peakMegabytes);
+      answer = measured.answer;
     }
-    ::close(pipes[1]);
-    char text[256] = {};
-    std::size_t got = 0;
-    for (ssize_t n; (n = ::read(pipes[0], text + got, sizeof text - 1 - got)) > 0;) got += static_cast<std::size_t>(n);
-    ::close(pipes[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    double cpu = 0;
-    char answer[200] = {};
-    if (std::sscanf(text, "%lf %199[^\n]", &cpu, answer) < 1) std::snprintf(answer, sizeof answer, "died (status %d)", status);
     std::printf("%-46s %9.0f %9.2f %9.0f  %s\n", c.name, static_cast<double>(std::filesystem::file_size(path)) / 1024.0,
-                cpu, static_cast<double>(usage.ru_maxrss) / 1024.0, answer);
+                leastCpu, largestPeak, answer.c_str());
     std::fflush(stdout);
   }
   return 0;

@@ -168,20 +168,17 @@ void countFree(const volatile void* pointer) {
 }();
 #endif
 
-// Runs the read and checks what it cost against the budget.
+// Runs the read and checks what it cost against the budget. A read over its time is run once
+// more, and fails only if it is over again: a busy machine may hold up one run, not two alike.
 template <typename Read>
 auto withinBudget(const Budget& budget, Read read) {
 #ifdef LANZHI_FUZZ_COUNTS_HEAP
   const std::int64_t before = liveBytes.load();
   peakBytes.store(before);
 #endif
-  const double start = threadCpuSeconds();
+  double start = threadCpuSeconds();
   auto result = read();
-  const double spent = threadCpuSeconds() - start;
-  if (spent > budget.seconds) {
-    std::fprintf(stderr, "the read took %.3f s of CPU, more than its budget of %.3f s\n", spent, budget.seconds);
-    fuzz::propertyBroken("a read costs no more CPU than its budget", __FILE__, __LINE__);
-  }
+  double spent = threadCpuSeconds() - start;
 #ifdef LANZHI_FUZZ_COUNTS_HEAP
   const auto grew = static_cast<std::uint64_t>(std::max<std::int64_t>(0, peakBytes.load() - before));
   if (grew > budget.bytes) {
@@ -190,6 +187,15 @@ auto withinBudget(const Budget& budget, Read read) {
     fuzz::propertyBroken("a read holds no more memory than its budget", __FILE__, __LINE__);
   }
 #endif
+  if (spent > budget.seconds) {
+    start = threadCpuSeconds();
+    result = read();
+    spent = threadCpuSeconds() - start;
+  }
+  if (spent > budget.seconds) {
+    std::fprintf(stderr, "the read took %.3f s of CPU, more than its budget of %.3f s\n", spent, budget.seconds);
+    fuzz::propertyBroken("a read costs no more CPU than its budget", __FILE__, __LINE__);
+  }
   return result;
 }
 

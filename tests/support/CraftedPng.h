@@ -31,6 +31,9 @@ class CraftedPng {
     // The compressed stream cut into IDAT chunks of this many bytes; 0 for one chunk.
     std::size_t idatChunkBytes = 0;
     bool lastChecksumWrong = false;  // the last IDAT chunk's
+    // The filter type of every row; its bytes are written as they are, so only a picture of
+    // zeros stays itself under another filter than 0 (none).
+    std::uint8_t filter = 0;
   };
 
   // The picture as 8-bit RGBA.
@@ -82,7 +85,7 @@ class CraftedPng {
     const auto emit = [&](const Pass& pass) {
       if (pass.x0 >= width) return;  // a pass without columns has no rows either
       for (int y = pass.y0; y < height; y += pass.dy) {
-        rows.push_back(0);
+        rows.push_back(options.filter);
         for (int x = pass.x0; x < width; x += pass.dx) {
           const std::uint8_t* pixel = &picture.rgba()[(static_cast<std::size_t>(y) * width + x) * 4];
           for (int c = 0; c < 4; ++c) {

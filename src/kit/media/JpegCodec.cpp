@@ -155,14 +155,18 @@ DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeR
     jpeg_destroy_decompress(&info);
     return DecodeRefusal::Damaged;
   }
+  // The rows are added as they come rather than cleared all at once beforehand, which for the
+  // largest picture would hold off a stop for tens of milliseconds.
+  const std::size_t stride = std::size_t{info.output_width} * 4;
   try {
-    pixels.resize(std::size_t{info.output_width} * info.output_height * 4);
+    pixels.reserve(stride * info.output_height);
   } catch (const std::bad_alloc&) {
     jpeg_destroy_decompress(&info);
     return DecodeRefusal::TooCostly;
   }
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row = pixels.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 4;
+    pixels.resize(pixels.size() + stride);
+    JSAMPROW row = pixels.data() + pixels.size() - stride;
     jpeg_read_scanlines(&info, &row, 1);
   }
   jpeg_finish_decompress(&info);

@@ -106,9 +106,10 @@ void infoReady(png_structp png, png_infop info) {
   reading.height = height;
   reading.interlaced = interlace != PNG_INTERLACE_NONE;
   reading.rowsToCome = rowsWithPixels(reading);
+  // Rows are added as they come (see rowReady).
   bool allocated = true;
   try {
-    reading.pixels.assign(std::size_t{width} * height * 4, 0);
+    reading.pixels.reserve(std::size_t{width} * height * 4);
   } catch (const std::bad_alloc&) {
     allocated = false;
   }
@@ -119,7 +120,12 @@ void rowReady(png_structp png, png_bytep row, png_uint_32 number, int pass) {
   PngReading& reading = readingOf(png);
   if (reading.request->stop.stop_requested()) leave(png, DecodeRefusal::Stopped);
   if (row == nullptr || number >= reading.height || !carriesPixels(reading, pass, number)) return;
-  png_progressive_combine_row(png, reading.pixels.data() + std::size_t{number} * reading.width * 4, row);
+  // The picture grows to the rows that have come, each cleared as it is added rather than all
+  // at once beforehand, which for the largest picture would hold off a stop for tens of
+  // milliseconds. An interlaced picture's first pass reaches its last rows early.
+  const std::size_t stride = std::size_t{reading.width} * 4;
+  if (reading.pixels.size() < (std::size_t{number} + 1) * stride) reading.pixels.resize((std::size_t{number} + 1) * stride);
+  png_progressive_combine_row(png, reading.pixels.data() + std::size_t{number} * stride, row);
   if (--reading.rowsToCome == 0) {
     reading.complete = true;
     leave(png, DecodeRefusal::None);  // nothing after the last row is inflated
@@ -180,6 +186,9 @@ DecodeOutcome PngCodec::read(const std::uint8_t* data, std::size_t size, const D
   PngReading reading;
   reading.request = &request;
   outcome.refusal = readPng(data, size, reading);
+  if (outcome.refusal == DecodeRefusal::None && reading.pixels.size() != std::size_t{reading.width} * reading.height * 4) {
+    outcome.refusal = DecodeRefusal::Damaged;
+  }
   if (outcome.refusal == DecodeRefusal::None) {
     outcome.image = std::make_shared<Image>(static_cast<int>(reading.width), static_cast<int>(reading.height),
                                             std::move(reading.pixels));

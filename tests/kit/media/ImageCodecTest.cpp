@@ -220,10 +220,10 @@ std::vector<std::uint8_t> arithmeticJpeg(int side) {
 // finds it; libjpeg skips those bytes, reads the decoy as the body of an APP1 segment and
 // decodes the real frame after it.
 std::vector<std::uint8_t> behindADecoyHeader(const std::vector<std::uint8_t>& real) {
-  const std::vector<std::uint8_t> decoy = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x40, 0x00, 0x40, 0x01, 0x01, 0x11, 0x00};
-  std::vector<std::uint8_t> out = {0xFF, 0xD8, 0xFF, 0x00, 0x00, 0x06, 0xFF, 0xE1, 0x00, 0x0F};
-  out.insert(out.end(), decoy.begin(), decoy.end());
-  out.insert(out.end(), real.begin() + 2, real.end());
+  std::vector<std::uint8_t> out = {0xFF, 0xD8, 0xFF, 0x00, 0x00, 0x06, 0xFF, 0xE1, 0x00, 0x0F, 0xFF, 0xC0,
+                                   0x00, 0x0B, 0x08, 0x00, 0x40, 0x00, 0x40, 0x01, 0x01, 0x11, 0x00};
+  out.reserve(out.size() + real.size());
+  for (std::size_t at = 2; at < real.size(); ++at) out.push_back(real[at]);
   return out;
 }
 
@@ -256,7 +256,9 @@ TEST(JpegCodecTest, TheBoundsAreThoseOfTheFrameLibjpegReads) {
     SCOPED_TRACE(c.name);
     const auto outcome = JpegCodec::read(c.bytes.data(), c.bytes.size(), c.request);
     EXPECT_EQ(outcome.refusal, c.refusal);
-    if (outcome.image) EXPECT_EQ(outcome.image->pixelWidth(), 90);
+    if (outcome.image) {
+      EXPECT_EQ(outcome.image->pixelWidth(), 90);
+    }
   }
 }
 
