@@ -52,7 +52,7 @@ class JpegCodec {
   // block, however few bits it reads. A usual progressive file costs about 5.5 a pixel (355
   // million at 8000 x 8000 pixels, of which the bound leaves room for 1.7 times); the bound
   // grows with the picture, so that a small one costs no more than its pixels are worth, and
-  // keeps any file it lets pass within 1.4 times the decoding time of that usual file.
+  // keeps any file it lets pass within about 1.3 times the decoding time of that usual file.
   static constexpr std::uint64_t kDcFirstCost = 27;
   static constexpr std::uint64_t kDcRefinementCost = 8;
   static constexpr std::uint64_t kAcFirstCost = 6;
