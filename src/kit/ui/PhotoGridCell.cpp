@@ -44,8 +44,7 @@ std::string PhotoGridCell::problemWord(PictureFile::Problem problem) {
     case PictureFile::Problem::Stopped: return "";
     case PictureFile::Problem::Unreadable:
     case PictureFile::Problem::NotAPicture:
-    case PictureFile::Problem::Broken:
-    case PictureFile::Problem::Stopped: return "无法读取";
+    case PictureFile::Problem::Broken: return "无法读取";
   }
   return "";
 }
