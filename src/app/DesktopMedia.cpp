@@ -31,8 +31,9 @@ std::string problemText(kit::PictureFile::Problem problem) {
       return kit::format("it is larger than %d MB", kit::PictureFile::kMaxMegabytes);
     case kit::PictureFile::Problem::TooManyPixels:
       return kit::format("it is larger than %d x %d pixels", kit::PictureFile::kMaxSide, kit::PictureFile::kMaxSide);
+    case kit::PictureFile::Problem::TooCostly: return "it would take too long to decode";
     case kit::PictureFile::Problem::Broken: return "it is damaged";
-    case kit::PictureFile::Problem::Stopped: return "the program was ending";
+    case kit::PictureFile::Problem::Stopped: return "its reading was stopped";
   }
   return "";
 }

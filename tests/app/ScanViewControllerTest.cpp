@@ -395,7 +395,7 @@ TEST_F(ScanViewControllerTest, ACameraPictureThatCannotBeReadLeavesTheAppWithout
   } cases[] = {
       {notAPicture, "it is not a PNG or JPEG picture"},
       {cutShort, "it is damaged"},
-      {manyScans, "it is damaged"},
+      {manyScans, "it would take too long to decode"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -1,8 +1,11 @@
 // A picture file of any bytes, read as the photo picker and the camera picture read one.
 // Whatever the file, the answer is a picture or a reason, never both and never neither; a
 // file without a PNG or JPEG signature is no picture; a header that names more than the
-// largest side is refused before anything is decoded; and what is decoded is the size its
-// header named (so the limits judged the picture that is shown), with all its pixels.
+// largest side (as the decoding library reads it) is refused, and nothing else is refused as
+// too large; what is decoded is the size that header named, with all its pixels, and the
+// decoder of downloads agrees. No read costs more than the picture it may give is worth: its
+// CPU time and (where the sanitizer counts the heap) its peak memory stay within a budget of
+// the pixels the bounds let it decode and the bytes of the file.
 #include "fuzz/FuzzCheck.h"
 
 #include "kit/media/ImageCodec.h"
@@ -10,8 +13,23 @@
 #include "kit/media/PictureFile.h"
 #include "kit/media/PngCodec.h"
 
+#include <jpeglib.h>
+
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csetjmp>
+#include <optional>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LANZHI_FUZZ_COUNTS_HEAP 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
 
 namespace {
 
@@ -41,16 +59,144 @@ class MemoryFile {
   int fd_;
 };
 
+struct PixelSize {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+};
+
+// The size in a PNG's IHDR chunk, which libpng reads first.
+std::optional<PixelSize> pngHeaderSize(const std::uint8_t* data, std::size_t size) {
+  if (size < 24 || std::string_view(reinterpret_cast<const char*>(data + 12), 4) != "IHDR") return std::nullopt;
+  const auto word = [&](std::size_t at) {
+    return (std::uint64_t{data[at]} << 24) | (std::uint64_t{data[at + 1]} << 16) | (std::uint64_t{data[at + 2]} << 8) |
+           data[at + 3];
+  };
+  return PixelSize{word(16), word(20)};
+}
+
+struct QuietErrors {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+};
+
+// The frame libjpeg reads, as its own header read gives it.
+std::optional<PixelSize> jpegHeaderSize(const std::uint8_t* data, std::size_t size) {
+  jpeg_decompress_struct info{};
+  QuietErrors errors{};
+  info.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = [](j_common_ptr common) { std::longjmp(reinterpret_cast<QuietErrors*>(common->err)->jump, 1); };
+  errors.base.emit_message = [](j_common_ptr, int) {};
+  if (setjmp(errors.jump) != 0) {
+    jpeg_destroy_decompress(&info);
+    return std::nullopt;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  const PixelSize frame{info.image_width, info.image_height};
+  jpeg_destroy_decompress(&info);
+  return frame;
+}
+
+std::optional<PixelSize> headerSize(const std::uint8_t* data, std::size_t size) {
+  if (kit::PngCodec::looksLikePng(data, size)) return pngHeaderSize(data, size);
+  if (kit::JpegCodec::looksLikeJpeg(data, size)) return jpegHeaderSize(data, size);
+  return std::nullopt;
+}
+
 bool hasSignature(const std::uint8_t* data, std::size_t size) {
   return data != nullptr && (kit::PngCodec::looksLikePng(data, size) || kit::JpegCodec::looksLikeJpeg(data, size));
 }
 
-bool namesTooManyPixels(const std::optional<PictureFile::PixelSize>& header) {
+bool namesTooManyPixels(const std::optional<PixelSize>& header) {
   return header && (header->width > PictureFile::kMaxSide || header->height > PictureFile::kMaxSide);
 }
 
-bool namesNoPixels(const std::optional<PictureFile::PixelSize>& header) {
-  return header && (header->width <= 0 || header->height <= 0);
+// What a read may cost: a little for any file, some for each of its bytes and, where its header
+// is within the bounds, for each pixel it may decode. The picture's pixels are worth about 15 ns
+// each to decode in a Release build; the budget allows for this build and a busy machine, and
+// still catches a file that costs far more than its pixels, as a picture whose compressed
+// stream runs on past its last row, or a frame too large that is decoded before it is refused.
+struct Budget {
+  double seconds = 0;
+  std::uint64_t bytes = 0;
+};
+
+Budget budgetOf(std::uint64_t pixels, std::size_t size) {
+  return Budget{0.03 + 60e-9 * static_cast<double>(pixels) + 100e-9 * static_cast<double>(size),
+                64u * 1024u * 1024u + 16 * pixels + 4 * std::uint64_t{size}};
+}
+
+// The pixels each road may decode: the picker's files of at most kMaxSide a side, the
+// downloads' pictures of at most ImageCodec::kMaxPixels in all.
+std::uint64_t pickerPixels(const std::optional<PixelSize>& header) {
+  return header && !namesTooManyPixels(header) ? header->width * header->height : 0;
+}
+
+std::uint64_t downloadPixels(const std::optional<PixelSize>& header) {
+  if (!header) return 0;
+  const std::uint64_t pixels = header->width * header->height;
+  return pixels <= kit::ImageCodec::kMaxPixels ? pixels : 0;
+}
+
+double threadCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+#ifdef LANZHI_FUZZ_COUNTS_HEAP
+// The heap's live bytes while a read runs and the most they reached.
+std::atomic<std::int64_t> liveBytes{0};
+std::atomic<std::int64_t> peakBytes{0};
+
+void countMalloc(const volatile void*, std::size_t size) {
+  const std::int64_t now = liveBytes.fetch_add(static_cast<std::int64_t>(size)) + static_cast<std::int64_t>(size);
+  std::int64_t peak = peakBytes.load();
+  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+  }
+}
+
+void countFree(const volatile void* pointer) {
+  if (pointer == nullptr) return;
+  liveBytes.fetch_sub(static_cast<std::int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(pointer))));
+}
+
+[[maybe_unused]] const bool hooksInstalled = [] {
+  __sanitizer_install_malloc_and_free_hooks(countMalloc, countFree);
+  return true;
+}();
+#endif
+
+// Runs the read and checks what it cost against the budget. A read over its time is run once
+// more, and fails only if it is over again: a busy machine may hold up one run, not two alike.
+template <typename Read>
+auto withinBudget(const Budget& budget, Read read) {
+#ifdef LANZHI_FUZZ_COUNTS_HEAP
+  const std::int64_t before = liveBytes.load();
+  peakBytes.store(before);
+#endif
+  double start = threadCpuSeconds();
+  auto result = read();
+  double spent = threadCpuSeconds() - start;
+#ifdef LANZHI_FUZZ_COUNTS_HEAP
+  const auto grew = static_cast<std::uint64_t>(std::max<std::int64_t>(0, peakBytes.load() - before));
+  if (grew > budget.bytes) {
+    std::fprintf(stderr, "the read held %llu bytes, more than its budget of %llu\n", static_cast<unsigned long long>(grew),
+                 static_cast<unsigned long long>(budget.bytes));
+    fuzz::propertyBroken("a read holds no more memory than its budget", __FILE__, __LINE__);
+  }
+#endif
+  if (spent > budget.seconds) {
+    start = threadCpuSeconds();
+    result = read();
+    spent = threadCpuSeconds() - start;
+  }
+  if (spent > budget.seconds) {
+    std::fprintf(stderr, "the read took %.3f s of CPU, more than its budget of %.3f s\n", spent, budget.seconds);
+    fuzz::propertyBroken("a read costs no more CPU than its budget", __FILE__, __LINE__);
+  }
+  return result;
 }
 
 void checkWhole(const kit::Image& image) {
@@ -60,14 +206,16 @@ void checkWhole(const kit::Image& image) {
 }
 
 // What every answer of the file reader holds, whatever was asked of it.
-void checkAnswer(const PictureFile::Result& result, const std::uint8_t* data, std::size_t size) {
+void checkAnswer(const PictureFile::Result& result, const std::uint8_t* data, std::size_t size,
+                 const std::optional<PixelSize>& header) {
   FUZZ_CHECK((result.image != nullptr) == (result.problem == Problem::None));
-  FUZZ_CHECK(result.problem != Problem::Unreadable && result.problem != Problem::TooManyBytes);
+  FUZZ_CHECK(result.problem != Problem::Unreadable && result.problem != Problem::TooManyBytes &&
+             result.problem != Problem::Stopped);
   FUZZ_CHECK((result.problem == Problem::NotAPicture) == !hasSignature(data, size));
-  const auto header = PictureFile::headerSize(data, size);
-  // A side of no pixels makes the picture broken, whatever the other side.
+  // Refused before its size is judged, it may be as damaged or too costly (by its scan markers).
   if (namesTooManyPixels(header)) {
-    FUZZ_CHECK(result.problem == (namesNoPixels(header) ? Problem::Broken : Problem::TooManyPixels));
+    FUZZ_CHECK(result.problem == Problem::TooManyPixels || result.problem == Problem::Broken ||
+               result.problem == Problem::TooCostly);
   }
   if (result.problem == Problem::TooManyPixels) FUZZ_CHECK(namesTooManyPixels(header));
   if (result.image) checkWhole(*result.image);
@@ -77,20 +225,23 @@ void checkAnswer(const PictureFile::Result& result, const std::uint8_t* data, st
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const MemoryFile file(data, size);
+  const auto header = headerSize(data, size);
+  const Budget pickerBudget = budgetOf(pickerPixels(header), size);
 
-  const auto whole = PictureFile::read(file.path());
-  checkAnswer(whole, data, size);
+  const auto whole = withinBudget(pickerBudget, [&] { return PictureFile::read(file.path()); });
+  checkAnswer(whole, data, size, header);
+  const auto decoded = withinBudget(budgetOf(downloadPixels(header), size), [&] { return kit::ImageCodec::decode(data, size); });
   if (whole.image) {
-    const auto header = PictureFile::headerSize(data, size);
     FUZZ_CHECK(header.has_value());
-    FUZZ_CHECK(whole.image->pixelWidth() == header->width && whole.image->pixelHeight() == header->height);
-    const auto decoded = kit::ImageCodec::decode(data, size);
+    FUZZ_CHECK(whole.image->pixelWidth() == static_cast<int>(header->width) &&
+               whole.image->pixelHeight() == static_cast<int>(header->height));
     FUZZ_CHECK(decoded != nullptr);
-    FUZZ_CHECK(decoded->pixelWidth() == header->width && decoded->pixelHeight() == header->height);
+    FUZZ_CHECK(decoded->pixelWidth() == whole.image->pixelWidth() && decoded->pixelHeight() == whole.image->pixelHeight());
   }
 
-  const auto thumbnail = PictureFile::readThumbnail(file.path(), kThumbnailSide, 2.0);
-  checkAnswer(thumbnail, data, size);
+  const auto thumbnail =
+      withinBudget(pickerBudget, [&] { return PictureFile::readThumbnail(file.path(), kThumbnailSide, 2.0); });
+  checkAnswer(thumbnail, data, size, header);
   if (thumbnail.image) {
     FUZZ_CHECK(thumbnail.image->pixelWidth() == kThumbnailSide && thumbnail.image->pixelHeight() == kThumbnailSide);
     FUZZ_CHECK(thumbnail.image->scale() == 2.0);

@@ -8,14 +8,17 @@
 
 namespace kit {
 
+DecodeOutcome ImageCodec::read(const std::uint8_t* data, std::size_t size, const DecodeRequest& request) {
+  if (data != nullptr && JpegCodec::looksLikeJpeg(data, size)) return JpegCodec::read(data, size, request);
+  if (data != nullptr && PngCodec::looksLikePng(data, size)) return PngCodec::read(data, size, request);
+  return {};
+}
+
 ImagePtr ImageCodec::decode(const std::uint8_t* data, std::size_t size, double scale, const std::stop_token& stop) {
-  ImagePtr image;
-  if (stop.stop_requested()) return image;
-  if (JpegCodec::looksLikeJpeg(data, size)) {
-    image = JpegCodec::decode(data, size);
-  } else if (PngCodec::looksLikePng(data, size)) {
-    image = PngCodec::decode(data, size);
-  }
+  DecodeRequest request;
+  request.maxPixels = kMaxPixels;
+  request.stop = stop;
+  ImagePtr image = read(data, size, request).image;
   if (image && scale != 1.0) {
     image = std::make_shared<Image>(image->pixelWidth(), image->pixelHeight(), std::move(image->mutableRgba()), scale);
   }

@@ -1,5 +1,8 @@
 #pragma once
-// Decoding whatever image data arrives (downloads, picked photos, assets) by its signature.
+// Decoding whatever image data arrives (downloads, the disk cache, page pictures, picked
+// photos, assets) by its signature, within the decoders' bounds: at most kMaxPixels, judged
+// on the header the library read, and never more costly than JpegCodec's bounds allow.
+#include "kit/media/Decoding.h"
 #include "kit/media/Image.h"
 
 #include <cstdint>
@@ -11,14 +14,19 @@ namespace kit {
 
 class ImageCodec {
  public:
-  // JPEG or PNG data to an image of the given scale; nullptr for anything else.
-  // A decode asked to stop ends early with nothing.
+  // JPEG or PNG data to an image of the given scale; nullptr for anything else, or once
+  // `stop` asks for a stop.
   static ImagePtr decode(const std::vector<std::uint8_t>& data, double scale = 1.0, const std::stop_token& stop = {});
   static ImagePtr decode(const std::string& data, double scale = 1.0, const std::stop_token& stop = {});
   static ImagePtr decode(const std::uint8_t* data, std::size_t size, double scale = 1.0,
                          const std::stop_token& stop = {});
   // The file's bytes decoded; nullptr when it cannot be read or decoded.
   static ImagePtr decodeFile(const std::string& path, double scale = 1.0, const std::stop_token& stop = {});
+  // The decode as asked (at scale 1), or why there is none: JPEG or PNG by its signature,
+  // Damaged for anything else.
+  static DecodeOutcome read(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
+
+  static constexpr std::size_t kMaxPixels = 64u * 1024u * 1024u;
 };
 
 }  // namespace kit

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -14,15 +15,26 @@ namespace kit {
 namespace {
 
 // libjpeg reports fatal errors through error_exit, which by default ends the process;
-// ours jumps back to the caller instead, and prints nothing.
+// ours jumps back to the caller instead, and prints nothing. What made it jump is kept for
+// the answer: damage unless a bound or a stop says otherwise.
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
+  DecodeRefusal refusal = DecodeRefusal::Damaged;
 };
 
-void jumpBack(j_common_ptr info) {
+[[noreturn]] void refuse(j_common_ptr info, DecodeRefusal refusal) {
   auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+  manager->refusal = refusal;
   std::longjmp(manager->jump, 1);
+}
+
+// Out of memory here means past kMaxLibraryMemory: the file asks for more than any
+// picture within the bounds needs.
+void jumpBack(j_common_ptr info) {
+  const int code = info->err->msg_code;
+  const bool memory = code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE;
+  refuse(info, memory ? DecodeRefusal::TooCostly : DecodeRefusal::Damaged);
 }
 
 void stayQuiet(j_common_ptr, int) {}
@@ -46,7 +58,7 @@ bool isDamage(int code) {
 
 void refuseDamage(j_common_ptr info, int level) {
   const bool warning = level < 0;
-  if (warning && isDamage(info->err->msg_code)) jumpBack(info);
+  if (warning && isDamage(info->err->msg_code)) refuse(info, DecodeRefusal::Damaged);
 }
 
 void installErrorManager(ErrorManager& manager, jpeg_common_struct& info, void (*onMessage)(j_common_ptr, int)) {
@@ -55,68 +67,113 @@ void installErrorManager(ErrorManager& manager, jpeg_common_struct& info, void (
   manager.base.emit_message = onMessage;
 }
 
-// libjpeg calls the progress monitor while it reads the scans, right after each scan header:
-// the decode ends there once the scans or their block visits go past JpegCodec's bounds.
+// libjpeg calls the progress monitor for every row of blocks it reads and every row it
+// gives: the decode ends there once it is asked to stop, or once the scans or what they cost
+// go past JpegCodec's bounds (counted as each scan begins).
 struct ScanBudget {
   jpeg_progress_mgr base;  // first, so that libjpeg's pointer to it is one to the budget
+  const std::stop_token* stop = nullptr;
   int scansCounted = 0;
-  std::uint64_t blockVisits = 0;
+  std::uint64_t cost = 0;
+  std::uint64_t bound = JpegCodec::kMaxScanCost;  // lowered to the picture's once its frame is read
 };
 
-void countScan(j_common_ptr common) {
+// What the scan libjpeg has just begun costs (see JpegCodec::kMaxScanCost).
+std::uint64_t costOfScan(const jpeg_decompress_struct& info) {
+  const std::uint64_t blocks = std::uint64_t{info.MCUs_per_row} * info.MCU_rows_in_scan * info.blocks_in_MCU;
+  if (!info.progressive_mode) return blocks * JpegCodec::kSequentialCost;
+  const bool dc = info.Ss == 0;
+  const bool refinement = info.Ah > 0;
+  if (dc) return blocks * (refinement ? JpegCodec::kDcRefinementCost : JpegCodec::kDcFirstCost);
+  return blocks * (refinement ? JpegCodec::acRefinementCost(info.Se - info.Ss + 1) : JpegCodec::kAcFirstCost);
+}
+
+void watch(j_common_ptr common) {
+  auto* budget = reinterpret_cast<ScanBudget*>(common->progress);
+  if (budget->stop->stop_requested()) refuse(common, DecodeRefusal::Stopped);
   auto* info = reinterpret_cast<j_decompress_ptr>(common);
-  auto* budget = reinterpret_cast<ScanBudget*>(info->progress);
   if (info->input_scan_number == budget->scansCounted) return;
   budget->scansCounted = info->input_scan_number;
-  budget->blockVisits += std::uint64_t{info->MCUs_per_row} * info->MCU_rows_in_scan * info->blocks_in_MCU;
-  if (budget->scansCounted > JpegCodec::kMaxScans || budget->blockVisits > JpegCodec::kMaxBlockVisits) {
-    jumpBack(common);
+  budget->cost += costOfScan(*info);
+  if (budget->scansCounted > JpegCodec::kMaxScans || budget->cost > budget->bound) {
+    refuse(common, DecodeRefusal::TooCostly);
   }
 }
 
-// The setjmp frames below hold only libjpeg's own structures; what must survive an error
-// (pixels, the output buffer) lives in the caller's frame, which the jump never crosses.
+// Only grey and three-component (YCbCr or RGB) pictures, Huffman coded, within the request's
+// bounds, as libjpeg read them from the frame header.
+DecodeRefusal judgeFrame(const jpeg_decompress_struct& info, const DecodeRequest& request) {
+  if (info.arith_code || (info.num_components != 1 && info.num_components != 3)) return DecodeRefusal::Damaged;
+  const std::uint64_t pixels = std::uint64_t{info.image_width} * info.image_height;
+  const auto maxSide = static_cast<std::uint64_t>(std::max(0, request.maxSide));
+  if (info.image_width > maxSide || info.image_height > maxSide || pixels > request.maxPixels) {
+    return DecodeRefusal::TooManyPixels;
+  }
+  return DecodeRefusal::None;
+}
+
 // With `atLeastSide` above 0, libjpeg decodes at 1/2, 1/4 or 1/8 of the size, the smallest
 // whose shorter side keeps at least that many pixels (a thumbnail costs a fraction of a photo).
-bool readJpeg(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& pixels, int& width,
-              int& height, int atLeastSide) {
+void chooseScale(jpeg_decompress_struct& info, int atLeastSide) {
+  if (atLeastSide <= 0) return;
+  const JDIMENSION shorter = std::min(info.image_width, info.image_height);
+  unsigned denominator = 8;
+  while (denominator > 1 && shorter / denominator < static_cast<JDIMENSION>(atLeastSide)) denominator /= 2;
+  info.scale_num = 1;
+  info.scale_denom = denominator;
+}
+
+// The setjmp frame below holds only libjpeg's own structures; what must survive an error
+// (pixels, the output buffer, the refusal) lives in the caller's frame, which the jump never
+// crosses.
+DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeRequest& request,
+                       std::vector<std::uint8_t>& pixels, int& width, int& height) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
   ScanBudget budget{};
-  budget.base.progress_monitor = countScan;
+  budget.base.progress_monitor = watch;
+  budget.stop = &request.stop;
   installErrorManager(errors, *reinterpret_cast<jpeg_common_struct*>(&info), refuseDamage);
   if (setjmp(errors.jump) != 0) {
     jpeg_destroy_decompress(&info);
-    return false;
+    return errors.refusal;
   }
   jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = static_cast<long>(JpegCodec::kMaxLibraryMemory);
   info.progress = &budget.base;
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_EXT_RGBA;
-  if (atLeastSide > 0) {
-    const JDIMENSION shorter = std::min(info.image_width, info.image_height);
-    unsigned denominator = 8;
-    while (denominator > 1 && shorter / denominator < static_cast<JDIMENSION>(atLeastSide)) denominator /= 2;
-    info.scale_num = 1;
-    info.scale_denom = denominator;
-  }
-  jpeg_start_decompress(&info);
-  const std::size_t pixelCount = static_cast<std::size_t>(info.output_width) * info.output_height;
-  if (pixelCount == 0 || pixelCount > JpegCodec::kMaxPixels || info.output_components != 4) {
+  if (const DecodeRefusal refusal = judgeFrame(info, request); refusal != DecodeRefusal::None) {
     jpeg_destroy_decompress(&info);
-    return false;
+    return refusal;
   }
-  pixels.resize(pixelCount * 4);
+  budget.bound = JpegCodec::scanCostBound(info.image_width, info.image_height);
+  info.out_color_space = JCS_EXT_RGBA;
+  chooseScale(info, request.atLeastSide);
+  jpeg_start_decompress(&info);
+  if (info.output_components != 4) {
+    jpeg_destroy_decompress(&info);
+    return DecodeRefusal::Damaged;
+  }
+  // The rows are added as they come rather than cleared all at once beforehand, which for the
+  // largest picture would hold off a stop for tens of milliseconds.
+  const std::size_t stride = std::size_t{info.output_width} * 4;
+  try {
+    pixels.reserve(stride * info.output_height);
+  } catch (const std::bad_alloc&) {
+    jpeg_destroy_decompress(&info);
+    return DecodeRefusal::TooCostly;
+  }
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row = pixels.data() + static_cast<std::size_t>(info.output_scanline) * info.output_width * 4;
+    pixels.resize(pixels.size() + stride);
+    JSAMPROW row = pixels.data() + pixels.size() - stride;
     jpeg_read_scanlines(&info, &row, 1);
   }
   jpeg_finish_decompress(&info);
   width = static_cast<int>(info.output_width);
   height = static_cast<int>(info.output_height);
   jpeg_destroy_decompress(&info);
-  return true;
+  return DecodeRefusal::None;
 }
 
 bool writeJpeg(const Image& image, int quality, unsigned char** buffer, unsigned long* length) {
@@ -159,19 +216,43 @@ int JpegCodec::libjpegQuality(double quality) {
   return static_cast<int>(std::clamp(scaled, 1L, 100L));
 }
 
-ImagePtr JpegCodec::decode(const std::uint8_t* data, std::size_t size) { return decodeAtLeast(data, size, 0); }
-
-ImagePtr JpegCodec::decodeReduced(const std::uint8_t* data, std::size_t size, int atLeastSide) {
-  return decodeAtLeast(data, size, std::max(1, atLeastSide));
+int JpegCodec::scanMarkersUpTo(const std::uint8_t* data, std::size_t size, int enough) {
+  int count = 0;
+  for (std::size_t at = 0; at + 1 < size && count < enough; ++at) {
+    if (data[at] == 0xFF && data[at + 1] == 0xDA) ++count;
+  }
+  return count;
 }
 
-ImagePtr JpegCodec::decodeAtLeast(const std::uint8_t* data, std::size_t size, int atLeastSide) {
-  if (data == nullptr || !looksLikeJpeg(data, size)) return nullptr;
+ImagePtr JpegCodec::decode(const std::uint8_t* data, std::size_t size, const std::stop_token& stop) {
+  DecodeRequest request;
+  request.maxPixels = kMaxPixels;
+  request.stop = stop;
+  return read(data, size, request).image;
+}
+
+ImagePtr JpegCodec::decodeReduced(const std::uint8_t* data, std::size_t size, int atLeastSide,
+                                  const std::stop_token& stop) {
+  DecodeRequest request;
+  request.maxPixels = kMaxPixels;
+  request.atLeastSide = std::max(1, atLeastSide);
+  request.stop = stop;
+  return read(data, size, request).image;
+}
+
+DecodeOutcome JpegCodec::read(const std::uint8_t* data, std::size_t size, const DecodeRequest& request) {
+  DecodeOutcome outcome;
+  if (data == nullptr || !looksLikeJpeg(data, size)) return outcome;
+  if (scanMarkersUpTo(data, size, kMaxScans + 1) > kMaxScans) {
+    outcome.refusal = DecodeRefusal::TooCostly;
+    return outcome;
+  }
   std::vector<std::uint8_t> pixels;
   int width = 0;
   int height = 0;
-  if (!readJpeg(data, size, pixels, width, height, atLeastSide)) return nullptr;
-  return std::make_shared<Image>(width, height, std::move(pixels));
+  outcome.refusal = readJpeg(data, size, request, pixels, width, height);
+  if (outcome.refusal == DecodeRefusal::None) outcome.image = std::make_shared<Image>(width, height, std::move(pixels));
+  return outcome;
 }
 
 std::vector<std::uint8_t> JpegCodec::encode(const Image& image, double quality) {

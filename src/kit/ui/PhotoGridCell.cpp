@@ -40,10 +40,11 @@ std::string PhotoGridCell::problemWord(PictureFile::Problem problem) {
     case PictureFile::Problem::None: return "";
     case PictureFile::Problem::TooManyBytes:
     case PictureFile::Problem::TooManyPixels: return "图片过大";
+    case PictureFile::Problem::TooCostly: return "过于复杂";
+    case PictureFile::Problem::Stopped: return "";
     case PictureFile::Problem::Unreadable:
     case PictureFile::Problem::NotAPicture:
-    case PictureFile::Problem::Broken:
-    case PictureFile::Problem::Stopped: return "无法读取";
+    case PictureFile::Problem::Broken: return "无法读取";
   }
   return "";
 }

@@ -2,9 +2,13 @@
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
 #include "TestPictures.h"
+#include "support/CraftedJpeg.h"
+#include "support/CraftedPng.h"
 #include "support/ManyScanJpeg.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +23,9 @@ using kit::Image;
 using kit::ImageCodec;
 using kit::JpegCodec;
 using kit::PngCodec;
+using lz::test::CraftedJpeg;
+using lz::test::CraftedPng;
+using lz::test::ManyScanJpeg;
 
 int largestDifference(const Image& a, const Image& b) {
   int largest = 0;
@@ -92,7 +99,7 @@ std::size_t scanDataStart(const std::vector<std::uint8_t>& jpeg) {
 // libjpeg decodes such data with grey where the data is missing or wrong, and only warns.
 TEST(JpegCodecTest, AJpegCutShortOrDamagedInItsDataDecodesToNothing) {
   const auto whole = JpegCodec::encode(*lz::test::gradient(96, 64), 0.9);
-  const auto progressive = lz::test::ManyScanJpeg::make(96, 64, 10);
+  const auto progressive = ManyScanJpeg::make(96, 64, 10);
   const std::size_t data = scanDataStart(whole);
   ASSERT_LT(data + 64, whole.size());
   const auto cut = [](const std::vector<std::uint8_t>& bytes, std::size_t size) {
@@ -127,25 +134,272 @@ TEST(JpegCodecTest, AJpegCutShortOrDamagedInItsDataDecodesToNothing) {
   }
 }
 
-// A scan costs a visit to every block of its components however small it is in the file.
-TEST(JpegCodecTest, AProgressiveJpegDecodesOnlyWithinItsBoundsOfScansAndBlockVisits) {
-  constexpr std::uint64_t kBlocks = (2304 / 8) * (2304 / 8);
-  constexpr int kScansWithinVisits = static_cast<int>(JpegCodec::kMaxBlockVisits / kBlocks);
-  static_assert(kScansWithinVisits < JpegCodec::kMaxScans, "the visits bound comes first at this size");
+CraftedJpeg::Frame greyFrame(int side, std::vector<CraftedJpeg::Scan> scans) {
+  CraftedJpeg::Frame frame;
+  frame.width = frame.height = side;
+  frame.scans = std::move(scans);
+  return frame;
+}
+
+// The DC scan, then `chains` times a first scan of the band 1..63 at the coarsest precision
+// and its thirteen refinement scans.
+std::vector<CraftedJpeg::Scan> refinementChains(int chains) {
+  auto scans = CraftedJpeg::refinementRounds(1, chains);
+  return scans;
+}
+
+// What the scans of a grey file of `side` pixels cost by the decoder's measure.
+std::uint64_t costOfChains(int side, int chains) {
+  const std::uint64_t blocks = std::uint64_t((side + 7) / 8) * std::uint64_t((side + 7) / 8);
+  return blocks * (JpegCodec::kDcFirstCost + std::uint64_t(chains) * (JpegCodec::kAcFirstCost + 13 * JpegCodec::acRefinementCost(63)));
+}
+
+// A scan costs a visit to every block of its components however small it is in the file, and
+// a refinement scan a look at every coefficient of its band in every block: a file of many
+// scans is refused as too costly, one over the scan bound before any scan is decoded.
+TEST(JpegCodecTest, AProgressiveJpegDecodesOnlyWithinItsBoundsOfScansAndCost) {
+  constexpr int kSide = 2000;
+  int chainsWithin = 0;
+  while (costOfChains(kSide, chainsWithin + 1) <= JpegCodec::scanCostBound(kSide, kSide)) ++chainsWithin;
+  ASSERT_LT(1 + 14 * (chainsWithin + 1), JpegCodec::kMaxScans) << "the cost bound comes first at this size";
+  // The refinements over the bound make fewer block visits than a usual 8000 x 8000 file.
+  ASSERT_LT(std::uint64_t(kSide / 8) * (kSide / 8) * (1 + 14 * (chainsWithin + 1)), 32u * 1024u * 1024u);
+  auto scansInAComment = ManyScanJpeg::make(64, 64, 2);
+  std::vector<std::uint8_t> comment = {0xFF, 0xFE, 0x07, 0xD2};  // COM, 2002 bytes long
+  for (int i = 0; i < 1000; ++i) comment.insert(comment.end(), {0xFF, 0xDA});
+  scansInAComment.insert(scansInAComment.begin() + 2, comment.begin(), comment.end());
   const struct {
-    int side;
-    int scans;
-    bool decodes;
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    kit::DecodeRefusal refusal;
   } cases[] = {
-      {64, JpegCodec::kMaxScans, true},
-      {64, JpegCodec::kMaxScans + 1, false},
-      {2304, kScansWithinVisits + 1, false},
+      {"as many scans as allowed", ManyScanJpeg::make(64, 64, JpegCodec::kMaxScans), kit::DecodeRefusal::None},
+      {"one scan more", ManyScanJpeg::make(64, 64, JpegCodec::kMaxScans + 1), kit::DecodeRefusal::TooCostly},
+      {"scan markers in a comment count", scansInAComment, kit::DecodeRefusal::TooCostly},
+      {"refinement scans within the cost", CraftedJpeg::make(greyFrame(kSide, refinementChains(chainsWithin))),
+       kit::DecodeRefusal::None},
+      {"refinement scans past it", CraftedJpeg::make(greyFrame(kSide, refinementChains(chainsWithin + 1))),
+       kit::DecodeRefusal::TooCostly},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.side << " pixels, " << c.scans << " scans");
-    const auto bytes = lz::test::ManyScanJpeg::make(c.side, c.side, c.scans);
-    auto image = JpegCodec::decodeReduced(bytes.data(), bytes.size(), 8);
-    EXPECT_EQ(image != nullptr, c.decodes);
+    SCOPED_TRACE(c.name);
+    kit::DecodeRequest request;
+    request.atLeastSide = 8;
+    EXPECT_EQ(JpegCodec::read(c.bytes.data(), c.bytes.size(), request).refusal, c.refusal);
+  }
+}
+
+// libjpeg's own encoder with arithmetic coding, a kind of JPEG the decoder refuses.
+std::vector<std::uint8_t> arithmeticJpeg(int side) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long length = 0;
+  jpeg_mem_dest(&info, &buffer, &length);
+  info.image_width = info.image_height = static_cast<JDIMENSION>(side);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  info.arith_code = TRUE;
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(side) * 3, 90);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<std::uint8_t> out(buffer, buffer + length);
+  std::free(buffer);
+  jpeg_destroy_compress(&info);
+  return out;
+}
+
+// A frame header of 64 x 64 pixels where a reader that takes "FF 00" for a marker with a length
+// finds it; libjpeg skips those bytes, reads the decoy as the body of an APP1 segment and
+// decodes the real frame after it.
+std::vector<std::uint8_t> behindADecoyHeader(const std::vector<std::uint8_t>& real) {
+  std::vector<std::uint8_t> out = {0xFF, 0xD8, 0xFF, 0x00, 0x00, 0x06, 0xFF, 0xE1, 0x00, 0x0F, 0xFF, 0xC0,
+                                   0x00, 0x0B, 0x08, 0x00, 0x40, 0x00, 0x40, 0x01, 0x01, 0x11, 0x00};
+  out.reserve(out.size() + real.size());
+  for (std::size_t at = 2; at < real.size(); ++at) out.push_back(real[at]);
+  return out;
+}
+
+// The size that counts is the one libjpeg read, checked before anything is decoded: the
+// frame's width, height and components, whatever a reader of our own would have found.
+TEST(JpegCodecTest, TheBoundsAreThoseOfTheFrameLibjpegReads) {
+  const auto flat = [](int width, int height) {
+    CraftedJpeg::Frame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.scans = {{{0}, 0, 0, 0, 0}};
+    return CraftedJpeg::make(frame);
+  };
+  kit::DecodeRequest picker;
+  picker.maxSide = 8000;
+  kit::DecodeRequest anyShape;
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const kit::DecodeRequest& request;
+    kit::DecodeRefusal refusal;
+  } cases[] = {
+      {"a wide frame behind a decoy", behindADecoyHeader(flat(8001, 8)), picker, kit::DecodeRefusal::TooManyPixels},
+      {"a huge frame behind a decoy", behindADecoyHeader(flat(32760, 32760)), anyShape, kit::DecodeRefusal::TooManyPixels},
+      {"a frame of more pixels than any", flat(65500, 1025), anyShape, kit::DecodeRefusal::TooManyPixels},
+      {"a small frame behind a decoy", behindADecoyHeader(flat(90, 30)), picker, kit::DecodeRefusal::None},
+      {"arithmetic coding", arithmeticJpeg(16), anyShape, kit::DecodeRefusal::Damaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto outcome = JpegCodec::read(c.bytes.data(), c.bytes.size(), c.request);
+    EXPECT_EQ(outcome.refusal, c.refusal);
+    if (outcome.image) {
+      EXPECT_EQ(outcome.image->pixelWidth(), 90);
+    }
+  }
+}
+
+// A picture whose compressed stream goes on after its last row, then breaks, in a chunk whose
+// checksum is wrong: reading ends with the last row, so what follows is neither inflated nor
+// judged.
+TEST(PngCodecTest, ReadingEndsWithThePicturesLastRow) {
+  const struct {
+    int width;
+    int height;
+    bool interlaced;
+  } cases[] = {{1, 1, false}, {1, 1, true}, {3, 2, false}, {3, 2, true}, {9, 17, true}, {5, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.interlaced ? " interlaced" : ""));
+    const auto picture = lz::test::gradient(c.width, c.height);
+    CraftedPng::Options options;
+    options.interlaced = c.interlaced;
+    options.runOnBytes = 64 * 1024;  // some 64 MB of zeros
+    options.after = CraftedPng::After::Damage;
+    options.lastChecksumWrong = true;
+    const auto bytes = CraftedPng::make(*picture, options);
+    const auto decoded = PngCodec::decode(bytes.data(), bytes.size());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->rgba(), picture->rgba());
+
+    auto cutInItsRows = CraftedPng::make(*picture, CraftedPng::Options{c.interlaced});
+    cutInItsRows.resize(8 + 25 + 8 + 3);  // signature, IHDR, IDAT's head, three bytes of its stream
+    EXPECT_FALSE(PngCodec::decode(cutInItsRows.data(), cutInItsRows.size()));
+  }
+}
+
+// PNGs of every colour type and depth written by libpng's own writer, in any way a file may
+// be laid out.
+struct PngKind {
+  const char* name;
+  int colourType;
+  int depth;
+  bool interlaced;
+  enum Extra { None, Transparency, LinearGamma, Srgb } extra;
+};
+
+std::vector<std::uint8_t> writePng(const PngKind& kind, png_uint_32 width, png_uint_32 height) {
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t length) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        bytes->insert(bytes->end(), data, data + length);
+      },
+      nullptr);
+  png_set_IHDR(png, info, width, height, kind.depth, kind.colourType,
+               kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  const int entries = kind.colourType == PNG_COLOR_TYPE_PALETTE ? 1 << kind.depth : 0;
+  std::vector<png_color> palette;
+  std::vector<png_byte> alphas;
+  for (int i = 0; i < entries; ++i) {
+    palette.push_back({static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 91)});
+    alphas.push_back(static_cast<png_byte>(i * 53));
+  }
+  if (entries > 0) png_set_PLTE(png, info, palette.data(), entries);
+  if (kind.extra == PngKind::Transparency) {
+    png_color_16 colour{};
+    colour.gray = colour.red = colour.green = colour.blue = 1;
+    png_set_tRNS(png, info, alphas.data(), entries > 0 ? entries / 2 + 1 : 0, &colour);
+  }
+  if (kind.extra == PngKind::LinearGamma) png_set_gAMA_fixed(png, info, PNG_FP_1);
+  if (kind.extra == PngKind::Srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  png_write_info(png, info);
+  png_set_packing(png);
+  const int channels = png_get_channels(png, info);
+  const int bytesPerSample = kind.depth == 16 ? 2 : 1;
+  const std::size_t rowBytes = std::size_t{width} * channels * bytesPerSample;
+  std::vector<std::vector<png_byte>> rows(height, std::vector<png_byte>(rowBytes));
+  std::uint32_t state = 5;
+  const int largest = kind.depth >= 8 ? 255 : (1 << kind.depth) - 1;
+  for (auto& row : rows) {
+    for (auto& value : row) {
+      state = state * 1664525u + 1013904223u;
+      value = static_cast<png_byte>((state >> 24) % (largest + 1));
+    }
+  }
+  std::vector<png_bytep> pointers;
+  for (auto& row : rows) pointers.push_back(row.data());
+  png_write_image(png, pointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// The RGBA libpng's simplified reader gives.
+std::vector<std::uint8_t> simplyRead(const std::vector<std::uint8_t>& bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  return pixels;
+}
+
+// The pixels are those libpng's simplified reader gives for the same picture written without
+// interlacing (for a 16-bit interlaced file that reader gives others).
+TEST(PngCodecTest, EveryKindOfPngDecodesToTheRgbaOfLibpngsSimplifiedReader) {
+  std::vector<PngKind> kinds;
+  const struct {
+    int colourType;
+    std::vector<int> depths;
+  } types[] = {
+      {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}},  {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}}, {PNG_COLOR_TYPE_RGB, {8, 16}},
+      {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}},      {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}},
+  };
+  for (const auto& type : types) {
+    for (int depth : type.depths) {
+      for (bool interlaced : {false, true}) {
+        kinds.push_back({"", type.colourType, depth, interlaced, PngKind::None});
+        const bool canBeTransparent = (type.colourType & PNG_COLOR_MASK_ALPHA) == 0;
+        if (canBeTransparent) kinds.push_back({"tRNS", type.colourType, depth, interlaced, PngKind::Transparency});
+      }
+    }
+  }
+  kinds.push_back({"gAMA 1.0", PNG_COLOR_TYPE_RGB, 8, false, PngKind::LinearGamma});
+  kinds.push_back({"gAMA 1.0", PNG_COLOR_TYPE_GRAY_ALPHA, 16, true, PngKind::LinearGamma});
+  kinds.push_back({"sRGB", PNG_COLOR_TYPE_RGB, 16, false, PngKind::Srgb});
+  for (const PngKind& kind : kinds) {
+    for (const auto& [width, height] : {std::pair{13u, 7u}, std::pair{1u, 1u}, std::pair{3u, 9u}}) {
+      SCOPED_TRACE(testing::Message() << "colour type " << kind.colourType << ", " << kind.depth << " bits"
+                                      << (kind.interlaced ? ", interlaced " : " ") << kind.name << ", " << width
+                                      << " x " << height);
+      const auto bytes = writePng(kind, width, height);
+      PngKind plain = kind;
+      plain.interlaced = false;
+      const auto expected = simplyRead(writePng(plain, width, height));
+      ASSERT_FALSE(expected.empty());
+      const auto decoded = PngCodec::decode(bytes.data(), bytes.size());
+      ASSERT_TRUE(decoded);
+      EXPECT_EQ(decoded->pixelWidth(), static_cast<int>(width));
+      EXPECT_EQ(decoded->rgba(), expected);
+    }
   }
 }
 

@@ -1,27 +1,38 @@
 // Picture files read as data within bounds, thumbnails, and the resampling behind both.
 #include "kit/media/ImageScaling.h"
 #include "kit/media/PictureFile.h"
+#include "kit/media/ImageCodec.h"
+#include "support/CraftedJpeg.h"
+#include "support/CraftedPng.h"
+#include "support/ManyScanJpeg.h"
 #include "support/PictureFolder.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <functional>
+#include <future>
+#include <stop_token>
+#include <thread>
 
 namespace {
 
 using kit::PictureFile;
 using Problem = PictureFile::Problem;
 
-// A PNG whose header names other dimensions than its data: the bound is read from the header.
+// A PNG whose header (checksum and all) names other dimensions than its data: the bound is
+// read from the header.
 std::vector<std::uint8_t> pngClaiming(int width, int height) {
   auto bytes = kit::PngCodec::encode(*lz::test::gradient(4, 4));
-  for (int i = 0; i < 4; ++i) {
-    bytes[16 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(width) >> (24 - 8 * i));
-    bytes[20 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(height) >> (24 - 8 * i));
-  }
+  const auto put = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+  };
+  put(16, static_cast<std::uint32_t>(width));
+  put(20, static_cast<std::uint32_t>(height));
+  put(29, static_cast<std::uint32_t>(crc32(0, bytes.data() + 12, 17)));  // over "IHDR" and its data
   return bytes;
 }
 
@@ -114,6 +125,74 @@ TEST(PictureFileTest, ThumbnailsAreSquaresOfThePicturesMiddle) {
   EXPECT_EQ(PictureFile::readThumbnail(folder.putSparse("big.png", PictureFile::kMaxBytes + 1), 40).problem,
             Problem::TooManyBytes);
   EXPECT_EQ(PictureFile::readThumbnail(folder.putBytes("cut.jpg", jpegCutInHalf()), 40).problem, Problem::Broken);
+}
+
+// The bounds hold on the size the libraries read, whatever a header walk of our own would have
+// found: a decoy frame header that such a walk takes for the picture's hides nothing. What
+// would cost too much to decode is said as such.
+TEST(PictureFileTest, FilesAreJudgedOnWhatTheLibrariesReadBeforeAnythingIsDecoded) {
+  lz::test::PictureFolder folder;
+  const auto frame = [](int side, int scans) {
+    lz::test::CraftedJpeg::Frame jpeg;
+    jpeg.width = jpeg.height = side;
+    jpeg.scans = {{{0}, 0, 0, 0, 0}};
+    for (int i = 1; i < scans; ++i) jpeg.scans.push_back({{0}, 1, 1, 0, 0});
+    return lz::test::CraftedJpeg::make(jpeg);
+  };
+  // The decoy: "FF 00" and a length over an APP1 marker whose segment holds a 64 x 64 frame.
+  const auto behindADecoy = [](std::vector<std::uint8_t> real) {
+    const std::vector<std::uint8_t> decoy = {0xFF, 0xD8, 0xFF, 0x00, 0x00, 0x06, 0xFF, 0xE1, 0x00, 0x0F, 0xFF, 0xC0,
+                                             0x00, 0x0B, 0x08, 0x00, 0x40, 0x00, 0x40, 0x01, 0x01, 0x11, 0x00};
+    real.erase(real.begin(), real.begin() + 2);
+    real.insert(real.begin(), decoy.begin(), decoy.end());
+    return real;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    Problem problem;
+  } cases[] = {
+      {"a 9000 x 9000 frame behind a decoy", behindADecoy(frame(9000, 1)), Problem::TooManyPixels},
+      {"a 64 x 64 frame behind a decoy", behindADecoy(frame(64, 1)), Problem::None},
+      {"too many scans", lz::test::ManyScanJpeg::make(64, 64, kit::JpegCodec::kMaxScans + 1), Problem::TooCostly},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder.putBytes("decoy.jpg", c.bytes);
+    EXPECT_EQ(PictureFile::read(file).problem, c.problem);
+    EXPECT_EQ(PictureFile::readThumbnail(file, 40).problem, c.problem);
+  }
+}
+
+// A stop asked for before a read, or from another thread while a large picture is decoded,
+// ends the read with no picture.
+TEST(PictureFileTest, AStoppedReadGivesNoPicture) {
+  lz::test::PictureFolder folder;
+  lz::test::CraftedJpeg::Frame progressive;
+  progressive.width = progressive.height = 4000;
+  progressive.components = 3;
+  progressive.scans = lz::test::CraftedJpeg::usualProgression();
+  lz::test::CraftedPng::Options interlaced;
+  interlaced.interlaced = true;
+  const std::string files[] = {
+      folder.putBytes("large.jpg", lz::test::CraftedJpeg::make(progressive)),
+      folder.putBytes("large.png", lz::test::CraftedPng::make(*kit::Image::filled(2000, 2000, 9, 9, 9), interlaced)),
+  };
+  std::stop_source stopped;
+  stopped.request_stop();
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(PictureFile::read(file, stopped.get_token()).problem, Problem::Stopped);
+    EXPECT_EQ(PictureFile::readThumbnail(file, 40, 1.0, stopped.get_token()).problem, Problem::Stopped);
+    EXPECT_FALSE(kit::ImageCodec::decodeFile(file, 1.0, stopped.get_token()));
+
+    std::stop_source source;
+    auto read = std::async(std::launch::async, [&] { return PictureFile::read(file, source.get_token()); });
+    source.request_stop();
+    const auto result = read.get();
+    EXPECT_EQ(result.problem, Problem::Stopped);
+    EXPECT_FALSE(result.image);
+  }
 }
 
 TEST(PictureFileTest, PictureNamesArePngAndJpegInAnyCase) {

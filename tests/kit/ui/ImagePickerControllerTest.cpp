@@ -13,6 +13,7 @@
 #include "support/ScreenDriver.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 
@@ -161,6 +162,8 @@ TEST_F(ImagePickerControllerTest, APictureThatCannotBeOpenedIsSaidInThePickerWhi
   folder.putBytes("wide.png", [] {
     auto bytes = kit::PngCodec::encode(*kit::Image::filled(2, 2, 0, 0, 0));
     bytes[17] = 0x01;  // width 65538
+    const auto checksum = static_cast<std::uint32_t>(crc32(0, bytes.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<std::uint8_t>(checksum >> (24 - 8 * i));
     return bytes;
   }());
   auto screen = openPicker();
@@ -173,7 +176,7 @@ TEST_F(ImagePickerControllerTest, APictureThatCannotBeOpenedIsSaidInThePickerWhi
       {"wide.png", "“wide.png”太大，无法打开：图片不能超过 8000 x 8000 像素", "图片过大"},
       {"broken.jpg", "无法读取“broken.jpg”：它不是完好的 PNG 或 JPEG 图片", "无法读取"},
       {"cut.jpg", "无法读取“cut.jpg”：它不是完好的 PNG 或 JPEG 图片", "无法读取"},
-      {"scans.jpg", "无法读取“scans.jpg”：它不是完好的 PNG 或 JPEG 图片", "无法读取"},
+      {"scans.jpg", "“scans.jpg”太复杂，无法打开：读取它要花的时间太长", "过于复杂"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
