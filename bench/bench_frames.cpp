@@ -2,7 +2,8 @@
 // a push and a pop between two busy lists (a stack's bar, a table of rows with a picture,
 // two texts and a chevron, the tab bar), a back swipe held and moved by the pointer, a list
 // and a picker wheel coasting after a flick, the keyboard coming and going with the lift of
-// the list it serves; then ten seconds at rest on the list, on the app's welcome screen and
+// the list it serves, a list pulled to refresh and let go (and when the first frame after the
+// release showed it moving); then ten seconds at rest on the list, on the app's welcome screen and
 // on its profile tab (these two on the sample server): the frames drawn (there should be
 // none), the host's wake-ups and the app's share of a core.
 //
@@ -18,6 +19,8 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/host/DesktopHost.h"
+#include "kit/host/FramePacer.h"
+#include "kit/render/AnimationSnapshot.h"
 #include "kit/render/Renderer.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/Application.h"
@@ -26,6 +29,8 @@
 #include "kit/ui/PickerView.h"
 #include "kit/ui/PickerViewDataSource.h"
 #include "kit/ui/PickerViewDelegate.h"
+#include "kit/ui/RefreshHeader.h"
+#include "kit/ui/ScrollMotion.h"
 #include "kit/ui/ScreenTransition.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TextField.h"
@@ -52,6 +57,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -144,6 +151,17 @@ struct Tally {
   double appCpu = 0;
   std::size_t frames = 0;
   std::size_t turns = 0;
+};
+
+// A list pulled to refresh and let go, over the rounds: what the frames cost (their rate over
+// the time from the release to the last frame that moved the list), how long after the release
+// the first frame showed the list moved by half a point (a pixel at scale 2), and the largest
+// step a frame made.
+struct Pull {
+  Tally tally;
+  double firstMoveMin = 1e9;  // milliseconds
+  double firstMoveMax = 0;
+  double largestStep = 0;  // points
 };
 
 class FramesBench {
@@ -291,6 +309,74 @@ class FramesBench {
     return tally;
   }
 
+  // The root list pulled down by the pointer (a move every 8 ms, 400 points a second) until it
+  // shows `pastTop` points past its top, beyond its refresh strip, held still there a tenth of a
+  // second and let go; the reply ends the refresh at once or a second later. Then 1.4 s of
+  // frames.
+  Pull pullToRefresh(double pastTop, bool quickReply) {
+    auto& table = std::static_pointer_cast<bench::RowsScreen>(stack_->viewControllers().front())->table();
+    auto header = kit::RefreshHeader::attach(std::static_pointer_cast<kit::ScrollView>(table.shared_from_this()));
+    std::weak_ptr<kit::RefreshHeader> weak = header;
+    header->setRefreshingAction([weak, quickReply] {
+      auto refreshing = weak.lock();
+      if (refreshing && quickReply) refreshing->endRefreshing();
+      if (refreshing && !quickReply) {
+        kit::RunLoop::main().schedule(1.0, [weak] {
+          if (auto late = weak.lock()) late->endRefreshing();
+        });
+      }
+    });
+    auto drawnOffset = [&table](double now) { return kit::AnimationSnapshot::take(now).present(table).boundsOrigin.y; };
+    Pull pull;
+    pull.tally = repeated([&] {
+      table.setContentOffset(table.minimumContentOffset());
+      settle();
+      const kit::Point top = table.convertPointToView({table.bounds().midX(), table.bounds().minY() + 100}, nullptr);
+      const double finger = kit::ScrollMotion::fingerDistanceFor(pastTop, table.bounds().height());
+      pushPointer(SDL_MOUSEBUTTONDOWN, top);
+      {
+        const Mouse mouse([top, finger](double gone) { return kit::Point{top.x, top.y + std::min(400 * gone, finger)}; });
+        measure(finger / 400 + 0.1, nullptr);
+      }
+      std::vector<std::pair<double, double>> frames;  // when each was drawn, the list's offset in it
+      host_->setFrameObserver([&](double now) { frames.emplace_back(now, drawnOffset(now)); });
+      const double released = kit::Clock::now();
+      const double from = drawnOffset(released);
+      pushPointer(SDL_MOUSEBUTTONUP, {top.x, top.y + finger});
+      Tally tally = measure(1.4, nullptr);
+      host_->setFrameObserver(nullptr);
+      double last = from;
+      bool moved = false;
+      bool rested = false;
+      std::size_t moving = 0;  // the frames from the release until the list first rests
+      double movedUntil = released;
+      for (const auto& [when, offset] : frames) {
+        if (!moved && std::abs(offset - from) >= 0.5) {
+          moved = true;
+          pull.firstMoveMin = std::min(pull.firstMoveMin, 1000 * (when - released));
+          pull.firstMoveMax = std::max(pull.firstMoveMax, 1000 * (when - released));
+        }
+        // Frames stop coming while it rests at the strip for the late reply.
+        rested = rested || (moving > 0 && when - movedUntil > 3 * kit::FramePacer::kInterval);
+        if (!rested) {
+          ++moving;
+          movedUntil = when;
+        }
+        pull.largestStep = std::max(pull.largestStep, std::abs(offset - last));
+        last = offset;
+      }
+      // The rate over that motion, and the CPU of the average frame drawn in the measure.
+      if (!frames.empty()) tally.cpu *= static_cast<double>(moving) / static_cast<double>(frames.size());
+      tally.frames = moving;
+      tally.seconds = movedUntil - released;
+      return tally;
+    }, nullptr);
+    header->removeFromSuperview();
+    table.setContentOffset(table.minimumContentOffset());
+    settle();
+    return pull;
+  }
+
   Tally atRest() {
     settle();
     return measure(kRestSeconds, nullptr);
@@ -386,6 +472,12 @@ void report(const char* name, const Tally& tally) {
               cpuPerFrame, tally.frames, tally.seconds, tally.seconds > 0 ? 100 * tally.cpu / tally.seconds : 0);
 }
 
+void reportPull(const char* name, const Pull& pull) {
+  report(name, pull.tally);
+  std::printf("%-18s first moved frame %.1f-%.1f ms after the release, largest step %.1f points\n", "", pull.firstMoveMin,
+              pull.firstMoveMax, pull.largestStep);
+}
+
 // At rest: frames drawn, the host's wake-ups a second (the measure's first turn, which does not
 // wait, and its last, which ends at its end rather than for a cause, are not counted), the app
 // thread's share of a core and the whole process's (with the sample server's threads).
@@ -420,6 +512,10 @@ int main() {
   report("list coast", bench.listCoast());
   report("picker coast", bench.pickerCoast());
   report("keyboard", bench.keyboard());
+  // Just past the strip (the list has 6 points to go to it) and far past it.
+  reportPull("pull 60, late", bench.pullToRefresh(60, false));
+  reportPull("pull 60, quick", bench.pullToRefresh(60, true));
+  reportPull("pull 160, quick", bench.pullToRefresh(160, true));
   reportRest("at rest, list", bench.atRest(), bench.lookMicroseconds());
   const Tally welcome = bench.welcomeAtRest();
   reportRest("at rest, welcome", welcome, bench.lookMicroseconds());

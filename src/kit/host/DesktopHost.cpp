@@ -4,6 +4,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/SharedLibrary.h"
 #include "kit/render/StatusBarPainter.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
 
 #include <algorithm>
@@ -94,6 +95,8 @@ bool DesktopHost::turn(double maxWaitSeconds) {
     RunLoop::main().runOnce(0);
     now = Clock::now();
   }
+  // Lists moving by themselves show where they are at this frame's time, not at their last tick.
+  ScrollView::stepMotions();
   const bool draw = gate_.shouldDraw(renderer_, *window_, now);
   if (draw) present(now);
   pacer_.looked(now, draw);
@@ -151,6 +154,7 @@ void DesktopHost::present(double now) {
   ++frames_;
   functions_->present(nativeWindow_, canvas_->pixels(), canvas_->pixelWidth(), canvas_->pixelHeight(),
                       canvas_->stride());
+  if (frameObserver_) frameObserver_(now);
 }
 
 }  // namespace kit

@@ -53,6 +53,9 @@ class DesktopHost {
   void run(const std::function<bool()>& stop);
 
   std::size_t framesDrawn() const { return frames_; }
+  // Called after each frame is drawn, with the clock time it was drawn for (a benchmark reads
+  // what the frame showed).
+  void setFrameObserver(std::function<void(double now)> observer) { frameObserver_ = std::move(observer); }
   InputTranslator& input() { return input_; }
 
  private:
@@ -79,6 +82,7 @@ class DesktopHost {
   bool closed_ = false;
   bool lookAtOnce_ = false;
   std::size_t frames_ = 0;
+  std::function<void(double)> frameObserver_;
 };
 
 }  // namespace kit

@@ -102,7 +102,7 @@ std::shared_ptr<ScrollView> InputTranslator::stopMotionAt(Point windowPoint) con
   std::shared_ptr<ScrollView> stopped;
   for (auto at = window->hitTest(windowPoint); at; at = at->superview()) {
     auto scroll = std::dynamic_pointer_cast<ScrollView>(at);
-    if (scroll && scroll->stopMotion() && !stopped) stopped = scroll;
+    if (scroll && scroll->holdWhereShown() && !stopped) stopped = scroll;
   }
   return stopped;
 }

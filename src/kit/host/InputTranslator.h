@@ -3,8 +3,8 @@
 // - a click (press and release without moving far) is a tap through hit testing;
 // - a drag moves the innermost scroll view under it that scrolls that way (past its edges,
 //   so pulling a list refreshes or loads more) and lets it go on release with the pointer's
-//   speed, so a flick coasts; a press on a list that moves by itself stops it (and taps
-//   nothing);
+//   speed, so a flick coasts; a press on a list that moves by itself (coasting, springing
+//   back, slid by a refresh strip) stops it where it shows (and taps nothing);
 // - a drag to the right that starts at the left edge of a navigation stack deeper than one
 //   screen is the swipe back: the top screen follows the pointer over the one below, and on
 //   release past the middle of the stack, or flicked (its speed over the last tenth of a
@@ -76,7 +76,8 @@ class InputTranslator {
   // How far across the stack the pointer has moved since it went down, 0..1.
   double swipeFraction(NavigationController& navigation, Point point) const;
   std::shared_ptr<ScrollView> scrollViewAt(Point windowPoint, bool horizontal) const;
-  // Stops the moving scroll views under the point; answers the innermost one stopped.
+  // Stops the moving scroll views under the point where they show; answers the innermost one
+  // stopped.
   std::shared_ptr<ScrollView> stopMotionAt(Point windowPoint) const;
   // The speed a dragged list is let go with: the pointer's along the drag, none when it
   // had come to a stop.

@@ -108,7 +108,9 @@ void RefreshComponent::takeRoom(ScrollView& scrollView) {
   inset.top += room_.top;
   inset.bottom += room_.bottom;
   scrollView.setContentInset(inset);
-  if (!scrollView.isDragging()) slideContent(scrollView, [&] { reveal(scrollView); });
+  // A finger holds the list, or lets it go and its release motion brings the strip in.
+  if (scrollView.isDragging() || scrollView.isLettingGo()) return;
+  slideContent(scrollView, [&] { reveal(scrollView); });
 }
 
 void RefreshComponent::giveRoomBack(ScrollView& scrollView) {
@@ -118,7 +120,7 @@ void RefreshComponent::giveRoomBack(ScrollView& scrollView) {
   room_ = EdgeInsets{};
   scrollView.setContentInset(inset);
   // A finger holds the content, or its motion brings it back inside by itself.
-  if (scrollView.isDragging() || scrollView.isDecelerating()) return;
+  if (scrollView.isDragging() || scrollView.isLettingGo() || scrollView.isDecelerating()) return;
   const Point min = scrollView.minimumContentOffset();
   const Point max = scrollView.maximumContentOffset();
   const Point now = scrollView.contentOffset();

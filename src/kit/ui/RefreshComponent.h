@@ -34,9 +34,12 @@ enum class RefreshStyle { StateText, ArrowAndStateText };
 class RefreshComponent : public View {
  public:
   static constexpr double kHeight = 54;
-  // How long the list takes to move a strip into view as a refresh begins, and out again as
-  // it ends (the offset is set at once; the move is recorded for drawing). A refresh ended
-  // while its strip is still coming into view slides it out once it is in.
+  // A list let go past its strip springs into the strip's place by its own release motion (the
+  // room is taken at once, the list sets off towards it at once), and a refresh ended before
+  // it arrives carries that motion on to the top. Otherwise the list moves a strip into view
+  // as a refresh begins, and out again as it ends, over kSlideSeconds (the offset is set at
+  // once; the move is recorded for drawing); a refresh ended while its strip is still sliding
+  // into view slides it out once it is in.
   static constexpr double kSlideSeconds = 0.25;
 
   ~RefreshComponent() override;

@@ -28,6 +28,14 @@ double ScrollMotion::fingerDistanceFor(double shown, double dimension) {
   return part * dimension / (kRubberBandFactor * (1 - part));
 }
 
+double ScrollMotion::rubberBandSlope(double shown, double dimension) {
+  if (shown <= 0) return 1;
+  if (dimension <= 0) return 1;  // no band: the content follows the finger
+  // d/dx of (1 - 1 / (x k / d + 1)) d is k / (x k / d + 1)^2, and x k / d + 1 = 1 / (1 - s / d).
+  const double left = std::max(0.0, 1 - shown / dimension);
+  return kRubberBandFactor * left * left;
+}
+
 double ScrollMotion::coastDistance(double velocity) { return -velocity / kCoastDecay; }
 
 bool ScrollMotion::coasts(double velocity) { return std::abs(coastDistance(velocity)) > kRestDistance; }
@@ -51,6 +59,24 @@ ScrollMotion ScrollMotion::spring(Edge edge, double edgeOffset, double offset, d
   motion.from_ = offset - edgeOffset;
   motion.velocity_ = velocity;
   return motion;
+}
+
+ScrollMotion ScrollMotion::letGo(double offset, double low, double high, double velocity, double start) {
+  high = std::max(low, high);
+  if (offset >= low && offset <= high) return coast(offset, velocity, start);
+  const bool pastLow = offset < low;
+  const double edgeOffset = pastLow ? low : high;
+  return spring(pastLow ? Edge::Low : Edge::High, edgeOffset, offset, settingOff(offset, edgeOffset, velocity, kLetGoLaunch),
+                start);
+}
+
+double ScrollMotion::settingOff(double offset, double edgeOffset, double velocity, double share) {
+  const double distance = std::abs(edgeOffset - offset);
+  if (distance == 0) return velocity;  // at the edge already
+  // Faster than the rate times the distance, the spring would carry the content past the edge.
+  const double fastest = kSpringBackRate * distance;
+  const double launch = std::max(share * fastest, std::min(fastest, kLetGoLeastSpeed));
+  return edgeOffset > offset ? std::max(velocity, launch) : std::min(velocity, -launch);
 }
 
 double ScrollMotion::coastOffset(double elapsed) const {
@@ -88,7 +114,8 @@ double ScrollMotion::springSpeed(double elapsed) const {
 void ScrollMotion::moveSpringEdge(double edgeOffset, double now) {
   const double elapsed = std::clamp(now - start_, 0.0, kSpringSeconds);
   const double offset = edgeOffset_ + springDisplacement(elapsed);
-  *this = spring(edge_, edgeOffset, offset, springSpeed(elapsed), start_ + elapsed);
+  const double speed = settingOff(offset, edgeOffset, springSpeed(elapsed), kEdgeMovedLaunch);
+  *this = spring(edge_, edgeOffset, offset, speed, start_ + elapsed);
 }
 
 double ScrollMotion::coastOffsetAt(double now, double low, double high, bool bounces) {

@@ -5,7 +5,8 @@
 //   (v(t) = v0 * 0.998^(1000 t)), so the content comes to rest v0 / (1000 * -ln 0.998), about
 //   half the release speed's points, past where it was let go;
 // - a spring: content left past an edge (or coasting into one) returns to that edge on a
-//   critically damped spring that ends after kSpringSeconds.
+//   critically damped spring that ends after kSpringSeconds. Let go past an edge, it sets off
+//   back at once (see letGo) instead of gathering speed from a standstill.
 // Both are closed forms of the time since they began; the scroll view asks for the offset
 // at each tick of its clock. A coast that reaches an edge turns into a spring from that edge
 // with the speed it had there (or stops at the edge when the view does not bounce).
@@ -13,7 +14,9 @@
 // The edges may move while a motion runs (rows reloaded, a refresh strip giving its room
 // back): the motion goes on from where it last showed the content. A coast that finds what it
 // showed past an edge springs back to that edge from there, with its speed then, bouncing or
-// not; a spring whose edge moved springs on from where it was, with the speed it had.
+// not; a spring whose edge moved springs on from where it was, with the speed it had or, when
+// that is less, at kEdgeMovedLaunch times its rate times the distance to the edge's new place
+// (but at least a point a frame), so content the edge left behind sets off after it at once.
 // With the edges staying as they are, a motion rests by endTime() at the latest, at the place
 // restingOffset() names.
 //
@@ -36,6 +39,9 @@ class ScrollMotion {
   // The finger distance past an edge that shows content `shown` points past it (the inverse
   // of rubberBand; content at or past the band's reach, d, gets the farthest finger distance).
   static double fingerDistanceFor(double shown, double dimension);
+  // The share of the finger's speed that content `shown` points past an edge follows with
+  // (the rubber band's slope there).
+  static double rubberBandSlope(double shown, double dimension);
   // How far a coast released at `velocity` (points a second) goes before it rests.
   static double coastDistance(double velocity);
   // Whether content let go at `velocity` coasts at all (has more than kRestDistance to go).
@@ -50,6 +56,20 @@ class ScrollMotion {
   static ScrollMotion coast(double offset, double velocity, double start);
   // A spring from `offset` back to `edge`, which is at `edgeOffset` now, moving at `velocity`.
   static ScrollMotion spring(Edge edge, double edgeOffset, double offset, double velocity, double start);
+  // Content a finger lets go at `offset` moving at `velocity`, the edges being `low` and
+  // `high`: within them a coast; past one a spring back to it that sets off towards the edge
+  // at once, at kLetGoLaunch times the spring's rate times the distance past it but at least
+  // kLetGoLeastSpeed (or as fast as it can go without passing the edge, when that is less), or
+  // faster when it was moving back faster; content still moving outwards turns back at once.
+  // So the first frame after the release already moves about an eighth of the way back (a
+  // quarter, a point or so, for content a few points past), and the content does not pass the
+  // edge unless let go moving back at over the spring's rate times the distance.
+  static ScrollMotion letGo(double offset, double low, double high, double velocity, double start);
+  static constexpr double kLetGoLaunch = 0.4;
+  static constexpr double kLetGoLeastSpeed = 60;  // points a second: a point a frame
+  // A spring whose edge moves is already under way: half a let-go's launch keeps its speed
+  // at the most about what a spring from a standstill reaches.
+  static constexpr double kEdgeMovedLaunch = kLetGoLaunch / 2;
 
   bool isMoving() const { return phase_ != Phase::Rest; }
   bool isCoasting() const { return phase_ == Phase::Coast; }
@@ -79,6 +99,10 @@ class ScrollMotion {
   double springSpeed(double elapsed) const;
   // The spring's edge is now at `edgeOffset`: it goes on from where it is at `now`.
   void moveSpringEdge(double edgeOffset, double now);
+  // The speed a spring from `offset` back to an edge at `edgeOffset` sets off with, content
+  // moving at `velocity`: at least `share` of the spring's rate times the distance towards the
+  // edge, and a point a frame (see letGo).
+  static double settingOff(double offset, double edgeOffset, double velocity, double share);
   double springOffsetAt(double now, double low, double high);
 
   Phase phase_ = Phase::Rest;

@@ -7,8 +7,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
+#include <vector>
 
 namespace kit {
+
+namespace {
+
+// The scroll views whose motion has started, some perhaps ended or gone since.
+std::vector<std::weak_ptr<ScrollView>>& movingScrollViews() {
+  static std::vector<std::weak_ptr<ScrollView>> views;
+  return views;
+}
+
+}  // namespace
 
 ScrollView::ScrollView() { setClipsToBounds(true); }
 
@@ -44,6 +56,9 @@ void ScrollView::setContentOffset(Point offset, bool) { setContentOffset(offset)
 void ScrollView::setContentInset(EdgeInsets inset) {
   contentInset_ = inset;
   setNeedsLayout();
+  // A motion under way takes up its new edges now rather than at its next tick (a strip's
+  // room given back turns a list springing to the strip for the top at once).
+  if (isDecelerating()) stepMotion();
 }
 
 ScrollView::ObserverToken ScrollView::addScrollObserver(Observer observer) {
@@ -154,19 +169,27 @@ bool ScrollView::scrollsAlong(bool horizontal) const {
 void ScrollView::endDragging(Point velocity) {
   if (!dragging_) return;
   dragging_ = false;
-  // The content moves against the finger.
-  const Point contentVelocity{scrollsAlong(true) ? -velocity.x : 0, scrollsAlong(false) ? -velocity.y : 0};
   const Point min = minimumContentOffset();
   const Point max = maximumContentOffset();
   const Point now = contentOffset();
   const bool outside = now.x < min.x || now.x > max.x || now.y < min.y || now.y > max.y;
+  // The content moves against the finger, past an edge at the rubber band's share of its speed.
+  auto along = [this](bool horizontal, double speed, double offset, double low, double high) {
+    if (!scrollsAlong(horizontal)) return 0.0;
+    const double past = std::max({0.0, low - offset, offset - high});
+    return -speed * (bounces_ ? ScrollMotion::rubberBandSlope(past, horizontal ? bounds().width() : bounds().height()) : 1);
+  };
+  const Point contentVelocity{along(true, velocity.x, now.x, min.x, max.x), along(false, velocity.y, now.y, min.y, max.y)};
   const bool coasts = ScrollMotion::coasts(contentVelocity.x) || ScrollMotion::coasts(contentVelocity.y);
   if (auto d = delegate()) d->scrollViewDidEndDraggingWillDecelerate(*this, outside || coasts);
-  // Observers may change the inset here (a refresh strip takes its room).
+  // Observers may change the inset here (a refresh strip takes its room); the motion below
+  // carries the content into it.
+  lettingGo_ = true;
   notify(ScrollEvent::DidEndDragging);
+  lettingGo_ = false;
   if (dragging_) return;  // an observer began a new drag
-  // An observer that slid the content into place (a strip coming into view) moves it; the
-  // release's speed goes with the finger.
+  // An observer that slid the content into place moves it; the release's speed goes with
+  // the finger.
   startMotion(offsetSlideEndTime() ? Point{} : contentVelocity);
 }
 
@@ -188,13 +211,8 @@ void ScrollView::startMotion(Point velocity) {
   const Point min = minimumContentOffset();
   const Point max = maximumContentOffset();
   const Point now = contentOffset();
-  auto motionAlong = [start](double offset, double low, double high, double speed) {
-    if (offset < low) return ScrollMotion::spring(ScrollMotion::Edge::Low, low, offset, speed, start);
-    if (offset > high) return ScrollMotion::spring(ScrollMotion::Edge::High, high, offset, speed, start);
-    return ScrollMotion::coast(offset, speed, start);
-  };
-  motionX_ = motionAlong(now.x, min.x, max.x, velocity.x);
-  motionY_ = motionAlong(now.y, min.y, max.y, velocity.y);
+  motionX_ = ScrollMotion::letGo(now.x, min.x, max.x, velocity.x, start);
+  motionY_ = ScrollMotion::letGo(now.y, min.y, max.y, velocity.y, start);
   if (!isDecelerating()) {
     if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
     return;
@@ -206,6 +224,22 @@ void ScrollView::startMotion(Point velocity) {
     if (!strong) return timer.invalidate();
     strong->stepMotion();
   });
+  auto& moving = movingScrollViews();
+  const bool listed = std::any_of(moving.begin(), moving.end(), [this](const auto& v) { return v.lock().get() == this; });
+  if (auto self = std::static_pointer_cast<ScrollView>(weak.lock()); self && !listed) moving.push_back(self);
+}
+
+void ScrollView::stepMotions() {
+  auto& moving = movingScrollViews();
+  std::erase_if(moving, [](const auto& v) {
+    auto view = v.lock();
+    return !view || !view->isDecelerating();
+  });
+  // Stepping one may start or end another's motion (its observers run): step a copy.
+  const auto stepping = moving;
+  for (const auto& weak : stepping) {
+    if (auto view = weak.lock(); view && view->isDecelerating()) view->stepMotion();
+  }
 }
 
 void ScrollView::stepMotion() {
@@ -223,6 +257,34 @@ void ScrollView::endMotion() {
   if (motionTimer_) motionTimer_->invalidate();
   motionTimer_.reset();
   if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
+}
+
+bool ScrollView::holdWhereShown() {
+  const bool moved = stopMotion();
+  const std::optional<Point> shown = slidingOffsetShown();
+  if (!shown) return moved;
+  Animator::shared().cancel(*this);
+  moveContentTo(*shown);
+  return true;
+}
+
+std::optional<Point> ScrollView::slidingOffsetShown() const {
+  // As the window draws an animated move of the bounds: the latest move that has begun, or
+  // the first one's start while none has.
+  const double now = Clock::now();
+  std::optional<Point> shown;
+  for (const auto& move : Animator::shared().transitions(this)) {
+    const auto* from = std::get_if<Rect>(&move.from);
+    const auto* to = std::get_if<Rect>(&move.to);
+    if (move.property != "bounds" || !from || !to) continue;
+    if (now < move.beginTime()) {
+      if (!shown) shown = from->origin;
+      continue;
+    }
+    const double f = move.progress(now);
+    shown = Point{from->origin.x + (to->origin.x - from->origin.x) * f, from->origin.y + (to->origin.y - from->origin.y) * f};
+  }
+  return shown;
 }
 
 bool ScrollView::stopMotion() {

@@ -5,8 +5,10 @@
 // tells the delegate and the scroll observers (pull-to-refresh headers watch the offset this
 // way). Let go with speed, the content coasts and slows down as on the phone, bouncing at an
 // edge it reaches; let go past an edge, it springs back inside the content (as the inset is
-// then: a refresh strip may have taken room). The motion moves the offset tick by tick on
-// the kit clock, telling the observers each time; a touch stops it where it is.
+// then: a refresh strip may have taken room), setting off at once. The motion moves the
+// offset tick by tick on the kit clock, telling the observers each time, and whenever the
+// window is about to draw (stepMotions), so a frame shows it as of the frame's own time; a
+// touch stops it where it is.
 #include "kit/ui/ScrollMotion.h"
 #include "kit/ui/View.h"
 
@@ -91,10 +93,23 @@ class ScrollView : public View {
   // flick upwards is negative y and moves the content on towards its end).
   void endDragging(Point velocity = {});
   bool isDragging() const { return dragging_; }
+  // While the observers hear that the finger lets go (DidEndDragging): the content's motion
+  // starts right after them, from where it is into the edges as they leave them (a strip that
+  // takes room then is brought into view by it).
+  bool isLettingGo() const { return lettingGo_; }
   // Moving by itself after a release: coasting or springing back to an edge.
   bool isDecelerating() const { return motionX_.isMoving() || motionY_.isMoving(); }
-  // A finger touches the moving content: it stops where it is. Answers whether it was moving.
+  // Stops the content's own motion where it is. Answers whether it was moving.
   bool stopMotion();
+  // A finger touches the content: whatever moves it, its own motion or an animated slide of
+  // its offset (a refresh strip sliding in or out), stops where it shows. Answers whether
+  // anything moved it. (A drag begun without this touch, as tests pull lists, ends a slide
+  // where the slide was going.)
+  bool holdWhereShown();
+  // Brings every scroll view moving by itself to where its motion is at the clock's time: the
+  // window calls it before it looks for a frame. (The motion's own tick comes a whole tick
+  // after the release, and a frame drawn before it would show a list let go still standing.)
+  static void stepMotions();
   // Content a touch left past an edge springs back inside (the finger lifted without dragging).
   void settle();
   // Skips to where the motion would come to rest (tests and pictures that wait for it).
@@ -121,6 +136,8 @@ class ScrollView : public View {
   double unbandedOffset(double shown, double low, double high, double dimension) const;
   // Where the finger would have put the content that shows now (past an end: unbanded).
   Point unbandedContentOffset() const;
+  // Where an animated slide of the offset shows the content now; nothing when none plays.
+  std::optional<Point> slidingOffsetShown() const;
   void startMotion(Point velocity);
   void stepMotion();
   void endMotion();
@@ -138,6 +155,7 @@ class ScrollView : public View {
   bool scrollEnabled_ = true;
   bool pagingEnabled_ = false;
   bool dragging_ = false;
+  bool lettingGo_ = false;
   // The drag: the unbanded offset it started from, the finger's travel since, and the offset
   // it last set (an offset set meanwhile by code starts the drag anew from there).
   Point dragAnchor_;

@@ -10,11 +10,14 @@
 #include "kit/host/module/SdlEventTranslator.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/HttpRequest.h"
+#include "kit/render/AnimationSnapshot.h"
 #include "kit/render/RedrawGate.h"
 #include "kit/render/StatusBarPainter.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ProgressOverlay.h"
+#include "kit/ui/RefreshHeader.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -264,6 +267,39 @@ TEST_F(DesktopHostTest, FramesAreDrawnOnlyWhenWhatShowsChangesOrMovesOnTheFrameB
   push(windowEvent(SDL_WINDOWEVENT_CLOSE));
   EXPECT_FALSE(host_->turn(0));
   EXPECT_FALSE(host_->turn(0));
+}
+
+// A list pulled past its refresh strip and let go between two frames: the next frame, due
+// before the list's motion first ticks, already shows it on its way to the strip.
+TEST_F(DesktopHostTest, TheFrameAfterAReleaseShowsAListLetGoPastItsStripOnItsWay) {
+  auto list = std::make_shared<ScrollView>(Rect(0, 300, 375, 300));
+  list->setContentSize(Size{375, 2000});
+  screen_->view()->addSubview(list);
+  RefreshHeader::attach(list);
+  ASSERT_TRUE(host_->turn(0));
+  // Pressed, then dragged down 10 points a frame, a frame drawn after each move.
+  int y = 700;
+  push(mouseButton(SDL_MOUSEBUTTONDOWN, 200, y));
+  for (int frame = 0; frame < 25; ++frame) {
+    driver_.advance(FramePacer::kInterval);
+    y += 20;
+    push(motion(200, y, SDL_BUTTON_LMASK));
+    ASSERT_TRUE(host_->turn(0));
+  }
+  const double released = list->contentOffset().y;
+  ASSERT_LT(released, -RefreshComponent::kHeight - 20) << "pulled well past the strip";
+  const std::size_t frames = host_->framesDrawn();
+
+  constexpr double kLetGoAfter = 0.006;
+  driver_.advance(kLetGoAfter);
+  push(mouseButton(SDL_MOUSEBUTTONUP, 200, y));
+  ASSERT_TRUE(host_->turn(0));
+  driver_.advance(FramePacer::kInterval - kLetGoAfter);
+  ASSERT_TRUE(host_->turn(0));
+  ASSERT_EQ(host_->framesDrawn(), frames + 1);
+  const double drawn = AnimationSnapshot::take(Clock::now()).present(*list).boundsOrigin.y;
+  const double way = -RefreshComponent::kHeight - released;
+  EXPECT_GE(drawn - released, way / 20) << "on its way to the strip";
 }
 
 // --- Sleeping at rest ---------------------------------------------------------------------------

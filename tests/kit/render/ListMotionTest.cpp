@@ -1,5 +1,6 @@
 // A list that moves by itself in the window: a flick through the input path coasts, the host
-// keeps drawing frames while it moves and none once it rests, and a press stops it.
+// keeps drawing frames while it moves and none once it rests, and a press stops it; a list
+// pulled to refresh moves on from the release to rest without waiting or jumping.
 #include "kit/foundation/Clock.h"
 #include "kit/host/InputTranslator.h"
 #include "kit/render/AnimationSnapshot.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -137,17 +139,18 @@ class PullToRefreshFramesTest : public ::testing::Test {
 
   double drawnOffset() const { return AnimationSnapshot::take(Clock::now()).present(*list_).boundsOrigin.y; }
 
-  // Pulls the list kPull points past its top and lets go with the finger moving at
+  // Pulls the list `pull` points past its top and lets go with the finger moving at
   // `fingerSpeed` (downwards positive).
-  void pullAndLetGo(double fingerSpeed) {
+  void pullAndLetGo(double fingerSpeed, double pull = kPull) {
     ASSERT_TRUE(list_->beginDragging());
-    const double past = kPull + list_->minimumContentOffset().y;  // past the strip while it shows
+    const double past = pull + list_->minimumContentOffset().y;  // past the strip while it shows
     list_->dragBy(Point{0, ScrollMotion::fingerDistanceFor(past, list_->bounds().height())});
-    ASSERT_NEAR(list_->contentOffset().y, -kPull, 1e-6);
+    ASSERT_NEAR(list_->contentOffset().y, -pull, 1e-6);
     list_->endDragging(Point{0, fingerSpeed});
   }
 
-  // The offsets drawn from now on for 1.5 seconds, the refresh ending after `replyFrame` frames.
+  // The offsets drawn from now on for 1.5 seconds, the refresh ending after `replyFrame` frames
+  // (never for a negative count).
   std::vector<double> framesEndingTheRefreshAfter(int replyFrame) {
     std::vector<double> drawn{drawnOffset()};
     for (int frame = 0; frame < 90; ++frame) {
@@ -168,27 +171,47 @@ class PullToRefreshFramesTest : public ::testing::Test {
   std::shared_ptr<ViewController> screen_ = std::make_shared<ViewController>();
   std::shared_ptr<ScrollView> list_ = std::make_shared<ScrollView>(Rect(0, 100, 375, 500));
   std::shared_ptr<RefreshHeader> header_;
+  InputTranslator input_{std::static_pointer_cast<Window>(driver_.window().shared_from_this())};
 };
 
-TEST_F(PullToRefreshFramesTest, TheListMovesOnSmoothlyFromTheReleaseToRestWhenTheReplyComes) {
+// From the release on, the list heads for the strip at once: the first frame after it has
+// already covered a tenth of the way, it never turns back, and no frame jumps, whenever the
+// reply that ends the refresh comes (at once, while the list is on its way, once it rests); a
+// reply that comes while it is on its way turns it for the top at once.
+TEST_F(PullToRefreshFramesTest, TheListSetsOffAtOnceAndMovesOnSmoothlyToRestWhenTheReplyComes) {
   struct Case {
     const char* what;
-    double fingerSpeed;
-    int replyFrame;  // frames drawn after the release before the reply ends the refresh
+    double pull;         // points past the top when let go
+    double fingerSpeed;  // downwards positive
+    int replyFrame;      // frames drawn after the release before the reply ends the refresh
   };
-  // The strip comes into view over 15 frames.
+  // The list comes to rest at the strip within 27 frames.
+  constexpr int kArrival = 27;
   const Case cases[] = {
-      {"before the first frame", 0, 0},    {"as the strip starts to show", 0, 2},
-      {"halfway in", 0, 7},                {"as the strip is nearly in", 0, 14},
-      {"once the strip is in", 0, 30},     {"let go still pulling, a quick reply", 600, 4},
-      {"let go moving back up, a quick reply", -1500, 4},
+      {"a reply at once", kPull, 0, 0},
+      {"a reply as it sets off", kPull, 0, 2},
+      {"a reply halfway", kPull, 0, 7},
+      {"a reply most of the way", kPull, 0, 14},
+      {"a reply as it nearly arrives", kPull, 0, 24},
+      {"a late reply", kPull, 0, 40},
+      {"pulled just past the strip, a reply at once", 60, 0, 0},
+      {"pulled just past the strip, a late reply", 60, 0, 40},
+      {"let go still pulling, a quick reply", kPull, 600, 4},
+      {"let go moving back up, a quick reply", kPull, -1500, 4},
+      {"let go moving back up, a late reply", kPull, -1500, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    pullAndLetGo(c.fingerSpeed);
+    pullAndLetGo(c.fingerSpeed, c.pull);
     ASSERT_EQ(header_->state(), RefreshState::Refreshing);
     const auto drawn = framesEndingTheRefreshAfter(c.replyFrame);
-    EXPECT_NEAR(drawn.front(), -kPull, 1e-6) << "the first frame shows the list where the finger left it";
+    EXPECT_NEAR(drawn.front(), -c.pull, 1e-6) << "the frame of the release shows the list where the finger left it";
+    EXPECT_GE(drawn[1] - drawn[0], (c.pull - RefreshComponent::kHeight) / 10) << "the first frame after it has moved";
+    if (c.replyFrame < kArrival) {
+      const std::size_t reply = static_cast<std::size_t>(c.replyFrame);
+      EXPECT_GE(drawn[reply + 1] - drawn[reply], -drawn[reply] / 20) << "the frame after the reply heads for the top";
+    }
+    for (std::size_t i = 1; i < drawn.size(); ++i) EXPECT_GE(drawn[i], drawn[i - 1]) << "turned back in frame " << i;
     EXPECT_LE(largestStep(drawn), 20);
     EXPECT_DOUBLE_EQ(drawn.back(), 0) << "at rest at the top";
     EXPECT_DOUBLE_EQ(list_->contentOffset().y, 0);
@@ -210,6 +233,45 @@ TEST_F(PullToRefreshFramesTest, ARefreshEndingUnderTheSpringBackCarriesItOnToThe
     EXPECT_LE(largestStep(drawn), 20);
     EXPECT_DOUBLE_EQ(drawn.back(), 0);
     EXPECT_FALSE(list_->isDecelerating());
+  }
+}
+
+// A press on the list while it moves into or out of the strip's place holds it where it shows,
+// with no jump to where the move was going; let go, it goes back within its edges from there.
+TEST_F(PullToRefreshFramesTest, APressWhileTheListMovesToOrFromTheStripHoldsItWhereItShows) {
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+  };
+  const Case cases[] = {
+      {"springing to the strip after a pull", [this] { pullAndLetGo(0); }},
+      {"the strip sliding out as a reply ends the refresh",
+       [this] {
+         pullAndLetGo(0);
+         driver_.advance(1);
+         header_->endRefreshing();
+       }},
+      {"the strip sliding in as a refresh begins from code", [this] { header_->beginRefreshing(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.start();
+    for (int frame = 0; frame < 5; ++frame) driver_.advance(kFrame);
+    const double shown = drawnOffset();
+    input_.apply(pointer(HostEvent::Kind::PointerDown, 100, 300));
+    EXPECT_NEAR(drawnOffset(), shown, 1e-9) << "held where it shows";
+    EXPECT_NEAR(list_->contentOffset().y, shown, 1e-9);
+    driver_.advance(0.5);
+    EXPECT_NEAR(drawnOffset(), shown, 1e-9) << "still held";
+    input_.apply(pointer(HostEvent::Kind::PointerUp, 100, 300));
+    const auto drawn = framesEndingTheRefreshAfter(-1);
+    EXPECT_LE(largestStep(drawn), 20);
+    EXPECT_GE(drawn.back(), list_->minimumContentOffset().y);
+    EXPECT_LE(drawn.back(), list_->maximumContentOffset().y);
+    EXPECT_FALSE(list_->isDecelerating());
+    header_->endRefreshing();
+    list_->setContentOffset(Point{0, 0});
+    driver_.advance(1);
   }
 }
 

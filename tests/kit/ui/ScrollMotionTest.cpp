@@ -157,6 +157,54 @@ TEST_F(ScrollMotionTest, EveryStartRestsByItsEndTimeWhereItSaidWithoutJumping) {
   }
 }
 
+// Let go past an edge, the content sets off back at once, whatever the finger was doing: the
+// first frame already covers a tenth of the way (a quarter for content a few points past, so
+// that it moves a pixel), the steps fall from the second frame on (but for the last half point
+// put at the edge), and it rests on the edge by the spring's end without passing it, unless it
+// was let go moving back faster than the spring's rate times the distance.
+TEST_F(ScrollMotionTest, LetGoPastAnEdgeTheContentSetsOffBackAtOnceAndSlowsIntoTheEdge) {
+  constexpr double kLow = 0;
+  constexpr double kHigh = 1000;
+  constexpr double kStart = 100;
+  constexpr double kFrame = 1.0 / 60;
+  const double rate = 7.8 / kit::ScrollMotion::kSpringSeconds;
+  for (double offset : {-161.0, -6.0, -2.0, 1100.0, 1002.0}) {
+    const double edge = offset < kLow ? kLow : kHigh;
+    const double distance = std::abs(edge - offset);
+    const double back = edge > offset ? 1 : -1;  // the direction of the edge
+    // Speeds towards the edge: still pulling outwards fast or slowly, at a standstill, moving
+    // back slowly, moving back fast.
+    for (double towards : {-3000.0, -100.0, 0.0, rate * distance / 4, 1.5 * rate * distance}) {
+      SCOPED_TRACE(::testing::Message() << "from " << offset << " moving " << towards << " towards the edge");
+      auto motion = kit::ScrollMotion::letGo(offset, kLow, kHigh, back * towards, kStart);
+      const double end = motion.endTime();
+      std::vector<double> shown{offset};
+      for (double now = kStart + kFrame; motion.isMoving(); now += kFrame) shown.push_back(motion.offsetAt(now, kLow, kHigh, true));
+      const double first = back * (shown[1] - offset);
+      EXPECT_GE(first, distance / (distance < 3 ? 4 : 10)) << "the first frame moves back";
+      const bool runsOn = towards > rate * distance;
+      double farthest = -distance;  // past the edge, towards the content
+      for (std::size_t i = 1; i < shown.size(); ++i) {
+        const double step = std::abs(shown[i] - shown[i - 1]);
+        if (!runsOn) {
+          EXPECT_LE(step, first * 1.05 + kit::ScrollMotion::kRestDistance) << "frame " << i;
+          if (i >= 3) {
+            EXPECT_LE(step, std::abs(shown[i - 1] - shown[i - 2]) + kit::ScrollMotion::kRestDistance) << "frame " << i;
+          }
+        }
+        farthest = std::max(farthest, back * (shown[i] - edge));
+      }
+      if (runsOn) {
+        EXPECT_GT(farthest, 0) << "let go moving back fast, it runs on past the edge";
+      } else {
+        EXPECT_LE(farthest, 0) << "it never passes the edge";
+      }
+      EXPECT_DOUBLE_EQ(shown.back(), edge);
+      EXPECT_LE(kStart + (shown.size() - 1) * kFrame, end + kFrame) << "at rest by its end time";
+    }
+  }
+}
+
 TEST_F(ScrollMotionTest, TheFingerDistanceUndoesTheRubberBandAtAnyReach) {
   // In view lengths: a slight pull, ordinary ones, and far beyond what a finger makes (a
   // list pulled by code).
@@ -276,7 +324,9 @@ TEST_F(ScrollMotionTest, ATouchStopsTheMotionWhereItIsAndContentPlacedByCodeStay
   EXPECT_DOUBLE_EQ(offset(), 0);
 }
 
-TEST_F(ScrollMotionTest, ARefreshHeaderSlidesInAndOutOverAQuarterSecond) {
+// Let go past the strip, the list springs into the strip's place by its own motion; a
+// refresh ended with the list at rest slides the strip out over a quarter second.
+TEST_F(ScrollMotionTest, LetGoPastARefreshHeaderTheListSpringsToItAndItSlidesOutOverAQuarterSecond) {
   auto header = kit::RefreshHeader::attach(list_);
   auto boundsMoves = [&] {
     std::vector<kit::Transition> moves;
@@ -287,15 +337,17 @@ TEST_F(ScrollMotionTest, ARefreshHeaderSlidesInAndOutOverAQuarterSecond) {
   };
   list_->beginDragging();
   list_->dragBy(kit::Point{0, kit::ScrollMotion::fingerDistanceFor(80, kListHeight)});
+  seen_.clear();
   list_->endDragging();
   ASSERT_EQ(header->state(), kit::RefreshState::Refreshing);
-  EXPECT_DOUBLE_EQ(offset(), -kit::RefreshComponent::kHeight) << "the model is at the strip at once";
-  auto opening = boundsMoves();
-  ASSERT_EQ(opening.size(), 1u);
-  EXPECT_NEAR(std::get<kit::Rect>(opening[0].from).origin.y, -80, 1e-9);
-  EXPECT_DOUBLE_EQ(opening[0].duration, 0.25);
-  driver_.advance(0.3);
-  EXPECT_TRUE(boundsMoves().empty());
+  EXPECT_NEAR(offset(), -80, 1e-9) << "where the finger left it, the strip's room taken";
+  EXPECT_DOUBLE_EQ(list_->minimumContentOffset().y, -kit::RefreshComponent::kHeight);
+  EXPECT_TRUE(boundsMoves().empty()) << "no slide: the list's own motion takes it there";
+  EXPECT_TRUE(list_->isDecelerating());
+  driver_.advance(kit::ScrollMotion::kSpringSeconds + kit::ScrollView::kMotionTick);
+  EXPECT_DOUBLE_EQ(offset(), -kit::RefreshComponent::kHeight);
+  EXPECT_FALSE(list_->isDecelerating());
+  EXPECT_LE(highest(), -kit::RefreshComponent::kHeight) << "it stops at the strip, not past it";
 
   header->endRefreshing();
   EXPECT_DOUBLE_EQ(offset(), 0);
