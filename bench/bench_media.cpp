@@ -294,16 +294,17 @@ class LargePhotoFolder {
 };
 
 // Hands the main loop a task every 2 ms from a thread of its own, as the display hands it
-// input, and keeps the longest any of them waited to run: how long the loop stood still.
+// input, and keeps the longest any of them waited to run: how long the loop stood still. The
+// tasks share the record, so one still posted when the probe is gone refers to nothing gone.
 class LoopProbe {
  public:
   LoopProbe()
       : poster_([this] {
           while (!done_) {
             const auto posted = std::chrono::steady_clock::now();
-            kit::RunLoop::main().postFromAnyThread([this, posted] {
+            kit::RunLoop::main().postFromAnyThread([longest = longestMs_, posted] {
               const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - posted).count();
-              longestMs_ = std::max(longestMs_.load(), ms);
+              *longest = std::max(longest->load(), ms);
             });
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
           }
@@ -314,12 +315,12 @@ class LoopProbe {
   }
   LoopProbe(const LoopProbe&) = delete;
   LoopProbe& operator=(const LoopProbe&) = delete;
-  double longestMs() const { return longestMs_; }
-  void reset() { longestMs_ = 0; }
+  double longestMs() const { return *longestMs_; }
+  void reset() { *longestMs_ = 0; }
 
  private:
   std::atomic<bool> done_{false};
-  std::atomic<double> longestMs_{0};
+  const std::shared_ptr<std::atomic<double>> longestMs_ = std::make_shared<std::atomic<double>>(0);
   std::thread poster_;
 };
 
@@ -371,7 +372,7 @@ struct Turns {
 };
 
 // The desktop host at scale 2 on the real clock (SDL's dummy driver without a display) over an
-// avatar page, with the folder of large photos as the photo library.
+// avatar page, with `folder` as the photo library.
 class PickerBench {
  public:
   explicit PickerBench(const std::string& folder) : environment_(lz::test::TestEnvironment::Time::Real) {
