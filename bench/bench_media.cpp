@@ -4,36 +4,69 @@
 // thumbnails are made while the main loop turns; a usual progressive 8000 x 8000 file against
 // the costliest the scan bound lets pass and a PNG whose stream runs on past its one row; and
 // how soon a decode of the largest picture ends once it is asked to stop. (Peak memory, which
-// needs a process a case: bench/pictures/picture_cost.)
+// needs a process a case: bench/pictures/picture_cost.) Then the image picker opening on a
+// folder of large photos in the desktop host, and handing one over.
+//
+// The picker's benchmarks run the real desktop host at scale 2 on the real clock: on SDL's
+// dummy video driver without DISPLAY, in a window on the display with it. They make their
+// folder with the kit's own encoder (baseline files); LANZHI_BENCH_PHOTOS names another folder
+// to open instead (say, one with progressive files). Run them on their own core, the decoding
+// workers on others or on the same one:
+//
+//   taskset -c 2-4 build/release/bench/bench_media --benchmark_filter=Picker
+//   taskset -c 2 build/release/bench/bench_media --benchmark_filter=Picker
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/host/DesktopHost.h"
 #include "kit/media/CodeDetector.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
 #include "kit/media/QRCodeGenerator.h"
 #include "kit/media/ThumbnailLoader.h"
+#include "kit/ui/ImagePickerController.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/PhotoGridCell.h"
+#include "kit/ui/PhotoLibrary.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
 #include "support/CraftedJpeg.h"
 #include "support/CraftedPng.h"
 #include "support/ManyScanJpeg.h"
+#include "support/ScreenDriver.h"
+#include "support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// The thread's own processor time, in milliseconds: on a busy machine a turn's wall time also
+// counts the time the thread waited for a processor.
+double threadCpuMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 kit::ImagePtr photo(int side) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * side * 4);
@@ -105,13 +138,6 @@ void BM_HostileFolderThumbnailsWhileTheLoopTurns(benchmark::State& state) {
                                                          static_cast<std::streamsize>(bytes.size()));
   }
   using Clock = std::chrono::steady_clock;
-  // The loop's own processor time too: on a busy machine a turn's wall time also counts the
-  // time the thread waited for a processor.
-  const auto threadCpuMs = [] {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-  };
   double longestTurnMs = 0;
   double longestTurnCpuMs = 0;
   for (auto _ : state) {
@@ -208,6 +234,289 @@ void BM_StoppedDecode(benchmark::State& state) {
   state.counters["stop_to_return_ms"] = longestMs;
 }
 BENCHMARK(BM_StoppedDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// --- The image picker on a folder of large photos ------------------------------------------
+
+// A photo-like picture: smooth shades with a grain, so that it compresses as a photo does
+// rather than as a flat colour.
+kit::ImagePtr largePhoto(int width, int height, int seed) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+  std::uint32_t noise = 2463534242u + static_cast<std::uint32_t>(seed);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      noise ^= noise << 13;
+      noise ^= noise >> 17;
+      noise ^= noise << 5;
+      const int grain = static_cast<int>(noise & 31) - 16;
+      std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+      p[0] = static_cast<std::uint8_t>(std::clamp(x * 255 / width + grain, 0, 255));
+      p[1] = static_cast<std::uint8_t>(std::clamp(y * 255 / height + grain, 0, 255));
+      p[2] = static_cast<std::uint8_t>(std::clamp((seed * 37 + (x + y) / 16) % 256 + grain, 0, 255));
+      p[3] = 255;
+    }
+  }
+  return std::make_shared<kit::Image>(width, height, std::move(pixels));
+}
+
+// 56 photos of the sizes cameras and phones take, in a folder of the benchmark's own.
+class LargePhotoFolder {
+ public:
+  static constexpr int kPhotos = 56;
+
+  LargePhotoFolder() {
+    if (const char* given = std::getenv("LANZHI_BENCH_PHOTOS"); given && *given) {
+      path_ = given;
+      return;
+    }
+    path_ = std::filesystem::temp_directory_path() / ("lz-bench-photos-" + std::to_string(::getpid()));
+    made_ = true;
+    std::filesystem::create_directories(path_);
+    constexpr int kSizes[][2] = {{1200, 1600}, {1600, 1200}, {2448, 3264}, {3264, 2448},
+                                 {3000, 4000}, {4000, 3000}, {2000, 1500}, {1536, 2048}};
+    for (int i = 0; i < kPhotos; ++i) {
+      const auto& size = kSizes[i % std::size(kSizes)];
+      const auto bytes = kit::JpegCodec::encode(*largePhoto(size[0], size[1], i), 0.9);
+      std::ofstream(path_ / ("IMG_" + std::to_string(1000 + i) + ".jpg"), std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+  }
+  ~LargePhotoFolder() {
+    if (made_) std::filesystem::remove_all(path_);
+  }
+  LargePhotoFolder(const LargePhotoFolder&) = delete;
+  LargePhotoFolder& operator=(const LargePhotoFolder&) = delete;
+
+  std::string path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+  bool made_ = false;
+};
+
+// Hands the main loop a task every 2 ms from a thread of its own, as the display hands it
+// input, and keeps the longest any of them waited to run: how long the loop stood still. The
+// tasks share the record, so one still posted when the probe is gone refers to nothing gone.
+class LoopProbe {
+ public:
+  LoopProbe()
+      : poster_([this] {
+          while (!done_) {
+            const auto posted = std::chrono::steady_clock::now();
+            kit::RunLoop::main().postFromAnyThread([longest = longestMs_, posted] {
+              const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - posted).count();
+              *longest = std::max(longest->load(), ms);
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        }) {}
+  ~LoopProbe() {
+    done_ = true;
+    poster_.join();
+  }
+  LoopProbe(const LoopProbe&) = delete;
+  LoopProbe& operator=(const LoopProbe&) = delete;
+  double longestMs() const { return *longestMs_; }
+  void reset() { *longestMs_ = 0; }
+
+ private:
+  std::atomic<bool> done_{false};
+  const std::shared_ptr<std::atomic<double>> longestMs_ = std::make_shared<std::atomic<double>>(0);
+  std::thread poster_;
+};
+
+// Whether every cell the grid shows has its thumbnail or its problem.
+bool gridFilled(const kit::ImagePickerController& picker) {
+  for (const auto& cell : picker.gridView()->visibleCells()) {
+    auto photo = std::dynamic_pointer_cast<kit::PhotoGridCell>(cell);
+    if (photo && !photo->name().empty() && !photo->thumbnailView()->image() && photo->problemLabel()->text().empty()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A page with an avatar that opens the picker, as the personal-data page does: a picked photo
+// becomes its avatar (45 points, filled), and the picker goes.
+class AvatarScreen : public kit::ViewController, public kit::ImagePickerControllerDelegate {
+ public:
+  void viewDidLoad() override {
+    kit::ViewController::viewDidLoad();
+    avatar_ = std::make_shared<kit::ImageView>(kit::Rect(20, 84, 45, 45));
+    avatar_->setContentMode(kit::ContentMode::ScaleAspectFill);
+    avatar_->setClipsToBounds(true);
+    view()->addSubview(avatar_);
+  }
+  std::shared_ptr<kit::ImagePickerController> openPicker() {
+    auto picker = std::make_shared<kit::ImagePickerController>();
+    picker->setAllowsEditing(true);
+    picker->setDelegate(std::dynamic_pointer_cast<AvatarScreen>(shared_from_this()));
+    presentViewController(picker, true);
+    return picker;
+  }
+  void imagePickerController(kit::ImagePickerController& picker, const kit::PickedMediaInfo& info) override {
+    avatar_->setImage(info.editedImage);
+    picker.dismissViewControllerAnimated(true);
+  }
+  const kit::ImagePtr& avatar() const { return avatar_->image(); }
+
+ private:
+  std::shared_ptr<kit::ImageView> avatar_;
+};
+
+// The longest the host kept the main loop from its next turn, over a stretch of turns.
+struct Turns {
+  double longestCpuMs = 0;  // the processor time of the longest turn
+  double longestStallMs = 0;  // the longest a task handed to the loop waited to run
+  double seconds = 0;
+  std::size_t count = 0;
+};
+
+// The desktop host at scale 2 on the real clock (SDL's dummy driver without a display) over an
+// avatar page, with `folder` as the photo library.
+class PickerBench {
+ public:
+  explicit PickerBench(const std::string& folder) : environment_(lz::test::TestEnvironment::Time::Real) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    kit::Clock::useReal();
+    kit::PhotoLibrary::setConfiguredFolder(folder);
+    screen_ = std::make_shared<AvatarScreen>();
+    driver_.show(screen_);
+    host_ = std::make_unique<kit::DesktopHost>(std::static_pointer_cast<kit::Window>(driver_.window().shared_from_this()), 2);
+  }
+  bool open(std::string& problem) { return host_->open(problem); }
+  AvatarScreen& screen() { return *screen_; }
+
+  // Turns the host until `done` (at most a minute); `act` runs at the start of the first turn,
+  // as input applied in a turn does.
+  Turns turnUntil(const std::function<void()>& act, const std::function<bool()>& done) {
+    using Clock = std::chrono::steady_clock;
+    Turns turns;
+    probe_.reset();
+    const auto start = Clock::now();
+    do {
+      const double cpu = threadCpuMs();
+      if (turns.count == 0 && act) act();
+      host_->turn(turns.count == 0 ? 0 : 1.0);
+      turns.longestCpuMs = std::max(turns.longestCpuMs, threadCpuMs() - cpu);
+      ++turns.count;
+    } while (!done() && Clock::now() - start < std::chrono::seconds(60));
+    turns.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    turns.longestStallMs = probe_.longestMs();
+    return turns;
+  }
+  void settle() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    turnUntil(nullptr, [&] { return std::chrono::steady_clock::now() >= end; });
+  }
+
+ private:
+  lz::test::TestEnvironment environment_;
+  test::ScreenDriver driver_;
+  std::shared_ptr<AvatarScreen> screen_;
+  std::unique_ptr<kit::DesktopHost> host_;
+  LoopProbe probe_;
+};
+
+void reportTurns(benchmark::State& state, const Turns& worst, double seconds) {
+  state.counters["longest_turn_cpu_ms"] = worst.longestCpuMs;
+  state.counters["longest_stall_ms"] = worst.longestStallMs;
+  state.counters["seconds"] = seconds;
+}
+
+// The picker presented over the avatar page, as a tap on "从相册选择" presents it, and the host
+// turned until its presentation is over and every thumbnail shown is in. Each round opens a new
+// picker, which lists the folder and makes its thumbnails anew.
+// At least the picker's rise is measured, however fast its grid fills.
+constexpr auto kPresentationTime = std::chrono::milliseconds(500);
+
+void pickerOpens(benchmark::State& state, const std::string& folder) {
+  PickerBench bench(folder);
+  std::string problem;
+  if (!bench.open(problem)) {
+    state.SkipWithError(("no window: " + problem).c_str());
+    return;
+  }
+  bench.settle();
+  Turns worst;
+  double seconds = 0;
+  for (auto _ : state) {
+    std::shared_ptr<kit::ImagePickerController> picker;
+    const auto start = std::chrono::steady_clock::now();
+    const Turns turns = bench.turnUntil([&] { picker = bench.screen().openPicker(); }, [&] {
+      return std::chrono::steady_clock::now() - start > kPresentationTime &&
+             kit::ImagePickerController::current() == picker && picker->isFolderListed() && gridFilled(*picker) &&
+             kit::BackgroundQueue::shared().isIdle();
+    });
+    worst.longestCpuMs = std::max(worst.longestCpuMs, turns.longestCpuMs);
+    worst.longestStallMs = std::max(worst.longestStallMs, turns.longestStallMs);
+    seconds = std::max(seconds, turns.seconds);
+    state.PauseTiming();
+    picker->dismissViewControllerAnimated(false);
+    bench.settle();
+    state.ResumeTiming();
+  }
+  reportTurns(state, worst, seconds);
+}
+
+void BM_PickerOpensOnLargePhotos(benchmark::State& state) {
+  const LargePhotoFolder photos;
+  pickerOpens(state, photos.path());
+}
+BENCHMARK(BM_PickerOpensOnLargePhotos)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A folder of 20,000 files named as pictures (empty, so each thumbnail is refused at once): what
+// its listing costs.
+void BM_PickerOpensOnAFolderOfManyFiles(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / ("lz-bench-many-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < 20000; ++i) std::ofstream(folder / ("IMG_" + std::to_string(100000 + i) + ".jpg"));
+  pickerOpens(state, folder.string());
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PickerOpensOnAFolderOfManyFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A photo of 4000 x 3000 pixels picked in the filled grid (as a tap picks it): read on a worker,
+// handed over, shown as the page's avatar while the picker goes. The host is turned from the
+// tap until the avatar shows it, and half a second more while the picker slides away.
+void BM_PickerHandsOverALargePhoto(benchmark::State& state) {
+  const LargePhotoFolder photos;
+  PickerBench bench(photos.path());
+  std::string problem;
+  if (!bench.open(problem)) {
+    state.SkipWithError(("no window: " + problem).c_str());
+    return;
+  }
+  bench.settle();
+  Turns worst;
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shared_ptr<kit::ImagePickerController> picker;
+    bench.turnUntil([&] { picker = bench.screen().openPicker(); }, [&] {
+      return kit::ImagePickerController::current() == picker && picker->isFolderListed() && gridFilled(*picker) &&
+             kit::BackgroundQueue::shared().isIdle();
+    });
+    // The largest photo of the folder the benchmark makes: its sixth.
+    const long index = std::min<long>(5, static_cast<long>(picker->pictureNames().size()) - 1);
+    bench.screen().view()->layoutIfNeeded();
+    state.ResumeTiming();
+    const kit::ImagePtr before = bench.screen().avatar();
+    std::optional<std::chrono::steady_clock::time_point> shown;
+    const Turns turns = bench.turnUntil([&] { picker->pickPictureAt(index); }, [&] {
+      if (!shown && bench.screen().avatar() != before) shown = std::chrono::steady_clock::now();
+      return shown && std::chrono::steady_clock::now() - *shown > std::chrono::milliseconds(500);
+    });
+    worst.longestCpuMs = std::max(worst.longestCpuMs, turns.longestCpuMs);
+    worst.longestStallMs = std::max(worst.longestStallMs, turns.longestStallMs);
+    seconds = std::max(seconds, turns.seconds);
+    state.PauseTiming();
+    bench.settle();
+    state.ResumeTiming();
+  }
+  reportTurns(state, worst, seconds);
+}
+BENCHMARK(BM_PickerHandsOverALargePhoto)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -27,7 +27,9 @@
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/render/Canvas.h"
+#include "kit/render/ImagePainter.h"
 #include "kit/render/Renderer.h"
+#include "kit/render/TextPainter.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
@@ -64,6 +66,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -123,6 +126,26 @@ void BM_FramePushHalfway(benchmark::State& state) {
   kit::Canvas canvas(driver.window().bounds().size, 2);
   for (auto _ : state) {
     renderer.renderInto(canvas, driver.window(), halfway);
+    benchmark::DoNotOptimize(canvas.pixels());
+  }
+}
+
+// The first draw of a photo of 4000 x 3000 pixels as an avatar of 45 points (the picture a
+// person picks, shown on the page that asked for it): what the frame that first shows it pays.
+void BM_FirstDrawOfALargePhotoAsAvatar(benchmark::State& state) {
+  std::vector<std::uint8_t> pixels(std::size_t{4000} * 3000 * 4);
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    pixels[i] = static_cast<std::uint8_t>(i / 4 % 4000);
+    pixels[i + 1] = static_cast<std::uint8_t>(i / 16000 % 256);
+    pixels[i + 2] = static_cast<std::uint8_t>(i * 7 % 251);
+    pixels[i + 3] = 255;
+  }
+  const auto photo = std::make_shared<kit::Image>(4000, 3000, std::move(pixels));
+  kit::Canvas canvas(kit::Size{100, 100}, 2);
+  for (auto _ : state) {
+    kit::TextPainter text;
+    kit::ImagePainter images(text);
+    images.draw(canvas.context(), photo, kit::Rect(10, 10, 45, 45), kit::ContentMode::ScaleAspectFill);
     benchmark::DoNotOptimize(canvas.pixels());
   }
 }
@@ -383,6 +406,7 @@ BENCHMARK(BM_FrameTabBarHome)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameBusyList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FramePushHalfway)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleTurnFingerprint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstDrawOfALargePhotoAsAvatar)->Unit(benchmark::kMillisecond);
 // Each sample screen is reached once (a fixed count of frames), so its first frame is a real one.
 constexpr int kSampleFrames = 40;
 BENCHMARK(BM_SampleHome)->Unit(benchmark::kMillisecond)->Iterations(kSampleFrames);

@@ -5,8 +5,10 @@
 //
 // Pictures are kept as Cairo surfaces while their images live: the image's own pixels and, for
 // each size in device pixels it is drawn at, a copy scaled once, so that a frame copies pixels
-// instead of filtering them. The surfaces of images that are gone are dropped with the next
-// surface made, and past a memory limit the least recently drawn surfaces go first.
+// instead of filtering them. A large picture drawn at a quarter of its size or less is first
+// averaged down straight from its pixels, never made a surface of its full size. The surfaces
+// of images that are gone are dropped with the next surface made, and past a memory limit the
+// least recently drawn surfaces go first.
 #include "kit/media/Image.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/View.h"

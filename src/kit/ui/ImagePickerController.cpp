@@ -86,6 +86,8 @@ void ImagePickerController::viewDidAppear(bool animated) {
 
 void ImagePickerController::viewDidDisappear(bool animated) {
   ViewController::viewDidDisappear(animated);
+  listWork_.dropAll();
+  listing_ = false;
   dropPick();
   if (thumbnails_) thumbnails_->dropRequests();
   if (shownPicker().lock().get() == this) shownPicker().reset();
@@ -124,9 +126,36 @@ void ImagePickerController::viewDidLoad() {
   buildGrid();
   buildBar();
   buildMessages();
-  bool listed = true;
-  names_ = PhotoLibrary::picturesIn(folder_, listed);
-  if (!listed) {
+  listFolder();
+}
+
+void ImagePickerController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  listFolder();  // again, if the picker went away before its folder was listed
+}
+
+// A folder of thousands of files, or one on a slow or network disk, takes long to list: the
+// grid stays empty meanwhile, and the window keeps moving.
+void ImagePickerController::listFolder() {
+  if (listed_ || listing_) return;
+  listing_ = true;
+  std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  BackgroundQueue::shared().run(
+      [weakSelf, folder = folder_](const std::stop_token& stop) -> RunLoop::Task {
+        bool opened = true;
+        auto names = PhotoLibrary::picturesIn(folder, opened, stop);
+        return [weakSelf, opened, names = std::move(names)]() mutable {
+          if (auto self = weakSelf.lock()) self->folderListed(opened, std::move(names));
+        };
+      },
+      listWork_.token());
+}
+
+void ImagePickerController::folderListed(bool opened, std::vector<std::string> names) {
+  listing_ = false;
+  listed_ = true;
+  names_ = std::move(names);
+  if (!opened) {
     showFolderMessage(format("无法打开图片文件夹\n%s", folder_.c_str()));
   } else if (names_.empty()) {
     showFolderMessage(format("这个文件夹中没有图片（PNG 或 JPEG）\n%s", folder_.c_str()));

@@ -2,9 +2,11 @@
 // The image picker, presented modally. The source types that are available are a setting
 // (the photo library and saved photos by default, no camera). On the desktop the library is
 // a folder (PhotoLibrary): the picker shows its PNG and JPEG files as a grid of thumbnails
-// under a bar with the folder's name and "取消". A tap reads that file (within PictureFile's
-// bounds, off the main loop) and hands it over; a file that cannot be read, an empty folder or
-// one that cannot be opened is said in the picker. "取消" and the Esc key cancel. Tests may also hand a
+// under a bar with the folder's name and "取消". The folder is listed and the thumbnails made
+// off the main loop, so the picker opens at once whatever the folder holds; the grid fills as
+// they come. A tap reads that file (within PictureFile's bounds, off the main loop too) and
+// hands it over; a file that cannot be read, an empty folder or one that cannot be opened is
+// said in the picker. "取消" and the Esc key cancel. Tests may also hand a
 // picture over through pickImage() or cancel() on the picker that is shown.
 #include "kit/foundation/WorkOwner.h"
 #include "kit/media/Image.h"
@@ -82,6 +84,7 @@ class ImagePickerController : public ViewController,
   void cancel();
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   // Dark text over the picker's light bar.
   StatusBarStyle preferredStatusBarStyle() const override { return StatusBarStyle::Default; }
   void viewDidAppear(bool animated) override;
@@ -89,7 +92,9 @@ class ImagePickerController : public ViewController,
 
   // --- The folder's grid.
   const std::string& folder() const { return folder_; }
+  // The folder's pictures by name; none until the folder has been listed.
   const std::vector<std::string>& pictureNames() const { return names_; }
+  bool isFolderListed() const { return listed_; }
   // Reads the index-th picture on a worker thread, then (on the main loop) hands it over or
   // says in the picker why it cannot.
   void pickPictureAt(long index);
@@ -111,6 +116,9 @@ class ImagePickerController : public ViewController,
 
  private:
   void loadFolder();
+  // Lists the folder on a worker thread unless it is listed or being listed.
+  void listFolder();
+  void folderListed(bool opened, std::vector<std::string> names);
   void buildBar();
   void buildGrid();
   void buildMessages();
@@ -129,6 +137,9 @@ class ImagePickerController : public ViewController,
   std::weak_ptr<ImagePickerControllerDelegate> delegate_;
   std::string folder_;
   std::vector<std::string> names_;
+  bool listed_ = false;
+  bool listing_ = false;
+  WorkOwner listWork_;  // the folder's listing, dropped when the picker goes away before it ends
   std::uint64_t pickNumber_ = 0;  // the latest tap's; a read of an earlier one is dropped
   WorkOwner pickWork_;            // the read of the latest tap, stopped when it is no longer wanted
   std::shared_ptr<ThumbnailLoader> thumbnails_;

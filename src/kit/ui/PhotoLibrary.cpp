@@ -96,14 +96,15 @@ std::string PhotoLibrary::userPicturesFolder(const Environment& environment) {
   return found ? *found : home + "/Pictures";
 }
 
-std::vector<std::string> PhotoLibrary::picturesIn(const std::string& folder, bool& listed) {
+std::vector<std::string> PhotoLibrary::picturesIn(const std::string& folder, bool& listed,
+                                                 const std::stop_token& stop) {
   std::vector<std::string> names;
   std::error_code error;
   std::filesystem::directory_iterator entries(folder, error);
   listed = !error;
   if (error) return names;
   // Stepped with an error code: a folder that fails midway ends the list, never throws.
-  while (entries != std::filesystem::directory_iterator()) {
+  while (entries != std::filesystem::directory_iterator() && !stop.stop_requested()) {
     const std::string name = entries->path().filename().string();
     std::error_code kindError;
     if (!name.empty() && name.front() != '.' && PictureFile::hasPictureName(name) &&

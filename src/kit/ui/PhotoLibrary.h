@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,9 @@ class PhotoLibrary {
   static std::string userPicturesFolder();
 
   // The picture files directly in `folder`, by name; nothing when it cannot be listed
-  // (then `listed` is false).
-  static std::vector<std::string> picturesIn(const std::string& folder, bool& listed);
+  // (then `listed` is false). Asked to stop, it ends with what it has found so far.
+  static std::vector<std::string> picturesIn(const std::string& folder, bool& listed,
+                                             const std::stop_token& stop = {});
 };
 
 }  // namespace kit

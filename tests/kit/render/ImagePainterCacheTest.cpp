@@ -1,6 +1,7 @@
 // The image painter's kept surfaces: a picture drawn at a size it was not decoded at is scaled
 // once and then copied, looks as the picture filtered straight from its pixels does, and its
-// surfaces go with the image and under the memory limit.
+// surfaces go with the image and under the memory limit. A large picture drawn small is
+// reduced from its own pixels, with no surface of its full size.
 #include "kit/media/Image.h"
 #include "kit/render/Canvas.h"
 #include "kit/render/ImagePainter.h"
@@ -163,6 +164,64 @@ TEST_F(ImagePainterCacheTest, SurfacesGoWithTheImageAndUnderTheMemoryLimit) {
   draw(canvas, b, Rect(0, 0, 30, 30));
   EXPECT_EQ(images_.scaledCopiesMade(), copies + 1) << "the oldest copy went";
   EXPECT_LE(images_.cachedBytes(), kLimit);
+}
+
+// A photo of 2400 x 1800 pixels drawn at a 40th of its size, as a picked photo is shown as an
+// avatar: its quarters are fine patterns whose every pixel counts (a black and white
+// checkerboard, opaque red beside transparent green, yellow and black lines) and a plain blue.
+TEST_F(ImagePainterCacheTest, ALargePictureDrawnSmallIsReducedFromItsOwnPixels) {
+  constexpr int kWidth = 2400;
+  constexpr int kHeight = 1800;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+      const bool odd = (x + y) % 2 == 1;
+      const bool left = x < kWidth / 2;
+      const bool top = y < kHeight / 2;
+      std::uint8_t r = 0, g = 0, b = 0, a = 255;
+      if (top && left) {
+        r = g = b = odd ? 255 : 0;
+      } else if (top) {
+        if (odd) {
+          g = 255;
+          a = 0;
+        } else {
+          r = 255;
+        }
+      } else if (left) {
+        b = 255;
+      } else if (y % 2 == 0) {
+        r = g = 255;
+      }
+      p[0] = r;
+      p[1] = g;
+      p[2] = b;
+      p[3] = a;
+    }
+  }
+  const auto photo = std::make_shared<Image>(kWidth, kHeight, std::move(rgba));
+  Canvas canvas = blank();
+  draw(canvas, photo, Rect(10, 10, 30, 22.5));  // 60 x 45 pixels at the canvas's scale 2
+  EXPECT_LT(images_.cachedBytes(), std::size_t{1} << 20) << "no surface of the photo's full size (17 MB)";
+
+  const struct {
+    const char* quarter;
+    Point at;  // its middle, in the canvas's points
+    Color expected;  // over the canvas's white
+  } quarters[] = {
+      {"checkerboard", {17.5, 15.625}, Color::rgb(128, 128, 128)},
+      {"red beside transparent", {32.5, 15.625}, Color::rgb(255, 128, 128)},
+      {"blue", {17.5, 26.875}, Color::rgb(0, 0, 255)},
+      {"lines", {32.5, 26.875}, Color::rgb(128, 128, 0)},
+  };
+  for (const auto& q : quarters) {
+    SCOPED_TRACE(q.quarter);
+    const Color shown = canvas.colorAt(q.at);
+    EXPECT_NEAR(shown.red(), q.expected.red(), 3.0 / 255);
+    EXPECT_NEAR(shown.green(), q.expected.green(), 3.0 / 255);
+    EXPECT_NEAR(shown.blue(), q.expected.blue(), 3.0 / 255);
+  }
 }
 
 }  // namespace

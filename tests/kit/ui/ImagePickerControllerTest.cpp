@@ -191,6 +191,61 @@ TEST_F(ImagePickerControllerTest, APictureThatCannotBeOpenedIsSaidInThePickerWhi
   }
 }
 
+// The folder is listed on a worker thread: with the workers held the picker opens, the loop
+// turns and the grid stays empty, and a free worker's listing fills it. A picker closed before
+// its folder was listed takes nothing from the listing.
+TEST_F(ImagePickerControllerTest, TheFolderIsListedOffTheMainLoopAndOnlyForAPickerStillOpen) {
+  folder.putPng("a.png", *kit::Image::filled(30, 20, 200, 0, 0));
+  folder.putJpeg("b.jpg", *kit::Image::filled(48, 32, 0, 0, 200));
+  auto screen = std::make_shared<PickingScreen>();
+  driver.show(screen);
+  const auto turnTheLoop = [this] {
+    for (int i = 0; i < 5; ++i) {
+      kit::RunLoop::main().runOnce();
+      driver.window().layoutIfNeeded();
+    }
+  };
+  const auto namedCells = [this] {
+    std::vector<std::string> names;
+    for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) {
+      if (!cell->name().empty()) names.push_back(cell->name());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::shared_ptr<ImagePickerController> picker;
+  {
+    lz::test::HeldWorkers held;
+    screen->openPicker(false);
+    turnTheLoop();
+    picker = ImagePickerController::current();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(driver.topScreen(), picker);
+    EXPECT_FALSE(picker->isFolderListed());
+    EXPECT_TRUE(namedCells().empty());
+    EXPECT_EQ(picker->message(), "") << "no word of an empty folder before it is listed";
+  }
+  driver.pump();
+  EXPECT_TRUE(picker->isFolderListed());
+  EXPECT_EQ(namedCells(), (std::vector<std::string>{"a.png", "b.jpg"}));
+
+  picker->cancel();
+  driver.pump();
+  {
+    lz::test::HeldWorkers held;
+    screen->openPicker(false);
+    turnTheLoop();
+    picker = ImagePickerController::current();
+    ASSERT_TRUE(picker);
+    picker->cancel();
+    turnTheLoop();
+  }
+  driver.pump();
+  EXPECT_FALSE(ImagePickerController::current());
+  EXPECT_FALSE(picker->isFolderListed());
+  EXPECT_TRUE(picker->pictureNames().empty());
+}
+
 // The tapped file is read on a worker thread; what comes back after the person cancelled, or
 // tapped another picture, is not handed over. While the workers are held the picker is
 // driven through what its taps call (the driver's taps wait for the workers).

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <stop_token>
 
 namespace {
 
@@ -110,6 +111,10 @@ TEST(PhotoLibraryTest, OffersThePngAndJpegFilesOfTheFolderByName) {
   EXPECT_TRUE(listed);
   EXPECT_TRUE(PhotoLibrary::picturesIn((folder.path() / "none").string(), listed).empty());
   EXPECT_FALSE(listed);
+
+  std::stop_source stopped;  // a picker gone while its folder is listed
+  stopped.request_stop();
+  EXPECT_TRUE(PhotoLibrary::picturesIn(folder.path().string(), listed, stopped.get_token()).empty());
 }
 
 }  // namespace
