@@ -40,6 +40,21 @@ std::string repeated(const std::string& piece, std::size_t times) {
   return out;
 }
 
+// A web view on a screen of its own, loading `url` through a client of its own.
+struct ShownPage {
+  explicit ShownPage(const std::string& url) {
+    driver.show(screen);
+    webView->setHttpClient(client);
+    screen->view()->addSubview(webView);
+    webView->loadRequest(url);
+  }
+
+  test::ScreenDriver driver;
+  std::shared_ptr<kit::ViewController> screen = std::make_shared<kit::ViewController>();
+  kit::HttpClient client{kit::RunLoop::main()};
+  std::shared_ptr<kit::WebView> webView = std::make_shared<kit::WebView>(kit::Rect(0, 0, 375, 600));
+};
+
 double threadMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -166,18 +181,11 @@ void BM_ShowPagePictures(benchmark::State& state) {
   server.reply("GET", "/pics/", lz::test::TestServer::Reply{200, "text/html", html, 0});
   double keptMegabytes = 0;
   for (auto _ : state) {
-    test::ScreenDriver driver;
-    auto screen = std::make_shared<kit::ViewController>();
-    driver.show(screen);
-    kit::HttpClient client{kit::RunLoop::main()};
-    auto webView = std::make_shared<kit::WebView>(kit::Rect(0, 0, 375, 600));
-    webView->setHttpClient(client);
-    screen->view()->addSubview(webView);
-    webView->loadRequest(server.url("/pics/"));
-    kit::RunLoop::main().runUntil([&] { return server.requestCount() > kPictures && client.isIdle(); }, 120);
-    driver.pump();
+    ShownPage page(server.url("/pics/"));
+    kit::RunLoop::main().runUntil([&] { return server.requestCount() > kPictures && page.client.isIdle(); }, 120);
+    page.driver.pump();
     std::size_t kept = 0;
-    for (const auto& child : webView->pageView()->subviews()) {
+    for (const auto& child : page.webView->pageView()->subviews()) {
       if (auto view = std::dynamic_pointer_cast<kit::ImageView>(child); view && view->image()) {
         kept += view->image()->rgba().size();
       }
@@ -207,14 +215,8 @@ void BM_ShowPageWhilePicturesArrive(benchmark::State& state) {
   server.reply("GET", "/pics/", lz::test::TestServer::Reply{200, "text/html", html, 0});
   double mainMs = 0;
   for (auto _ : state) {
-    test::ScreenDriver driver;
-    auto screen = std::make_shared<kit::ViewController>();
-    driver.show(screen);
-    kit::HttpClient client{kit::RunLoop::main()};
-    auto webView = std::make_shared<kit::WebView>(kit::Rect(0, 0, 375, 600));
-    webView->setHttpClient(client);
-    screen->view()->addSubview(webView);
-    webView->loadRequest(server.url("/pics/"));
+    ShownPage page(server.url("/pics/"));
+    auto& webView = page.webView;
     kit::RunLoop::main().runUntil([&] { return !webView->isLoading(); }, 60);
     const double start = threadMilliseconds();
     kit::RunLoop::main().runUntil(

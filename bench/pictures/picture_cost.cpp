@@ -15,6 +15,7 @@
 #include "kit/media/PictureFile.h"
 #include "support/CraftedJpeg.h"
 #include "support/CraftedPng.h"
+#include "support/LibjpegFile.h"
 #include "support/ManyScanJpeg.h"
 
 #include <jpeglib.h>
@@ -61,91 +62,55 @@ CraftedJpeg::Frame colourFrame(int width, int height, int lumaSampling, std::vec
 // The usual progression at 4:4:4 with arithmetic coding and successive approximation down
 // from bit 9 in every band: libjpeg's own encoder, flat grey rows.
 Bytes arithmeticFile(int side) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long length = 0;
-  jpeg_mem_dest(&info, &buffer, &length);
-  info.image_width = static_cast<JDIMENSION>(side);
-  info.image_height = static_cast<JDIMENSION>(side);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-  info.arith_code = TRUE;
   std::vector<jpeg_scan_info> scans;
   scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
   for (int c = 0; c < 3; ++c) {
     scans.push_back({1, {c, 0, 0, 0}, 1, 63, 0, 9});
     for (int bit = 9; bit > 0; --bit) scans.push_back({1, {c, 0, 0, 0}, 1, 63, bit, bit - 1});
   }
-  info.scan_info = scans.data();
-  info.num_scans = static_cast<int>(scans.size());
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(side) * 3, 128);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  Bytes out(buffer, buffer + length);
-  std::free(buffer);
-  jpeg_destroy_compress(&info);
-  return out;
+  return lz::test::libjpegFile(
+      side,
+      [&](jpeg_compress_struct& info) {
+        for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+        info.arith_code = TRUE;
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+      },
+      [](int, std::vector<JSAMPLE>& row) { std::fill(row.begin(), row.end(), JSAMPLE{128}); });
 }
 
 // A photo-like picture (smooth light with grain) of `side` pixels through libjpeg's own
 // encoder at 4:4:4, progressive (the usual script) or not: the dense coded data of a large,
 // sound camera file.
 Bytes densePhoto(int side, int grain, bool progressive) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long length = 0;
-  jpeg_mem_dest(&info, &buffer, &length);
-  info.image_width = static_cast<JDIMENSION>(side);
-  info.image_height = static_cast<JDIMENSION>(side);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 92, TRUE);
-  for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
   std::vector<jpeg_scan_info> scans;
   for (const auto& scan : CraftedJpeg::usualProgression()) {
     jpeg_scan_info step{static_cast<int>(scan.components.size()), {0, 0, 0, 0}, scan.Ss, scan.Se, scan.Ah, scan.Al};
     for (std::size_t i = 0; i < scan.components.size(); ++i) step.component_index[i] = scan.components[i];
     scans.push_back(step);
   }
-  if (progressive) {
-    info.scan_info = scans.data();
-    info.num_scans = static_cast<int>(scans.size());
-  }
-  info.optimize_coding = TRUE;
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(side) * 3);
   std::uint32_t state = 7;
-  while (info.next_scanline < info.image_height) {
-    const int y = static_cast<int>(info.next_scanline);
-    for (int x = 0; x < side; ++x) {
-      for (int c = 0; c < 3; ++c) {
-        state = state * 1664525u + 1013904223u;
-        const int noise = static_cast<int>(state >> 24) % (2 * grain + 1) - grain;
-        const int light = (x * (c + 1) / 40 + y / (30 + 10 * c)) % 256;
-        row[static_cast<std::size_t>(x) * 3 + c] = static_cast<JSAMPLE>(std::clamp(light + noise, 0, 255));
-      }
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  Bytes out(buffer, buffer + length);
-  std::free(buffer);
-  jpeg_destroy_compress(&info);
-  return out;
+  return lz::test::libjpegFile(
+      side,
+      [&](jpeg_compress_struct& info) {
+        jpeg_set_quality(&info, 92, TRUE);
+        for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+        if (progressive) {
+          info.scan_info = scans.data();
+          info.num_scans = static_cast<int>(scans.size());
+        }
+        info.optimize_coding = TRUE;
+      },
+      [&](int y, std::vector<JSAMPLE>& row) {
+        for (int x = 0; x < side; ++x) {
+          for (int c = 0; c < 3; ++c) {
+            state = state * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(state >> 24) % (2 * grain + 1) - grain;
+            const int light = (x * (c + 1) / 40 + y / (30 + 10 * c)) % 256;
+            row[static_cast<std::size_t>(x) * 3 + c] = static_cast<JSAMPLE>(std::clamp(light + noise, 0, 255));
+          }
+        }
+      });
 }
 
 // A frame header naming 64 x 64 pixels that only a reader taking "FF 00" for a marker with a

@@ -1,6 +1,8 @@
 #pragma once
 // What every fuzz target shares: a property that must hold for any input, checked in every
 // build (not only with assertions on), and the input read as text.
+#include <time.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +21,14 @@ namespace fuzz {
 [[noreturn]] inline void propertyBroken(const char* property, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: property broken: %s\n", file, line, property);
   std::abort();
+}
+
+// The CPU time this thread has used, in seconds: what a cost budget is measured in, whatever
+// else the machine runs.
+inline double threadCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 inline std::string textOf(const std::uint8_t* data, std::size_t size) {

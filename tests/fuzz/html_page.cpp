@@ -39,12 +39,6 @@ constexpr double kSlack = 0.5;
 constexpr double kSecondsForTheBound = 2.0;
 constexpr double kSecondsForAnyPage = 0.25;
 
-double threadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 // As the web view shows a page's pictures: every other one is not fetched and shows its alt
 // text instead.
 std::vector<HtmlBlock> asShown(std::vector<HtmlBlock> blocks) {
@@ -165,10 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)page.readableText();
   (void)page.textWithBreaks();
   (void)page.links();
-  const double start = threadSeconds();
+  const double start = fuzz::threadCpuSeconds();
   const auto blocks = page.blocks();
   const auto laid = WebPageLayout::lay(asShown(blocks), kPageWidth, pictureSizeOf);
-  const double seconds = threadSeconds() - start;
+  const double seconds = fuzz::threadCpuSeconds() - start;
   for (const auto& block : blocks) checkBlock(block);
   checkLayout(laid);
   checkCost(blocks, laid, seconds);

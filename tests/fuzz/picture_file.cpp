@@ -139,12 +139,6 @@ std::uint64_t downloadPixels(const std::optional<PixelSize>& header) {
   return pixels <= kit::ImageCodec::kMaxPixels ? pixels : 0;
 }
 
-double threadCpuSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 #ifdef LANZHI_FUZZ_COUNTS_HEAP
 // The heap's live bytes while a read runs and the most they reached.
 std::atomic<std::int64_t> liveBytes{0};
@@ -176,9 +170,9 @@ auto withinBudget(const Budget& budget, Read read) {
   const std::int64_t before = liveBytes.load();
   peakBytes.store(before);
 #endif
-  double start = threadCpuSeconds();
+  double start = fuzz::threadCpuSeconds();
   auto result = read();
-  double spent = threadCpuSeconds() - start;
+  double spent = fuzz::threadCpuSeconds() - start;
 #ifdef LANZHI_FUZZ_COUNTS_HEAP
   const auto grew = static_cast<std::uint64_t>(std::max<std::int64_t>(0, peakBytes.load() - before));
   if (grew > budget.bytes) {
@@ -188,9 +182,9 @@ auto withinBudget(const Budget& budget, Read read) {
   }
 #endif
   if (spent > budget.seconds) {
-    start = threadCpuSeconds();
+    start = fuzz::threadCpuSeconds();
     result = read();
-    spent = threadCpuSeconds() - start;
+    spent = fuzz::threadCpuSeconds() - start;
   }
   if (spent > budget.seconds) {
     std::fprintf(stderr, "the read took %.3f s of CPU, more than its budget of %.3f s\n", spent, budget.seconds);

@@ -33,16 +33,10 @@ constexpr const char* kPartnerBase = "https://partner.example/app/";
 constexpr double kSecondsForAnyAddress = 0.05;
 constexpr double kSecondsPerMegabyte = 2.0;
 
-double threadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 std::optional<WebAddress> parsedInTime(const std::string& url) {
-  const double start = threadSeconds();
+  const double start = fuzz::threadCpuSeconds();
   auto address = WebAddress::parse(url);
-  const double seconds = threadSeconds() - start;
+  const double seconds = fuzz::threadCpuSeconds() - start;
   FUZZ_CHECK(seconds <= kSecondsForAnyAddress + kSecondsPerMegabyte * static_cast<double>(url.size()) / (1 << 20));
   return address;
 }

@@ -4,6 +4,7 @@
 #include "TestPictures.h"
 #include "support/CraftedJpeg.h"
 #include "support/CraftedPng.h"
+#include "support/LibjpegFile.h"
 #include "support/ManyScanJpeg.h"
 
 #include <gtest/gtest.h>
@@ -191,29 +192,9 @@ TEST(JpegCodecTest, AProgressiveJpegDecodesOnlyWithinItsBoundsOfScansAndCost) {
 
 // libjpeg's own encoder with arithmetic coding, a kind of JPEG the decoder refuses.
 std::vector<std::uint8_t> arithmeticJpeg(int side) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long length = 0;
-  jpeg_mem_dest(&info, &buffer, &length);
-  info.image_width = info.image_height = static_cast<JDIMENSION>(side);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  info.arith_code = TRUE;
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(side) * 3, 90);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<std::uint8_t> out(buffer, buffer + length);
-  std::free(buffer);
-  jpeg_destroy_compress(&info);
-  return out;
+  return lz::test::libjpegFile(
+      side, [](jpeg_compress_struct& info) { info.arith_code = TRUE; },
+      [](int, std::vector<JSAMPLE>& row) { std::fill(row.begin(), row.end(), JSAMPLE{90}); });
 }
 
 // A frame header of 64 x 64 pixels where a reader that takes "FF 00" for a marker with a length
