@@ -123,6 +123,29 @@ void chooseScale(jpeg_decompress_struct& info, int atLeastSide) {
   info.scale_denom = denominator;
 }
 
+// At 1/8 of the size libjpeg shows each block of 8 x 8 pixels by its average (its DC
+// coefficient) alone: of a progressive file only the scans that carry the averages count
+// then, and the scans of detail after them (most of its cost) need not be decoded.
+bool averagesAlone(const jpeg_decompress_struct& info) { return info.progressive_mode && info.scale_denom == 8; }
+
+bool everyAverageBegun(const jpeg_decompress_struct& info) {
+  for (int c = 0; c < info.num_components; ++c) {
+    if (info.coef_bits[c][0] < 0) return false;
+  }
+  return true;
+}
+
+// Reads scans (libjpeg in buffered-image mode) until the first scan of detail begins once
+// every component's averages have come, or to the end. Answers the last scan read whole.
+int readAverages(jpeg_decompress_struct& info) {
+  for (;;) {
+    const int status = jpeg_consume_input(&info);
+    watch(reinterpret_cast<j_common_ptr>(&info));
+    if (status == JPEG_REACHED_EOI || status == JPEG_SUSPENDED) return info.input_scan_number;
+    if (status == JPEG_REACHED_SOS && info.Ss > 0 && everyAverageBegun(info)) return info.input_scan_number - 1;
+  }
+}
+
 // The setjmp frame below holds only libjpeg's own structures; what must survive an error
 // (pixels, the output buffer, the refusal) lives in the caller's frame, which the jump never
 // crosses.
@@ -150,11 +173,17 @@ DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeR
   budget.bound = JpegCodec::scanCostBound(info.image_width, info.image_height);
   info.out_color_space = JCS_EXT_RGBA;
   chooseScale(info, request.atLeastSide);
+  const bool fromAverages = averagesAlone(info);
+  if (fromAverages) {
+    info.buffered_image = TRUE;
+    info.do_block_smoothing = FALSE;  // it guesses detail that 1/8 of the size never shows
+  }
   jpeg_start_decompress(&info);
   if (info.output_components != 4) {
     jpeg_destroy_decompress(&info);
     return DecodeRefusal::Damaged;
   }
+  if (fromAverages) jpeg_start_output(&info, readAverages(info));
   // The rows are added as they come rather than cleared all at once beforehand, which for the
   // largest picture would hold off a stop for tens of milliseconds.
   const std::size_t stride = std::size_t{info.output_width} * 4;
@@ -169,7 +198,8 @@ DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeR
     JSAMPROW row = pixels.data() + pixels.size() - stride;
     jpeg_read_scanlines(&info, &row, 1);
   }
-  jpeg_finish_decompress(&info);
+  // Read from averages alone, the rest of the file is left unread.
+  if (!fromAverages) jpeg_finish_decompress(&info);
   width = static_cast<int>(info.output_width);
   height = static_cast<int>(info.output_height);
   jpeg_destroy_decompress(&info);

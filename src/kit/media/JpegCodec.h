@@ -17,7 +17,8 @@ class JpegCodec {
   // kMaxPixels, costs more to decode than kMaxScans and scanCostBound allow, or is stopped.
   static ImagePtr decode(const std::uint8_t* data, std::size_t size, const std::stop_token& stop = {});
   // Decodes at a half, a quarter or an eighth of the size where the shorter side keeps at
-  // least `atLeastSide` pixels (at full size otherwise): a thumbnail's source, fast.
+  // least `atLeastSide` pixels (at full size otherwise): a thumbnail's source, fast. At an
+  // eighth a progressive file is read only up to its scans of the blocks' averages.
   static ImagePtr decodeReduced(const std::uint8_t* data, std::size_t size, int atLeastSide,
                                 const std::stop_token& stop = {});
   // The decode as asked, or why there is none. The bounds are checked on the frame libjpeg

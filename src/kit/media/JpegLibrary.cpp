@@ -38,6 +38,10 @@ JDIMENSION(jpeg_read_scanlines)(j_decompress_ptr info, JSAMPARRAY rows, JDIMENSI
   return LANZHI_JPEG(jpeg_read_scanlines)(info, rows, count);
 }
 boolean(jpeg_finish_decompress)(j_decompress_ptr info) { return LANZHI_JPEG(jpeg_finish_decompress)(info); }
+int(jpeg_consume_input)(j_decompress_ptr info) { return LANZHI_JPEG(jpeg_consume_input)(info); }
+boolean(jpeg_start_output)(j_decompress_ptr info, int scanNumber) {
+  return LANZHI_JPEG(jpeg_start_output)(info, scanNumber);
+}
 void(jpeg_destroy_decompress)(j_decompress_ptr info) { LANZHI_JPEG(jpeg_destroy_decompress)(info); }
 
 void(jpeg_CreateCompress)(j_compress_ptr info, int version, size_t size) {

@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -125,7 +126,7 @@ TEST(JpegCodecTest, AJpegCutShortOrDamagedInItsDataDecodesToNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(JpegCodec::decode(c.bytes.data(), c.bytes.size()));
-    EXPECT_FALSE(JpegCodec::decodeReduced(c.bytes.data(), c.bytes.size(), 8));
+    EXPECT_FALSE(JpegCodec::decodeReduced(c.bytes.data(), c.bytes.size(), 16));  // a quarter: every scan counts
     EXPECT_FALSE(ImageCodec::decode(c.bytes));
   }
   for (const auto* intact : {&whole, &progressive}) {
@@ -185,9 +186,75 @@ TEST(JpegCodecTest, AProgressiveJpegDecodesOnlyWithinItsBoundsOfScansAndCost) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     kit::DecodeRequest request;
-    request.atLeastSide = 8;
+    request.atLeastSide = kSide / 4;  // at a quarter of the size every scan is decoded
     EXPECT_EQ(JpegCodec::read(c.bytes.data(), c.bytes.size(), request).refusal, c.refusal);
   }
+}
+
+// A progressive photo through libjpeg's own encoder (the usual script at 4:4:4), of smooth
+// light so that its blocks' averages differ.
+std::vector<std::uint8_t> progressivePhoto(int side) {
+  std::vector<jpeg_scan_info> scans;
+  for (const auto& scan : CraftedJpeg::usualProgression()) {
+    jpeg_scan_info step{static_cast<int>(scan.components.size()), {0, 0, 0, 0}, scan.Ss, scan.Se, scan.Ah, scan.Al};
+    for (std::size_t i = 0; i < scan.components.size(); ++i) step.component_index[i] = scan.components[i];
+    scans.push_back(step);
+  }
+  return lz::test::libjpegFile(
+      side,
+      [&](jpeg_compress_struct& info) {
+        for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+      },
+      [side](int y, std::vector<JSAMPLE>& row) {
+        for (int x = 0; x < side; ++x) {
+          row[std::size_t(x) * 3] = static_cast<JSAMPLE>(x * 255 / side);
+          row[std::size_t(x) * 3 + 1] = static_cast<JSAMPLE>(y * 255 / side);
+          row[std::size_t(x) * 3 + 2] = 90;
+        }
+      });
+}
+
+// The file up to the header of its first scan of detail (a scan of AC coefficients), and no
+// further: cut short as a download or a copy may be.
+std::vector<std::uint8_t> cutAtTheFirstScanOfDetail(const std::vector<std::uint8_t>& bytes) {
+  for (std::size_t at = 2; at + 4 < bytes.size(); ++at) {
+    if (bytes[at] != 0xFF || bytes[at + 1] != 0xDA) continue;
+    const std::size_t length = (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    const std::size_t components = bytes[at + 4];
+    const std::size_t spectralStart = at + 5 + 2 * components;
+    if (spectralStart < bytes.size() && bytes[spectralStart] > 0) {
+      return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(at + 2 + length));
+    }
+  }
+  return {};
+}
+
+// At an eighth of the size each block shows as its average alone: a progressive file is then
+// read only as far as the scans of averages, so a thumbnail costs what those scans cost,
+// whatever detail follows. A file cut short after them still gives its thumbnail (of nearly
+// the whole file's pixels) while the whole read refuses it; at a quarter, every scan counts.
+TEST(JpegCodecTest, AProgressiveFileAtAnEighthOfItsSizeIsReadFromItsAveragesAlone) {
+  constexpr int kSide = 256;
+  const auto whole = progressivePhoto(kSide);
+  const auto cut = cutAtTheFirstScanOfDetail(whole);
+  ASSERT_FALSE(cut.empty());
+  ASSERT_LT(cut.size(), whole.size() / 2);
+
+  EXPECT_FALSE(JpegCodec::decode(cut.data(), cut.size()));
+  EXPECT_FALSE(JpegCodec::decodeReduced(cut.data(), cut.size(), kSide / 4));
+  const auto fromAverages = JpegCodec::decodeReduced(cut.data(), cut.size(), kSide / 8);
+  const auto fromTheWhole = JpegCodec::decodeReduced(whole.data(), whole.size(), kSide / 8);
+  ASSERT_TRUE(fromAverages);
+  ASSERT_TRUE(fromTheWhole);
+  ASSERT_EQ(fromAverages->pixelWidth(), kSide / 8);
+  ASSERT_EQ(fromAverages->pixelHeight(), kSide / 8);
+  int largestDifference = 0;
+  for (std::size_t i = 0; i < fromAverages->rgba().size(); ++i) {
+    largestDifference = std::max(largestDifference, std::abs(fromAverages->rgba()[i] - fromTheWhole->rgba()[i]));
+  }
+  EXPECT_LE(largestDifference, 8) << "the averages' last bit comes in a later scan";
 }
 
 // libjpeg's own encoder with arithmetic coding, a kind of JPEG the decoder refuses.
