@@ -60,12 +60,14 @@ std::size_t occurrences(std::string_view text, std::string_view piece) {
 }
 
 // The page's own text as laid out, in bytes: without the zero-width spaces that let long
-// words break (and any the page wrote), a line break one byte, an alt text without brackets.
+// words break and the marks that keep a part of a text in its paragraph's direction (and
+// any the page wrote), a line break one byte, an alt text without brackets.
 std::size_t laidTextBytes(const WebPageLayout& laid) {
   std::size_t bytes = 0;
   for (const auto& text : laid.texts()) {
     const std::string& shown = text.text.string();
-    bytes += shown.size() - 3 * occurrences(shown, "\u200B") - 2 * occurrences(shown, "\u2028");
+    bytes += shown.size() - 3 * occurrences(shown, "\u200B") - 2 * occurrences(shown, "\u2028") -
+             3 * occurrences(shown, "\u200E") - 3 * occurrences(shown, "\u200F");
     if (text.color == WebPageLayout::altTextColor()) bytes -= std::min<std::size_t>(bytes, 2);
   }
   return bytes;
@@ -80,7 +82,10 @@ void checkCost(const std::vector<HtmlBlock>& blocks, const WebPageLayout& laid, 
   FUZZ_CHECK(laidBytes <= kit::HtmlDocument::kMostBlockText);
   const double share = static_cast<double>(laidBytes) / static_cast<double>(kit::HtmlDocument::kMostBlockText);
   FUZZ_CHECK(seconds <= kSecondsForAnyPage + kSecondsForTheBound * share);
-  FUZZ_CHECK(laid.texts().size() + laid.pictures().size() <= blocks.size());
+  std::size_t shownBytes = 0;
+  for (const auto& text : laid.texts()) shownBytes += text.text.string().size();
+  // A block shows as a picture or as its text, in parts of a few thousand characters.
+  FUZZ_CHECK(laid.texts().size() + laid.pictures().size() <= blocks.size() + shownBytes / WebPageLayout::kTextPartUnits);
   FUZZ_CHECK(laid.markers().size() <= laid.texts().size());
   // Every line holds a character of the text at least.
   double lines = 0;
@@ -90,9 +95,7 @@ void checkCost(const std::vector<HtmlBlock>& blocks, const WebPageLayout& laid, 
   // The text reaches the text library in a form it lays out in one pass, in pieces the bound
   // counts.
   std::size_t pieces = 0;
-  std::size_t shownBytes = 0;
   for (const auto& text : laid.texts()) {
-    shownBytes += text.text.string().size();
     const auto reading = test::readAsTheTextLibraryDoes(text);
     FUZZ_CHECK(reading.paragraphs == 1);
     FUZZ_CHECK(static_cast<double>(reading.mostClustersUnbroken) <= test::mostClustersUnbrokenIn(text));

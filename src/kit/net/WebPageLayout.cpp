@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace kit {
 
@@ -160,6 +161,61 @@ class ShownText {
   std::vector<std::size_t> insertedBefore_;  // UTF-16 offsets in the written text, rising
   std::vector<std::size_t> pieceEnds_;       // UTF-16 offsets in the shown text, rising
 };
+
+// The direction the text library sets a paragraph in: that of its first letter of a strong
+// direction, left to right when it has none. (Its layouts still find it with this call, which
+// it no longer offers to others.)
+PangoDirection paragraphDirection(std::string_view text) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  const PangoDirection found = pango_find_base_dir(text.data(), static_cast<int>(text.size()));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return found == PANGO_DIRECTION_RTL ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR;
+}
+
+// `text` wrapped into `lines` within `frame`'s width, as the texts that show it: the lines in
+// parts of about WebPageLayout::kTextPartUnits, each part with the runs over it and framed
+// where its lines lie. Each part is set alone as the whole was (it begins where a line of the
+// whole began); a part whose own first letters would turn its direction begins with a mark
+// of the paragraph's direction.
+std::vector<WebPageLayout::Text> inParts(const AttributedString& text, const Font& font, Color color, Rect frame,
+                                         const std::vector<TextLine>& lines) {
+  std::vector<std::size_t> starts{0};  // UTF-16 offsets, rising
+  std::vector<double> tops{0};
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i].start - starts.back() < WebPageLayout::kTextPartUnits) continue;
+    starts.push_back(lines[i].start);
+    tops.push_back(lines[i].top);
+  }
+  if (starts.size() == 1) return {WebPageLayout::Text{text, font, color, frame}};
+  std::vector<std::size_t> bounds = starts;
+  bounds.push_back(text.length());
+  const auto bytes = byteOffsetsOfUtf16(text.string(), bounds);
+  const std::string_view whole(text.string());
+  const PangoDirection direction = paragraphDirection(whole);
+  std::vector<WebPageLayout::Text> parts;
+  std::vector<std::size_t> shifts;  // the mark each part begins with, if any
+  for (std::size_t p = 0; p < starts.size(); ++p) {
+    const std::string_view own = whole.substr(bytes[p], bytes[p + 1] - bytes[p]);
+    const bool marked = paragraphDirection(own) != direction;
+    std::string shown = marked ? (direction == PANGO_DIRECTION_RTL ? "\u200F" : "\u200E") : "";
+    shown += own;
+    const double bottom = p + 1 < starts.size() ? tops[p + 1] : frame.maxY();
+    parts.push_back(WebPageLayout::Text{AttributedString(std::move(shown)), font, color,
+                                        Rect(frame.x(), frame.y() + tops[p], frame.width(), bottom - tops[p])});
+    parts.back().text.setLineSpacing(text.lineSpacing());
+    shifts.push_back(marked ? 1 : 0);
+  }
+  // Each run goes to the parts it reaches, in the order the runs were given (later ones win).
+  for (const auto& run : text.runs()) {
+    auto p = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), run.range.location) - starts.begin()) - 1;
+    for (; p < starts.size() && starts[p] < run.range.end(); ++p) {
+      const std::size_t from = std::max(run.range.location, starts[p]);
+      const std::size_t to = std::min(run.range.end(), bounds[p + 1]);
+      if (to > from) parts[p].text.addAttributes(run.attributes, TextRange{from - starts[p] + shifts[p], to - from});
+    }
+  }
+  return parts;
+}
 
 }  // namespace
 
@@ -322,12 +378,11 @@ WebPageLayout::LaidText WebPageLayout::measureText(const HtmlBlock& written, dou
       linkRanges.push_back(range);
     }
   }
-  const Rect measured = TextMeasure::boundingRect(text, font, Size{room, TextMeasure::kUnbounded});
-  const Rect frame(left, 0, room, std::ceil(measured.height()));
-  const auto spans = TextMeasure::spans(text, font, room, linkRanges);
-  for (std::size_t k = 0; k < spans.size(); ++k) {
+  const auto wrapped = TextMeasure::wrap(text, font, room, linkRanges);
+  const Rect frame(left, 0, room, std::ceil(wrapped.height()));
+  for (std::size_t k = 0; k < wrapped.spans.size(); ++k) {
     const SharedText linkText(std::move(linkTexts[k]));
-    for (const auto& span : spans[k]) {
+    for (const auto& span : wrapped.spans[k]) {
       Rect rect = span.rect;
       rect.origin.x += frame.x();
       laid.links.push_back(LinkArea{hrefs[k], linkText, rect, span.baseline});
@@ -340,13 +395,13 @@ WebPageLayout::LaidText WebPageLayout::measureText(const HtmlBlock& written, dou
                        Rect(std::max(0.0, left - kMarkerGap - markerWidth), 0, markerWidth,
                             std::ceil(TextMeasure::metrics(font).lineHeight))};
   }
-  laid.text = Text{std::move(text), font, color, frame};
+  laid.texts = inParts(text, font, color, frame, wrapped.lines);
   return laid;
 }
 
 // A block's text as measured, placed below what the page holds so far.
 void WebPageLayout::placeText(const LaidText& laid) {
-  if (!laid.text) return;
+  if (laid.texts.empty()) return;
   const double top = height_ + gapBefore(laid.kind);
   auto moved = [top](Rect rect) {
     rect.origin.y += top;
@@ -359,8 +414,10 @@ void WebPageLayout::placeText(const LaidText& laid) {
     markers_.push_back(*laid.marker);
     markers_.back().frame = moved(laid.marker->frame);
   }
-  texts_.push_back(*laid.text);
-  texts_.back().frame = moved(laid.text->frame);
+  for (const auto& part : laid.texts) {
+    texts_.push_back(part);
+    texts_.back().frame = moved(part.frame);
+  }
   height_ = texts_.back().frame.maxY();
   lastKind_ = laid.kind;
 }

@@ -48,6 +48,10 @@ class WebPageLayout {
   // cost it about as much as a few lines of plain text however short they are) and each run
   // of a link; the text ends before the piece past them, and nothing after it is shown.
   static constexpr std::size_t kMostPieces = 8192;
+  // A block's text is shown in parts, one below the other, each ending with the first line
+  // that brings it to kTextPartUnits UTF-16 units: a frame then lays out for drawing only the
+  // parts it shows, however long the block.
+  static constexpr std::size_t kTextPartUnits = 2048;
 
   struct Text {
     AttributedString text;
@@ -73,7 +77,7 @@ class WebPageLayout {
  private:
   // A block's text as measured, its top at 0.
   struct LaidText {
-    std::optional<Text> text;
+    std::vector<Text> texts;  // its parts
     std::optional<Text> marker;
     std::vector<LinkArea> links;
     HtmlBlock::Kind kind = HtmlBlock::Kind::Paragraph;
@@ -101,7 +105,8 @@ class WebPageLayout {
   static Color linkColor() { return Color::systemBlueColor(); }
   static Color altTextColor() { return Color::grayColor(); }
 
-  // Texts of the blocks, and the bullets and numbers of list items, in page order.
+  // Texts of the blocks (a long one's in parts), and the bullets and numbers of list items,
+  // in page order.
   const std::vector<Text>& texts() const { return texts_; }
   const std::vector<Text>& markers() const { return markers_; }
   const std::vector<Picture>& pictures() const { return pictures_; }

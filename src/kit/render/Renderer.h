@@ -64,6 +64,9 @@ class Renderer {
   // the next frame differs even if nothing else changes.
   bool lastFrameMoved() const { return moved_; }
 
+  // What it has set text with so far (what its frames cost the text library).
+  const TextPainter& textPainter() const { return text_; }
+
  private:
   void drawWindow(PaintContext& context, Window& window);
   // The window's screens and the views laid on it (not its alerts), moved up by `lift`, inside `area`.

@@ -169,6 +169,7 @@ struct TextPainter::Cache {
 
   PangoContext* context = nullptr;
   std::unordered_map<std::string, Laid> layouts;
+  std::size_t laidOutBytes = 0;
 
   Cache() {
     PangoFontMap* map = pango_cairo_font_map_new();
@@ -189,6 +190,7 @@ struct TextPainter::Cache {
     std::string key = r.key();
     if (auto it = layouts.find(key); it != layouts.end()) return it->second;
     if (layouts.size() >= kMaxCachedLayouts) clear();
+    laidOutBytes += r.text.size();
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* d = describe(r.font);
     pango_layout_set_font_description(layout, d);
@@ -220,6 +222,8 @@ TextPainter::TextPainter() : cache_(std::make_unique<Cache>()) {}
 TextPainter::~TextPainter() = default;
 
 std::size_t TextPainter::cachedLayoutCount() const { return cache_->layouts.size(); }
+
+std::size_t TextPainter::laidOutBytes() const { return cache_->laidOutBytes; }
 
 Size TextPainter::lineSize(const std::string& text, const Font& font) {
   Request r;

@@ -56,6 +56,8 @@ class TextPainter {
   Font fittingFont(const std::string& text, const Font& font, double width);
 
   std::size_t cachedLayoutCount() const;
+  // Bytes of text laid out anew so far (not found among the kept layouts).
+  std::size_t laidOutBytes() const;
 
  private:
   struct Cache;

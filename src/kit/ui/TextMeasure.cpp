@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -231,9 +232,16 @@ std::vector<TextSpan> TextMeasure::spans(const AttributedString& text, const Fon
 
 std::vector<std::vector<TextSpan>> TextMeasure::spans(const AttributedString& text, const Font& baseFont,
                                                       double width, const std::vector<TextRange>& ranges) {
-  std::vector<std::vector<TextSpan>> found(ranges.size());
+  if (ranges.empty()) return {};
+  return std::move(wrap(text, baseFont, width, ranges).spans);
+}
+
+WrappedText TextMeasure::wrap(const AttributedString& text, const Font& baseFont, double width,
+                              const std::vector<TextRange>& ranges) {
+  WrappedText wrapped;
+  wrapped.spans.resize(ranges.size());
   const std::string& s = text.string();
-  if (s.empty() || ranges.empty()) return found;
+  if (s.empty()) return wrapped;
   std::vector<std::size_t> units;
   for (const auto& range : ranges) {
     units.push_back(range.location);
@@ -245,17 +253,26 @@ std::vector<std::vector<TextSpan>> TextMeasure::spans(const AttributedString& te
   OwnedLayout layout = makeLayout(s, baseFont, width, LineBreakMode::WordWrap);
   applyAttributes(layout.get(), text);
   PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
-  std::size_t first = 0;  // the first range not wholly before the line
+  std::size_t first = 0;      // the first range not wholly before the line
+  std::size_t counted = 0;    // bytes of the text before `lineUnits`
+  std::size_t lineUnits = 0;  // UTF-16 offset of the line's start
   do {
     PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    const auto lineStart = static_cast<std::size_t>(line->start_index);
+    lineUnits += utf16Length(std::string_view(s).substr(counted, lineStart - counted));
+    counted = lineStart;
     const int lineEnd = line->start_index + line->length;
     while (first < ranges.size() && endOf(first) <= line->start_index) ++first;
     int y0 = 0;
     int y1 = 0;
     pango_layout_iter_get_line_yrange(iter, &y0, &y1);
-    const double baseline = static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
+    const double top = static_cast<double>(y0) / PANGO_SCALE;
+    const double bottom = static_cast<double>(y1) / PANGO_SCALE;
+    wrapped.lines.push_back(TextLine{lineUnits, top, bottom});
+    std::optional<double> baseline;
     for (std::size_t k = first; k < ranges.size() && startOf(k) < lineEnd; ++k) {
       if (startOf(k) >= endOf(k)) continue;
+      if (!baseline) baseline = static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
       int* xRanges = nullptr;
       int count = 0;
       pango_layout_line_get_x_ranges(line, std::max(startOf(k), line->start_index), std::min(endOf(k), lineEnd),
@@ -264,15 +281,13 @@ std::vector<std::vector<TextSpan>> TextMeasure::spans(const AttributedString& te
         const double left = static_cast<double>(xRanges[2 * i]) / PANGO_SCALE;
         const double right = static_cast<double>(xRanges[2 * i + 1]) / PANGO_SCALE;
         if (right <= left) continue;
-        found[k].push_back(TextSpan{Rect(left, static_cast<double>(y0) / PANGO_SCALE, right - left,
-                                         static_cast<double>(y1 - y0) / PANGO_SCALE),
-                                    baseline});
+        wrapped.spans[k].push_back(TextSpan{Rect(left, top, right - left, bottom - top), *baseline});
       }
       g_free(xRanges);
     }
   } while (pango_layout_iter_next_line(iter));
   pango_layout_iter_free(iter);
-  return found;
+  return wrapped;
 }
 
 }  // namespace kit

@@ -25,6 +25,23 @@ struct TextSpan {
   double baseline = 0;
 };
 
+// One line of wrapped text: the UTF-16 offset it starts at, and its top and bottom from the
+// top of the text.
+struct TextLine {
+  std::size_t start = 0;
+  double top = 0;
+  double bottom = 0;
+};
+
+// Text wrapped within a width as a label of that width sets it, read from one layout of it:
+// its lines, and where the characters of each range asked for lie (one span per line they
+// reach, the ranges in the order given).
+struct WrappedText {
+  std::vector<TextLine> lines;
+  std::vector<std::vector<TextSpan>> spans;
+  double height() const { return lines.empty() ? 0 : lines.back().bottom; }
+};
+
 class TextMeasure {
  public:
   // Stands for "no limit" in a size to measure within.
@@ -58,6 +75,9 @@ class TextMeasure {
   // overlaps; the spans of each range in the order given.
   static std::vector<std::vector<TextSpan>> spans(const AttributedString& text, const Font& baseFont, double width,
                                                   const std::vector<TextRange>& ranges);
+  // Its lines and the spans of `ranges` (as above) from one layout of the text.
+  static WrappedText wrap(const AttributedString& text, const Font& baseFont, double width,
+                          const std::vector<TextRange>& ranges = {});
 };
 
 }  // namespace kit

@@ -3,12 +3,14 @@
 #include "kit/net/HtmlDocument.h"
 #include "kit/net/WebPageLayout.h"
 #include "kit/ui/TextMeasure.h"
+#include "kit/ui/TextRange.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,19 +158,139 @@ TEST(WebPageLayoutTest, AWordTooLongForALineBreaksAfterEveryFewOfItsCharacters) 
   const std::string word = wordOf("w", 2000);
   const auto laid = layPage("<p>前<a href=\"w.html\">" + word + "</a>后</p>");
   const auto& paragraph = laid.texts()[0];
+  const double height = laid.texts().back().frame.maxY() - paragraph.frame.minY();  // of all its parts
   const double lineHeight = kit::TextMeasure::metrics(paragraph.font).lineHeight;
   const double wordWidth = kit::TextMeasure::size(word, paragraph.font).width;
   const double letterWidth = kit::TextMeasure::size("w", paragraph.font).width;
   const double fewestLines = std::ceil(wordWidth / paragraph.frame.width());
   const double mostLines = std::ceil(wordWidth / (paragraph.frame.width() - every * letterWidth)) + 2;  // and 前, 后
-  EXPECT_GE(paragraph.frame.height(), fewestLines * lineHeight - 1);
-  EXPECT_LE(paragraph.frame.height(), mostLines * lineHeight + 1);
+  EXPECT_GE(height, fewestLines * lineHeight - 1);
+  EXPECT_LE(height, mostLines * lineHeight + 1);
   double linked = 0;
   for (const auto& area : laid.links()) {
     EXPECT_EQ(area.text, word);
     linked += area.rect.width();
   }
   EXPECT_NEAR(linked, wordWidth, mostLines);
+}
+
+// A long block's parts joined again: the text they show (a part's leading direction mark
+// left out), with their runs, and where each part begins in it and how many marks it has.
+struct JoinedParts {
+  kit::AttributedString text;
+  std::vector<std::size_t> starts;
+  std::vector<std::size_t> marks;
+};
+
+bool beginsWithDirectionMark(const std::string& text) { return text.rfind("\u200E", 0) == 0 || text.rfind("\u200F", 0) == 0; }
+
+JoinedParts joined(const std::vector<WebPageLayout::Text>& parts) {
+  JoinedParts out;
+  std::string text;
+  for (const auto& part : parts) {
+    out.starts.push_back(kit::utf16Length(text));
+    out.marks.push_back(beginsWithDirectionMark(part.text.string()) ? 1 : 0);
+    text += part.text.string().substr(3 * out.marks.back());
+  }
+  out.text = kit::AttributedString(text);
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    for (const auto& run : parts[p].text.runs()) {
+      out.text.addAttributes(run.attributes, kit::TextRange{run.range.location - out.marks[p] + out.starts[p], run.range.length});
+    }
+  }
+  return out;
+}
+
+// Each character of `text` with its UTF-16 offset.
+std::vector<std::pair<std::size_t, std::string>> charactersOf(const std::string& text) {
+  std::vector<std::pair<std::size_t, std::string>> characters;
+  std::size_t unit = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = kit::utf8CharacterLength(static_cast<unsigned char>(text[i]));
+    characters.emplace_back(unit, text.substr(i, n));
+    unit += n == 4 ? 2 : 1;
+    i += n;
+  }
+  return characters;
+}
+
+TEST(WebPageLayoutTest, ALongBlockIsShownInPartsThatSetEachCharacterWhereTheWholeTextDid) {
+  const auto times = [](const std::string& piece, int count) { return wordOf(piece, static_cast<std::size_t>(count)); };
+  struct Case {
+    const char* name;
+    std::string html;
+    std::string written;  // the text as shown, where the page has no word too long for a line
+  };
+  const std::string mixed = "细细 <b>" + times("粗", 300) + "</b> <a href=x.html>" + times("链", 200) + "</a> ";
+  const Case cases[] = {
+      {"bold runs and links across parts", "<p>" + times(mixed, 8) + "</p>",
+       times("细细 " + times("粗", 300) + " " + times("链", 200) + " ", 8)},
+      {"right to left, then lines of left to right", "<p>שלום " + times("word ", 2000) + "</p>",
+       "שלום " + times("word ", 2000)},
+      {"left to right, then lines of right to left", "<p>a " + times("שלום ", 2000) + "</p>", "a " + times("שלום ", 2000)},
+      {"line breaks", "<p>" + times("行<br>", 3000) + "末</p>", times("行\u2028", 3000) + "末"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto laid = layPage(c.html);
+    const auto& parts = laid.texts();
+    ASSERT_GT(parts.size(), 1u);
+    const auto whole = joined(parts);
+    std::string written = c.written;
+    while (!written.empty() && written.back() == ' ') written.pop_back();
+    EXPECT_EQ(whole.text.string(), written);
+    const auto& font = parts[0].font;
+    const double width = parts[0].frame.width();
+    const auto lines = kit::TextMeasure::wrap(whole.text, font, width).lines;
+    // The first and last character of every line of the whole text (a space that ends a line
+    // takes no room there, and is not drawn either way).
+    std::vector<bool> isSpace(whole.text.length() + 1, false);
+    for (const auto& [unit, character] : charactersOf(whole.text.string())) isSpace[unit] = character == " ";
+    std::vector<kit::TextRange> ranges;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::size_t end = i + 1 < lines.size() ? lines[i + 1].start : whole.text.length();
+      while (end - 1 > lines[i].start && isSpace[end - 1]) --end;
+      ranges.push_back(kit::TextRange{lines[i].start, 1});
+      if (end - 1 > lines[i].start) ranges.push_back(kit::TextRange{end - 1, 1});
+    }
+    const auto wholeSpans = kit::TextMeasure::wrap(whole.text, font, width, ranges).spans;
+    const double top = parts[0].frame.minY();
+    std::size_t k = 0;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      SCOPED_TRACE(p);
+      const auto& part = parts[p];
+      EXPECT_EQ(part.frame.width(), width);
+      if (p > 0) {
+        EXPECT_EQ(part.frame.minY(), parts[p - 1].frame.maxY()) << "the parts follow one another";
+      }
+      const std::size_t end = p + 1 < parts.size() ? whole.starts[p + 1] : whole.text.length();
+      EXPECT_LE(end - whole.starts[p], WebPageLayout::kTextPartUnits + 200) << "a part ends with a line";
+      std::vector<kit::TextRange> own;
+      const std::size_t first = k;
+      for (; k < ranges.size() && ranges[k].location < end; ++k) {
+        own.push_back(kit::TextRange{ranges[k].location - whole.starts[p] + whole.marks[p], 1});
+      }
+      const auto wrapped = kit::TextMeasure::wrap(part.text, font, width, own);
+      EXPECT_NEAR(wrapped.height(), part.frame.height(), 1);
+      for (std::size_t r = 0; r < own.size(); ++r) {
+        const auto& expected = wholeSpans[first + r];
+        const auto& shown = wrapped.spans[r];
+        ASSERT_EQ(shown.size(), expected.size()) << "character " << ranges[first + r].location;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+          EXPECT_NEAR(shown[i].rect.minX(), expected[i].rect.minX(), 0.01) << "character " << ranges[first + r].location;
+          EXPECT_NEAR(part.frame.minY() - top + shown[i].rect.minY(), expected[i].rect.minY(), 0.01);
+        }
+      }
+      for (const auto& [unit, character] : charactersOf(part.text.string())) {
+        const auto attributes = part.text.attributesAt(unit);
+        const bool bold = attributes.font && attributes.font->weight() == kit::FontWeight::Bold;
+        const bool linked = attributes.color == std::optional<kit::Color>(WebPageLayout::linkColor());
+        ASSERT_EQ(bold, character == "粗") << "character " << unit;
+        ASSERT_EQ(linked, character == "链") << "character " << unit;
+      }
+    }
+    EXPECT_EQ(k, ranges.size());
+  }
 }
 
 TEST(WebPageLayoutTest, PicturesTakeTheirSizeNeverWiderThanThePageAndUnknownOnesNoRoom) {
