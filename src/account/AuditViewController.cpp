@@ -5,7 +5,6 @@
 #include "app/ObjectHelper.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/ImageCodec.h"
-#include "kit/media/JpegCodec.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -267,10 +266,15 @@ void AuditViewController::actionSheetClickedButtonAtIndex(kit::ActionSheet&, lon
 void AuditViewController::imagePickerController(kit::ImagePickerController& picker, const kit::PickedMediaInfo& info) {
   picker.dismissViewControllerAnimated(true);
   if (!info.editedImage) return;
-  auto bytes = PhotoSourceSheet::jpeg(*info.editedImage);
-  if (bytes.empty()) return;
-  inhandButton()->setImage(kit::JpegCodec::decode(bytes.data(), bytes.size()));
-  photoData_ = std::move(bytes);
+  photoWork_.dropAll();
+  std::weak_ptr<AuditViewController> weakSelf = kit::weakFrom(this);
+  PhotoSourceSheet::encodeOffTheMainLoop(info.editedImage, true, photoWork_.token(),
+                                         [weakSelf](PhotoSourceSheet::Encoded encoded) {
+                                           auto self = weakSelf.lock();
+                                           if (!self) return;
+                                           self->inhandButton()->setImage(encoded.decoded);
+                                           self->photoData_ = std::move(encoded.bytes);
+                                         });
 }
 
 // --- Send -------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // WeChat id and name, addresses) and a photo holding the identity card. It loads the data
 // on file, lets every field be changed and a new photo be taken or chosen, checks the form
 // and sends it with the photo for audit.
+#include "kit/foundation/WorkOwner.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"
@@ -80,6 +81,8 @@ class AuditViewController : public BaseViewController,
   std::optional<std::vector<std::uint8_t>> photoData_;
   InFlightGuard submitGuard_;
   std::shared_ptr<kit::ActionSheet> photoSheet_;
+  // The encoding of the photo picked last, which a new pick or the screen's end drops.
+  kit::WorkOwner photoWork_;
 
   std::shared_ptr<kit::ScrollView> scrollView_;
   std::shared_ptr<kit::View> containerView_;

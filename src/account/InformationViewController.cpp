@@ -226,12 +226,16 @@ void InformationViewController::actionSheetClickedButtonAtIndex(kit::ActionSheet
 void InformationViewController::imagePickerController(kit::ImagePickerController& picker,
                                                       const kit::PickedMediaInfo& info) {
   picker.dismissViewControllerAnimated(true);
-  if (info.editedImage) uploadAvatar(info.editedImage);
+  if (!info.editedImage) return;
+  avatarWork_.dropAll();
+  std::weak_ptr<InformationViewController> weakSelf = kit::weakFrom(this);
+  PhotoSourceSheet::encodeOffTheMainLoop(info.editedImage, false, avatarWork_.token(),
+                                         [weakSelf, edited = info.editedImage](PhotoSourceSheet::Encoded encoded) {
+                                           if (auto self = weakSelf.lock()) self->uploadAvatar(edited, std::move(encoded.bytes));
+                                         });
 }
 
-void InformationViewController::uploadAvatar(const kit::ImagePtr& edited) {
-  auto bytes = PhotoSourceSheet::jpeg(*edited);
-  if (bytes.empty()) return;
+void InformationViewController::uploadAvatar(const kit::ImagePtr& edited, std::vector<std::uint8_t> bytes) {
   logoData_ = std::move(bytes);
   road(*this, std::make_shared<UpdateInformationApi>("", "", "", "", "", logoData_, "", "", ""))
       .progress("上传中...")

@@ -4,6 +4,7 @@
 // WeChat-id edit; "退出登录" logs out on the phone alone.
 #include "account/InformationView.h"
 #include "account/records/InformationModel.h"
+#include "kit/foundation/WorkOwner.h"
 #include "kit/media/Image.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/Button.h"
@@ -66,7 +67,7 @@ class InformationViewController : public BaseViewController,
   void layoutPageSubviews();
   std::shared_ptr<kit::TableView> makeTable(long tag);
   const std::vector<Row>& rowsOf(const kit::TableView& tableView) const;
-  void uploadAvatar(const kit::ImagePtr& edited);
+  void uploadAvatar(const kit::ImagePtr& edited, std::vector<std::uint8_t> bytes);
   void showAvatar(const kit::ImagePtr& image);
 
   std::optional<InformationModel> infomationModel_;
@@ -74,6 +75,8 @@ class InformationViewController : public BaseViewController,
   std::vector<Row> otherArray_;
   std::optional<std::vector<std::uint8_t>> logoData_;
   std::shared_ptr<kit::ActionSheet> avatarSheet_;
+  // The encoding of the photo picked last, which a new pick or the page's end drops.
+  kit::WorkOwner avatarWork_;
   // The last avatar the server accepted from this page, shown in place of the record's.
   kit::ImagePtr acceptedAvatar_;
 

@@ -1,5 +1,6 @@
 #include "screen/PhotoSourceSheet.h"
 
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/media/JpegCodec.h"
 
 #include <string>
@@ -43,6 +44,19 @@ void PhotoSourceSheet::openPicker(kit::ViewController& screen, kit::ImagePickerS
 
 std::vector<std::uint8_t> PhotoSourceSheet::jpeg(const kit::Image& image) {
   return kit::JpegCodec::encode(image, kJpegQuality);
+}
+
+void PhotoSourceSheet::encodeOffTheMainLoop(kit::ImagePtr image, bool decodeToo, std::stop_token wanted,
+                                            std::function<void(Encoded)> done) {
+  if (!image) return;
+  kit::BackgroundQueue::shared().run(
+      [image = std::move(image), decodeToo, done = std::move(done)](const std::stop_token& stop) -> kit::RunLoop::Task {
+        Encoded encoded{jpeg(*image), nullptr};
+        if (encoded.bytes.empty() || stop.stop_requested()) return {};
+        if (decodeToo) encoded.decoded = kit::JpegCodec::decode(encoded.bytes.data(), encoded.bytes.size());
+        return [done, encoded = std::move(encoded)]() mutable { done(std::move(encoded)); };
+      },
+      std::move(wanted));
 }
 
 }  // namespace lz

@@ -9,8 +9,10 @@
 #include "kit/ui/ViewController.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace lz {
@@ -29,6 +31,18 @@ class PhotoSourceSheet {
                          std::weak_ptr<kit::ImagePickerControllerDelegate> delegate);
   // The JPEG bytes that are sent; empty when the image cannot be encoded.
   static std::vector<std::uint8_t> jpeg(const kit::Image& image);
+
+  // A picked photo as it is sent: its JPEG bytes, and (when asked) the picture they give back.
+  struct Encoded {
+    std::vector<std::uint8_t> bytes;
+    kit::ImagePtr decoded;
+  };
+  // Makes the photo as it is sent on a worker (a large photo takes a good part of a second to
+  // encode, which the picker's closing slide would stand still for), then hands it to `done` on
+  // the main loop, unless `wanted` has been asked to stop meanwhile (its screen gone, another
+  // photo picked). Nothing is handed over when the image cannot be encoded.
+  static void encodeOffTheMainLoop(kit::ImagePtr image, bool decodeToo, std::stop_token wanted,
+                                   std::function<void(Encoded)> done);
 };
 
 }  // namespace lz

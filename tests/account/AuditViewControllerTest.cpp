@@ -1,7 +1,9 @@
 #include "account/AuditViewController.h"
 
 #include "AccountScreenTest.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/media/ImageCodec.h"
+#include "support/HeldWorkers.h"
 
 namespace lz::test {
 namespace {
@@ -138,6 +140,30 @@ TEST_F(AuditViewControllerTest, TheFormGoesAsMultipartWithThePhotoAsTheInhandPar
   EXPECT_EQ(decoded->pixelWidth(), 40);
   EXPECT_EQ(lastMessage(), "提交成功，请等待审核");
   EXPECT_EQ(driver_.navigationStack().size(), 1u);
+}
+
+TEST_F(AuditViewControllerTest, ThePickedPhotoIsEncodedAndShownAsSentOffTheMainLoop) {
+  auto screen = openWith(kOnFile);
+  const auto before = screen->inhandButton()->currentImage();
+  {
+    HeldWorkers held;
+    kit::ImagePickerController picker;
+    kit::PickedMediaInfo info;
+    info.originalImage = photo();
+    info.editedImage = edited();
+    screen->imagePickerController(picker, info);
+    for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce(0);
+    EXPECT_FALSE(screen->photoData()) << "the photo waits for a worker";
+    EXPECT_EQ(screen->inhandButton()->currentImage(), before);
+  }
+  settle();
+  ASSERT_TRUE(screen->photoData());
+  const auto shown = screen->inhandButton()->currentImage();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->pixelWidth(), 40);
+  const auto sent = kit::ImageCodec::decode(*screen->photoData());
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(shown->rgba(), sent->rgba()) << "the button shows the photo as it is sent";
 }
 
 TEST_F(AuditViewControllerTest, ARefusalKeepsTheFormAndThePhotoForAnotherTry) {

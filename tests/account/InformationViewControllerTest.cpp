@@ -2,11 +2,13 @@
 
 #include "AccountScreenTest.h"
 #include "account/EditWechatViewController.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Window.h"
 #include "screen/BaseNavigationController.h"
 #include "shell/LoadingViewController.h"
+#include "support/HeldWorkers.h"
 
 namespace lz::test {
 namespace {
@@ -107,6 +109,45 @@ TEST_F(InformationViewControllerTest, ThePickedAvatarIsUploadedAtOnceAsThePortra
   EXPECT_EQ(shownAlert(), std::make_pair(std::string(""), std::string("上传成功")));
   EXPECT_EQ(screen->informationView()->logoImageView()->image()->pixelWidth(), 40);
   EXPECT_FALSE(SessionStore::shared().headImgurl());  // the session is not touched
+}
+
+// The picker's closing slide goes on while the photo is encoded: a photo picked again meanwhile
+// replaces it, and a page gone by then sends nothing.
+TEST_F(InformationViewControllerTest, ThePickedPhotoIsEncodedOffTheMainLoopAndOnlyTheLastPickOfAPageStillOpenIsSent) {
+  auto screen = openWith(profile());
+  reply("POST", "user/update", {{"done", true}});
+  const auto pick = [](InformationViewController& page, int side) {
+    kit::ImagePickerController picker;
+    kit::PickedMediaInfo info;
+    info.originalImage = photo();
+    info.editedImage = kit::Image::filled(side, side, 160, 60, 30);
+    page.imagePickerController(picker, info);
+  };
+  {
+    HeldWorkers held;
+    pick(*screen, 30);
+    pick(*screen, 20);
+    for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce(0);
+    EXPECT_FALSE(screen->logoData()) << "the photo waits for a worker";
+    EXPECT_TRUE(requestsTo("user/update").empty());
+  }
+  settle();
+  auto sent = requestsTo("user/update");
+  ASSERT_EQ(sent.size(), 1u);
+  auto decoded = kit::ImageCodec::decode(sent[0].part("portrait")->data);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->pixelWidth(), 20) << "the photo picked last";
+  driver_.pressAlertButton("OK");
+
+  auto gone = std::make_shared<InformationViewController>();
+  gone->setInfomationModel(kit::mapObject<InformationModel>(profile()));
+  {
+    HeldWorkers held;
+    pick(*gone, 30);
+    gone.reset();
+  }
+  settle();
+  EXPECT_EQ(requestsTo("user/update").size(), 1u) << "a page gone sends nothing";
 }
 
 TEST_F(InformationViewControllerTest, AnAcceptedAvatarStaysWhenThePageAppearsAgain) {
