@@ -83,7 +83,11 @@ class SessionStoreTest : public ::testing::Test {
     std::filesystem::remove_all(folder_);
     kit::UserDefaults::useFile((folder_ / "defaults.json").string());
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  // What is still to be written goes now, not into the folder once it is gone.
+  void TearDown() override {
+    kit::UserDefaults::standard().synchronize();
+    std::filesystem::remove_all(folder_);
+  }
 
   kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
   SessionStore& store() { return SessionStore::shared(); }

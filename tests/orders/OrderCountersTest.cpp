@@ -21,7 +21,11 @@ class OrderCountersTest : public ::testing::Test {
     kit::UserDefaults::useFile((folder_ / "defaults.json").string());
     SessionStore::shared().clearUserDefaults();
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  // What is still to be written goes now, not into the folder once it is gone.
+  void TearDown() override {
+    kit::UserDefaults::standard().synchronize();
+    std::filesystem::remove_all(folder_);
+  }
 
   static SessionStore::Value storedUnder(const OrderCounters::Counter& counter, OrderCounters::Side side) {
     return (SessionStore::shared().*(side == OrderCounters::Side::Own ? counter.own : counter.child))();

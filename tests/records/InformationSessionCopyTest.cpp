@@ -23,7 +23,11 @@ class InformationSessionCopyTest : public ::testing::Test {
     std::filesystem::remove_all(folder_);
     kit::UserDefaults::useFile((folder_ / "defaults.json").string());
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  // What is still to be written goes now, not into the folder once it is gone.
+  void TearDown() override {
+    kit::UserDefaults::standard().synchronize();
+    std::filesystem::remove_all(folder_);
+  }
 
   static InformationModel profile(const char* json) {
     auto model = kit::mapObject<InformationModel>(kit::Json::parse(json));
