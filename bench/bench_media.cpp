@@ -384,7 +384,16 @@ class PickerBench {
     driver_.show(screen_);
     host_ = std::make_unique<kit::DesktopHost>(std::static_pointer_cast<kit::Window>(driver_.window().shared_from_this()), 2);
   }
-  bool open(std::string& problem) { return host_->open(problem); }
+  // Opens the window and lets the page settle; false (the benchmark skipped) without a window.
+  bool openFor(benchmark::State& state) {
+    std::string problem;
+    if (!host_->open(problem)) {
+      state.SkipWithError(("no window: " + problem).c_str());
+      return false;
+    }
+    settle();
+    return true;
+  }
   AvatarScreen& screen() { return *screen_; }
 
   // Turns the host until `done` (at most a minute); `act` runs at the start of the first turn,
@@ -432,12 +441,7 @@ constexpr auto kPresentationTime = std::chrono::milliseconds(500);
 
 void pickerOpens(benchmark::State& state, const std::string& folder) {
   PickerBench bench(folder);
-  std::string problem;
-  if (!bench.open(problem)) {
-    state.SkipWithError(("no window: " + problem).c_str());
-    return;
-  }
-  bench.settle();
+  if (!bench.openFor(state)) return;
   Turns worst;
   double seconds = 0;
   for (auto _ : state) {
@@ -482,12 +486,7 @@ BENCHMARK(BM_PickerOpensOnAFolderOfManyFiles)->Unit(benchmark::kMillisecond)->It
 void BM_PickerHandsOverALargePhoto(benchmark::State& state) {
   const LargePhotoFolder photos;
   PickerBench bench(photos.path());
-  std::string problem;
-  if (!bench.open(problem)) {
-    state.SkipWithError(("no window: " + problem).c_str());
-    return;
-  }
-  bench.settle();
+  if (!bench.openFor(state)) return;
   Turns worst;
   double seconds = 0;
   for (auto _ : state) {

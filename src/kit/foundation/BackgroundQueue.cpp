@@ -75,7 +75,7 @@ void BackgroundQueue::stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
     dropped.swap(jobs_);
-    for (auto& running : running_) running.stop.request_stop();
+    for (auto& running : running_) running.request_stop();
     workers.swap(workers_);
   }
   wakeWorker_.notify_all();
@@ -108,11 +108,11 @@ void BackgroundQueue::workerLoop() {
       continue;
     }
     auto running = running_.emplace(running_.end());
-    const std::stop_token stop = running->stop.get_token();
+    const std::stop_token stop = running->get_token();
     lock.unlock();
     {
       // The giver letting go asks the running work to stop as the queue's stop does.
-      std::stop_callback giverLetGo(job.wanted, [&source = running->stop] { source.request_stop(); });
+      std::stop_callback giverLetGo(job.wanted, [&source = *running] { source.request_stop(); });
       runJob(std::move(job), stop);
     }
     lock.lock();

@@ -66,22 +66,18 @@ class BackgroundQueue {
     std::stop_token wanted;
     std::shared_ptr<Ticket> ticket;
   };
-  // The work a worker runs now, asked to stop through its own source.
-  struct Running {
-    std::stop_source stop;
-  };
 
   void startWorkers();
   void workerLoop();
   void runJob(Job job, std::stop_token stop);
-  void dropUnwanted();
 
   std::shared_ptr<Outstanding> outstanding_ = std::make_shared<Outstanding>();
   mutable std::mutex mutex_;
   std::condition_variable wakeWorker_;
   std::condition_variable jobDone_;
   std::deque<Job> jobs_;          // guarded by mutex_
-  std::list<Running> running_;    // guarded by mutex_
+  // The work the workers run now, each asked to stop through its own source; guarded by mutex_.
+  std::list<std::stop_source> running_;
   bool stopping_ = false;         // guarded by mutex_
   std::vector<std::thread> workers_;
 };

@@ -126,6 +126,20 @@ std::string replacingInvalidUtf8(std::string text) {
   return out;
 }
 
+std::string replacingByte(std::string text, char byte, std::string_view replacement) {
+  if (text.find(byte) == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == byte) {
+      out += replacement;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string prefixCharacters(std::string_view text, std::size_t characters) {
   std::size_t at = 0;
   for (std::size_t taken = 0; taken < characters && at < text.size(); ++taken) {

@@ -16,6 +16,9 @@ bool isValidUtf8(std::string_view text);
 // `text` with every byte that is not part of well-formed UTF-8 replaced by U+FFFD, as a
 // browser shows a page in another encoding; well-formed text comes back as it is.
 std::string replacingInvalidUtf8(std::string text);
+// `text` with every `byte` replaced by `replacement` (a NUL by U+FFFD, a line feed by a line
+// separator); text without it comes back as it is.
+std::string replacingByte(std::string text, char byte, std::string_view replacement);
 
 // The first `characters` characters of `text` (the whole text when it is shorter), never
 // cutting one apart. A byte that is not valid UTF-8 counts as one character.

@@ -11,10 +11,13 @@
 
 namespace kit {
 
+// The most pixels any decoded picture may have (a downloaded one, a page's, a file's).
+inline constexpr std::size_t kMaxDecodedPixels = 64u * 1024u * 1024u;
+
 struct DecodeRequest {
   // Largest width and height, and largest width x height.
   int maxSide = std::numeric_limits<int>::max();
-  std::size_t maxPixels = 64u * 1024u * 1024u;
+  std::size_t maxPixels = kMaxDecodedPixels;
   // A JPEG may be decoded at 1/2, 1/4 or 1/8 of its size while its shorter side keeps at
   // least this many pixels; 0 for the full size.
   int atLeastSide = 0;

@@ -16,7 +16,6 @@ DecodeOutcome ImageCodec::read(const std::uint8_t* data, std::size_t size, const
 
 ImagePtr ImageCodec::decode(const std::uint8_t* data, std::size_t size, double scale, const std::stop_token& stop) {
   DecodeRequest request;
-  request.maxPixels = kMaxPixels;
   request.stop = stop;
   ImagePtr image = read(data, size, request).image;
   if (image && scale != 1.0) {

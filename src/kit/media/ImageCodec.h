@@ -26,7 +26,7 @@ class ImageCodec {
   // Damaged for anything else.
   static DecodeOutcome read(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);
 
-  static constexpr std::size_t kMaxPixels = 64u * 1024u * 1024u;
+  static constexpr std::size_t kMaxPixels = kMaxDecodedPixels;
 };
 
 }  // namespace kit

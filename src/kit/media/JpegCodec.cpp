@@ -256,7 +256,6 @@ int JpegCodec::scanMarkersUpTo(const std::uint8_t* data, std::size_t size, int e
 
 ImagePtr JpegCodec::decode(const std::uint8_t* data, std::size_t size, const std::stop_token& stop) {
   DecodeRequest request;
-  request.maxPixels = kMaxPixels;
   request.stop = stop;
   return read(data, size, request).image;
 }
@@ -264,7 +263,6 @@ ImagePtr JpegCodec::decode(const std::uint8_t* data, std::size_t size, const std
 ImagePtr JpegCodec::decodeReduced(const std::uint8_t* data, std::size_t size, int atLeastSide,
                                   const std::stop_token& stop) {
   DecodeRequest request;
-  request.maxPixels = kMaxPixels;
   request.atLeastSide = std::max(1, atLeastSide);
   request.stop = stop;
   return read(data, size, request).image;

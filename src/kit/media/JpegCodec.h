@@ -40,7 +40,7 @@ class JpegCodec {
   // up to `enough`. libjpeg finds no scan that is not among them.
   static int scanMarkersUpTo(const std::uint8_t* data, std::size_t size, int enough);
 
-  static constexpr std::size_t kMaxPixels = 64u * 1024u * 1024u;
+  static constexpr std::size_t kMaxPixels = kMaxDecodedPixels;
   // A progressive file is sent in scans, and the decoder visits every block (8 x 8 pixels) of
   // a scan's components in each, however few bytes the scan takes: a small file of thousands
   // of scans could keep it busy for minutes. A file of more scans than this is refused before

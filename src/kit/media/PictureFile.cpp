@@ -2,6 +2,7 @@
 
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/Text.h"
+#include "kit/media/ImageCodec.h"
 #include "kit/media/ImageScaling.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
@@ -61,8 +62,7 @@ PictureFile::Result PictureFile::load(const std::string& path, int thumbnailSide
   if (!bytes) return result;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
   const std::size_t size = bytes->size();
-  const bool png = PngCodec::looksLikePng(data, size);
-  if (!png && !JpegCodec::looksLikeJpeg(data, size)) {
+  if (!PngCodec::looksLikePng(data, size) && !JpegCodec::looksLikeJpeg(data, size)) {
     result.problem = Problem::NotAPicture;
     return result;
   }
@@ -71,7 +71,7 @@ PictureFile::Result PictureFile::load(const std::string& path, int thumbnailSide
   request.maxPixels = std::size_t{kMaxSide} * kMaxSide;
   request.atLeastSide = thumbnailSide;
   request.stop = stop;
-  const DecodeOutcome decoded = png ? PngCodec::read(data, size, request) : JpegCodec::read(data, size, request);
+  const DecodeOutcome decoded = ImageCodec::read(data, size, request);
   result.problem = problemOf(decoded.refusal);
   if (!decoded.image) return result;
   result.image = thumbnailSide > 0 ? ImageScaling::squareFill(*decoded.image, thumbnailSide, scale) : decoded.image;

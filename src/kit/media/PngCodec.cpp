@@ -78,6 +78,8 @@ void askForRgba(png_structp png, png_infop info, int depth, int colourType) {
   png_set_expand(png);
   const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+  // The first call sets the gamma the file is taken in when it names none, the second the
+  // gamma of the output.
   png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, depth == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
   if (depth == 16) png_set_scale_16(png);
   if (!alpha) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
@@ -175,7 +177,6 @@ bool PngCodec::looksLikePng(const std::uint8_t* data, std::size_t size) {
 
 ImagePtr PngCodec::decode(const std::uint8_t* data, std::size_t size, const std::stop_token& stop) {
   DecodeRequest request;
-  request.maxPixels = kMaxPixels;
   request.stop = stop;
   return read(data, size, request).image;
 }

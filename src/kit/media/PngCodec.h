@@ -26,7 +26,7 @@ class PngCodec {
 
   static bool looksLikePng(const std::uint8_t* data, std::size_t size);
 
-  static constexpr std::size_t kMaxPixels = 64u * 1024u * 1024u;
+  static constexpr std::size_t kMaxPixels = kMaxDecodedPixels;
 };
 
 }  // namespace kit

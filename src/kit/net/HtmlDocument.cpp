@@ -377,26 +377,14 @@ class PageBlockBuilder {
     image.kind = HtmlBlock::Kind::Image;
     image.imageSource = source;
     const std::string alt = text::trim(HtmlDocument::decodeEntities(attribute(tagText, "alt").value_or("")));
-    image.imageAlt = withinBound(withoutNul(alt));
+    // An attribute's NUL reads as a replacement character, as a browser reads it.
+    image.imageAlt = withinBound(text::replacingByte(alt, '\0', "\uFFFD"));
     image.imageWidth = pictureLength(tagText, "width");
     image.imageHeight = pictureLength(tagText, "height");
     keep(std::move(image));
     // What follows the picture goes on as the block it stood in.
     current_.kind = interrupted.kind == HtmlBlock::Kind::ListItem ? HtmlBlock::Kind::Paragraph : interrupted.kind;
     current_.level = interrupted.level;
-  }
-
-  // An attribute's NUL reads as a replacement character, as a browser reads it.
-  static std::string withoutNul(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-      if (c == '\0') {
-        out += "\uFFFD";
-      } else {
-        out += c;
-      }
-    }
-    return out;
   }
 
   // A picture's text counts against the page's bound like any other: as much of `text` as

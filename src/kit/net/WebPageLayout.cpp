@@ -275,17 +275,8 @@ double WebPageLayout::listIndent(int depth, double width) {
 // line separator there, which it shapes apart), and each run of a link; the first `most` of
 // them at least.
 std::vector<std::size_t> WebPageLayout::countedPieces(const HtmlBlock& block, const Font& font, std::size_t most) {
-  std::string separated;
-  for (const auto& run : block.runs) {
-    for (char c : run.text) {
-      if (c == '\n') {
-        separated += "\u2028";  // one UTF-16 unit, like the line feed
-      } else {
-        separated += c;
-      }
-    }
-  }
-  AttributedString shaped(std::move(separated));
+  // A line separator is one UTF-16 unit, like the line feed.
+  AttributedString shaped(text::replacingByte(block.text(), '\n', "\u2028"));
   std::vector<std::size_t> starts;
   std::size_t at = 0;
   for (const auto& run : block.runs) {
@@ -305,17 +296,7 @@ std::vector<std::size_t> WebPageLayout::countedPieces(const HtmlBlock& block, co
 HtmlBlock WebPageLayout::readable(const HtmlBlock& block) {
   HtmlBlock readable = block;
   for (auto& run : readable.runs) {
-    run.text = text::replacingInvalidUtf8(std::move(run.text));
-    if (run.text.find('\0') == std::string::npos) continue;
-    std::string replaced;
-    for (char c : run.text) {
-      if (c == '\0') {
-        replaced += "\uFFFD";
-      } else {
-        replaced += c;
-      }
-    }
-    run.text = std::move(replaced);
+    run.text = text::replacingByte(text::replacingInvalidUtf8(std::move(run.text)), '\0', "\uFFFD");
   }
   return readable;
 }

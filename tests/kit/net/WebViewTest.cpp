@@ -111,6 +111,16 @@ class WebViewTest : public ::testing::Test {
     return done;
   }
 
+  // Turns the loop until the page shows at least `count` pictures.
+  bool showsPictures(std::size_t count) {
+    return kit::RunLoop::main().runUntil(
+        [&] {
+          driver.pump();
+          return screen->webView->pageLayout().pictures().size() >= count;
+        },
+        30);
+  }
+
   test::ScreenDriver driver;
   test::WidgetDriver widgets{driver};
   TestServer server;
@@ -389,12 +399,7 @@ TEST_F(WebViewTest, PicturesComeOnlyFromThePagesOwnHostAndOthersShowTheirText) {
                                                   0});
   screen->webView->loadRequest(server.url("/pics/"));
   ASSERT_TRUE(settle());
-  ASSERT_TRUE(kit::RunLoop::main().runUntil(
-      [&] {
-        driver.pump();
-        return !screen->webView->pageLayout().pictures().empty();
-      },
-      30));
+  ASSERT_TRUE(showsPictures(1));
   const auto& picture = screen->webView->pageLayout().pictures()[0];
   EXPECT_EQ(picture.source, "a.png");
   EXPECT_EQ(picture.frame.size.width, 60);
@@ -496,12 +501,7 @@ TEST_F(WebViewTest, APictureIsKeptAtTheSizeItShowsAtOnThisScreen) {
                                                   0});
   screen->webView->loadRequest(server.url("/pics/"));
   ASSERT_TRUE(settle());
-  ASSERT_TRUE(kit::RunLoop::main().runUntil(
-      [&] {
-        driver.pump();
-        return screen->webView->pageLayout().pictures().size() == 3;
-      },
-      30));
+  ASSERT_TRUE(showsPictures(3));
   const double room = 375 - 2 * kit::WebPageLayout::kMargin;
   const double scale = kit::Screen::mainScreen().scale();
   struct Expected {
