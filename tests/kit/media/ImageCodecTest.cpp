@@ -228,20 +228,27 @@ double cpuSecondsOf(Read read) {
 // in pieces, and the budget looked at between them.
 TEST(JpegCodecTest, TheBudgetIsLookedAtWhileMarkersAreRead) {
   auto bytes = JpegCodec::encode(*lz::test::gradient(16, 16), 0.9);
-  std::vector<std::uint8_t> table = {0xFF, 0xC4, 0x00, 0xDB, 0x13};  // the AC table 3, 219 bytes long
-  table.insert(table.end(), 15, 0);
-  table.push_back(200);  // 200 codes of 16 bits
-  for (int i = 0; i < 200; ++i) table.push_back(static_cast<std::uint8_t>(i));
+  // Segments of 300 tables each: the AC table 3 (which no scan uses), 200 codes of 16 bits.
+  std::vector<std::uint8_t> segment = {0xFF, 0xC4, 0xFE, 0x4E};  // 65102 bytes long
+  for (int t = 0; t < 300; ++t) {
+    segment.push_back(0x13);
+    segment.insert(segment.end(), 15, 0);
+    segment.push_back(200);
+    for (int i = 0; i < 200; ++i) segment.push_back(static_cast<std::uint8_t>(i));
+  }
   std::vector<std::uint8_t> tables;
-  while (tables.size() < (std::size_t{36} << 20)) tables.insert(tables.end(), table.begin(), table.end());
+  while (tables.size() < (std::size_t{36} << 20)) tables.insert(tables.end(), segment.begin(), segment.end());
   bytes.insert(bytes.begin() + 2, tables.begin(), tables.end());
   const double whole = cpuSecondsOf([&] { ASSERT_TRUE(JpegCodec::decode(bytes.data(), bytes.size())); });
-  ASSERT_GT(whole, 0.025) << "the tables take libjpeg a while to read";
+  // The count of scans before libjpeg's read steps over each table at once.
+  const double count = cpuSecondsOf([&] { EXPECT_EQ(JpegCodec::scansUpTo(bytes.data(), bytes.size(), 10), 1); });
+  const double budget = 2 * count + 0.002;
+  ASSERT_GT(whole, budget + 0.015) << "the tables take libjpeg a while to read";
   kit::DecodeRequest request;
-  request.budgetBase = std::chrono::milliseconds(4);
+  request.budgetBase = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(budget));
   const double spent =
       cpuSecondsOf([&] { EXPECT_EQ(JpegCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::TooCostly); });
-  EXPECT_LT(spent, 0.015) << "the whole read took " << whole << " s";
+  EXPECT_LT(spent, budget + 0.006) << "the whole read took " << whole << " s";
 }
 
 // A progressive photo through libjpeg's own encoder (the usual script at 4:4:4), of smooth
@@ -484,13 +491,18 @@ TEST(PngCodecTest, TheBudgetIsLookedAtWhileThePicturesDataIsInflated) {
   options.emptyBlockBytes = std::size_t{8} << 20;
   const auto bytes = CraftedPng::make(*kit::Image::filled(1500, 1500, 1, 2, 3), options);
   kit::DecodeRequest request;
-  request.budgetBase = std::chrono::milliseconds(20);
-  request.budgetPerPixel = std::chrono::nanoseconds(0);
-  const double spent =
-      cpuSecondsOf([&] { EXPECT_EQ(PngCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::TooCostly); });
-  EXPECT_LT(spent, 0.1) << "inflated whole, the blocks cost over half a second";
   request.budgetBase = std::chrono::hours(1);
-  EXPECT_EQ(PngCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::None) << "given time";
+  const double whole =
+      cpuSecondsOf([&] { EXPECT_EQ(PngCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::None); });
+  ASSERT_GT(whole, 0.4) << "the empty blocks take a while to inflate";
+  // Ended at a fifth of the work or at half of it, within a few milliseconds.
+  for (const double share : {0.2, 0.5}) {
+    request.budgetBase = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(whole * share));
+    request.budgetPerPixel = std::chrono::nanoseconds(0);
+    const double spent =
+        cpuSecondsOf([&] { EXPECT_EQ(PngCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::TooCostly); });
+    EXPECT_LT(spent, whole * share + 0.03) << "of " << whole << " s";
+  }
 }
 
 // libpng inflates every colour profile it reads, and a few kilobytes of one can hold
