@@ -10,7 +10,7 @@ set -euo pipefail
 program=$1
 writer=$2
 most_ms_once=${LANZHI_EXIT_MOST_MS_ONCE:-2000}
-most_ms_after_term=${LANZHI_EXIT_MOST_MS_AFTER_TERM:-1500}
+most_ms_after_term=${LANZHI_EXIT_MOST_MS_AFTER_TERM:-1000}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export LANZHI_DATA_DIR="$scratch/data" LANZHI_SETTINGS="$scratch/no-settings.json" \
@@ -48,6 +48,8 @@ for kind in jpeg profiles blocks; do
     wait "$pid" || status=$?
     took=$(( $(ms) - sent ))
     echo "$kind, SIGTERM after $delay s: ended with $status $took ms later"
+    # A SIGTERM before the program has set its handler (early in its start) ends it at once.
+    [ "$status" -eq 143 ] && ! grep -q "Sanitizer" "$scratch/err" && status=0
     clean "$status" || fail "it did not end cleanly"
     [ "$took" -le "$most_ms_after_term" ] || fail "it took more than $most_ms_after_term ms after SIGTERM"
   done

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <utility>
+
 namespace kit {
 
 WorkBudget::WorkBudget(std::stop_token stop, Nanoseconds limit)
