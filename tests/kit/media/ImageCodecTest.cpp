@@ -443,7 +443,9 @@ TEST(PngCodecTest, EveryChunkUpToTheLastRowsHasItsChecksumChecked) {
     SCOPED_TRACE(c.name);
     const auto decoded = PngCodec::decode(c.bytes.data(), c.bytes.size());
     EXPECT_EQ(decoded != nullptr, c.decodes);
-    if (decoded) EXPECT_EQ(decoded->rgba(), noise->rgba());
+    if (decoded) {
+      EXPECT_EQ(decoded->rgba(), noise->rgba());
+    }
   }
 }
 
