@@ -205,19 +205,29 @@ void BM_CostlyPictureDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_CostlyPictureDecode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A decode of the usual 8000 x 8000 file (0) or of a 16-bit interlaced PNG of as many pixels
-// (1) asked to stop a quarter of a second in: the time from the request to its return.
+// A decode of the usual 8000 x 8000 file (0), of a 16-bit interlaced PNG of as many pixels
+// (1), of a 16 x 16 PNG after 1,000 colour profiles of 7.9 MB (2) or of a 1 x 1 PNG whose
+// stream begins with 39 MB of empty blocks (3), asked to stop a quarter of a second in: the
+// time from the request to its return (below 0 when it ended before).
 void BM_StoppedDecode(benchmark::State& state) {
   std::vector<std::uint8_t> bytes;
   if (state.range(0) == 0) {
     bytes = costlyPicture(0);
+  } else if (state.range(0) == 2) {
+    lz::test::CraftedPng::Options options;
+    options.profiles = 1000;
+    bytes = lz::test::CraftedPng::make(*kit::Image::filled(16, 16, 1, 2, 3), options);
+  } else if (state.range(0) == 3) {
+    lz::test::CraftedPng::Options options;
+    options.emptyBlockBytes = std::size_t{39} << 20;
+    bytes = lz::test::CraftedPng::make(*kit::Image::filled(1, 1, 1, 2, 3), options);
   } else {
     lz::test::CraftedPng::Options options;
     options.interlaced = true;
     options.sixteenBits = true;
     bytes = lz::test::CraftedPng::make(*kit::Image::filled(kHostileSide, kHostileSide, 0, 0, 0, 0), options);
   }
-  double longestMs = 0;
+  double longestMs = -1e9;
   for (auto _ : state) {
     std::stop_source stop;
     std::chrono::steady_clock::time_point ended;
@@ -233,7 +243,7 @@ void BM_StoppedDecode(benchmark::State& state) {
   }
   state.counters["stop_to_return_ms"] = longestMs;
 }
-BENCHMARK(BM_StoppedDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoppedDecode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // --- The image picker on a folder of large photos ------------------------------------------
 

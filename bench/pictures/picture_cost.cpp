@@ -198,6 +198,40 @@ Bytes pngOfTinyChunks(int width, int height) {
   return CraftedPng::make(*noise, options);
 }
 
+// A 16 x 16 picture after `count` colour profiles of 7.9 MB, each some 7.7 KB in the file.
+Bytes pngOfProfiles(int count) {
+  CraftedPng::Options options;
+  options.profiles = count;
+  return CraftedPng::make(*kit::Image::filled(16, 16, 40, 80, 120), options);
+}
+
+// A 1 x 1 picture whose stream begins with `megabytes` of empty blocks of dynamic codes.
+Bytes pngOfEmptyBlocks(std::size_t megabytes) {
+  CraftedPng::Options options;
+  options.emptyBlockBytes = megabytes << 20;
+  return CraftedPng::make(*kit::Image::filled(1, 1, 10, 20, 30), options);
+}
+
+// A sound progressive photo with a comment of 501 bytes FF DA after its start, and one with
+// 36 MB of noise after its end (which holds such bytes once in 64 KiB).
+Bytes photoWithMarkersInAComment() {
+  Bytes photo = densePhoto(1200, 16, true);
+  Bytes comment = {0xFF, 0xFE, 0x03, 0xEC};  // 1002 bytes long
+  for (int i = 0; i < 500; ++i) comment.insert(comment.end(), {0xFF, 0xDA});
+  photo.insert(photo.begin() + 2, comment.begin(), comment.end());
+  return photo;
+}
+
+Bytes photoWithNoiseAfterItsEnd() {
+  Bytes photo = densePhoto(1200, 16, true);
+  std::uint32_t state = 11;
+  for (std::size_t i = 0; i < (std::size_t{36} << 20); ++i) {
+    state = state * 1664525u + 1013904223u;
+    photo.push_back(static_cast<std::uint8_t>(state >> 24));
+  }
+  return photo;
+}
+
 const std::vector<std::pair<const char*, std::function<Bytes()>>>& files() {
   static const std::vector<std::pair<const char*, std::function<Bytes()>>> all = {
       {"progressive-444-8000.jpg", [] { return CraftedJpeg::make(colourFrame(8000, 8000, 1, CraftedJpeg::usualProgression())); }},
@@ -276,6 +310,12 @@ const std::vector<std::pair<const char*, std::function<Bytes()>>>& files() {
       {"png-16-paeth-interlaced-8000.png", [] { return flatPng(8000, 8000, true, true, 4); }},
       {"png-16-paeth-8192.png", [] { return flatPng(8192, 8192, false, true, 4); }},
       {"png-tiny-chunks.png", [] { return pngOfTinyChunks(1000, 750); }},
+      {"png-profiles-1000.png", [] { return pngOfProfiles(1000); }},
+      {"png-profiles-4800.png", [] { return pngOfProfiles(4800); }},
+      {"png-empty-blocks-39mb.png", [] { return pngOfEmptyBlocks(39); }},
+      {"png-empty-blocks-63mb.png", [] { return pngOfEmptyBlocks(63); }},
+      {"photo-markers-in-a-comment.jpg", [] { return photoWithMarkersInAComment(); }},
+      {"photo-36mb-after-its-end.jpg", [] { return photoWithNoiseAfterItsEnd(); }},
   };
   return all;
 }
@@ -319,6 +359,14 @@ const std::vector<Case>& cases() {
       {"PNG 16-bit Paeth 8000 interlaced (read)", "png-16-paeth-interlaced-8000.png", Road::Read},
       {"PNG 16-bit Paeth 8192 (decode)", "png-16-paeth-8192.png", Road::Decode},
       {"PNG noise in 1-byte IDAT chunks (read)", "png-tiny-chunks.png", Road::Read},
+      {"PNG 16-bit 8000 interlaced (thumbnail)", "png-16-interlaced-8000.png", Road::Thumbnail},
+      {"PNG 16x16, 1,000 profiles of 7.9 MB (read)", "png-profiles-1000.png", Road::Read},
+      {"PNG 16x16, 1,000 profiles of 7.9 MB (thumbnail)", "png-profiles-1000.png", Road::Thumbnail},
+      {"PNG 16x16, 4,800 profiles, 37 MB (read)", "png-profiles-4800.png", Road::Read},
+      {"PNG 1x1, 39 MB of empty blocks (read)", "png-empty-blocks-39mb.png", Road::Read},
+      {"PNG 1x1, 63 MB of empty blocks (decode)", "png-empty-blocks-63mb.png", Road::Decode},
+      {"photo 1200, 501 FF DA in a comment (read)", "photo-markers-in-a-comment.jpg", Road::Read},
+      {"photo 1200, 36 MB after its end (read)", "photo-36mb-after-its-end.jpg", Road::Read},
   };
   return all;
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace lz {
 
@@ -55,7 +56,9 @@ void DesktopMedia::install(const AppSettings& settings, Told told) {
       return [told, problem = kit::format("the camera picture %s cannot be used (%s): the app has no camera", path.c_str(),
                                           problemText(picture.problem).c_str())] { told(problem); };
     }
-    return [told, frame = frameOf(*picture.image, layout)] {
+    auto frame = frameOf(*picture.image, layout, stop);
+    if (!frame) return [] {};  // the program is ending
+    return [told, frame = std::move(frame)] {
       auto camera = kit::CaptureDevice::create();
       camera->usePicture(frame);
       kit::CaptureDevice::setDefaultVideoDevice(camera);
@@ -75,9 +78,12 @@ DesktopMedia::FrameLayout DesktopMedia::frameLayout() {
                                (window.width() - 2 * margin) * scale, (window.height() - 2 * margin) * scale)};
 }
 
-kit::ImagePtr DesktopMedia::frameOf(const kit::Image& picture, const FrameLayout& layout) {
+kit::ImagePtr DesktopMedia::frameOf(const kit::Image& picture, const FrameLayout& layout, const std::stop_token& stop) {
   auto frame = kit::Image::filled(layout.width, layout.height, kDarkRoom, kDarkRoom, kDarkRoom);
-  kit::ImageScaling::drawInto(picture, *frame, kit::ImageScaling::fitted(picture.size(), layout.area));
+  kit::WorkBudget budget(stop);
+  if (!kit::ImageScaling::drawInto(picture, *frame, kit::ImageScaling::fitted(picture.size(), layout.area), &budget)) {
+    return nullptr;
+  }
   return frame;
 }
 

@@ -9,6 +9,7 @@
 #include "kit/media/Image.h"
 
 #include <functional>
+#include <stop_token>
 #include <string>
 
 namespace lz {
@@ -33,7 +34,8 @@ class DesktopMedia {
   };
   static FrameLayout frameLayout();
   // The frame of a camera aimed at `picture`: dark, with the picture fitted into the area.
-  static kit::ImagePtr frameOf(const kit::Image& picture, const FrameLayout& layout);
+  // nullptr when `stop` asks for a stop while it is drawn.
+  static kit::ImagePtr frameOf(const kit::Image& picture, const FrameLayout& layout, const std::stop_token& stop = {});
 };
 
 }  // namespace lz

@@ -4,8 +4,8 @@
 // largest side (as the decoding library reads it) is refused, and nothing else is refused as
 // too large; what is decoded is the size that header named, with all its pixels, and the
 // decoder of downloads agrees. No read costs more than the picture it may give is worth: its
-// CPU time and (where the sanitizer counts the heap) its peak memory stay within a budget of
-// the pixels the bounds let it decode and the bytes of the file.
+// CPU time stays within the README's budget of the pixels the bounds let it decode, and (where
+// the sanitizer counts the heap) its peak memory within one of those pixels and the file's bytes.
 #include "fuzz/FuzzCheck.h"
 
 #include "kit/media/ImageCodec.h"
@@ -112,19 +112,18 @@ bool namesTooManyPixels(const std::optional<PixelSize>& header) {
   return header && (header->width > PictureFile::kMaxSide || header->height > PictureFile::kMaxSide);
 }
 
-// What a read may cost: a little for any file, some for each of its bytes and, where its header
-// is within the bounds, for each pixel it may decode. The picture's pixels are worth about 15 ns
-// each to decode in a Release build; the budget allows for this build and a busy machine, and
-// still catches a file that costs far more than its pixels, as a picture whose compressed
-// stream runs on past its last row, or a frame too large that is decoded before it is refused.
+// What a read may cost: the README's promise of CPU time, 0.25 s for any file and 100 ns for
+// each pixel its header names where that is within the road's bounds (the decoders hold every
+// road to it as they work, kit::decodeBudget), which sound files keep well within in this build
+// too (a 16-bit interlaced PNG of 8000 x 8000 pixels and its thumbnail about 69 ns a pixel);
+// and memory for the pixels and the file's bytes.
 struct Budget {
   double seconds = 0;
   std::uint64_t bytes = 0;
 };
 
 Budget budgetOf(std::uint64_t pixels, std::size_t size) {
-  return Budget{0.03 + 60e-9 * static_cast<double>(pixels) + 100e-9 * static_cast<double>(size),
-                64u * 1024u * 1024u + 16 * pixels + 4 * std::uint64_t{size}};
+  return Budget{0.25 + 100e-9 * static_cast<double>(pixels), 64u * 1024u * 1024u + 16 * pixels + 4 * std::uint64_t{size}};
 }
 
 // The pixels each road may decode: the picker's files of at most kMaxSide a side, the
@@ -224,13 +223,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto whole = withinBudget(pickerBudget, [&] { return PictureFile::read(file.path()); });
   checkAnswer(whole, data, size, header);
-  const auto decoded = withinBudget(budgetOf(downloadPixels(header), size), [&] { return kit::ImageCodec::decode(data, size); });
+  const auto decoded = withinBudget(budgetOf(downloadPixels(header), size),
+                                    [&] { return kit::ImageCodec::read(data, size, kit::DecodeRequest{}); });
+  FUZZ_CHECK((decoded.image != nullptr) == (decoded.refusal == kit::DecodeRefusal::None));
   if (whole.image) {
     FUZZ_CHECK(header.has_value());
     FUZZ_CHECK(whole.image->pixelWidth() == static_cast<int>(header->width) &&
                whole.image->pixelHeight() == static_cast<int>(header->height));
-    FUZZ_CHECK(decoded != nullptr);
-    FUZZ_CHECK(decoded->pixelWidth() == whole.image->pixelWidth() && decoded->pixelHeight() == whole.image->pixelHeight());
+    // The same file on the other road: the same picture, unless its cost came to the budget.
+    FUZZ_CHECK(decoded.image != nullptr || decoded.refusal == kit::DecodeRefusal::TooCostly);
+    if (decoded.image) {
+      FUZZ_CHECK(decoded.image->pixelWidth() == whole.image->pixelWidth() &&
+                 decoded.image->pixelHeight() == whole.image->pixelHeight());
+    }
   }
 
   const auto thumbnail =

@@ -1,11 +1,14 @@
 #pragma once
 // What the picture decoders are asked and what they answer: the largest picture a caller
 // takes (judged on the size the library itself read from the file's header, before anything
-// is decoded), whether a smaller decode will do, and a token that stops the decode early; the
-// picture, or why there is none.
+// is decoded), whether a smaller decode will do, and what the decode may spend (a token that
+// stops it early, and a budget of CPU time); the picture, or why there is none.
+#include "kit/foundation/WorkBudget.h"
 #include "kit/media/Image.h"
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <stop_token>
 
@@ -13,6 +16,21 @@ namespace kit {
 
 // The most pixels any decoded picture may have (a downloaded one, a page's, a file's).
 inline constexpr std::size_t kMaxDecodedPixels = 64u * 1024u * 1024u;
+
+// The CPU time any road that decodes a picture (a file read whole or as a thumbnail with its
+// scaling down, a download, a cached or a page picture) may spend: a base for any file, and so
+// much for each pixel its header names, counted from the road's beginning. Sound files cost a
+// third of it or less in a Release build (a dense progressive photo of 8000 x 8000 pixels and
+// 38 MB about 31 ns a pixel, a 16-bit interlaced PNG about 25) and at most two thirds in the
+// sanitized fuzzing build (that PNG's thumbnail, about 69 ns a pixel). The budget is looked at
+// every millisecond or so of work, so a read ends within a few milliseconds of its limit; the
+// base keeps 10 ms of the README's 0.25 s for that.
+inline constexpr std::chrono::nanoseconds kDecodeBudgetBase = std::chrono::milliseconds(240);
+inline constexpr std::chrono::nanoseconds kDecodeBudgetPerPixel{100};
+
+constexpr std::chrono::nanoseconds decodeBudget(std::uint64_t pixels) {
+  return kDecodeBudgetBase + kDecodeBudgetPerPixel * static_cast<std::int64_t>(pixels);
+}
 
 struct DecodeRequest {
   // Largest width and height, and largest width x height.
@@ -22,6 +40,17 @@ struct DecodeRequest {
   // least this many pixels; 0 for the full size.
   int atLeastSide = 0;
   std::stop_token stop;
+  // The CPU time the decode may spend (see decodeBudget), by the pixels the header names.
+  std::chrono::nanoseconds budgetBase = kDecodeBudgetBase;
+  std::chrono::nanoseconds budgetPerPixel = kDecodeBudgetPerPixel;
+  std::chrono::nanoseconds budgetFor(std::uint64_t pixels) const {
+    return budgetBase + budgetPerPixel * static_cast<std::int64_t>(pixels);
+  }
+  // The road's budget, when it has one of its own (made before the file was read, and used
+  // after the decode for its scaling): the decoder sets its limit to decodeBudget of the
+  // pixels the header names (budgetFor), and ignores `stop` for the budget's token. Without one the
+  // decoder makes its own of `stop`.
+  WorkBudget* budget = nullptr;
 };
 
 enum class DecodeRefusal {
@@ -30,7 +59,18 @@ enum class DecodeRefusal {
   TooManyPixels,  // its header names more than the request allows
   TooCostly,      // reading it would take more time or memory than any picture may
   Stopped,        // the request's token asked for a stop
+  Unavailable,    // the decoding library could not be set up (out of memory)
 };
+
+// Why a budget ended a decode: Stopped or TooCostly (None while it goes on).
+inline DecodeRefusal refusalOf(WorkBudget::Verdict verdict) {
+  switch (verdict) {
+    case WorkBudget::Verdict::Go: return DecodeRefusal::None;
+    case WorkBudget::Verdict::Stopped: return DecodeRefusal::Stopped;
+    case WorkBudget::Verdict::Spent: return DecodeRefusal::TooCostly;
+  }
+  return DecodeRefusal::None;
+}
 
 struct DecodeOutcome {
   ImagePtr image;

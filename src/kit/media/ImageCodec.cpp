@@ -14,14 +14,26 @@ DecodeOutcome ImageCodec::read(const std::uint8_t* data, std::size_t size, const
   return {};
 }
 
-ImagePtr ImageCodec::decode(const std::uint8_t* data, std::size_t size, double scale, const std::stop_token& stop) {
+namespace {
+
+// A download's, a cached or a page picture's road, given its budget (which it makes before a
+// file is read).
+ImagePtr decodeWithin(const std::uint8_t* data, std::size_t size, double scale, WorkBudget& budget) {
   DecodeRequest request;
-  request.stop = stop;
-  ImagePtr image = read(data, size, request).image;
+  request.stop = budget.stopToken();
+  request.budget = &budget;
+  ImagePtr image = ImageCodec::read(data, size, request).image;
   if (image && scale != 1.0) {
     image = std::make_shared<Image>(image->pixelWidth(), image->pixelHeight(), std::move(image->mutableRgba()), scale);
   }
   return image;
+}
+
+}  // namespace
+
+ImagePtr ImageCodec::decode(const std::uint8_t* data, std::size_t size, double scale, const std::stop_token& stop) {
+  WorkBudget budget(stop, decodeBudget(0));
+  return decodeWithin(data, size, scale, budget);
 }
 
 ImagePtr ImageCodec::decode(const std::vector<std::uint8_t>& data, double scale, const std::stop_token& stop) {
@@ -33,10 +45,11 @@ ImagePtr ImageCodec::decode(const std::string& data, double scale, const std::st
 }
 
 ImagePtr ImageCodec::decodeFile(const std::string& path, double scale, const std::stop_token& stop) {
+  WorkBudget budget(stop, decodeBudget(0));
   std::ifstream file(path, std::ios::binary);
   if (!file) return nullptr;
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return decode(bytes, scale, stop);
+  return decodeWithin(bytes.data(), bytes.size(), scale, budget);
 }
 
 }  // namespace kit

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace kit {
 
@@ -19,35 +21,47 @@ std::pair<int, int> coveredSpan(int at, int count, double sourceStart, double so
 }
 
 // Resamples the source rectangle (sx, sy, sw, sh) into the target rectangle of pixels
-// (tx, ty, tw, th), which lies within the target.
-void resample(const Image& source, double sx, double sy, double sw, double sh, Image& target, int tx, int ty, int tw,
-              int th) {
-  const auto& in = source.rgba();
-  auto& out = target.mutableRgba();
+// (tx, ty, tw, th), which lies within the target, a target row at a time: the source rows it
+// covers are summed column by column, then each target pixel takes the sums of its columns.
+// The budget is looked at before each target row; false when it ended the work.
+bool resample(const Image& source, double sx, double sy, double sw, double sh, Image& target, int tx, int ty, int tw,
+              int th, WorkBudget* budget) {
+  const std::uint8_t* in = source.rgba().data();
+  std::uint8_t* out = target.mutableRgba().data();
   const int sourceWidth = source.pixelWidth();
+  std::vector<std::pair<int, int>> columns(static_cast<std::size_t>(tw));
+  for (int x = 0; x < tw; ++x) columns[static_cast<std::size_t>(x)] = coveredSpan(x, tw, sx, sw, sourceWidth);
+  const int firstColumn = columns.front().first;
+  const int lastColumn = columns.back().second;
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(lastColumn - firstColumn) * 4);
   for (int y = 0; y < th; ++y) {
+    if (budget != nullptr && !budget->ok()) return false;
     const auto [rowFirst, rowLast] = coveredSpan(y, th, sy, sh, source.pixelHeight());
-    for (int x = 0; x < tw; ++x) {
-      const auto [columnFirst, columnLast] = coveredSpan(x, tw, sx, sw, sourceWidth);
-      std::uint64_t sum[4] = {0, 0, 0, 0};
-      for (int row = rowFirst; row < rowLast; ++row) {
-        const std::size_t base = (static_cast<std::size_t>(row) * sourceWidth + columnFirst) * 4;
-        for (int column = columnFirst; column < columnLast; ++column) {
-          const std::size_t at = base + static_cast<std::size_t>(column - columnFirst) * 4;
-          for (int c = 0; c < 4; ++c) sum[c] += in[at + c];
-        }
+    std::fill(sums.begin(), sums.end(), std::uint64_t{0});
+    for (int row = rowFirst; row < rowLast; ++row) {
+      const std::uint8_t* pixel = in + (static_cast<std::size_t>(row) * sourceWidth + firstColumn) * 4;
+      std::uint64_t* sum = sums.data();
+      for (std::size_t i = 0, n = sums.size(); i < n; ++i) sum[i] += pixel[i];
+    }
+    std::uint8_t* to = out + (static_cast<std::size_t>(ty + y) * target.pixelWidth() + tx) * 4;
+    for (int x = 0; x < tw; ++x, to += 4) {
+      const auto [columnFirst, columnLast] = columns[static_cast<std::size_t>(x)];
+      std::uint64_t total[4] = {0, 0, 0, 0};
+      for (int column = columnFirst; column < columnLast; ++column) {
+        const std::uint64_t* sum = &sums[static_cast<std::size_t>(column - firstColumn) * 4];
+        for (int c = 0; c < 4; ++c) total[c] += sum[c];
       }
       const std::uint64_t count = static_cast<std::uint64_t>(rowLast - rowFirst) * (columnLast - columnFirst);
-      const std::size_t to = (static_cast<std::size_t>(ty + y) * target.pixelWidth() + (tx + x)) * 4;
-      for (int c = 0; c < 4; ++c) out[to + c] = static_cast<std::uint8_t>(sum[c] / count);
+      for (int c = 0; c < 4; ++c) to[c] = static_cast<std::uint8_t>(total[c] / count);
     }
   }
+  return true;
 }
 
 }  // namespace
 
-void ImageScaling::drawInto(const Image& source, Image& target, const Rect& area) {
-  if (source.pixelWidth() <= 0 || source.pixelHeight() <= 0 || area.width() <= 0 || area.height() <= 0) return;
+bool ImageScaling::drawInto(const Image& source, Image& target, const Rect& area, WorkBudget* budget) {
+  if (source.pixelWidth() <= 0 || source.pixelHeight() <= 0 || area.width() <= 0 || area.height() <= 0) return true;
   const int left = static_cast<int>(std::lround(area.minX()));
   const int top = static_cast<int>(std::lround(area.minY()));
   const int width = std::max(1, static_cast<int>(std::lround(area.width())));
@@ -57,21 +71,21 @@ void ImageScaling::drawInto(const Image& source, Image& target, const Rect& area
   const int y0 = std::max(0, top);
   const int x1 = std::min(target.pixelWidth(), left + width);
   const int y1 = std::min(target.pixelHeight(), top + height);
-  if (x1 <= x0 || y1 <= y0) return;
+  if (x1 <= x0 || y1 <= y0) return true;
   const double perX = static_cast<double>(source.pixelWidth()) / width;
   const double perY = static_cast<double>(source.pixelHeight()) / height;
-  resample(source, (x0 - left) * perX, (y0 - top) * perY, (x1 - x0) * perX, (y1 - y0) * perY, target, x0, y0, x1 - x0,
-           y1 - y0);
+  return resample(source, (x0 - left) * perX, (y0 - top) * perY, (x1 - x0) * perX, (y1 - y0) * perY, target, x0, y0,
+                  x1 - x0, y1 - y0, budget);
 }
 
-ImagePtr ImageScaling::squareFill(const Image& source, int side, double scale) {
+ImagePtr ImageScaling::squareFill(const Image& source, int side, double scale, WorkBudget* budget) {
   if (side <= 0 || source.pixelWidth() <= 0 || source.pixelHeight() <= 0) return nullptr;
   auto square = std::make_shared<Image>(side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side) * side * 4),
                                         scale);
   const double shorter = std::min(source.pixelWidth(), source.pixelHeight());
   const double sx = (source.pixelWidth() - shorter) / 2;
   const double sy = (source.pixelHeight() - shorter) / 2;
-  resample(source, sx, sy, shorter, shorter, *square, 0, 0, side, side);
+  if (!resample(source, sx, sy, shorter, shorter, *square, 0, 0, side, side, budget)) return nullptr;
   return square;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Resampling pictures into other sizes: each target pixel takes the average of the source
 // pixels it covers (at least the nearest one), so a large photo shrinks without aliasing and
-// a small code grows with hard module edges.
+// a small code grows with hard module edges. Given a budget, the work looks at it before each
+// row it makes and ends when it says so.
 #include "kit/foundation/Geometry.h"
+#include "kit/foundation/WorkBudget.h"
 #include "kit/media/Image.h"
 
 namespace kit {
@@ -10,10 +12,11 @@ namespace kit {
 class ImageScaling {
  public:
   // Draws all of `source` into the pixel rectangle `area` of `target` (clipped to the
-  // target), replacing what was there.
-  static void drawInto(const Image& source, Image& target, const Rect& area);
-  // A side x side picture of the source's middle, scaled to fill it (the thumbnail crop).
-  static ImagePtr squareFill(const Image& source, int side, double scale = 1.0);
+  // target), replacing what was there. False when the budget ended it (part of it drawn).
+  static bool drawInto(const Image& source, Image& target, const Rect& area, WorkBudget* budget = nullptr);
+  // A side x side picture of the source's middle, scaled to fill it (the thumbnail crop);
+  // nullptr when the budget ended it.
+  static ImagePtr squareFill(const Image& source, int side, double scale = 1.0, WorkBudget* budget = nullptr);
   // The largest rectangle of the source's proportions inside `bounds`, centred.
   static Rect fitted(Size source, const Rect& bounds);
 };

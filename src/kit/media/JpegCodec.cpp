@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <jpeglib.h>
@@ -72,7 +73,7 @@ void installErrorManager(ErrorManager& manager, jpeg_common_struct& info, void (
 // go past JpegCodec's bounds (counted as each scan begins).
 struct ScanBudget {
   jpeg_progress_mgr base;  // first, so that libjpeg's pointer to it is one to the budget
-  const std::stop_token* stop = nullptr;
+  WorkBudget* work = nullptr;
   int scansCounted = 0;
   std::uint64_t cost = 0;
   std::uint64_t bound = JpegCodec::kMaxScanCost;  // lowered to the picture's once its frame is read
@@ -90,7 +91,8 @@ std::uint64_t costOfScan(const jpeg_decompress_struct& info) {
 
 void watch(j_common_ptr common) {
   auto* budget = reinterpret_cast<ScanBudget*>(common->progress);
-  if (budget->stop->stop_requested()) refuse(common, DecodeRefusal::Stopped);
+  const WorkBudget::Verdict verdict = budget->work->look();
+  if (verdict != WorkBudget::Verdict::Go) refuse(common, refusalOf(verdict));
   auto* info = reinterpret_cast<j_decompress_ptr>(common);
   if (info->input_scan_number == budget->scansCounted) return;
   budget->scansCounted = info->input_scan_number;
@@ -98,6 +100,71 @@ void watch(j_common_ptr common) {
   if (budget->scansCounted > JpegCodec::kMaxScans || budget->cost > budget->bound) {
     refuse(common, DecodeRefusal::TooCostly);
   }
+}
+
+// The data handed to libjpeg in pieces of kPiece bytes, the budget looked at before each: a
+// long run of tables, segments or fill bytes is read in one call of libjpeg's (reading the
+// header, or consuming the markers between scans), and a piece of entropy-coded data costs
+// at most a millisecond or so to decode. Leaving by a jump from here is as safe as from
+// error_exit, which libjpeg calls from the same places.
+struct PieceSource {
+  jpeg_source_mgr base;  // first, so that libjpeg's pointer to it is one to the source
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+  std::size_t at = 0;  // the first byte not yet handed
+  WorkBudget* work = nullptr;
+};
+
+constexpr std::size_t kPiece = 32 * 1024;
+const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+
+void startSource(j_decompress_ptr) {}
+void endSource(j_decompress_ptr) {}
+
+boolean handPiece(j_decompress_ptr info) {
+  auto* source = reinterpret_cast<PieceSource*>(info->src);
+  const WorkBudget::Verdict verdict = source->work->look();
+  if (verdict != WorkBudget::Verdict::Go) refuse(reinterpret_cast<j_common_ptr>(info), refusalOf(verdict));
+  if (source->at >= source->size) {
+    // As libjpeg's own sources do: the data ended early (a warning that ends the decode as
+    // damage, see isDamage), and an end marker so that it reads no further.
+    WARNMS(info, JWRN_JPEG_EOF);
+    source->base.next_input_byte = kEndOfImage;
+    source->base.bytes_in_buffer = sizeof kEndOfImage;
+    return TRUE;
+  }
+  const std::size_t length = std::min(kPiece, source->size - source->at);
+  source->base.next_input_byte = source->data + source->at;
+  source->base.bytes_in_buffer = length;
+  source->at += length;
+  return TRUE;
+}
+
+void skipBytes(j_decompress_ptr info, long count) {
+  auto* source = reinterpret_cast<PieceSource*>(info->src);
+  if (count <= 0) return;
+  const auto wanted = static_cast<std::size_t>(count);
+  if (wanted <= source->base.bytes_in_buffer) {
+    source->base.next_input_byte += wanted;
+    source->base.bytes_in_buffer -= wanted;
+    return;
+  }
+  const std::size_t beyond = wanted - source->base.bytes_in_buffer;
+  source->base.bytes_in_buffer = 0;
+  source->at = beyond < source->size - source->at ? source->at + beyond : source->size;
+}
+
+void useSource(jpeg_decompress_struct& info, PieceSource& source, const std::uint8_t* data, std::size_t size,
+               WorkBudget& work) {
+  source.base.init_source = startSource;
+  source.base.fill_input_buffer = handPiece;
+  source.base.skip_input_data = skipBytes;
+  source.base.resync_to_restart = jpeg_resync_to_restart;
+  source.base.term_source = endSource;
+  source.data = data;
+  source.size = size;
+  source.work = &work;
+  info.src = &source.base;
 }
 
 // Only grey and three-component (YCbCr or RGB) pictures, Huffman coded, within the request's
@@ -149,13 +216,14 @@ int readAverages(jpeg_decompress_struct& info) {
 // The setjmp frame below holds only libjpeg's own structures; what must survive an error
 // (pixels, the output buffer, the refusal) lives in the caller's frame, which the jump never
 // crosses.
-DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeRequest& request,
+DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeRequest& request, WorkBudget& work,
                        std::vector<std::uint8_t>& pixels, int& width, int& height) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
   ScanBudget budget{};
+  PieceSource source{};
   budget.base.progress_monitor = watch;
-  budget.stop = &request.stop;
+  budget.work = &work;
   installErrorManager(errors, *reinterpret_cast<jpeg_common_struct*>(&info), refuseDamage);
   if (setjmp(errors.jump) != 0) {
     jpeg_destroy_decompress(&info);
@@ -164,12 +232,13 @@ DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeR
   jpeg_create_decompress(&info);
   info.mem->max_memory_to_use = static_cast<long>(JpegCodec::kMaxLibraryMemory);
   info.progress = &budget.base;
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  useSource(info, source, data, size, work);
   jpeg_read_header(&info, TRUE);
   if (const DecodeRefusal refusal = judgeFrame(info, request); refusal != DecodeRefusal::None) {
     jpeg_destroy_decompress(&info);
     return refusal;
   }
+  work.setLimit(request.budgetFor(std::uint64_t{info.image_width} * info.image_height));
   budget.bound = JpegCodec::scanCostBound(info.image_width, info.image_height);
   info.out_color_space = JCS_EXT_RGBA;
   chooseScale(info, request.atLeastSide);
@@ -204,6 +273,44 @@ DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeR
   height = static_cast<int>(info.output_height);
   jpeg_destroy_decompress(&info);
   return DecodeRefusal::None;
+}
+
+// Every start of a scan libjpeg's marker reader can meet, as it meets them: after the start of
+// the picture, bytes up to a marker are skipped (stray bytes, and in a scan its entropy-coded
+// data, where "FF 00" stands for a byte and the restart markers are part of it), fill bytes
+// before a marker are swallowed, a marker's segment is skipped by the length it gives, and the
+// end of the picture ends the reading: whatever follows it is never read. Counted up to
+// `enough`; -1 when the budget ends the count.
+int countScans(const std::uint8_t* data, std::size_t size, int enough, WorkBudget& work) {
+  constexpr std::size_t kLookEvery = std::size_t{1} << 20;
+  int scans = 0;
+  std::size_t at = 2;  // past the start of the picture, which the caller saw
+  std::size_t nextLook = at + kLookEvery;
+  const auto budgetEnds = [&] {
+    if (at < nextLook) return false;
+    nextLook = at + kLookEvery;
+    return !work.ok();
+  };
+  while (at < size) {
+    if (budgetEnds()) return -1;
+    const void* mark = std::memchr(data + at, 0xFF, size - at);
+    if (mark == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - data) + 1;
+    while (at < size && data[at] == 0xFF) {
+      if (budgetEnds()) return -1;
+      ++at;
+    }
+    if (at >= size) break;
+    const std::uint8_t code = data[at++];
+    const bool parameterless = code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD7);
+    if (parameterless) continue;
+    if (code == JPEG_EOI || code == 0xD8) break;  // the end, or a second start libjpeg refuses
+    if (code == 0xDA && ++scans >= enough) break;
+    if (at + 2 > size) break;
+    const std::size_t length = (std::size_t{data[at]} << 8) | data[at + 1];
+    at += std::max<std::size_t>(length, 2);  // a length counts its own two bytes
+  }
+  return scans;
 }
 
 bool writeJpeg(const Image& image, int quality, unsigned char** buffer, unsigned long* length) {
@@ -246,12 +353,9 @@ int JpegCodec::libjpegQuality(double quality) {
   return static_cast<int>(std::clamp(scaled, 1L, 100L));
 }
 
-int JpegCodec::scanMarkersUpTo(const std::uint8_t* data, std::size_t size, int enough) {
-  int count = 0;
-  for (std::size_t at = 0; at + 1 < size && count < enough; ++at) {
-    if (data[at] == 0xFF && data[at + 1] == 0xDA) ++count;
-  }
-  return count;
+int JpegCodec::scansUpTo(const std::uint8_t* data, std::size_t size, int enough) {
+  WorkBudget unlimited;
+  return countScans(data, size, enough, unlimited);
 }
 
 ImagePtr JpegCodec::decode(const std::uint8_t* data, std::size_t size, const std::stop_token& stop) {
@@ -271,14 +375,17 @@ ImagePtr JpegCodec::decodeReduced(const std::uint8_t* data, std::size_t size, in
 DecodeOutcome JpegCodec::read(const std::uint8_t* data, std::size_t size, const DecodeRequest& request) {
   DecodeOutcome outcome;
   if (data == nullptr || !looksLikeJpeg(data, size)) return outcome;
-  if (scanMarkersUpTo(data, size, kMaxScans + 1) > kMaxScans) {
-    outcome.refusal = DecodeRefusal::TooCostly;
+  WorkBudget own(request.stop, request.budgetFor(0));
+  WorkBudget& work = request.budget != nullptr ? *request.budget : own;
+  const int scans = countScans(data, size, kMaxScans + 1, work);
+  if (scans < 0 || scans > kMaxScans) {
+    outcome.refusal = scans < 0 ? refusalOf(work.look()) : DecodeRefusal::TooCostly;
     return outcome;
   }
   std::vector<std::uint8_t> pixels;
   int width = 0;
   int height = 0;
-  outcome.refusal = readJpeg(data, size, request, pixels, width, height);
+  outcome.refusal = readJpeg(data, size, request, work, pixels, width, height);
   if (outcome.refusal == DecodeRefusal::None) outcome.image = std::make_shared<Image>(width, height, std::move(pixels));
   return outcome;
 }

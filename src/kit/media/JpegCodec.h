@@ -36,15 +36,18 @@ class JpegCodec {
 
   static bool looksLikeJpeg(const std::uint8_t* data, std::size_t size);
 
-  // How many scans the data can hold at most: its start-of-scan markers (bytes FF DA), counted
-  // up to `enough`. libjpeg finds no scan that is not among them.
-  static int scanMarkersUpTo(const std::uint8_t* data, std::size_t size, int enough);
+  // How many scans libjpeg can find in the data: the start-of-scan markers its marker reader
+  // meets (segments skipped by their length, entropy-coded data read through, nothing after
+  // the end of the picture), counted up to `enough`. Bytes FF DA anywhere else (in a comment, a
+  // thumbnail, data appended after the end) begin no scan.
+  static int scansUpTo(const std::uint8_t* data, std::size_t size, int enough);
 
   static constexpr std::size_t kMaxPixels = kMaxDecodedPixels;
   // A progressive file is sent in scans, and the decoder visits every block (8 x 8 pixels) of
   // a scan's components in each, however few bytes the scan takes: a small file of thousands
   // of scans could keep it busy for minutes. A file of more scans than this is refused before
-  // any is decoded, by its count of scan markers.
+  // any is decoded, by its count of scans (scansUpTo), and libjpeg's own count of the scans
+  // it begins is held to it as well.
   static constexpr int kMaxScans = 500;
   // What the scans may cost in all, each block a scan visits weighed by what decoding it takes
   // (in nanoseconds, measured on an 8000 x 8000 file of flat blocks, the cheapest in bytes): a

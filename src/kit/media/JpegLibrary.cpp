@@ -30,6 +30,9 @@ void(jpeg_CreateDecompress)(j_decompress_ptr info, int version, size_t size) {
 void(jpeg_mem_src)(j_decompress_ptr info, const unsigned char* data, unsigned long size) {
   LANZHI_JPEG(jpeg_mem_src)(info, data, size);
 }
+boolean(jpeg_resync_to_restart)(j_decompress_ptr info, int desired) {
+  return LANZHI_JPEG(jpeg_resync_to_restart)(info, desired);
+}
 int(jpeg_read_header)(j_decompress_ptr info, boolean requireImage) {
   return LANZHI_JPEG(jpeg_read_header)(info, requireImage);
 }

@@ -22,6 +22,7 @@ PictureFile::Problem problemOf(DecodeRefusal refusal) {
     case DecodeRefusal::TooManyPixels: return PictureFile::Problem::TooManyPixels;
     case DecodeRefusal::TooCostly: return PictureFile::Problem::TooCostly;
     case DecodeRefusal::Stopped: return PictureFile::Problem::Stopped;
+    case DecodeRefusal::Unavailable: return PictureFile::Problem::Unreadable;
     case DecodeRefusal::Damaged: break;
   }
   return PictureFile::Problem::Broken;
@@ -57,6 +58,8 @@ PictureFile::Result PictureFile::readThumbnail(const std::string& path, int side
 
 PictureFile::Result PictureFile::load(const std::string& path, int thumbnailSide, double scale,
                                       const std::stop_token& stop) {
+  // One budget for the whole road, the file's reading and a thumbnail's scaling included.
+  WorkBudget budget(stop, decodeBudget(0));
   Result result;
   const auto bytes = readBounded(path, result.problem);
   if (!bytes) return result;
@@ -71,10 +74,12 @@ PictureFile::Result PictureFile::load(const std::string& path, int thumbnailSide
   request.maxPixels = std::size_t{kMaxSide} * kMaxSide;
   request.atLeastSide = thumbnailSide;
   request.stop = stop;
+  request.budget = &budget;
   const DecodeOutcome decoded = ImageCodec::read(data, size, request);
   result.problem = problemOf(decoded.refusal);
   if (!decoded.image) return result;
-  result.image = thumbnailSide > 0 ? ImageScaling::squareFill(*decoded.image, thumbnailSide, scale) : decoded.image;
+  result.image = thumbnailSide > 0 ? ImageScaling::squareFill(*decoded.image, thumbnailSide, scale, &budget) : decoded.image;
+  if (!result.image) result.problem = problemOf(refusalOf(budget.look()));
   return result;
 }
 

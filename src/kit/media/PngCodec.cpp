@@ -1,9 +1,12 @@
 #include "kit/media/PngCodec.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace kit {
@@ -17,16 +20,57 @@ struct Adam7Pass {
 constexpr Adam7Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
 
+// Where a chunk lies, as libpng reads them one after the other from the end of the signature:
+// a length, a type, the data and a checksum. `end` may lie past the data when it is cut short.
+struct ChunkPlace {
+  std::size_t start = 0;
+  std::uint64_t end = 0;
+  std::uint32_t type = 0;
+};
+
+constexpr std::uint32_t chunkType(const char (&name)[5]) {
+  return (std::uint32_t{static_cast<unsigned char>(name[0])} << 24) |
+         (std::uint32_t{static_cast<unsigned char>(name[1])} << 16) |
+         (std::uint32_t{static_cast<unsigned char>(name[2])} << 8) | std::uint32_t{static_cast<unsigned char>(name[3])};
+}
+constexpr std::uint32_t kIdat = chunkType("IDAT");
+constexpr std::uint32_t kIccp = chunkType("iCCP");
+constexpr std::size_t kSignatureBytes = 8;
+
+std::uint32_t wordAt(const std::uint8_t* at) {
+  return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
+}
+
+ChunkPlace chunkAt(const std::uint8_t* data, std::size_t size, std::size_t at) {
+  ChunkPlace place;
+  place.start = at;
+  if (at + 8 > size) {
+    place.end = size;
+    return place;
+  }
+  place.end = std::uint64_t{at} + 12 + wordAt(data + at);
+  place.type = wordAt(data + at + 4);
+  return place;
+}
+
 // What the reader's callbacks fill in. libpng leaves them by a jump (its error path) when the
 // picture is complete, refused or stopped; they hold nothing that needs destroying then.
 struct PngReading {
   const DecodeRequest* request = nullptr;
+  WorkBudget* work = nullptr;
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
   std::vector<std::uint8_t> pixels;
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   bool interlaced = false;
   std::size_t rowsToCome = 0;  // rows that carry pixels, of every pass
-  bool complete = false;
+  bool rowsDone = false;       // the last of them came
+  // The compressed data the rows may need at most (known once the header is read), and the
+  // data of IDAT chunks handed to libpng so far.
+  std::uint64_t dataAllowed = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t dataFed = 0;
+  ChunkPlace feeding;  // the chunk of the piece libpng is handed
   DecodeRefusal refusal = DecodeRefusal::Damaged;
 };
 
@@ -38,6 +82,11 @@ void warnQuietly(png_structp, png_const_charp) {}
 [[noreturn]] void leave(png_structp png, DecodeRefusal refusal) {
   readingOf(png).refusal = refusal;
   png_error(png, "left");
+}
+
+void lookAtTheBudget(png_structp png, PngReading& reading) {
+  const WorkBudget::Verdict verdict = reading.work->look();
+  if (verdict != WorkBudget::Verdict::Go) leave(png, refusalOf(verdict));
 }
 
 bool passHasPixels(const Adam7Pass& pass, png_uint_32 width, png_uint_32 height) {
@@ -53,6 +102,26 @@ std::size_t rowsWithPixels(const PngReading& reading) {
   return rows;
 }
 
+// The bytes the rows take before compression (each with its filter byte), pass by pass.
+std::uint64_t rawBytes(png_uint_32 width, png_uint_32 height, bool interlaced, int bitsPerPixel) {
+  const auto rowBytes = [&](std::uint64_t pixels) { return 1 + (pixels * static_cast<std::uint64_t>(bitsPerPixel) + 7) / 8; };
+  if (!interlaced) return std::uint64_t{height} * rowBytes(width);
+  std::uint64_t bytes = 0;
+  for (const Adam7Pass& pass : kAdam7) {
+    if (!passHasPixels(pass, width, height)) continue;
+    const std::uint64_t columns = (width - pass.x0 + pass.dx - 1) / pass.dx;
+    const std::uint64_t rows = (height - pass.y0 + pass.dy - 1) / pass.dy;
+    bytes += rows * rowBytes(columns);
+  }
+  return bytes;
+}
+
+// The compressed data that rows of `raw` bytes may need: deflate never needs much more than
+// the bytes it carries (stored blocks add 5 bytes to each 64 KiB, fixed codes at most a bit
+// to a byte), and an encoder that flushes at every row adds a few bytes to each; what is
+// beyond is no part of a picture, only work.
+std::uint64_t dataAllowedFor(std::uint64_t raw, std::uint64_t rows) { return raw + raw / 8 + 16 * rows + 64 * 1024; }
+
 // With interlace handling libpng hands every row of the picture in every pass, also those the
 // pass has no pixels of (for a display that shows a coarse picture early); only the pass's own
 // rows are combined into the picture, each pixel of which belongs to exactly one pass.
@@ -63,12 +132,18 @@ bool carriesPixels(const PngReading& reading, int pass, png_uint_32 row) {
 }
 
 // The chunks that change pixels (besides PLTE and tRNS, which are always read); every other
-// one is skipped unread, as the simplified reader skips them.
+// one is skipped unread, as the simplified reader skips them. Of iCCP chunks only the first is
+// read (see feed).
 void readOnlyChunksThatShapePixels(png_structp png) {
   static const png_byte chunks[] = {'b', 'K', 'G', 'D', '\0', 'c', 'H', 'R', 'M', '\0', 'g', 'A', 'M', 'A', '\0',
                                     'i', 'C', 'C', 'P', '\0', 's', 'B', 'I', 'T', '\0', 's', 'R', 'G', 'B', '\0'};
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, chunks, static_cast<int>(sizeof chunks / 5));
+}
+
+void skipFurtherProfiles(png_structp png) {
+  static const png_byte iccp[] = {'i', 'C', 'C', 'P', '\0'};
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, iccp, 1);
 }
 
 // The transformations of libpng's simplified reader for 8-bit RGBA: palette and low depths
@@ -87,7 +162,7 @@ void askForRgba(png_structp png, png_infop info, int depth, int colourType) {
 }
 
 // Called once the chunks before the picture's data are read: the bounds are checked on the
-// header libpng read, before any row is inflated.
+// header libpng read, before any row is inflated, and the budget is set by its pixels.
 void infoReady(png_structp png, png_infop info) {
   PngReading& reading = readingOf(png);
   png_uint_32 width = 0;
@@ -100,6 +175,8 @@ void infoReady(png_structp png, png_infop info) {
   if (width > maxSide || height > maxSide || std::uint64_t{width} * height > reading.request->maxPixels) {
     leave(png, DecodeRefusal::TooManyPixels);
   }
+  reading.work->setLimit(reading.request->budgetFor(std::uint64_t{width} * height));
+  const int bitsPerPixel = depth * png_get_channels(png, info);
   askForRgba(png, info, depth, colourType);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -108,6 +185,7 @@ void infoReady(png_structp png, png_infop info) {
   reading.height = height;
   reading.interlaced = interlace != PNG_INTERLACE_NONE;
   reading.rowsToCome = rowsWithPixels(reading);
+  reading.dataAllowed = dataAllowedFor(rawBytes(width, height, reading.interlaced, bitsPerPixel), reading.rowsToCome);
   // Rows are added as they come (see rowReady).
   bool allocated = true;
   try {
@@ -120,7 +198,7 @@ void infoReady(png_structp png, png_infop info) {
 
 void rowReady(png_structp png, png_bytep row, png_uint_32 number, int pass) {
   PngReading& reading = readingOf(png);
-  if (reading.request->stop.stop_requested()) leave(png, DecodeRefusal::Stopped);
+  lookAtTheBudget(png, reading);
   if (row == nullptr || number >= reading.height || !carriesPixels(reading, pass, number)) return;
   // The picture grows to the rows that have come, each cleared as it is added rather than all
   // at once beforehand, which for the largest picture would hold off a stop for tens of
@@ -129,41 +207,103 @@ void rowReady(png_structp png, png_bytep row, png_uint_32 number, int pass) {
   if (reading.pixels.size() < (std::size_t{number} + 1) * stride) reading.pixels.resize((std::size_t{number} + 1) * stride);
   png_progressive_combine_row(png, reading.pixels.data() + std::size_t{number} * stride, row);
   if (--reading.rowsToCome == 0) {
-    reading.complete = true;
+    reading.rowsDone = true;
     leave(png, DecodeRefusal::None);  // nothing after the last row is inflated
   }
 }
 
-// The data in pieces that double in size, so that the stop is looked at often while a
-// chunk libpng must hold whole is copied only a few times.
-void feed(png_structp png, png_infop info, const std::uint8_t* data, std::size_t size, PngReading& reading) {
-  std::size_t piece = 64 * 1024;
-  for (std::size_t at = 0; at < size;) {
-    if (reading.request->stop.stop_requested()) leave(png, DecodeRefusal::Stopped);
-    const std::size_t length = std::min(piece, size - at);
-    png_process_data(png, info, const_cast<png_bytep>(data + at), length);
-    at += length;
-    piece = std::max(piece, at);
+// Before the picture's data the reader is handed whole chunks, at least kHeaderPiece bytes at
+// a time: libpng keeps every chunk but IDAT whole before it reads it, and grows what it keeps
+// by each piece handed, so a large chunk in small pieces would be copied over and over. A piece
+// ends after an iCCP chunk: the format allows one, and libpng inflates every one it reads
+// (a few kilobytes can hold megabytes of profile), so only the first is read. From the first
+// IDAT chunk on the pieces are of kDataPiece bytes at most, each within one chunk, so that no
+// piece costs more than a millisecond or so to inflate and the budget is looked at between
+// them; the data the rows may need is counted as it is handed.
+constexpr std::size_t kHeaderPiece = 64 * 1024;
+constexpr std::size_t kDataPiece = 16 * 1024;
+
+void process(png_structp png, png_infop info, PngReading& reading, std::size_t at, std::size_t length) {
+  png_process_data(png, info, const_cast<png_bytep>(reading.data + at), length);
+}
+
+std::size_t idatDataWithin(const ChunkPlace& chunk, std::size_t from, std::size_t to) {
+  if (chunk.type != kIdat) return 0;
+  const std::uint64_t first = std::max<std::uint64_t>(from, chunk.start + 8);
+  const std::uint64_t last = std::min<std::uint64_t>(to, chunk.end - 4);
+  return last > first ? static_cast<std::size_t>(last - first) : 0;
+}
+
+void feed(png_structp png, png_infop info, PngReading& reading) {
+  const std::uint8_t* data = reading.data;
+  const std::size_t size = reading.size;
+  std::size_t at = 0;
+  for (;;) {
+    lookAtTheBudget(png, reading);
+    std::size_t end = std::min(size, std::max(at, kSignatureBytes));
+    bool profile = false;
+    while (end < size && end - at < kHeaderPiece) {
+      const ChunkPlace chunk = chunkAt(data, size, end);
+      if (chunk.type == kIdat) break;
+      end = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.end, size));
+      if (chunk.type == kIccp) {
+        profile = true;
+        break;
+      }
+    }
+    if (end == at) break;
+    process(png, info, reading, at, end - at);
+    at = end;
+    if (profile) skipFurtherProfiles(png);
+  }
+  while (at < size) {
+    reading.feeding = chunkAt(data, size, at);
+    const auto chunkEnd = static_cast<std::size_t>(std::min<std::uint64_t>(reading.feeding.end, size));
+    while (at < chunkEnd) {
+      lookAtTheBudget(png, reading);
+      const std::size_t length = std::min(kDataPiece, chunkEnd - at);
+      reading.dataFed += idatDataWithin(reading.feeding, at, at + length);
+      if (reading.dataFed > reading.dataAllowed) leave(png, DecodeRefusal::TooCostly);
+      process(png, info, reading, at, length);
+      at += length;
+    }
   }
 }
 
+// The chunk that held the last row was read only as far as that row: its checksum is summed
+// over the rest of it, without inflating it, as libpng checked every chunk before it.
+bool lastChunkIntact(const PngReading& reading) {
+  const ChunkPlace& chunk = reading.feeding;
+  if (chunk.end > reading.size) return false;
+  const auto dataEnd = static_cast<std::size_t>(chunk.end - 4);
+  const std::uint8_t* typeAt = reading.data + chunk.start + 4;
+  uLong sum = crc32(0, nullptr, 0);
+  for (std::size_t at = 0, length = dataEnd - chunk.start - 4; at < length;) {
+    const auto part = static_cast<uInt>(std::min<std::size_t>(length - at, std::size_t{1} << 30));
+    sum = crc32(sum, typeAt + at, part);
+    at += part;
+  }
+  return sum == wordAt(reading.data + dataEnd);
+}
+
 // The setjmp frame holds only libpng's structures; the pixels live in the caller's.
-DecodeRefusal readPng(const std::uint8_t* data, std::size_t size, PngReading& reading) {
+DecodeRefusal readPng(PngReading& reading) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, warnQuietly);
-  if (png == nullptr) return DecodeRefusal::TooCostly;
+  if (png == nullptr) return DecodeRefusal::Unavailable;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return DecodeRefusal::TooCostly;
+    return DecodeRefusal::Unavailable;
   }
   if (setjmp(png_jmpbuf(png)) != 0) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return reading.complete ? DecodeRefusal::None : reading.refusal;
+    if (!reading.rowsDone) return reading.refusal;
+    return lastChunkIntact(reading) ? DecodeRefusal::None : DecodeRefusal::Damaged;
   }
   png_set_benign_errors(png, 1);
   readOnlyChunksThatShapePixels(png);
   png_set_progressive_read_fn(png, &reading, infoReady, rowReady, nullptr);
-  feed(png, info, data, size, reading);
+  feed(png, info, reading);
   png_destroy_read_struct(&png, &info, nullptr);
   return DecodeRefusal::Damaged;  // the data ended before the picture did
 }
@@ -184,9 +324,13 @@ ImagePtr PngCodec::decode(const std::uint8_t* data, std::size_t size, const std:
 DecodeOutcome PngCodec::read(const std::uint8_t* data, std::size_t size, const DecodeRequest& request) {
   DecodeOutcome outcome;
   if (data == nullptr || !looksLikePng(data, size)) return outcome;
+  WorkBudget own(request.stop, request.budgetFor(0));
   PngReading reading;
   reading.request = &request;
-  outcome.refusal = readPng(data, size, reading);
+  reading.work = request.budget != nullptr ? request.budget : &own;
+  reading.data = data;
+  reading.size = size;
+  outcome.refusal = readPng(reading);
   if (outcome.refusal == DecodeRefusal::None && reading.pixels.size() != std::size_t{reading.width} * reading.height * 4) {
     outcome.refusal = DecodeRefusal::Damaged;
   }

@@ -15,9 +15,26 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <dlfcn.h>
 #include <unistd.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+
+// libpng's reader is made through this stand-in, which fails once when a test asks it to, as
+// libpng's own does when memory runs out.
+bool failTheNextPngReader = false;
+
+extern "C" png_structp png_create_read_struct(png_const_charp version, png_voidp errorPointer, png_error_ptr onError,
+                                              png_error_ptr onWarning) {
+  using Create = png_structp (*)(png_const_charp, png_voidp, png_error_ptr, png_error_ptr);
+  static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "png_create_read_struct"));
+  if (failTheNextPngReader) {
+    failTheNextPngReader = false;
+    return nullptr;
+  }
+  return real(version, errorPointer, onError, onWarning);
+}
 
 namespace {
 
@@ -166,10 +183,14 @@ TEST(JpegCodecTest, AProgressiveJpegDecodesOnlyWithinItsBoundsOfScansAndCost) {
   ASSERT_LT(1 + 14 * (chainsWithin + 1), JpegCodec::kMaxScans) << "the cost bound comes first at this size";
   // The refinements over the bound make fewer block visits than a usual 8000 x 8000 file.
   ASSERT_LT(std::uint64_t(kSide / 8) * (kSide / 8) * (1 + 14 * (chainsWithin + 1)), 32u * 1024u * 1024u);
-  auto scansInAComment = ManyScanJpeg::make(64, 64, 2);
+  // Bytes FF DA where libjpeg's marker reader meets no marker: in a comment, and after the
+  // picture's end (random data holds them once in 64 KiB).
+  auto markersInAComment = ManyScanJpeg::make(64, 64, 2);
   std::vector<std::uint8_t> comment = {0xFF, 0xFE, 0x07, 0xD2};  // COM, 2002 bytes long
   for (int i = 0; i < 1000; ++i) comment.insert(comment.end(), {0xFF, 0xDA});
-  scansInAComment.insert(scansInAComment.begin() + 2, comment.begin(), comment.end());
+  markersInAComment.insert(markersInAComment.begin() + 2, comment.begin(), comment.end());
+  auto markersAfterTheEnd = ManyScanJpeg::make(64, 64, 2);
+  for (int i = 0; i < 1000; ++i) markersAfterTheEnd.insert(markersAfterTheEnd.end(), {0xFF, 0xDA, 0x00, 0x08});
   const struct {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -177,7 +198,8 @@ TEST(JpegCodecTest, AProgressiveJpegDecodesOnlyWithinItsBoundsOfScansAndCost) {
   } cases[] = {
       {"as many scans as allowed", ManyScanJpeg::make(64, 64, JpegCodec::kMaxScans), kit::DecodeRefusal::None},
       {"one scan more", ManyScanJpeg::make(64, 64, JpegCodec::kMaxScans + 1), kit::DecodeRefusal::TooCostly},
-      {"scan markers in a comment count", scansInAComment, kit::DecodeRefusal::TooCostly},
+      {"FF DA in a comment begins no scan", markersInAComment, kit::DecodeRefusal::None},
+      {"nor after the end of the picture", markersAfterTheEnd, kit::DecodeRefusal::None},
       {"refinement scans within the cost", CraftedJpeg::make(greyFrame(kSide, refinementChains(chainsWithin))),
        kit::DecodeRefusal::None},
       {"refinement scans past it", CraftedJpeg::make(greyFrame(kSide, refinementChains(chainsWithin + 1))),
@@ -189,6 +211,44 @@ TEST(JpegCodecTest, AProgressiveJpegDecodesOnlyWithinItsBoundsOfScansAndCost) {
     request.atLeastSide = kSide / 4;  // at a quarter of the size every scan is decoded
     EXPECT_EQ(JpegCodec::read(c.bytes.data(), c.bytes.size(), request).refusal, c.refusal);
   }
+  EXPECT_EQ(JpegCodec::scansUpTo(markersInAComment.data(), markersInAComment.size(), 10000), 2);
+  EXPECT_EQ(JpegCodec::scansUpTo(markersAfterTheEnd.data(), markersAfterTheEnd.size(), 10000), 2);
+}
+
+// The CPU time a read costs on this thread.
+template <typename Read>
+double cpuSecondsOf(Read read) {
+  const auto start = kit::WorkBudget::threadCpuTime();
+  read();
+  return std::chrono::duration<double>(kit::WorkBudget::threadCpuTime() - start).count();
+}
+
+// libjpeg reads all the markers before a frame, or between two scans, in one call: a long
+// run of them (here tables of codes no scan uses, which it reads byte by byte) is handed to it
+// in pieces, and the budget looked at between them.
+TEST(JpegCodecTest, TheBudgetIsLookedAtWhileMarkersAreRead) {
+  auto bytes = JpegCodec::encode(*lz::test::gradient(16, 16), 0.9);
+  // Segments of 300 tables each: the AC table 3 (which no scan uses), 200 codes of 16 bits.
+  std::vector<std::uint8_t> segment = {0xFF, 0xC4, 0xFE, 0x4E};  // 65102 bytes long
+  for (int t = 0; t < 300; ++t) {
+    segment.push_back(0x13);
+    segment.insert(segment.end(), 15, 0);
+    segment.push_back(200);
+    for (int i = 0; i < 200; ++i) segment.push_back(static_cast<std::uint8_t>(i));
+  }
+  std::vector<std::uint8_t> tables;
+  while (tables.size() < (std::size_t{36} << 20)) tables.insert(tables.end(), segment.begin(), segment.end());
+  bytes.insert(bytes.begin() + 2, tables.begin(), tables.end());
+  const double whole = cpuSecondsOf([&] { ASSERT_TRUE(JpegCodec::decode(bytes.data(), bytes.size())); });
+  // The count of scans before libjpeg's read steps over each table at once.
+  const double count = cpuSecondsOf([&] { EXPECT_EQ(JpegCodec::scansUpTo(bytes.data(), bytes.size(), 10), 1); });
+  const double budget = 2 * count + 0.002;
+  ASSERT_GT(whole, budget + 0.015) << "the tables take libjpeg a while to read";
+  kit::DecodeRequest request;
+  request.budgetBase = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(budget));
+  const double spent =
+      cpuSecondsOf([&] { EXPECT_EQ(JpegCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::TooCostly); });
+  EXPECT_LT(spent, budget + 0.006) << "the whole read took " << whole << " s";
 }
 
 // A progressive photo through libjpeg's own encoder (the usual script at 4:4:4), of smooth
@@ -310,9 +370,9 @@ TEST(JpegCodecTest, TheBoundsAreThoseOfTheFrameLibjpegReads) {
   }
 }
 
-// A picture whose compressed stream goes on after its last row, then breaks, in a chunk whose
-// checksum is wrong: reading ends with the last row, so what follows is neither inflated nor
-// judged.
+// A picture whose compressed stream goes on after its last row, then breaks, in a chunk after
+// the rows' whose checksum is wrong: reading ends with the last row's chunk, so what follows is
+// neither inflated nor judged.
 TEST(PngCodecTest, ReadingEndsWithThePicturesLastRow) {
   const struct {
     int width;
@@ -326,6 +386,7 @@ TEST(PngCodecTest, ReadingEndsWithThePicturesLastRow) {
     options.interlaced = c.interlaced;
     options.runOnBytes = 64 * 1024;  // some 64 MB of zeros
     options.after = CraftedPng::After::Damage;
+    options.runOnApart = true;
     options.lastChecksumWrong = true;
     const auto bytes = CraftedPng::make(*picture, options);
     const auto decoded = PngCodec::decode(bytes.data(), bytes.size());
@@ -335,6 +396,143 @@ TEST(PngCodecTest, ReadingEndsWithThePicturesLastRow) {
     auto cutInItsRows = CraftedPng::make(*picture, CraftedPng::Options{c.interlaced});
     cutInItsRows.resize(8 + 25 + 8 + 3);  // signature, IHDR, IDAT's head, three bytes of its stream
     EXPECT_FALSE(PngCodec::decode(cutInItsRows.data(), cutInItsRows.size()));
+  }
+}
+
+// A reader libpng could not make (no memory left) says so, not that the picture would cost
+// too much: a picture file then is unreadable for now.
+TEST(PngCodecTest, AReaderThatCannotBeMadeIsNoCostOfThePicture) {
+  const auto bytes = PngCodec::encode(*lz::test::gradient(4, 4));
+  failTheNextPngReader = true;
+  EXPECT_EQ(PngCodec::read(bytes.data(), bytes.size(), kit::DecodeRequest{}).refusal, kit::DecodeRefusal::Unavailable);
+  EXPECT_FALSE(failTheNextPngReader);
+  EXPECT_TRUE(PngCodec::decode(bytes.data(), bytes.size()));
+}
+
+// Every chunk of the picture's data is checked alike, up to the one that holds the last row,
+// which is checked whole though only read to that row; the chunks after it are not read.
+TEST(PngCodecTest, EveryChunkUpToTheLastRowsHasItsChecksumChecked) {
+  auto noise = lz::test::gradient(64, 64);
+  std::uint32_t state = 3;
+  for (auto& byte : noise->mutableRgba()) byte = static_cast<std::uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
+  const auto made = [&](int wrongChunk, bool runOn) {
+    CraftedPng::Options options;
+    options.idatChunkBytes = 4096;  // the rows take five chunks
+    options.wrongChecksumChunk = wrongChunk;
+    if (runOn) {
+      options.runOnBytes = 1;
+      options.runOnApart = true;
+    }
+    return CraftedPng::make(*noise, options);
+  };
+  auto cutInTheLastChecksum = made(-1, false);
+  cutInTheLastChecksum.resize(cutInTheLastChecksum.size() - 12 - 2);  // IEND, and half the checksum before it
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool decodes;
+  } cases[] = {
+      {"all intact", made(-1, false), true},
+      {"the first chunk's wrong", made(0, false), false},
+      {"a middle chunk's wrong", made(2, false), false},
+      {"the last row's chunk's wrong", made(4, false), false},
+      {"the last row's chunk cut in its checksum", cutInTheLastChecksum, false},
+      {"a chunk's after the last row's wrong", made(5, true), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto decoded = PngCodec::decode(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(decoded != nullptr, c.decodes);
+    if (decoded) {
+      EXPECT_EQ(decoded->rgba(), noise->rgba());
+    }
+  }
+}
+
+// Compressed data that the rows cannot need, empty blocks of dynamic codes each of which costs
+// building a code table, is not inflated: the data handed to the decoder is held to what the
+// rows' raw bytes can take. What sound encoders write (stored blocks, fixed codes of noise, a
+// few empty blocks) stays within it.
+TEST(PngCodecTest, CompressedDataBeyondWhatTheRowsNeedIsNotInflated) {
+  auto noise = lz::test::gradient(300, 200);
+  std::uint32_t state = 9;
+  for (auto& byte : noise->mutableRgba()) byte = static_cast<std::uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
+  using Coding = CraftedPng::Options::Coding;
+  const auto made = [](const kit::Image& picture, Coding coding, std::size_t emptyBlocks) {
+    CraftedPng::Options options;
+    options.coding = coding;
+    options.emptyBlockBytes = emptyBlocks;
+    return CraftedPng::make(picture, options);
+  };
+  for (const Coding coding : {Coding::Stored, Coding::FixedCodes}) {
+    const auto bytes = made(*noise, coding, 1024);
+    const auto decoded = PngCodec::decode(bytes.data(), bytes.size());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->rgba(), noise->rgba());
+  }
+  const auto pixel = kit::Image::filled(1, 1, 10, 20, 30);
+  const auto beyond = made(*pixel, Coding::Best, std::size_t{16} << 20);
+  kit::DecodeRequest request;
+  double spent = 0;
+  {
+    const auto start = kit::WorkBudget::threadCpuTime();
+    EXPECT_EQ(PngCodec::read(beyond.data(), beyond.size(), request).refusal, kit::DecodeRefusal::TooCostly);
+    spent = std::chrono::duration<double>(kit::WorkBudget::threadCpuTime() - start).count();
+  }
+  // Inflated whole, the 16 MB of blocks cost about a second.
+  EXPECT_LT(spent, 0.1);
+}
+
+std::vector<std::uint8_t> simplyRead(const std::vector<std::uint8_t>& bytes);
+
+// The picture's data is handed to libpng in small pieces, so that the budget is looked at
+// every millisecond or so of inflating, however the data is made: here a stream that begins
+// with 8 MB of empty blocks, within what the rows of a 1500 x 1500 picture may take.
+TEST(PngCodecTest, TheBudgetIsLookedAtWhileThePicturesDataIsInflated) {
+  CraftedPng::Options options;
+  options.emptyBlockBytes = std::size_t{8} << 20;
+  const auto bytes = CraftedPng::make(*kit::Image::filled(1500, 1500, 1, 2, 3), options);
+  kit::DecodeRequest request;
+  request.budgetBase = std::chrono::hours(1);
+  const double whole =
+      cpuSecondsOf([&] { EXPECT_EQ(PngCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::None); });
+  ASSERT_GT(whole, 0.4) << "the empty blocks take a while to inflate";
+  // Ended at a fifth of the work or at half of it, within a few milliseconds.
+  for (const double share : {0.2, 0.5}) {
+    request.budgetBase = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(whole * share));
+    request.budgetPerPixel = std::chrono::nanoseconds(0);
+    const double spent =
+        cpuSecondsOf([&] { EXPECT_EQ(PngCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::TooCostly); });
+    EXPECT_LT(spent, whole * share + 0.03) << "of " << whole << " s";
+  }
+}
+
+// libpng inflates every colour profile it reads, and a few kilobytes of one can hold
+// megabytes: only the first is read (the format allows one), as libpng reads it, so what it
+// does to the pixels stays as the simplified reader has it.
+TEST(PngCodecTest, OnlyTheFirstColourProfileIsInflated) {
+  const auto picture = lz::test::gradient(16, 16);
+  CraftedPng::Options many;
+  many.profiles = 300;
+  const auto bytes = CraftedPng::make(*picture, many);
+  const auto start = kit::WorkBudget::threadCpuTime();
+  const auto decoded = PngCodec::decode(bytes.data(), bytes.size());
+  const double spent = std::chrono::duration<double>(kit::WorkBudget::threadCpuTime() - start).count();
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->rgba(), picture->rgba());
+  EXPECT_LT(spent, 0.15) << "300 profiles inflated cost about 1.7 s";
+
+  for (const bool sixteenBits : {false, true}) {
+    SCOPED_TRACE(sixteenBits ? "16 bits" : "8 bits");
+    CraftedPng::Options one;
+    one.profiles = 1;
+    one.profileBytes = 4096;
+    one.gammaAfterProfiles = 100000;  // linear light
+    one.sixteenBits = sixteenBits;
+    const auto withAProfile = CraftedPng::make(*picture, one);
+    const auto read = PngCodec::decode(withAProfile.data(), withAProfile.size());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->rgba(), simplyRead(withAProfile));
   }
 }
 

@@ -213,6 +213,29 @@ TEST(ImageScalingTest, GrowsWithHardEdgesAndShrinksByAveraging) {
   auto square = kit::ImageScaling::squareFill(*source, 1);
   ASSERT_TRUE(square);
   EXPECT_EQ(square->rgba()[0], 127);
+  // Shrunk, each pixel is the average of those it covers, also where the spans are uneven.
+  auto steps = kit::Image::filled(7, 5, 0, 0, 0);
+  for (std::size_t i = 0; i < steps->rgba().size(); ++i) steps->mutableRgba()[i] = static_cast<std::uint8_t>(i * 7 % 251);
+  auto shrunk = kit::Image::filled(3, 2, 0, 0, 0);
+  kit::ImageScaling::drawInto(*steps, *shrunk, kit::Rect(0, 0, 3, 2));
+  const auto average = [&](int x0, int x1, int y0, int y1, int c) {
+    int sum = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) sum += steps->rgba()[(static_cast<std::size_t>(y) * 7 + x) * 4 + c];
+    }
+    return sum / ((x1 - x0) * (y1 - y0));
+  };
+  // Columns 0-3, 2-5 and 4-7 of 7 (7/3 each, rounded out), rows 0-3 and 2-5 of 5.
+  EXPECT_EQ(shrunk->rgba()[0], average(0, 3, 0, 3, 0));
+  EXPECT_EQ(shrunk->rgba()[(1 * 3 + 1) * 4 + 2], average(2, 5, 2, 5, 2));
+  EXPECT_EQ(shrunk->rgba()[(1 * 3 + 2) * 4 + 3], average(4, 7, 2, 5, 3));
+
+  // A scaling whose budget ends (here its stop) ends with it.
+  std::stop_source stop;
+  stop.request_stop();
+  kit::WorkBudget stopped(stop.get_token());
+  EXPECT_FALSE(kit::ImageScaling::squareFill(*steps, 3, 1.0, &stopped));
+  EXPECT_FALSE(kit::ImageScaling::drawInto(*steps, *shrunk, kit::Rect(0, 0, 3, 2), &stopped));
   EXPECT_EQ(kit::ImageScaling::fitted(kit::Size{200, 100}, kit::Rect(0, 0, 100, 100)), kit::Rect(0, 25, 100, 50));
 }
 
