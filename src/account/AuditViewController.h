@@ -83,6 +83,9 @@ class AuditViewController : public BaseViewController,
   std::shared_ptr<kit::ActionSheet> photoSheet_;
   // The encoding of the photo picked last, which a new pick or the screen's end drops.
   kit::WorkOwner photoWork_;
+  // The decoding of the photo on file, which a pick, another photo on file or the screen's end
+  // drops.
+  kit::WorkOwner photoOnFileWork_;
 
   std::shared_ptr<kit::ScrollView> scrollView_;
   std::shared_ptr<kit::View> containerView_;

@@ -1,5 +1,6 @@
 #include "app/ScanViewController.h"
 
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/media/CodeDetector.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/AlertView.h"
@@ -11,6 +12,7 @@
 #include "screen/Lazy.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace lz {
 
@@ -81,8 +83,11 @@ void ScanViewController::viewDidDisappear(bool animated) {
   BaseViewController::viewDidDisappear(animated);
   if (readview_) readview_->stop();
   // Closed (popped, by any way): let go of the delegate, so that a caller that keeps the
-  // scanner does not keep itself alive through it.
-  if (!isInNavigationStack()) delegate_.reset();
+  // scanner does not keep itself alive through it, and of a picture still being searched.
+  if (!isInNavigationStack()) {
+    delegate_.reset();
+    searchWork_.dropAll();
+  }
 }
 
 bool ScanViewController::isInNavigationStack() const {
@@ -150,11 +155,31 @@ void ScanViewController::showLibraryUnavailableAlert() {
   presentViewController(alert, true);
 }
 
+// The picture is searched on a worker while the picker stays up (a large one takes the best
+// part of a second); its answer comes back to the loop unless another picture was picked, the
+// pick was cancelled or the scanner has gone meanwhile.
 void ScanViewController::imagePickerController(kit::ImagePickerController& picker, const kit::PickedMediaInfo& info) {
+  searchWork_.dropAll();
   const kit::ImagePtr image = info.editedImage ? info.editedImage : info.originalImage;
-  const auto found = image ? kit::CodeDetector::detectQRCodes(*image) : std::vector<kit::MetadataObject>{};
   std::weak_ptr<ScanViewController> weakSelf = kit::weakFrom(this);
+  std::weak_ptr<kit::ImagePickerController> weakPicker = kit::weakFrom(&picker);
+  const std::stop_token wanted = searchWork_.token();
+  kit::BackgroundQueue::shared().run(
+      [image, weakSelf, weakPicker, wanted](const std::stop_token& stop) -> kit::RunLoop::Task {
+        if (stop.stop_requested()) return nullptr;
+        auto found = image ? kit::CodeDetector::detectQRCodes(*image) : std::vector<kit::MetadataObject>{};
+        if (stop.stop_requested()) return nullptr;
+        return [weakSelf, weakPicker, wanted, found = std::move(found)] {
+          auto self = weakSelf.lock();
+          auto shownPicker = weakPicker.lock();
+          if (self && shownPicker && !wanted.stop_requested()) self->pictureSearched(*shownPicker, found);
+        };
+      },
+      wanted);
+}
 
+void ScanViewController::pictureSearched(kit::ImagePickerController& picker, const std::vector<kit::MetadataObject>& found) {
+  std::weak_ptr<ScanViewController> weakSelf = kit::weakFrom(this);
   if (!found.empty()) {
     const std::string code = found.front().stringValue;
     picker.dismissViewControllerAnimated(true, [weakSelf, code] {
@@ -173,6 +198,7 @@ void ScanViewController::imagePickerController(kit::ImagePickerController& picke
 }
 
 void ScanViewController::imagePickerControllerDidCancel(kit::ImagePickerController& picker) {
+  searchWork_.dropAll();
   picker.dismissViewControllerAnimated(true, [] { setStatusBarStyle(kit::StatusBarStyle::LightContent); });
 }
 

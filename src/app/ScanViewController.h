@@ -9,6 +9,8 @@
 //   navigationController()->pushViewController(scanner, true);
 #include "app/QRCodeReaderView.h"
 #include "app/ScanViewControllerDeleagte.h"
+#include "kit/foundation/WorkOwner.h"
+#include "kit/media/MetadataObject.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"
 #include "screen/BaseViewController.h"
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lz {
 
@@ -56,11 +59,16 @@ class ScanViewController : public BaseViewController,
  private:
   void showLibraryUnavailableAlert();
   bool isInNavigationStack() const;
+  // What the search of a picked picture found, back on the main loop.
+  void pictureSearched(kit::ImagePickerController& picker, const std::vector<kit::MetadataObject>& found);
 
   std::shared_ptr<ScanViewControllerDeleagte> delegate_;
   std::optional<std::string> tag_;
   std::shared_ptr<QRCodeReaderView> readview_;
   std::shared_ptr<kit::Button> backButton_;
+  // The search of the picture picked last, which another pick, a cancel or the screen's end
+  // drops.
+  kit::WorkOwner searchWork_;
 };
 
 }  // namespace lz

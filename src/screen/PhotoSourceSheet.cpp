@@ -46,17 +46,24 @@ std::vector<std::uint8_t> PhotoSourceSheet::jpeg(const kit::Image& image) {
   return kit::JpegCodec::encode(image, kJpegQuality);
 }
 
+// The task looks at `wanted` again when it runs on the loop: a pick made after the encoding
+// ended, but before its task came round, still drops it.
 void PhotoSourceSheet::encodeOffTheMainLoop(kit::ImagePtr image, bool decodeToo, std::stop_token wanted,
                                             std::function<void(Encoded)> done) {
   if (!image) return;
   kit::BackgroundQueue::shared().run(
-      [image = std::move(image), decodeToo, done = std::move(done)](const std::stop_token& stop) -> kit::RunLoop::Task {
+      [image = std::move(image), decodeToo, wanted, done = std::move(done)](const std::stop_token& stop) -> kit::RunLoop::Task {
         Encoded encoded{jpeg(*image), nullptr};
         if (encoded.bytes.empty() || stop.stop_requested()) return {};
-        if (decodeToo) encoded.decoded = kit::JpegCodec::decode(encoded.bytes.data(), encoded.bytes.size());
-        return [done, encoded = std::move(encoded)]() mutable { done(std::move(encoded)); };
+        if (decodeToo) {
+          encoded.decoded = kit::JpegCodec::decode(encoded.bytes.data(), encoded.bytes.size(), stop);
+          if (stop.stop_requested()) return {};
+        }
+        return [wanted, done, encoded = std::move(encoded)]() mutable {
+          if (!wanted.stop_requested()) done(std::move(encoded));
+        };
       },
-      std::move(wanted));
+      wanted);
 }
 
 }  // namespace lz

@@ -39,8 +39,9 @@ class PhotoSourceSheet {
   };
   // Makes the photo as it is sent on a worker (a large photo takes a good part of a second to
   // encode, which the picker's closing slide would stand still for), then hands it to `done` on
-  // the main loop, unless `wanted` has been asked to stop meanwhile (its screen gone, another
-  // photo picked). Nothing is handed over when the image cannot be encoded.
+  // the main loop, unless `wanted` has been asked to stop by the time `done` would run (its
+  // screen gone, another photo picked): only the photo picked last is handed over. Nothing is
+  // handed over when the image cannot be encoded.
   static void encodeOffTheMainLoop(kit::ImagePtr image, bool decodeToo, std::stop_token wanted,
                                    std::function<void(Encoded)> done);
 };

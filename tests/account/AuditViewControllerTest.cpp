@@ -3,6 +3,8 @@
 #include "AccountScreenTest.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/ImageCodec.h"
+#include "kit/media/PngCodec.h"
+#include "kit/ui/Screen.h"
 #include "support/HeldWorkers.h"
 
 namespace lz::test {
@@ -30,6 +32,40 @@ class AuditViewControllerTest : public AccountScreenTest {
   }
 
   void fill(const std::string& placeholder, const std::string& text) { ASSERT_TRUE(driver_.type(placeholder, text)); }
+
+  // Opens the form on a photo on file and turns the loop until its exchanges are over, without
+  // waiting for work on the workers (which a test may hold).
+  std::shared_ptr<AuditViewController> openOnPhotoWhileWorkersMayWait(const std::string& photoPath) {
+    auto onFile = kOnFile;
+    onFile["inhand"] = apiUrl(photoPath);
+    reply("GET", "auditUserInfo", {{"done", true}, {"result", onFile}});
+    navigation_ = std::make_shared<kit::NavigationController>(std::make_shared<BaseViewController>());
+    driver_.window().setRootViewController(navigation_);
+    auto screen = std::make_shared<AuditViewController>();
+    navigation_->pushViewController(screen, false);
+    turnUntilExchangesEnd();
+    return screen;
+  }
+  void turnUntilExchangesEnd() {
+    auto& client = kit::HttpClient::shared();
+    kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 10);
+    for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce(0);
+  }
+
+  // A photo of `width` x `height` pixels, as PNG bytes.
+  static std::string pngOf(int width, int height) {
+    const auto bytes = kit::PngCodec::encode(*kit::Image::filled(width, height, 90, 120, 150));
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  // Picks a photo straight through the delegate, as the picker hands it over.
+  static void pickThroughTheDelegate(AuditViewController& screen, int side) {
+    auto picker = std::make_shared<kit::ImagePickerController>();
+    kit::PickedMediaInfo info;
+    info.originalImage = photo();
+    info.editedImage = kit::Image::filled(side, side, 160, 60, 30);
+    screen.imagePickerController(*picker, info);
+  }
 };
 
 TEST_F(AuditViewControllerTest, TheLoadFillsTheFormAndShowsThePhotoOnFile) {
@@ -164,6 +200,108 @@ TEST_F(AuditViewControllerTest, ThePickedPhotoIsEncodedAndShownAsSentOffTheMainL
   const auto sent = kit::ImageCodec::decode(*screen->photoData());
   ASSERT_TRUE(sent);
   EXPECT_EQ(shown->rgba(), sent->rgba()) << "the button shows the photo as it is sent";
+}
+
+// The photo on file is read on a worker: the loop turns while the read waits for one, and a
+// photo larger than the button is kept at the size the button shows it at.
+TEST_F(AuditViewControllerTest, ThePhotoOnFileIsDecodedOffTheMainLoopAtTheSizeTheButtonShows) {
+  struct Case {
+    int width, height;
+    kit::Size shown;  // in points
+  };
+  const Case cases[] = {
+      {64, 48, {64, 48}},         // within the button: as it is
+      {2000, 1000, {160, 110}},   // squeezed into the button
+      {1000, 90, {160, 90}},      // squeezed across only
+  };
+  const double scale = kit::Screen::mainScreen().scale();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(kit::format("%d x %d", c.width, c.height));
+    reply("GET", "onfile.png", TestServer::Reply{200, "image/png", pngOf(c.width, c.height), 0});
+    std::shared_ptr<AuditViewController> screen;
+    kit::ImagePtr before;
+    {
+      HeldWorkers held;
+      screen = openOnPhotoWhileWorkersMayWait("onfile.png");
+      ASSERT_EQ(requestsTo("onfile.png").size(), 1u);
+      before = screen->inhandButton()->currentImage();
+      ASSERT_TRUE(before);
+      EXPECT_EQ(before->name(), "demo2") << "the photo waits for a worker";
+      server_.clearRequests();
+    }
+    driver_.pump();
+    const auto shown = screen->inhandButton()->currentImage();
+    ASSERT_TRUE(shown);
+    ASSERT_NE(shown, before);
+    EXPECT_EQ(shown->size(), c.shown);
+    if (c.width <= 160 && c.height <= 110) {
+      EXPECT_EQ(shown->pixelWidth(), c.width);
+    } else {
+      EXPECT_EQ(shown->pixelWidth(), static_cast<int>(c.shown.width * scale));
+      EXPECT_EQ(shown->pixelHeight(), static_cast<int>(c.shown.height * scale));
+    }
+    EXPECT_EQ(shown->rgba()[0], 90);
+    EXPECT_EQ(shown->rgba()[2], 150);
+  }
+}
+
+// The read of the photo on file is the screen's: the screen gone, or a photo picked before the
+// photo on file is in, and it never shows.
+TEST_F(AuditViewControllerTest, ThePhotoOnFileNeverShowsOnAScreenGoneOrOverAPickedPhoto) {
+  reply("GET", "onfile.png", TestServer::Reply{200, "image/png", pngOf(300, 300), 0});
+  std::shared_ptr<kit::Button> button;
+  {
+    HeldWorkers held;
+    auto screen = openOnPhotoWhileWorkersMayWait("onfile.png");
+    ASSERT_EQ(requestsTo("onfile.png").size(), 1u);
+    button = screen->inhandButton();
+    navigation_->popViewControllerAnimated(false);
+    driver_.window().setRootViewController(nullptr);
+    navigation_.reset();
+    screen.reset();
+  }
+  driver_.pump();
+  ASSERT_TRUE(button->currentImage());
+  EXPECT_EQ(button->currentImage()->name(), "demo2") << "a screen gone shows nothing more";
+
+  // The photo on file comes in after a photo was picked and its encoding ended.
+  server_.clearRequests();
+  reply("GET", "late.png", TestServer::Reply{200, "image/png", pngOf(300, 300), 0}.heldIf(true));
+  auto onFile = kOnFile;
+  onFile["inhand"] = apiUrl("late.png");
+  reply("GET", "auditUserInfo", {{"done", true}, {"result", onFile}});
+  navigation_ = std::make_shared<kit::NavigationController>(std::make_shared<BaseViewController>());
+  driver_.show(navigation_);
+  auto screen = std::make_shared<AuditViewController>();
+  navigation_->pushViewController(screen, false);
+  settleAllBut(1);
+  ASSERT_EQ(server_.heldCount(), 1u);
+  pickThroughTheDelegate(*screen, 40);
+  driver_.pump();
+  ASSERT_EQ(screen->inhandButton()->currentImage()->pixelWidth(), 40);
+  releaseHeldAndSettle();
+  EXPECT_EQ(screen->inhandButton()->currentImage()->pixelWidth(), 40) << "the photo picked stays";
+}
+
+// Two picks: the first one's encoding ends and hands back its answer, the second comes before
+// the loop takes that answer. Only the photo picked last is kept and shown.
+TEST_F(AuditViewControllerTest, OfTwoPicksInARowOnlyTheLastIsKeptAndShown) {
+  auto screen = openWith(kOnFile);
+  const auto before = screen->inhandButton()->currentImage();
+  pickThroughTheDelegate(*screen, 30);
+  {
+    HeldWorkers held;  // holds both workers once the first encoding has ended
+    pickThroughTheDelegate(*screen, 20);
+    for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce(0);
+    EXPECT_FALSE(screen->photoData()) << "the first photo is neither kept";
+    EXPECT_EQ(screen->inhandButton()->currentImage(), before) << "nor shown";
+  }
+  settle();
+  ASSERT_TRUE(screen->photoData());
+  const auto kept = kit::ImageCodec::decode(*screen->photoData());
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->pixelWidth(), 20);
+  EXPECT_EQ(screen->inhandButton()->currentImage()->pixelWidth(), 20);
 }
 
 TEST_F(AuditViewControllerTest, ARefusalKeepsTheFormAndThePhotoForAnotherTry) {

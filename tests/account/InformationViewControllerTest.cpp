@@ -150,6 +150,31 @@ TEST_F(InformationViewControllerTest, ThePickedPhotoIsEncodedOffTheMainLoopAndOn
   EXPECT_EQ(requestsTo("user/update").size(), 1u) << "a page gone sends nothing";
 }
 
+// Two picks: the first one's encoding ends and hands back its answer, the second comes before
+// the loop takes that answer. One upload goes, of the photo picked last.
+TEST_F(InformationViewControllerTest, TwoPicksInARowUploadOnlyTheLast) {
+  auto screen = openWith(profile());
+  reply("POST", "user/update", {{"done", true}});
+  const auto pick = [&](int side) {
+    kit::ImagePickerController picker;
+    kit::PickedMediaInfo info;
+    info.originalImage = photo();
+    info.editedImage = kit::Image::filled(side, side, 160, 60, 30);
+    screen->imagePickerController(picker, info);
+  };
+  pick(30);
+  {
+    HeldWorkers held;  // holds both workers once the first encoding has ended
+    pick(20);
+  }
+  settle();
+  auto sent = requestsTo("user/update");
+  ASSERT_EQ(sent.size(), 1u);
+  auto decoded = kit::ImageCodec::decode(sent[0].part("portrait")->data);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->pixelWidth(), 20);
+}
+
 TEST_F(InformationViewControllerTest, AnAcceptedAvatarStaysWhenThePageAppearsAgain) {
   reply("GET", "avatar.jpg", TestServer::Reply{200, "image/jpeg", jpegOf(photo()), 0});
   auto screen = openWith(profile());

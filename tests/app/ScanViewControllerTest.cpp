@@ -260,6 +260,126 @@ TEST_F(ScanViewControllerTest, PhotoWithoutQRCodeTellsSoAndScanningResumes) {
   EXPECT_EQ(delegate->results, (std::vector<Result>{{"after the photo", std::nullopt}}));
 }
 
+// A picked picture is searched on a worker: the loop turns (the picker's closing slide would
+// have run its course) while the search waits for one, and the answer is the same once it is in.
+TEST_F(ScanViewControllerTest, APickedPictureIsSearchedOffTheMainLoop) {
+  struct Case {
+    const char* name;
+    kit::ImagePtr photo;
+    std::vector<Result> results;
+  };
+  auto withCode = lz::test::whiteFrame(260, 260);
+  lz::test::paste(*withCode, *kit::QRCodeGenerator::createQRCode(200, "from the album"), 30, 30);
+  const Case cases[] = {
+      {"a code", withCode, {{"from the album", "1"}}},
+      {"no code", lz::test::gradient(300, 200), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    delegate->results.clear();
+    auto scanner = open("1");
+    auto picker = tapPhotoButton(scanner);
+    ASSERT_TRUE(picker);
+    {
+      lz::test::HeldWorkers held;
+      picker->pickImage(c.photo);
+      for (int i = 0; i < 10; ++i) {
+        kit::RunLoop::main().advance(0.1);
+        kit::RunLoop::main().runOnce(0);
+      }
+      EXPECT_TRUE(delegate->results.empty()) << "the search waits for a worker";
+      EXPECT_FALSE(driver.alert());
+      EXPECT_EQ(driver.topScreen(), picker);
+    }
+    driver.pump();
+    driver.advance(1);
+    EXPECT_EQ(delegate->results, c.results);
+    if (c.results.empty()) {
+      ASSERT_TRUE(driver.alert());
+      EXPECT_EQ(driver.alert()->message(), "该图片没有包含一个二维码！");
+      EXPECT_EQ(driver.topScreen(), scanner);
+      EXPECT_TRUE(scanner->readview()->session()->isRunning());
+      EXPECT_TRUE(driver.pressAlertButton("确定"));
+      ASSERT_TRUE(driver.tap(scanner->backButton()));
+      driver.advance(1);
+    }
+    EXPECT_EQ(driver.navigationStack(), (std::vector<kit::ViewControllerPtr>{caller}));
+  }
+}
+
+// The search belongs to the pick: another picture picked, the pick cancelled or the scanner
+// gone while it waits, and its answer never comes.
+TEST_F(ScanViewControllerTest, OnlyThePictureOfAPickStillWantedIsAnswered) {
+  const auto photoOf = [](const std::string& code) {
+    auto photo = lz::test::whiteFrame(260, 260);
+    lz::test::paste(*photo, *kit::QRCodeGenerator::createQRCode(200, code), 30, 30);
+    return photo;
+  };
+  const auto turnWhileHeld = [] {
+    for (int i = 0; i < 10; ++i) {
+      kit::RunLoop::main().advance(0.1);
+      kit::RunLoop::main().runOnce(0);
+    }
+  };
+  {
+    SCOPED_TRACE("another picture picked");
+    auto scanner = open();
+    auto picker = tapPhotoButton(scanner);
+    ASSERT_TRUE(picker);
+    {
+      lz::test::HeldWorkers held;
+      picker->pickImage(photoOf("first"));
+      picker->pickImage(photoOf("second"));
+    }
+    driver.pump();
+    driver.advance(1);
+    EXPECT_EQ(delegate->results, (std::vector<Result>{{"second", std::nullopt}}));
+    EXPECT_EQ(driver.topScreen(), caller);
+  }
+  delegate->results.clear();
+  {
+    SCOPED_TRACE("the pick cancelled");
+    auto scanner = open();
+    auto picker = tapPhotoButton(scanner);
+    ASSERT_TRUE(picker);
+    {
+      lz::test::HeldWorkers held;
+      picker->pickImage(photoOf("cancelled"));
+      picker->cancel();
+      turnWhileHeld();
+    }
+    driver.pump();
+    driver.advance(1);
+    EXPECT_TRUE(delegate->results.empty());
+    EXPECT_FALSE(driver.alert());
+    EXPECT_EQ(driver.topScreen(), scanner);
+    EXPECT_TRUE(scanner->readview()->session()->isRunning());
+    ASSERT_TRUE(driver.tap(scanner->backButton()));
+    driver.advance(1);
+  }
+  {
+    SCOPED_TRACE("the scanner gone");
+    std::weak_ptr<ScanViewController> gone;
+    {
+      auto scanner = open();
+      gone = scanner;
+      auto picker = tapPhotoButton(scanner);
+      ASSERT_TRUE(picker);
+      lz::test::HeldWorkers held;
+      picker->pickImage(photoOf("gone"));
+      picker->dismissViewControllerAnimated(false);
+      navigation->popViewControllerAnimated(false);
+      turnWhileHeld();
+    }
+    driver.pump();
+    driver.advance(1);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(delegate->results.empty());
+    EXPECT_FALSE(driver.alert());
+    EXPECT_EQ(driver.topScreen(), caller);
+  }
+}
+
 TEST_F(ScanViewControllerTest, CancelledPickResumesScanningOnReturn) {
   auto scanner = open();
   auto picker = tapPhotoButton(scanner);
