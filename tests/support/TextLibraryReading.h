@@ -63,7 +63,14 @@ inline TextLibraryReading readAsTheTextLibraryDoes(const kit::WebPageLayout::Tex
   }();
   const std::string& s = text.text.string();
   TextLibraryReading reading;
-  reading.paragraphs = 1 + static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+  // The paragraphs as the library's layouts find them.
+  for (std::size_t at = 0; at < s.size();) {
+    int delimiter = 0;
+    int next = 0;
+    pango_find_paragraph_boundary(s.c_str() + at, static_cast<int>(s.size() - at), &delimiter, &next);
+    ++reading.paragraphs;
+    at += static_cast<std::size_t>(std::max(next, 1));
+  }
 
   const auto characters = static_cast<std::size_t>(g_utf8_strlen(s.c_str(), static_cast<gssize>(s.size())));
   std::vector<PangoLogAttr> breaks(characters + 1);

@@ -64,15 +64,13 @@ std::vector<PangoLogAttr> breaksOf(const std::string& text, std::size_t characte
   return attributes;
 }
 
-// A block's text as shown, in one pass over the written text:
+// A block's text as shown, in one pass over its readable text (WebPageLayout::readable):
 // - a stretch of more than `longestWord` characters where the text library would not end a
 //   line gets a zero-width space after every few of its characters
 //   (WebPageLayout::kLongWordBreakEvery), where a line may then end (left to break such a
 //   stretch by characters itself, the library looks through the rest of it for a break at
 //   every line, which costs the square of its length). The breaks go between clusters, and
 //   within a cluster only once it is longer than WebPageLayout::kLongestCluster;
-// - a line break is a line separator, which the library lays out within the paragraph (each
-//   paragraph of a text costs it a pass over the whole text);
 // - the text is cut into pieces of about kPieceBytes, each ending where a line may end, which
 //   the library shapes apart (it moves what is left of a piece at every line it ends).
 class ShownText {
@@ -97,11 +95,7 @@ class ShownText {
         pieceStart = text_.size();
       }
       const auto& c = characters[i];
-      if (written[c.byte] == '\n') {
-        text_ += kLineSeparator;
-      } else {
-        text_.append(written, c.byte, c.bytes);
-      }
+      text_.append(written, c.byte, c.bytes);
       units += c.bytes == 4 ? 2 : 1;
     }
     if (!pieceEnds_.empty()) pieceEnds_.push_back(units);
@@ -134,7 +128,6 @@ class ShownText {
 
  private:
   static constexpr const char* kBreak = "\u200B";
-  static constexpr const char* kLineSeparator = "\u2028";
 
   // Whether a zero-width space goes before each character.
   static std::vector<bool> insertedBreaks(const std::vector<Character>& characters,
@@ -271,12 +264,10 @@ double WebPageLayout::listIndent(int depth, double width) {
 }
 
 // Where the pieces of a block lie that count against the page's bound (UTF-16 offsets of its
-// text, rising): each piece the text library shapes its text in as shown (a line break is a
-// line separator there, which it shapes apart), and each run of a link; the first `most` of
-// them at least.
+// readable text, rising): each piece the text library shapes its text in as shown (a line
+// separator is one of its own), and each run of a link; the first `most` of them at least.
 std::vector<std::size_t> WebPageLayout::countedPieces(const HtmlBlock& block, const Font& font, std::size_t most) {
-  // A line separator is one UTF-16 unit, like the line feed.
-  AttributedString shaped(text::replacingByte(block.text(), '\n', "\u2028"));
+  AttributedString shaped(block.text());
   std::vector<std::size_t> starts;
   std::size_t at = 0;
   for (const auto& run : block.runs) {
@@ -291,12 +282,16 @@ std::vector<std::size_t> WebPageLayout::countedPieces(const HtmlBlock& block, co
   return starts;
 }
 
-// The block with text the text library reads whole: UTF-8 throughout, a NUL (which would end
-// the text for some of its readers) a replacement character.
+// The block with text the text library reads whole and as one paragraph: UTF-8 throughout, a
+// NUL (which would end the text for some of its readers) a replacement character, and each of
+// its paragraph separators (a line break, a carriage return, U+2029) a line separator, which it
+// lays out within the paragraph (each paragraph of a text costs it a pass over the whole text).
 HtmlBlock WebPageLayout::readable(const HtmlBlock& block) {
   HtmlBlock readable = block;
+  bool afterCarriageReturn = false;
   for (auto& run : readable.runs) {
-    run.text = text::replacingByte(text::replacingInvalidUtf8(std::move(run.text)), '\0', "\uFFFD");
+    run.text = text::withLineSeparators(
+        text::replacingByte(text::replacingInvalidUtf8(std::move(run.text)), '\0', "\uFFFD"), &afterCarriageReturn);
   }
   return readable;
 }
