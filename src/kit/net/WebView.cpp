@@ -145,8 +145,9 @@ void WebView::stopLoading() {
 
 bool WebView::followLink(const std::string& href) {
   auto keep = shared_from_this();
+  if (href.size() > kMostAddressBytes) return false;
   const std::string url = resolve(href);
-  if (url.empty()) return false;
+  if (url.empty() || url.size() > kMostAddressBytes) return false;
   if (!ask(url, WebNavigationType::LinkClicked)) return true;
   open(Source{false, url, {}, {}}, WebNavigationType::LinkClicked);
   if (handsOut(url)) Application::sharedApplication().openURL(url);
@@ -284,8 +285,9 @@ void WebView::collectPictures() {
   std::size_t fetches = 0;
   for (const auto& block : blocks_) {
     if (block.kind != HtmlBlock::Kind::Image || pictures_.contains(block.imageSource)) continue;
-    const std::string url = pageUrl_.empty() || fetches >= kMostPictures ? std::string() : resolve(block.imageSource);
-    const bool fetched = !url.empty() && onPageHost(url, pageUrl_);
+    const bool fetchable = !pageUrl_.empty() && fetches < kMostPictures && block.imageSource.size() <= kMostAddressBytes;
+    const std::string url = fetchable ? resolve(block.imageSource) : std::string();
+    const bool fetched = !url.empty() && url.size() <= kMostAddressBytes && onPageHost(url, pageUrl_);
     pictures_[block.imageSource] = Picture{fetched ? url : std::string(), nullptr};
     if (!fetched) continue;
     ++fetches;

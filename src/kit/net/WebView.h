@@ -13,7 +13,8 @@
 // What a page may cost is bounded: reading it is one pass over its text, it shows its first
 // HtmlDocument::kMostBlocks blocks and kMostBlockText bytes of text (alt text included) in
 // pieces the text library lays out in one pass (see WebPageLayout), their layout holds each
-// link's address and text once, and it fetches its first kMostPictures pictures (each within
+// link's address and text once, and it fetches its first kMostPictures pictures whose address
+// is at most kMostAddressBytes long (each within
 // the image decoder's limits; later ones show their alt text), decodes them on a worker,
 // where each is scaled down to the size it shows at, and keeps kMostPictureBytes of them in
 // all (a picture beyond that shows its alt text). The decoding is dropped, or stopped, when
@@ -58,6 +59,11 @@ class WebView : public View {
  public:
   static constexpr const char* kBlankUrl = "about:blank";
   static constexpr std::size_t kMostPictures = 50;
+  // The longest address, in bytes, of a picture the page fetches or a link it follows (as
+  // written in the page, and resolved). Servers refuse far shorter request lines (8 KB is a
+  // common limit), and preparing a transfer of a longer one costs the HTTP library time in
+  // proportion: such a picture shows its alt text, and such a link is not followed.
+  static constexpr std::size_t kMostAddressBytes = 4096;
   // What the pictures of one page may hold in all, each kept at the size it shows at; a
   // picture that arrives beyond it shows its alt text.
   static constexpr std::size_t kMostPictureBytes = 64u * 1024u * 1024u;
@@ -88,7 +94,7 @@ class WebView : public View {
   std::vector<HtmlDocument::Link> links() const { return page_.links(); }
 
   // A person taps a link with this address (as written in the page). Answers whether a load
-  // was asked for (false when there is no address).
+  // was asked for (false when there is no address, or one longer than kMostAddressBytes).
   bool followLink(const std::string& href);
   // Schemes (lower case) of the links by which the page talks to its app: asked about like
   // any link, never handed to another app.

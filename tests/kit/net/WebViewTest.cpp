@@ -594,4 +594,35 @@ TEST_F(WebViewTest, ThePicturesOfAPageLeftOrOfAViewGoneAreNotDecoded) {
   }
 }
 
+TEST_F(WebViewTest, APictureOrLinkOfAnAddressLongerThanTheBoundIsNeitherFetchedNorFollowed) {
+  const std::string png = pngOf(4, 4);
+  const std::string longName = std::string(kit::WebView::kMostAddressBytes, 'p') + ".png";
+  const std::string longestName = std::string(kit::WebView::kMostAddressBytes - 50, 'q') + ".png";
+  server.reply("GET", "/long/" + longestName, TestServer::Reply{200, "image/png", png, 0});
+  server.reply("GET", "/long/" + longName, TestServer::Reply{200, "image/png", png, 0});
+  server.reply("GET", "/long/next.html", TestServer::Reply{200, "text/html", "<p>第二页</p>", 0});
+  const std::string longLink = "next.html?" + std::string(kit::WebView::kMostAddressBytes, 'x');
+  server.reply("GET", "/long/", TestServer::Reply{200, "text/html",
+                                                  "<img src=\"" + longName + "\" alt=\"长址的图\"><img src=\"" +
+                                                      longestName + "\" alt=\"图\"><p><a href=\"" + longLink +
+                                                      "\">长址的链接</a></p>",
+                                                  0});
+  screen->webView->loadRequest(server.url("/long/"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 30));
+  driver.pump();
+  EXPECT_EQ(server.requestsTo("/long/" + longName).size(), 0u);
+  EXPECT_TRUE(driver.isShown("[长址的图]"));
+  EXPECT_EQ(server.requestsTo("/long/" + longestName).size(), 1u) << "an address within the bound is fetched";
+  EXPECT_FALSE(driver.isShown("[图]"));
+
+  screen->log.clear();
+  EXPECT_FALSE(screen->webView->followLink(longLink));
+  EXPECT_TRUE(widgets.tapLink(screen->webView, "长址的链接")) << "the link is shown and tapped";
+  driver.pump();
+  EXPECT_TRUE(screen->log.empty()) << "but nothing is asked for";
+  EXPECT_EQ(server.requestsTo("/long/next.html").size(), 0u);
+  EXPECT_FALSE(driver.isShown("第二页"));
+}
+
 }  // namespace
