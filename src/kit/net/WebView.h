@@ -20,6 +20,11 @@
 // all (a picture beyond that shows its alt text). The decoding is dropped, or stopped, when
 // another page is shown or the view goes.
 //
+// A page is read and its text laid out on a worker (a context of the text library of its own,
+// handed to the main loop with the texts), so the window keeps drawing while a page arrives;
+// the page shows, and its load finishes, once it is laid out. As its pictures arrive only the
+// places of its blocks move: no text is measured again.
+//
 // A tap on a link follows it (followLink): the address is resolved against the page's
 // address (a page given as HTML without a web base address resolves only absolute links),
 // the delegate is asked with LinkClicked, and the page loads in this view. A link to another
@@ -53,6 +58,7 @@ namespace kit {
 
 class HttpClient;
 class ImageView;
+class LaidLabel;
 class ScrollView;
 
 class WebView : public View {
@@ -126,7 +132,14 @@ class WebView : public View {
   bool ask(const std::string& url, WebNavigationType type);
   void open(const Source& source, WebNavigationType type);
   void fetch(const std::string& url);
-  void show(const std::string& html, const std::string& url);
+  // Reads and measures the page on a worker; it shows once measured (present).
+  void read(Source source, std::string html, unsigned long generation);
+  void present(const Source& source, HtmlDocument page, std::shared_ptr<const WebPageLayout::Measured> measured);
+  // Measures the page shown again for another width.
+  void measureAgain(double width);
+  double pageWidth() const;
+  // The blocks of the page shown (none before the first).
+  const std::vector<HtmlBlock>& blocks() const;
   void fail(WebLoadError error);
   void cancelRunning();
   HttpClient& client() const;
@@ -139,10 +152,10 @@ class WebView : public View {
   static ImagePtr keptAtShownSize(ImagePtr image, Size mostShown, double screenScale);
   void keepPicture(const std::string& source, ImagePtr image);
   std::optional<Size> pictureSize(const HtmlBlock& picture) const;
-  // The page's blocks with a picture that will never show as its alt text.
-  std::vector<HtmlBlock> shownBlocks() const;
-  void layOutPage(double width);
-  void buildPageViews();
+  WebPageLayout::PictureLook pictureLook(const HtmlBlock& picture) const;
+  void layOutPage();
+  void placePageViews();
+  void dropPageViews();
 
   struct Picture {
     std::string url;  // "" when the picture is not fetched
@@ -155,10 +168,15 @@ class WebView : public View {
   std::shared_ptr<View> pageView_;
   std::vector<std::shared_ptr<ImageView>> shadows_;
   HtmlDocument page_;
-  std::vector<HtmlBlock> blocks_;
+  std::shared_ptr<const WebPageLayout::Measured> measured_;  // the page shown, measured
   std::map<std::string, Picture> pictures_;  // by the address written in the page
   WebPageLayout layout_;
-  WebPageLayout::Memo layoutMemo_;  // the page's texts as measured, kept while pictures arrive
+  // The page's views, made as its blocks first show and placed at each layout: a label per
+  // text block (its marker and its links' underlines with it), an image view per picture.
+  std::map<std::size_t, std::shared_ptr<LaidLabel>> textViews_;     // by block
+  std::map<std::size_t, std::shared_ptr<ImageView>> pictureViews_;  // by block
+  WorkOwner pageWork_;  // the reading and measuring of the page arriving, or of the one shown
+  double measuringWidth_ = -1;
   bool pageChanged_ = true;
   std::set<std::string> appSchemes_;
   Source shown_;

@@ -48,7 +48,7 @@ std::size_t heldByLayout(const WebPageLayout& laid) {
   std::size_t bytes = 0;
   for (const auto* texts : {&laid.texts(), &laid.markers()}) {
     for (const auto& text : *texts) {
-      bytes += sizeof(text) + text.text.string().size() + text.text.runs().size() * sizeof(kit::AttributedString::Run);
+      bytes += sizeof(text) + text.text().string().size() + text.text().runs().size() * sizeof(kit::AttributedString::Run);
     }
   }
   for (const auto& link : laid.links()) {
@@ -192,7 +192,7 @@ TEST(WebPageCostTest, TextOfAnyCharactersFillingTheBoundReachesTheTextLibraryInA
       EXPECT_LE(reading.mostClustersUnbroken, test::mostClustersUnbrokenIn(text));
       EXPECT_LE(reading.longestBrokenPiece, test::kLongestBrokenPiece);
       pieces += reading.pieces;
-      shown += text.text.string().size();
+      shown += text.text().string().size();
     }
     // Pieces count against the page's bound (with links); the text is cut a little more (once
     // in every kilobyte or so) than the pieces counted.
