@@ -205,7 +205,7 @@ void WebView::open(const Source& source, WebNavigationType) {
         // taken for the address asked.
         Source arrived = source;
         arrived.url = answeredFrom(done.response(), source.url);
-        self->read(std::move(arrived), done.responseString(), generation);
+        self->read(std::move(arrived), SharedText(done.responseString()), generation);
       },
       [weak, generation, source](HttpRequest& failed) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
@@ -243,7 +243,7 @@ const std::vector<HtmlBlock>& WebView::blocks() const {
 // The page is read and its text measured on a worker, with a text context made for it alone
 // (the text library's objects may be used by one thread at a time), which comes back to the
 // main loop with the measured texts; from then on only the main loop uses them.
-void WebView::read(Source source, std::string html, unsigned long generation) {
+void WebView::read(Source source, SharedText html, unsigned long generation) {
   pageWork_.dropAll();
   const double width = pageWidth();
   measuringWidth_ = width;
@@ -251,7 +251,7 @@ void WebView::read(Source source, std::string html, unsigned long generation) {
   BackgroundQueue::shared().run(
       [weak, generation, width, source = std::move(source), html = std::move(html)](
           const std::stop_token& stop) mutable -> RunLoop::Task {
-        HtmlDocument page(std::move(html));
+        HtmlDocument page(html.str());
         auto measured = WebPageLayout::measure(page.blocks(), width, std::make_shared<TextContext>(), stop);
         if (!measured) return nullptr;
         return [weak, generation, source = std::move(source), page = std::move(page),

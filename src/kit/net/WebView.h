@@ -124,7 +124,7 @@ class WebView : public View {
   struct Source {
     bool givenHtml = false;
     std::string url;       // the address to fetch; once shown, the one the page came from
-    std::string html;      // given HTML
+    SharedText html;       // given HTML (kept once however often the source is copied)
     std::string htmlBase;  // base address of given HTML ("" for none)
     std::string address() const { return givenHtml ? (htmlBase.empty() ? kBlankUrl : htmlBase) : url; }
   };
@@ -133,7 +133,7 @@ class WebView : public View {
   void open(const Source& source, WebNavigationType type);
   void fetch(const std::string& url);
   // Reads and measures the page on a worker; it shows once measured (present).
-  void read(Source source, std::string html, unsigned long generation);
+  void read(Source source, SharedText html, unsigned long generation);
   void present(const Source& source, HtmlDocument page, std::shared_ptr<const WebPageLayout::Measured> measured);
   // Measures the page shown again for another width.
   void measureAgain(double width);
