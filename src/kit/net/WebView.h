@@ -18,7 +18,7 @@
 // the image decoder's limits; later ones show their alt text), decodes them on a worker,
 // where each is scaled down to the size it shows at, and keeps kMostPictureBytes of them in
 // all (a picture beyond that shows its alt text). The decoding is dropped, or stopped, when
-// another page is shown or the view goes.
+// another page is asked for or the view goes.
 //
 // A page is read and its text laid out on a worker (a context of the text library of its own,
 // handed to the main loop with the texts), so the window keeps drawing while a page arrives;
