@@ -3,11 +3,14 @@
 // page's size, and the peak resident memory of the process after it. Then pages whose text
 // fills the page's bound with characters the text library once laid out slowly: laid out
 // alone, and shown in a web view as the window does (the page read, laid out and its first
-// frame drawn; "frame_ms" is a frame drawn again). A page of large pictures. And reading web
-// addresses of a megabyte.
+// frame drawn; "frame_ms" is a frame drawn again). A page of large pictures. Pages arriving
+// from a local server as the window takes them: the main loop's longest turn while each is
+// read, laid out and its pictures come. And reading web addresses of a megabyte.
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/Image.h"
+#include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/HtmlDocument.h"
@@ -17,17 +20,22 @@
 #include "kit/render/Renderer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
 #include "support/ScreenDriver.h"
 #include "support/TestServer.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -115,6 +123,9 @@ const HostilePage kTextsOfTheBound[] = {
     {"fonts_by_turns", [] { return filling("", "a\u01C2"); }},
     {"one_letter_links", [] { return manyPieces("<a href=x>a</a>"); }},
     {"alt_texts", [] { return repeated("<img src=x.png alt=\"" + std::string(100000, 'a') + "\">", 200); }},
+    {"paragraph_separators", [] { return filling("", "a&#8233;"); }},
+    {"carriage_returns", [] { return filling("", "a&#13;"); }},
+    {"carriage_returns_in_alt_text", [] { return repeated("<img src=x.png alt=\"" + repeated("a&#13;", 20000) + "\">", 7); }},
 };
 
 // The page in a web view on a phone's screen: read, laid out and its first frame drawn, as
@@ -230,6 +241,118 @@ void BM_ShowPageWhilePicturesArrive(benchmark::State& state) {
   state.counters["main_ms"] = mainMs;
 }
 
+// A photo of `width` x `height` pixels as a JPEG: smooth shades with some grain, as a camera's.
+std::string photoJpeg(int width, int height) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  std::uint32_t noise = 12345;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const int grain = static_cast<int>((noise >> 16) & 15);
+      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+      p[0] = static_cast<std::uint8_t>((x * 255 / width + grain) & 255);
+      p[1] = static_cast<std::uint8_t>((y * 255 / height + grain) & 255);
+      p[2] = static_cast<std::uint8_t>(((x + y) * 127 / (width + height) + 64 + grain) & 255);
+      p[3] = 255;
+    }
+  }
+  const auto encoded = kit::JpegCodec::encode(kit::Image(width, height, std::move(rgba)), 0.85);
+  return std::string(encoded.begin(), encoded.end());
+}
+
+// Pages within the page's bounds, as they arrive from a server: "pictures" of them are served
+// as photos of 1200 x 900 pixels at /arrive/<n>.jpg.
+struct ArrivingPage {
+  const char* name;
+  std::function<std::string()> html;
+  int pictures = 0;
+};
+
+std::string chineseWithBoldAndLinks() {
+  const std::string piece =
+      "岚芷云集的代理商在这里订购商品并查看团队的业绩，<b>每月的返利</b>按时结算，详见<a href=\"rule.html\">返利规则</a>。";
+  std::string html;
+  std::size_t text = 0;
+  for (int n = 0; text < kit::HtmlDocument::kMostBlockText; ++n) {
+    html += "<p>" + repeated(piece, 12) + "</p>";
+    text += 12 * 150;
+  }
+  return html;
+}
+
+std::string rightToLeftBeginningLeftToRight() {
+  std::string html;
+  const std::string paragraph = "<p>Note 12: " + repeated("שלום עולם, זה טקסט ארוך 2024 וגם word. ", 120) + "</p>";
+  for (std::size_t text = 0; text < kit::HtmlDocument::kMostBlockText; text += paragraph.size() - 7) html += paragraph;
+  return html;
+}
+
+std::string picturesOf(int count, const std::string& address) {
+  std::string html = "<h1>图片</h1>";
+  for (int i = 0; i < count; ++i) {
+    html += "<p>第" + std::to_string(i) + "张</p><img src=\"" + address + std::to_string(i) + ".jpg\" alt=\"图" +
+            std::to_string(i) + "\">";
+  }
+  return html;
+}
+
+const ArrivingPage kArrivingPages[] = {
+    {"chinese_bold_and_links_128KB", chineseWithBoldAndLinks},
+    {"closing_brackets_128KB", [] { return filling("", " )"); }},
+    {"right_to_left_beginning_left_to_right_128KB", rightToLeftBeginningLeftToRight},
+    {"pictures_70_of_1200x900", [] { return picturesOf(70, "/arrive/"); }, 70},
+    {"paragraph_separators_128KB", [] { return filling("", "a&#8233;"); }},
+    {"picture_addresses_50_of_1MB", [] { return picturesOf(50, "/arrive/" + std::string(1u << 20, 'a')); }},
+};
+
+// The page loaded into a web view from a local server, as the window takes it: each turn runs
+// the main loop once, then lays the window out. "longest_turn_ms" is the longest turn from the
+// load until the page and all its pictures are shown (least of the loads), "first_frame_ms" the
+// first frame drawn of the page after it.
+void BM_PageArrival(benchmark::State& state, const ArrivingPage& page) {
+  lz::test::TestServer server;
+  server.reply("GET", "/arrive/", lz::test::TestServer::Reply{200, "text/html; charset=utf-8", page.html(), 0});
+  if (page.pictures > 0) {
+    const std::string photo = photoJpeg(1200, 900);
+    for (int i = 0; i < page.pictures; ++i) {
+      server.reply("GET", "/arrive/" + std::to_string(i) + ".jpg", lz::test::TestServer::Reply{200, "image/jpeg", photo, 0});
+    }
+  }
+  auto& loop = kit::RunLoop::main();
+  auto& workers = kit::BackgroundQueue::shared();
+  double least = 1e9;
+  double frame = 0;
+  std::size_t turns = 0;
+  for (auto _ : state) {
+    ShownPage shown(server.url("/arrive/"));
+    kit::Window& window = shown.driver.window();
+    double longest = 0;
+    turns = 0;
+    int quiet = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (quiet < 200 && std::chrono::steady_clock::now() < deadline) {
+      const auto start = std::chrono::steady_clock::now();
+      loop.runOnce(0);
+      window.layoutIfNeeded();
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      longest = std::max(longest, ms);
+      ++turns;
+      const bool settled = !shown.webView->isLoading() && shown.client.isIdle() && workers.isIdle() &&
+                           loop.pendingTaskCount() == 0;
+      quiet = settled ? quiet + 1 : 0;
+      if (!settled) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    least = std::min(least, longest);
+    kit::Renderer renderer(2);
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(renderer.render(window, kit::Clock::now()));
+    frame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["longest_turn_ms"] = least;
+  state.counters["first_frame_ms"] = frame;
+  state.counters["turns"] = static_cast<double>(turns);
+}
+
 // Addresses of a megabyte whose paths are all segments, or dot segments to remove.
 const HostilePage kAddresses[] = {
     {"segments_1MB", [] { return "https://p.example" + repeated("/a", 1u << 19); }},
@@ -251,6 +374,11 @@ const bool kRegistered = [] {
   benchmark::RegisterBenchmark("BM_ShowPageWhilePicturesArrive/50_under_128KB_of_text", BM_ShowPageWhilePicturesArrive)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
+  for (const auto& page : kArrivingPages) {
+    benchmark::RegisterBenchmark((std::string("BM_PageArrival/") + page.name).c_str(), BM_PageArrival, page)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  }
   for (const auto& page : kTextsOfTheBound) {
     benchmark::RegisterBenchmark((std::string("BM_LayOutPage/") + page.name).c_str(), BM_LayOutPage, page)
         ->Unit(benchmark::kMillisecond);

@@ -65,7 +65,7 @@ std::size_t occurrences(std::string_view text, std::string_view piece) {
 std::size_t laidTextBytes(const WebPageLayout& laid) {
   std::size_t bytes = 0;
   for (const auto& text : laid.texts()) {
-    const std::string& shown = text.text.string();
+    const std::string& shown = text.text().string();
     bytes += shown.size() - 3 * occurrences(shown, "\u200B") - 2 * occurrences(shown, "\u2028") -
              3 * occurrences(shown, "\u200E") - 3 * occurrences(shown, "\u200F");
     if (text.color == WebPageLayout::altTextColor()) bytes -= std::min<std::size_t>(bytes, 2);
@@ -83,9 +83,9 @@ void checkCost(const std::vector<HtmlBlock>& blocks, const WebPageLayout& laid, 
   const double share = static_cast<double>(laidBytes) / static_cast<double>(kit::HtmlDocument::kMostBlockText);
   FUZZ_CHECK(seconds <= kSecondsForAnyPage + kSecondsForTheBound * share);
   std::size_t shownBytes = 0;
-  for (const auto& text : laid.texts()) shownBytes += text.text.string().size();
-  // A block shows as a picture or as its text, in parts of a few thousand characters.
-  FUZZ_CHECK(laid.texts().size() + laid.pictures().size() <= blocks.size() + shownBytes / WebPageLayout::kTextPartUnits);
+  for (const auto& text : laid.texts()) shownBytes += text.text().string().size();
+  // A block shows as a picture or as its text.
+  FUZZ_CHECK(laid.texts().size() + laid.pictures().size() <= blocks.size());
   FUZZ_CHECK(laid.markers().size() <= laid.texts().size());
   // Every line holds a character of the text at least.
   double lines = 0;

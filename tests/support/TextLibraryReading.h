@@ -40,16 +40,16 @@ inline PangoAttrList* fontsOfLaidText(const kit::WebPageLayout::Text& text) {
     attribute->end_index = static_cast<guint>(end);
     pango_attr_list_insert(list, attribute);
   };
-  const std::string& s = text.text.string();
+  const std::string& s = text.text().string();
   add(text.font, 0, s.size());
   std::vector<std::size_t> units;
-  for (const auto& run : text.text.runs()) {
+  for (const auto& run : text.text().runs()) {
     units.push_back(run.range.location);
     units.push_back(run.range.end());
   }
   const auto bytes = kit::byteOffsetsOfUtf16(s, units);
-  for (std::size_t i = 0; i < text.text.runs().size(); ++i) {
-    if (const auto& font = text.text.runs()[i].attributes.font) add(*font, bytes[2 * i], bytes[2 * i + 1]);
+  for (std::size_t i = 0; i < text.text().runs().size(); ++i) {
+    if (const auto& font = text.text().runs()[i].attributes.font) add(*font, bytes[2 * i], bytes[2 * i + 1]);
   }
   return list;
 }
@@ -61,9 +61,16 @@ inline TextLibraryReading readAsTheTextLibraryDoes(const kit::WebPageLayout::Tex
     g_object_unref(map);
     return created;
   }();
-  const std::string& s = text.text.string();
+  const std::string& s = text.text().string();
   TextLibraryReading reading;
-  reading.paragraphs = 1 + static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+  // The paragraphs as the library's layouts find them.
+  for (std::size_t at = 0; at < s.size();) {
+    int delimiter = 0;
+    int next = 0;
+    pango_find_paragraph_boundary(s.c_str() + at, static_cast<int>(s.size() - at), &delimiter, &next);
+    ++reading.paragraphs;
+    at += static_cast<std::size_t>(std::max(next, 1));
+  }
 
   const auto characters = static_cast<std::size_t>(g_utf8_strlen(s.c_str(), static_cast<gssize>(s.size())));
   std::vector<PangoLogAttr> breaks(characters + 1);

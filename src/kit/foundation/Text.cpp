@@ -140,6 +140,57 @@ std::string replacingByte(std::string text, char byte, std::string_view replacem
   return out;
 }
 
+namespace {
+
+constexpr std::string_view kParagraphSeparator = "\u2029";
+
+bool startsWith(std::string_view text, std::size_t at, std::string_view piece) {
+  return text.compare(at, piece.size(), piece) == 0;
+}
+
+}  // namespace
+
+std::size_t paragraphSeparatorAt(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  if (text[at] == '\n') return 1;
+  if (text[at] == '\r') return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+  return startsWith(text, at, kParagraphSeparator) ? kParagraphSeparator.size() : 0;
+}
+
+std::size_t lineEndCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = paragraphSeparatorAt(text, at);
+    if (length == 0 && startsWith(text, at, kLineSeparator)) length = kLineSeparator.size();
+    count += length > 0 ? 1 : 0;
+    at += std::max<std::size_t>(length, 1);
+  }
+  return count;
+}
+
+std::string withLineSeparators(std::string_view text, bool* afterCarriageReturn) {
+  bool afterCr = afterCarriageReturn && *afterCarriageReturn;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (afterCr && text[at] == '\n') {  // the end of a CR LF whose CR ended the piece before
+      afterCr = false;
+      ++at;
+      continue;
+    }
+    const std::size_t length = paragraphSeparatorAt(text, at);
+    afterCr = length == 1 && text[at] == '\r';
+    if (length > 0) {
+      out += kLineSeparator;
+      at += length;
+    } else {
+      out += text[at++];
+    }
+  }
+  if (afterCarriageReturn) *afterCarriageReturn = afterCr;
+  return out;
+}
+
 std::string prefixCharacters(std::string_view text, std::size_t characters) {
   std::size_t at = 0;
   for (std::size_t taken = 0; taken < characters && at < text.size(); ++taken) {

@@ -20,6 +20,24 @@ std::string replacingInvalidUtf8(std::string text);
 // separator); text without it comes back as it is.
 std::string replacingByte(std::string text, char byte, std::string_view replacement);
 
+// How the text library (Pango) reads a text's lines. It begins a paragraph after a line feed,
+// a carriage return (a CR LF is one separator) and U+2029 PARAGRAPH SEPARATOR, and lays out
+// each paragraph anew: a text of many paragraphs costs it a pass over the whole text for each.
+// Within a paragraph it ends a line at U+2028 LINE SEPARATOR. (A vertical tab, a form feed and
+// U+0085 end no line in its layouts, though its line-break analysis marks a break after them.)
+//
+// The bytes of the paragraph separator that begins at byte `at` (1 to 3), 0 where none does.
+std::size_t paragraphSeparatorAt(std::string_view text, std::size_t at);
+// The separators in `text` at which the text library ends a line: paragraph separators (a CR
+// LF once) and line separators.
+std::size_t lineEndCount(std::string_view text);
+// `text` with each paragraph separator (a CR LF as one) made a line separator, so the text
+// library lays it out as one paragraph whose lines end where they ended before. A text read in
+// pieces passes `afterCarriageReturn` from one piece to the next: a CR that ends a piece and an
+// LF that begins the next are one separator too.
+std::string withLineSeparators(std::string_view text, bool* afterCarriageReturn = nullptr);
+inline constexpr std::string_view kLineSeparator = " ";
+
 // The first `characters` characters of `text` (the whole text when it is shorter), never
 // cutting one apart. A byte that is not valid UTF-8 counts as one character.
 std::string prefixCharacters(std::string_view text, std::size_t characters);

@@ -64,15 +64,13 @@ std::vector<PangoLogAttr> breaksOf(const std::string& text, std::size_t characte
   return attributes;
 }
 
-// A block's text as shown, in one pass over the written text:
+// A block's text as shown, in one pass over its readable text (WebPageLayout::readable):
 // - a stretch of more than `longestWord` characters where the text library would not end a
 //   line gets a zero-width space after every few of its characters
 //   (WebPageLayout::kLongWordBreakEvery), where a line may then end (left to break such a
 //   stretch by characters itself, the library looks through the rest of it for a break at
 //   every line, which costs the square of its length). The breaks go between clusters, and
 //   within a cluster only once it is longer than WebPageLayout::kLongestCluster;
-// - a line break is a line separator, which the library lays out within the paragraph (each
-//   paragraph of a text costs it a pass over the whole text);
 // - the text is cut into pieces of about kPieceBytes, each ending where a line may end, which
 //   the library shapes apart (it moves what is left of a piece at every line it ends).
 class ShownText {
@@ -97,11 +95,7 @@ class ShownText {
         pieceStart = text_.size();
       }
       const auto& c = characters[i];
-      if (written[c.byte] == '\n') {
-        text_ += kLineSeparator;
-      } else {
-        text_.append(written, c.byte, c.bytes);
-      }
+      text_.append(written, c.byte, c.bytes);
       units += c.bytes == 4 ? 2 : 1;
     }
     if (!pieceEnds_.empty()) pieceEnds_.push_back(units);
@@ -134,7 +128,6 @@ class ShownText {
 
  private:
   static constexpr const char* kBreak = "\u200B";
-  static constexpr const char* kLineSeparator = "\u2028";
 
   // Whether a zero-width space goes before each character.
   static std::vector<bool> insertedBreaks(const std::vector<Character>& characters,
@@ -162,61 +155,6 @@ class ShownText {
   std::vector<std::size_t> pieceEnds_;       // UTF-16 offsets in the shown text, rising
 };
 
-// The direction the text library sets a paragraph in: that of its first letter of a strong
-// direction, left to right when it has none. (Its layouts still find it with this call, which
-// it no longer offers to others.)
-PangoDirection paragraphDirection(std::string_view text) {
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  const PangoDirection found = pango_find_base_dir(text.data(), static_cast<int>(text.size()));
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  return found == PANGO_DIRECTION_RTL ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR;
-}
-
-// `text` wrapped into `lines` within `frame`'s width, as the texts that show it: the lines in
-// parts of about WebPageLayout::kTextPartUnits, each part with the runs over it and framed
-// where its lines lie. Each part is set alone as the whole was (it begins where a line of the
-// whole began); a part whose own first letters would turn its direction begins with a mark
-// of the paragraph's direction.
-std::vector<WebPageLayout::Text> inParts(const AttributedString& text, const Font& font, Color color, Rect frame,
-                                         const std::vector<TextLine>& lines) {
-  std::vector<std::size_t> starts{0};  // UTF-16 offsets, rising
-  std::vector<double> tops{0};
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i].start - starts.back() < WebPageLayout::kTextPartUnits) continue;
-    starts.push_back(lines[i].start);
-    tops.push_back(lines[i].top);
-  }
-  if (starts.size() == 1) return {WebPageLayout::Text{text, font, color, frame}};
-  std::vector<std::size_t> bounds = starts;
-  bounds.push_back(text.length());
-  const auto bytes = byteOffsetsOfUtf16(text.string(), bounds);
-  const std::string_view whole(text.string());
-  const PangoDirection direction = paragraphDirection(whole);
-  std::vector<WebPageLayout::Text> parts;
-  std::vector<std::size_t> shifts;  // the mark each part begins with, if any
-  for (std::size_t p = 0; p < starts.size(); ++p) {
-    const std::string_view own = whole.substr(bytes[p], bytes[p + 1] - bytes[p]);
-    const bool marked = paragraphDirection(own) != direction;
-    std::string shown = marked ? (direction == PANGO_DIRECTION_RTL ? "\u200F" : "\u200E") : "";
-    shown += own;
-    const double bottom = p + 1 < starts.size() ? tops[p + 1] : frame.maxY();
-    parts.push_back(WebPageLayout::Text{AttributedString(std::move(shown)), font, color,
-                                        Rect(frame.x(), frame.y() + tops[p], frame.width(), bottom - tops[p])});
-    parts.back().text.setLineSpacing(text.lineSpacing());
-    shifts.push_back(marked ? 1 : 0);
-  }
-  // Each run goes to the parts it reaches, in the order the runs were given (later ones win).
-  for (const auto& run : text.runs()) {
-    auto p = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), run.range.location) - starts.begin()) - 1;
-    for (; p < starts.size() && starts[p] < run.range.end(); ++p) {
-      const std::size_t from = std::max(run.range.location, starts[p]);
-      const std::size_t to = std::min(run.range.end(), bounds[p + 1]);
-      if (to > from) parts[p].text.addAttributes(run.attributes, TextRange{from - starts[p] + shifts[p], to - from});
-    }
-  }
-  return parts;
-}
-
 }  // namespace
 
 Font WebPageLayout::fontFor(const HtmlBlock& block, bool bold) {
@@ -227,35 +165,64 @@ Font WebPageLayout::fontFor(const HtmlBlock& block, bool bold) {
   return bold ? Font::boldSystemFontOfSize(kBodySize) : Font::systemFontOfSize(kBodySize);
 }
 
-WebPageLayout WebPageLayout::lay(const std::vector<HtmlBlock>& blocks, double width, const PictureSize& pictureSize,
-                                 Memo* memo) {
-  WebPageLayout laid;
-  laid.width_ = width;
-  laid.height_ = kMargin;
-  if (memo && memo->width_ != width) {
-    memo->laid_.clear();
-    memo->width_ = width;
-  }
-  for (std::size_t index = 0; index < blocks.size(); ++index) {
-    if (laid.piecesLeft_ == 0) break;  // the page's bound is reached: nothing more is shown
+std::shared_ptr<const WebPageLayout::Measured> WebPageLayout::measure(std::vector<HtmlBlock> blocks, double width,
+                                                                     std::shared_ptr<TextContext> context,
+                                                                     const std::stop_token& stop) {
+  auto measured = std::make_shared<Measured>();
+  measured->width_ = width;
+  measured->texts_.resize(blocks.size());
+  std::size_t piecesLeft = kMostPieces;
+  std::size_t index = 0;
+  for (; index < blocks.size() && piecesLeft > 0; ++index) {
+    if (stop.stop_requested()) return nullptr;
     const HtmlBlock& block = blocks[index];
-    if (block.kind == HtmlBlock::Kind::Image && block.imageSource.empty()) {
+    if (block.kind == HtmlBlock::Kind::Image) {
+      // Its alt text, whether it shows or not: the page's bound does not wait for its pictures.
       if (block.imageAlt.empty()) continue;
       HtmlBlock alt;
       alt.runs.push_back(HtmlRun{"[" + block.imageAlt + "]", false, {}});
-      laid.addText(alt, kMargin, altTextColor(), index, memo);
-      continue;
-    }
-    if (block.kind == HtmlBlock::Kind::Image) {
-      const auto size = pictureSize ? pictureSize(block) : std::nullopt;
-      if (size) laid.addPicture(block, *size);
+      measured->texts_[index] = measureText(alt, width, kMargin, altTextColor(), piecesLeft, context);
       continue;
     }
     const double left = kMargin + (block.kind == HtmlBlock::Kind::ListItem ? listIndent(block.depth, width) : 0);
-    laid.addText(block, left, textColor(), index, memo);
+    measured->texts_[index] = measureText(block, width, left, textColor(), piecesLeft, context);
+  }
+  measured->shownBlocks_ = index;
+  measured->blocks_ = std::move(blocks);
+  return measured;
+}
+
+WebPageLayout WebPageLayout::place(const Measured& measured, const PictureShown& shown) {
+  WebPageLayout laid;
+  laid.width_ = measured.width_;
+  laid.height_ = kMargin;
+  for (std::size_t index = 0; index < measured.shownBlocks_; ++index) {
+    const HtmlBlock& block = measured.blocks_[index];
+    const MeasuredText& text = measured.texts_[index];
+    if (block.kind != HtmlBlock::Kind::Image) {
+      laid.placeText(text, index);
+      continue;
+    }
+    const PictureLook look = shown ? shown(block) : PictureLook{true, std::nullopt};
+    if (look.altText) {
+      laid.placeText(text, index);
+    } else if (look.size) {
+      laid.addPicture(block, *look.size, index);
+    }
   }
   laid.height_ += kMargin;
   return laid;
+}
+
+WebPageLayout WebPageLayout::lay(const std::vector<HtmlBlock>& blocks, double width, const PictureSize& pictureSize) {
+  // One context for what the main loop lays out so, as the text library's objects are kept
+  // to one thread.
+  static const auto context = std::make_shared<TextContext>();
+  const auto measured = measure(blocks, width, context);
+  return place(*measured, [&pictureSize](const HtmlBlock& picture) {
+    if (picture.imageSource.empty()) return PictureLook{true, std::nullopt};
+    return PictureLook{false, pictureSize ? pictureSize(picture) : std::nullopt};
+  });
 }
 
 double WebPageLayout::gapBefore(HtmlBlock::Kind kind) const {
@@ -271,12 +238,11 @@ double WebPageLayout::listIndent(int depth, double width) {
 }
 
 // Where the pieces of a block lie that count against the page's bound (UTF-16 offsets of its
-// text, rising): each piece the text library shapes its text in as shown (a line break is a
-// line separator there, which it shapes apart), and each run of a link; the first `most` of
-// them at least.
-std::vector<std::size_t> WebPageLayout::countedPieces(const HtmlBlock& block, const Font& font, std::size_t most) {
-  // A line separator is one UTF-16 unit, like the line feed.
-  AttributedString shaped(text::replacingByte(block.text(), '\n', "\u2028"));
+// readable text, rising): each piece the text library shapes its text in as shown (a line
+// separator is one of its own), and each run of a link; the first `most` of them at least.
+std::vector<std::size_t> WebPageLayout::countedPieces(const HtmlBlock& block, const Font& font, std::size_t most,
+                                                      const TextContext& context) {
+  AttributedString shaped(block.text());
   std::vector<std::size_t> starts;
   std::size_t at = 0;
   for (const auto& run : block.runs) {
@@ -285,18 +251,22 @@ std::vector<std::size_t> WebPageLayout::countedPieces(const HtmlBlock& block, co
     if (run.isLink()) starts.push_back(at);
     at += length;
   }
-  const auto pieces = TextMeasure::pieceStarts(shaped, font, most);
+  const auto pieces = TextMeasure::pieceStarts(shaped, font, most, &context);
   starts.insert(starts.end(), pieces.begin(), pieces.end());
   std::sort(starts.begin(), starts.end());
   return starts;
 }
 
-// The block with text the text library reads whole: UTF-8 throughout, a NUL (which would end
-// the text for some of its readers) a replacement character.
+// The block with text the text library reads whole and as one paragraph: UTF-8 throughout, a
+// NUL (which would end the text for some of its readers) a replacement character, and each of
+// its paragraph separators (a line break, a carriage return, U+2029) a line separator, which it
+// lays out within the paragraph (each paragraph of a text costs it a pass over the whole text).
 HtmlBlock WebPageLayout::readable(const HtmlBlock& block) {
   HtmlBlock readable = block;
+  bool afterCarriageReturn = false;
   for (auto& run : readable.runs) {
-    run.text = text::replacingByte(text::replacingInvalidUtf8(std::move(run.text)), '\0', "\uFFFD");
+    run.text = text::withLineSeparators(
+        text::replacingByte(text::replacingInvalidUtf8(std::move(run.text)), '\0', "\uFFFD"), &afterCarriageReturn);
   }
   return readable;
 }
@@ -321,20 +291,21 @@ HtmlBlock WebPageLayout::cutAt(const HtmlBlock& block, std::size_t units) {
   return kept;
 }
 
-// A block's text measured where it stands on the page, its top at 0.
-WebPageLayout::LaidText WebPageLayout::measureText(const HtmlBlock& written, double left, Color color) {
-  LaidText laid;
-  laid.piecesBefore = piecesLeft_;
+// A block's text measured where it stands on the page, its top at 0: as much of it as the
+// page's pieces left allow, which it takes from them.
+WebPageLayout::MeasuredText WebPageLayout::measureText(const HtmlBlock& written, double width, double left,
+                                                       Color color, std::size_t& piecesLeft,
+                                                       const std::shared_ptr<TextContext>& context) {
+  MeasuredText measured;
   const HtmlBlock whole = readable(written);
   const Font font = fontFor(whole, false);
-  const auto pieces = countedPieces(whole, font, piecesLeft_ + 1);
-  const bool cut = pieces.size() > piecesLeft_;
-  const HtmlBlock block = cut ? cutAt(whole, pieces[piecesLeft_]) : whole;
-  piecesLeft_ = cut ? 0 : piecesLeft_ - pieces.size();
-  laid.piecesAfter = piecesLeft_;
-  laid.kind = block.kind;
-  if (block.runs.empty()) return laid;
-  const double room = std::max(1.0, width_ - left - kMargin);
+  const auto pieces = countedPieces(whole, font, piecesLeft + 1, *context);
+  const bool cut = pieces.size() > piecesLeft;
+  const HtmlBlock block = cut ? cutAt(whole, pieces[piecesLeft]) : whole;
+  piecesLeft = cut ? 0 : piecesLeft - pieces.size();
+  measured.kind = block.kind;
+  if (block.runs.empty()) return measured;
+  const double room = std::max(1.0, width - left - kMargin);
   const ShownText shown(block.text(), static_cast<std::size_t>(room / kNarrowestAdvance));
   AttributedString text(shown.text());
   for (const auto& piece : shown.pieces()) text.addFont(font, piece);
@@ -343,9 +314,8 @@ WebPageLayout::LaidText WebPageLayout::measureText(const HtmlBlock& written, dou
   std::vector<TextRange> linkRanges;
   std::size_t at = 0;
   for (const auto& run : block.runs) {
-    const TextRange written{at, utf16Length(run.text)};
-    at = written.end();
-    const TextRange range = shown.rangeOf(written);
+    const TextRange range = shown.rangeOf(TextRange{at, utf16Length(run.text)});
+    at += utf16Length(run.text);
     if (run.bold && block.kind != HtmlBlock::Kind::Heading) text.addFont(fontFor(block, true), range);
     if (!run.isLink()) continue;
     text.addColor(linkColor(), range);
@@ -359,72 +329,51 @@ WebPageLayout::LaidText WebPageLayout::measureText(const HtmlBlock& written, dou
       linkRanges.push_back(range);
     }
   }
-  const auto wrapped = TextMeasure::wrap(text, font, room, linkRanges);
-  const Rect frame(left, 0, room, std::ceil(wrapped.height()));
-  for (std::size_t k = 0; k < wrapped.spans.size(); ++k) {
+  measured.laid = TextMeasure::lay(std::move(text), font, room, linkRanges, context);
+  const auto& spans = measured.laid->wrapped().spans;
+  for (std::size_t k = 0; k < spans.size(); ++k) {
     const SharedText linkText(std::move(linkTexts[k]));
-    for (const auto& span : wrapped.spans[k]) {
+    for (const auto& span : spans[k]) {
       Rect rect = span.rect;
-      rect.origin.x += frame.x();
-      laid.links.push_back(LinkArea{hrefs[k], linkText, rect, span.baseline});
+      rect.origin.x += left;
+      measured.links.push_back(LinkArea{hrefs[k], linkText, rect, span.baseline, 0});
     }
   }
   if (block.kind == HtmlBlock::Kind::ListItem && !block.marker.empty()) {
-    const Size size = TextMeasure::size(block.marker, font);
-    const double markerWidth = std::ceil(size.width);
-    laid.marker = Text{AttributedString(block.marker), font, color,
-                       Rect(std::max(0.0, left - kMarkerGap - markerWidth), 0, markerWidth,
-                            std::ceil(TextMeasure::metrics(font).lineHeight))};
+    measured.marker = TextMeasure::lay(AttributedString(block.marker), font, TextMeasure::kUnbounded, {}, context);
+    measured.markerLeft = std::max(0.0, left - kMarkerGap - std::ceil(measured.marker->width()));
   }
-  laid.texts = inParts(text, font, color, frame, wrapped.lines);
-  return laid;
+  measured.font = font;
+  measured.color = color;
+  measured.left = left;
+  measured.room = room;
+  return measured;
 }
 
-// A block's text as measured, placed below what the page holds so far.
-void WebPageLayout::placeText(const LaidText& laid) {
-  if (laid.texts.empty()) return;
-  const double top = height_ + gapBefore(laid.kind);
-  auto moved = [top](Rect rect) {
+// A text as measured, placed below what the page holds so far.
+void WebPageLayout::placeText(const MeasuredText& text, std::size_t block) {
+  if (!text.laid) return;
+  const double top = height_ + gapBefore(text.kind);
+  for (const auto& link : text.links) {
+    Rect rect = link.rect;
     rect.origin.y += top;
-    return rect;
-  };
-  for (const auto& link : laid.links) {
-    links_.push_back(LinkArea{link.href, link.text, moved(link.rect), top + link.baseline});
+    links_.push_back(LinkArea{link.href, link.text, rect, top + link.baseline, block});
   }
-  if (laid.marker) {
-    markers_.push_back(*laid.marker);
-    markers_.back().frame = moved(laid.marker->frame);
+  if (text.marker) {
+    markers_.push_back(Text{text.marker, text.font, text.color,
+                            Rect(text.markerLeft, top, std::ceil(text.marker->width()), std::ceil(text.marker->height())),
+                            block});
   }
-  for (const auto& part : laid.texts) {
-    texts_.push_back(part);
-    texts_.back().frame = moved(part.frame);
-  }
+  texts_.push_back(Text{text.laid, text.font, text.color, Rect(text.left, top, text.room, std::ceil(text.laid->height())), block});
   height_ = texts_.back().frame.maxY();
-  lastKind_ = laid.kind;
+  lastKind_ = text.kind;
 }
 
-// A block's text laid out, as measured before for this page at this width when the memo
-// holds it (a block's index stands for its text, or for a picture's alt text) and the page's
-// bound stood where it stands now.
-void WebPageLayout::addText(const HtmlBlock& written, double left, Color color, std::size_t index, Memo* memo) {
-  if (memo) {
-    auto found = memo->laid_.find(index);
-    if (found != memo->laid_.end() && found->second.piecesBefore == piecesLeft_) {
-      piecesLeft_ = found->second.piecesAfter;
-      placeText(found->second);
-      return;
-    }
-  }
-  LaidText laid = measureText(written, left, color);
-  placeText(laid);
-  if (memo) memo->laid_[index] = std::move(laid);
-}
-
-void WebPageLayout::addPicture(const HtmlBlock& block, Size size) {
+void WebPageLayout::addPicture(const HtmlBlock& block, Size size, std::size_t index) {
   const Size shown = fitted(size, std::max(1.0, width_ - 2 * kMargin));
   if (shown.width <= 0) return;
   const double top = height_ + gapBefore(block.kind);
-  pictures_.push_back(Picture{block.imageSource, Rect(kMargin, top, shown.width, shown.height)});
+  pictures_.push_back(Picture{block.imageSource, Rect(kMargin, top, shown.width, shown.height), index});
   height_ = top + shown.height;
   lastKind_ = block.kind;
 }

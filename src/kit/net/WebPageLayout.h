@@ -5,17 +5,24 @@
 // (never wider than the page); a picture without a source (one that is not fetched) shows
 // its alt text in grey, in brackets. It also knows where each link lies, so a tap can find it.
 //
-//   auto laid = kit::WebPageLayout::lay(document.blocks(), 359, knownPictureSize);
+// Measuring is the costly part and may run on a worker, with a text context of its own
+// (measure); placing the measured blocks down the page is cheap, and is done again on the main
+// loop as pictures arrive (place):
+//
+//   auto measured = kit::WebPageLayout::measure(document.blocks(), 359, std::make_shared<kit::TextContext>());
+//   auto laid = kit::WebPageLayout::place(*measured, howPicturesShow);
 //   if (const auto* link = laid.linkAt(point)) webView.followLink(link->href);
 #include "kit/foundation/Geometry.h"
 #include "kit/net/HtmlBlock.h"
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/TextMeasure.h"
 
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -46,22 +53,24 @@ class WebPageLayout {
   // kMostPieces, counting each piece of text the library shapes apart (of one font, script
   // and writing direction: a bold word, a word of another script or font, a line break each
   // cost it about as much as a few lines of plain text however short they are) and each run
-  // of a link; the text ends before the piece past them, and nothing after it is shown.
+  // of a link, in its pictures' alt texts too whether they show or not; the text ends before
+  // the piece past them, and nothing after it is shown.
   static constexpr std::size_t kMostPieces = 8192;
-  // A block's text is shown in parts, one below the other, each ending with the first line
-  // that brings it to kTextPartUnits UTF-16 units: a frame then lays out for drawing only the
-  // parts it shows, however long the block.
-  static constexpr std::size_t kTextPartUnits = 2048;
 
+  // A text of the page as laid out once (a block's text, a list item's marker or a picture's
+  // alt text): drawn from that layout, line by line.
   struct Text {
-    AttributedString text;
+    std::shared_ptr<const LaidText> laid;
     Font font;
     Color color;
     Rect frame;
+    std::size_t block = 0;  // the index of the block it shows
+    const AttributedString& text() const { return laid->text(); }
   };
   struct Picture {
     std::string source;  // as written in the page
     Rect frame;
+    std::size_t block = 0;
   };
   // One line of a link's text: where it lies and the baseline its underline runs under.
   struct LinkArea {
@@ -69,44 +78,67 @@ class WebPageLayout {
     SharedText text;
     Rect rect;
     double baseline = 0;
+    std::size_t block = 0;
   };
+  // How a picture shows: as its alt text, or at a size in points (while the size is unknown
+  // it takes no room).
+  struct PictureLook {
+    bool altText = false;
+    std::optional<Size> size;
+  };
+  using PictureShown = std::function<PictureLook(const HtmlBlock& picture)>;
   // The size in points a picture shows at (what the page asks for, else the loaded picture's
   // own); nothing while it is unknown, and the picture then takes no room.
   using PictureSize = std::function<std::optional<Size>(const HtmlBlock& picture)>;
 
  private:
-  // A block's text as measured, its top at 0.
-  struct LaidText {
-    std::vector<Text> texts;  // its parts
-    std::optional<Text> marker;
+  // A text as measured, its top at 0 and its left where it stands on the page.
+  struct MeasuredText {
+    std::shared_ptr<const LaidText> laid;
+    std::shared_ptr<const LaidText> marker;
+    Font font;
+    Color color;
+    double left = 0;
+    double room = 0;
+    double markerLeft = 0;
     std::vector<LinkArea> links;
     HtmlBlock::Kind kind = HtmlBlock::Kind::Paragraph;
-    std::size_t piecesBefore = 0;  // the pieces the page had left before it, and after it
-    std::size_t piecesAfter = 0;
   };
 
  public:
-  // The texts of one page's blocks as measured for one width, kept from one layout of the
-  // page to the next (a picture arrived, and the page below it moves): what a page costs the
-  // text library is paid once however often it is laid out again.
-  class Memo {
+  // A page's blocks with their texts measured for one width: each block's text laid out, and
+  // each picture's alt text, in page order until the page's bound of pieces. Read-only once
+  // made; it holds the context its texts were laid out with.
+  class Measured {
+   public:
+    const std::vector<HtmlBlock>& blocks() const { return blocks_; }
+    double width() const { return width_; }
+
    private:
     friend class WebPageLayout;
-    double width_ = -1;
-    std::map<std::size_t, LaidText> laid_;  // by the block's index
+    std::vector<HtmlBlock> blocks_;
+    std::vector<MeasuredText> texts_;  // by block: its text, or a picture's alt text
+    double width_ = 0;
+    std::size_t shownBlocks_ = 0;  // the blocks before the page's bound
   };
 
-  // `memo` (if any) must have been used with these blocks only.
-  static WebPageLayout lay(const std::vector<HtmlBlock>& blocks, double width, const PictureSize& pictureSize,
-                           Memo* memo = nullptr);
+  // Measures `blocks` for `width` with `context`, which from then on belongs to what it
+  // answers. Answers nothing once `stop` is asked, which it looks at between blocks.
+  static std::shared_ptr<const Measured> measure(std::vector<HtmlBlock> blocks, double width,
+                                                 std::shared_ptr<TextContext> context,
+                                                 const std::stop_token& stop = {});
+  // The measured blocks placed one below the other, the pictures as `shown` tells.
+  static WebPageLayout place(const Measured& measured, const PictureShown& shown);
+  // Both at once, on the main loop (tests, benchmarks): a picture without a source shows its
+  // alt text, the others at `pictureSize`.
+  static WebPageLayout lay(const std::vector<HtmlBlock>& blocks, double width, const PictureSize& pictureSize);
 
   static Font fontFor(const HtmlBlock& block, bool bold);
   static Color textColor() { return Color::blackColor(); }
   static Color linkColor() { return Color::systemBlueColor(); }
   static Color altTextColor() { return Color::grayColor(); }
 
-  // Texts of the blocks (a long one's in parts), and the bullets and numbers of list items,
-  // in page order.
+  // Texts of the blocks, and the bullets and numbers of list items, in page order.
   const std::vector<Text>& texts() const { return texts_; }
   const std::vector<Text>& markers() const { return markers_; }
   const std::vector<Picture>& pictures() const { return pictures_; }
@@ -121,13 +153,14 @@ class WebPageLayout {
 
  private:
   static double listIndent(int depth, double width);
-  static std::vector<std::size_t> countedPieces(const HtmlBlock& block, const Font& font, std::size_t most);
+  static std::vector<std::size_t> countedPieces(const HtmlBlock& block, const Font& font, std::size_t most,
+                                                const TextContext& context);
   static HtmlBlock readable(const HtmlBlock& block);
   static HtmlBlock cutAt(const HtmlBlock& block, std::size_t units);
-  LaidText measureText(const HtmlBlock& written, double left, Color color);
-  void placeText(const LaidText& laid);
-  void addText(const HtmlBlock& written, double left, Color color, std::size_t index, Memo* memo);
-  void addPicture(const HtmlBlock& block, Size size);
+  static MeasuredText measureText(const HtmlBlock& written, double width, double left, Color color,
+                                  std::size_t& piecesLeft, const std::shared_ptr<TextContext>& context);
+  void placeText(const MeasuredText& text, std::size_t block);
+  void addPicture(const HtmlBlock& block, Size size, std::size_t index);
   double gapBefore(HtmlBlock::Kind kind) const;
 
   std::vector<Text> texts_;
@@ -137,7 +170,6 @@ class WebPageLayout {
   double width_ = 0;
   double height_ = 0;
   std::optional<HtmlBlock::Kind> lastKind_;
-  std::size_t piecesLeft_ = kMostPieces;
 };
 
 }  // namespace kit

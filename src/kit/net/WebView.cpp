@@ -12,7 +12,7 @@
 #include "kit/net/WebAddress.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
+#include "kit/ui/LaidLabel.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 
@@ -47,17 +47,14 @@ bool onPageHost(const std::string& url, const std::string& pageUrl) {
          picture->port() == page->port() && TransportRules::check(url) == HttpResponse::Failure::None;
 }
 
-std::shared_ptr<Label> pageLabel(const WebPageLayout::Text& text) {
-  auto label = std::make_shared<Label>();
-  label->setFont(text.font);
-  label->setTextColor(text.color);
-  label->setNumberOfLines(0);
-  label->setLineBreakMode(LineBreakMode::WordWrap);
-  label->setAttributedText(text.text);
-  label->setUserInteractionEnabled(false);
-  label->setFrame(text.frame);
-  return label;
+Rect enclosing(const Rect& a, const Rect& b) {
+  const double x = std::min(a.minX(), b.minX());
+  const double y = std::min(a.minY(), b.minY());
+  return Rect(x, y, std::max(a.maxX(), b.maxX()) - x, std::max(a.maxY(), b.maxY()) - y);
 }
+
+// Where `inner` begins within `outer`.
+Point offsetIn(const Rect& inner, const Rect& outer) { return Point{inner.x() - outer.x(), inner.y() - outer.y()}; }
 
 bool hasScheme(const std::string& address) {
   if (address.empty() || !std::isalpha(static_cast<unsigned char>(address[0]))) return false;
@@ -139,14 +136,16 @@ void WebView::reload() {
 void WebView::stopLoading() {
   if (!loading_) return;
   ++generation_;
+  pageWork_.dropAll();
   loading_ = false;
   requestUrl_ = hasPage_ ? pageUrl_ : std::string();
 }
 
 bool WebView::followLink(const std::string& href) {
   auto keep = shared_from_this();
+  if (href.size() > kMostAddressBytes) return false;
   const std::string url = resolve(href);
-  if (url.empty()) return false;
+  if (url.empty() || url.size() > kMostAddressBytes) return false;
   if (!ask(url, WebNavigationType::LinkClicked)) return true;
   open(Source{false, url, {}, {}}, WebNavigationType::LinkClicked);
   if (handsOut(url)) Application::sharedApplication().openURL(url);
@@ -180,6 +179,7 @@ void WebView::open(const Source& source, WebNavigationType) {
     return;
   }
   cancelRunning();
+  pictureWork_.dropAll();  // the page shown is being left: its pictures are no longer wanted
   const unsigned long generation = ++generation_;
   loading_ = true;
   requestUrl_ = source.address();
@@ -191,10 +191,7 @@ void WebView::open(const Source& source, WebNavigationType) {
     RunLoop::main().post([weak, generation, source] {
       auto self = std::static_pointer_cast<WebView>(weak.lock());
       if (!self || generation != self->generation_) return;
-      self->loading_ = false;
-      self->shown_ = source;
-      self->show(source.html, source.htmlBase);
-      if (auto d = self->delegate()) d->webViewDidFinishLoad(*self);
+      self->read(source, source.html, generation);
     });
     return;
   }
@@ -204,14 +201,11 @@ void WebView::open(const Source& source, WebNavigationType) {
       [weak, generation, source](HttpRequest& done) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || generation != self->generation_) return;
-        self->loading_ = false;
         // The page is known by the address it came from, so a redirect elsewhere is never
         // taken for the address asked.
         Source arrived = source;
         arrived.url = answeredFrom(done.response(), source.url);
-        self->shown_ = arrived;
-        self->show(done.responseString(), arrived.url);
-        if (auto d = self->delegate()) d->webViewDidFinishLoad(*self);
+        self->read(std::move(arrived), SharedText(done.responseString()), generation);
       },
       [weak, generation, source](HttpRequest& failed) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
@@ -227,6 +221,7 @@ void WebView::cancelRunning() {
   if (!loading_) return;
   const std::string url = requestUrl_;
   ++generation_;
+  pageWork_.dropAll();
   loading_ = false;
   fail(WebLoadError{WebLoadError::Kind::Cancelled, url, HttpResponse::Failure::None, 0});
 }
@@ -236,10 +231,47 @@ void WebView::fail(WebLoadError error) {
   if (auto d = delegate()) d->webViewDidFailLoadWithError(*this, error);
 }
 
-void WebView::show(const std::string& html, const std::string& url) {
-  page_ = HtmlDocument(html);
-  blocks_ = page_.blocks();
-  layoutMemo_ = WebPageLayout::Memo();
+double WebView::pageWidth() const {
+  return bounds().width() > 0 ? bounds().width() : Screen::mainScreen().bounds().width();
+}
+
+const std::vector<HtmlBlock>& WebView::blocks() const {
+  static const std::vector<HtmlBlock> kNone;
+  return measured_ ? measured_->blocks() : kNone;
+}
+
+// The page is read and its text measured on a worker, with a text context made for it alone
+// (the text library's objects may be used by one thread at a time), which comes back to the
+// main loop with the measured texts; from then on only the main loop uses them.
+void WebView::read(Source source, SharedText html, unsigned long generation) {
+  pageWork_.dropAll();
+  const double width = pageWidth();
+  measuringWidth_ = width;
+  std::weak_ptr<View> weak = weak_from_this();
+  BackgroundQueue::shared().run(
+      [weak, generation, width, source = std::move(source), html = std::move(html)](
+          const std::stop_token& stop) mutable -> RunLoop::Task {
+        HtmlDocument page(html.str());
+        auto measured = WebPageLayout::measure(page.blocks(), width, std::make_shared<TextContext>(), stop);
+        if (!measured) return nullptr;
+        return [weak, generation, source = std::move(source), page = std::move(page),
+                measured = std::move(measured)]() mutable {
+          auto self = std::static_pointer_cast<WebView>(weak.lock());
+          if (!self || generation != self->generation_) return;
+          self->present(source, std::move(page), std::move(measured));
+        };
+      },
+      pageWork_.token());
+}
+
+void WebView::present(const Source& source, HtmlDocument page, std::shared_ptr<const WebPageLayout::Measured> measured) {
+  auto keep = shared_from_this();
+  loading_ = false;
+  shown_ = source;
+  const std::string url = source.givenHtml ? source.htmlBase : source.url;
+  page_ = std::move(page);
+  measured_ = std::move(measured);
+  dropPageViews();
   hasPage_ = true;
   pageUrl_ = url;
   baseUrl_ = url;
@@ -248,6 +280,28 @@ void WebView::show(const std::string& html, const std::string& url) {
   pageChanged_ = true;
   scrollView_->setContentOffset(scrollView_->minimumContentOffset());
   setNeedsLayout();
+  if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::measureAgain(double width) {
+  if (!measured_ || width == measuringWidth_) return;
+  measuringWidth_ = width;
+  std::weak_ptr<View> weak = weak_from_this();
+  const unsigned long shown = pagesShown_;
+  BackgroundQueue::shared().run(
+      [weak, shown, width, blocks = measured_->blocks()](const std::stop_token& stop) mutable -> RunLoop::Task {
+        auto measured = WebPageLayout::measure(std::move(blocks), width, std::make_shared<TextContext>(), stop);
+        if (!measured) return nullptr;
+        return [weak, shown, measured = std::move(measured)] {
+          auto self = std::static_pointer_cast<WebView>(weak.lock());
+          if (!self || shown != self->pagesShown_) return;
+          self->measured_ = measured;
+          self->dropPageViews();
+          self->pageChanged_ = true;
+          self->setNeedsLayout();
+        };
+      },
+      pageWork_.token());
 }
 
 // --- Pictures ---------------------------------------------------------------------------
@@ -272,8 +326,12 @@ void WebView::collectPictures() {
   const double room = std::max(1.0, width - 2 * WebPageLayout::kMargin);
   // Each picture once, at the most room any of its places on the page gives it.
   std::map<std::string, Size> mostShown;
-  for (const auto& block : blocks_) {
-    if (block.kind != HtmlBlock::Kind::Image) continue;
+  // A picture of too long an address is never fetched: it shows its alt text.
+  const auto fetchable = [](const HtmlBlock& block) {
+    return block.kind == HtmlBlock::Kind::Image && block.imageSource.size() <= kMostAddressBytes;
+  };
+  for (const auto& block : blocks()) {
+    if (!fetchable(block)) continue;
     const Size most = mostShownSize(block, room);
     auto [found, added] = mostShown.emplace(block.imageSource, most);
     if (!added) {
@@ -282,10 +340,10 @@ void WebView::collectPictures() {
   }
   std::weak_ptr<View> weak = weak_from_this();
   std::size_t fetches = 0;
-  for (const auto& block : blocks_) {
-    if (block.kind != HtmlBlock::Kind::Image || pictures_.contains(block.imageSource)) continue;
+  for (const auto& block : blocks()) {
+    if (!fetchable(block) || pictures_.contains(block.imageSource)) continue;
     const std::string url = pageUrl_.empty() || fetches >= kMostPictures ? std::string() : resolve(block.imageSource);
-    const bool fetched = !url.empty() && onPageHost(url, pageUrl_);
+    const bool fetched = !url.empty() && url.size() <= kMostAddressBytes && onPageHost(url, pageUrl_);
     pictures_[block.imageSource] = Picture{fetched ? url : std::string(), nullptr};
     if (!fetched) continue;
     ++fetches;
@@ -369,23 +427,10 @@ std::optional<Size> WebView::pictureSize(const HtmlBlock& picture) const {
   return own;
 }
 
-std::vector<HtmlBlock> WebView::shownBlocks() const {
-  std::vector<HtmlBlock> shown;
-  for (const auto& block : blocks_) {
-    if (block.kind != HtmlBlock::Kind::Image) {
-      shown.push_back(block);
-      continue;
-    }
-    auto found = pictures_.find(block.imageSource);
-    if (found != pictures_.end() && !found->second.url.empty()) {
-      shown.push_back(block);
-    } else {
-      HtmlBlock alt = block;
-      alt.imageSource.clear();
-      shown.push_back(std::move(alt));
-    }
-  }
-  return shown;
+WebPageLayout::PictureLook WebView::pictureLook(const HtmlBlock& picture) const {
+  auto found = pictures_.find(picture.imageSource);
+  if (found == pictures_.end() || found->second.url.empty()) return {true, std::nullopt};
+  return {false, pictureSize(picture)};
 }
 
 // --- Layout -----------------------------------------------------------------------------
@@ -394,7 +439,8 @@ void WebView::layoutSubviews() {
   View::layoutSubviews();
   const Rect b = bounds();
   scrollView_->setFrame(b);
-  if (pageChanged_ || layout_.width() != b.width()) layOutPage(b.width());
+  if (measured_ && b.width() > 0 && measured_->width() != b.width()) measureAgain(b.width());
+  if (pageChanged_) layOutPage();
   const double contentHeight = layout_.height();
   pageView_->setFrame(Rect(0, 0, b.width(), contentHeight));
   scrollView_->setContentSize(Size{b.width(), contentHeight});
@@ -402,33 +448,73 @@ void WebView::layoutSubviews() {
   shadows_[1]->setFrame(Rect(0, std::max(contentHeight, b.height()), b.width(), kShadowHeight));
 }
 
-void WebView::layOutPage(double width) {
+// Places the measured blocks down the page (cheap: nothing is measured) and their views.
+void WebView::layOutPage() {
   pageChanged_ = false;
-  layout_ = hasPage_ ? WebPageLayout::lay(
-                           shownBlocks(), width, [this](const HtmlBlock& picture) { return pictureSize(picture); },
-                           &layoutMemo_)
-                     : WebPageLayout();
-  buildPageViews();
+  layout_ = measured_ ? WebPageLayout::place(*measured_, [this](const HtmlBlock& picture) { return pictureLook(picture); })
+                      : WebPageLayout();
+  placePageViews();
 }
 
-// The page as views: a label per block and per list marker, an image view per picture, and a
-// thin bar under each line of a link.
-void WebView::buildPageViews() {
+void WebView::dropPageViews() {
   for (const auto& child : std::vector<std::shared_ptr<View>>(pageView_->subviews())) child->removeFromSuperview();
-  for (const auto& text : layout_.texts()) pageView_->addSubview(pageLabel(text));
-  for (const auto& marker : layout_.markers()) pageView_->addSubview(pageLabel(marker));
-  for (const auto& picture : layout_.pictures()) {
-    auto found = pictures_.find(picture.source);
-    auto view = std::make_shared<ImageView>(found == pictures_.end() ? nullptr : found->second.image);
-    view->setContentMode(ContentMode::ScaleAspectFit);
-    view->setFrame(picture.frame);
-    pageView_->addSubview(view);
+  textViews_.clear();
+  pictureViews_.clear();
+}
+
+// The page as views, each made when its block first shows and moved where the layout puts it
+// since: a label per block of text with its marker and a thin bar under each line of its links,
+// drawn from the texts as measured, and an image view per picture.
+void WebView::placePageViews() {
+  std::map<std::size_t, Rect> frames;  // of the text views, by block
+  for (const auto* texts : {&layout_.texts(), &layout_.markers()}) {
+    for (const auto& text : *texts) {
+      auto [found, added] = frames.emplace(text.block, text.frame);
+      if (!added) found->second = enclosing(found->second, text.frame);
+    }
   }
+  for (auto& [block, view] : textViews_) view->setHidden(!frames.contains(block));
+  for (const auto& [block, frame] : frames) {
+    auto& view = textViews_[block];
+    if (!view) {
+      view = std::make_shared<LaidLabel>();
+      std::vector<LaidLabel::Piece> pieces;
+      std::vector<LaidLabel::Bar> bars;
+      for (const auto& text : layout_.texts()) {
+        if (text.block == block) pieces.insert(pieces.begin(), LaidLabel::Piece{text.laid, offsetIn(text.frame, frame), text.color});
+      }
+      for (const auto& marker : layout_.markers()) {
+        if (marker.block == block) pieces.push_back(LaidLabel::Piece{marker.laid, offsetIn(marker.frame, frame), marker.color});
+      }
+      pageView_->addSubview(view);
+      view->setPieces(std::move(pieces));
+    }
+    view->setFrame(frame);
+  }
+  // The underlines, where their block's view lies.
+  std::map<std::size_t, std::vector<LaidLabel::Bar>> bars;
   for (const auto& link : layout_.links()) {
-    auto underline = std::make_shared<View>(Rect(link.rect.x(), link.baseline + kUnderlineOffset, link.rect.width(),
-                                                 kUnderlineThickness));
-    underline->setBackgroundColor(WebPageLayout::linkColor());
-    pageView_->addSubview(underline);
+    const Rect& frame = frames[link.block];
+    bars[link.block].push_back(LaidLabel::Bar{Rect(link.rect.x() - frame.x(), link.baseline + kUnderlineOffset - frame.y(),
+                                                   link.rect.width(), kUnderlineThickness),
+                                              WebPageLayout::linkColor()});
+  }
+  for (auto& [block, view] : textViews_) {
+    auto found = bars.find(block);
+    view->setBars(found == bars.end() ? std::vector<LaidLabel::Bar>() : std::move(found->second));
+  }
+  for (auto& [block, view] : pictureViews_) view->setHidden(true);
+  for (const auto& picture : layout_.pictures()) {
+    auto& view = pictureViews_[picture.block];
+    if (!view) {
+      view = std::make_shared<ImageView>();
+      view->setContentMode(ContentMode::ScaleAspectFit);
+      pageView_->addSubview(view);
+    }
+    auto found = pictures_.find(picture.source);
+    view->setImage(found == pictures_.end() ? nullptr : found->second.image);
+    view->setFrame(picture.frame);
+    view->setHidden(false);
   }
 }
 

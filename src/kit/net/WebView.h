@@ -13,11 +13,17 @@
 // What a page may cost is bounded: reading it is one pass over its text, it shows its first
 // HtmlDocument::kMostBlocks blocks and kMostBlockText bytes of text (alt text included) in
 // pieces the text library lays out in one pass (see WebPageLayout), their layout holds each
-// link's address and text once, and it fetches its first kMostPictures pictures (each within
+// link's address and text once, and it fetches its first kMostPictures pictures whose address
+// is at most kMostAddressBytes long (each within
 // the image decoder's limits; later ones show their alt text), decodes them on a worker,
 // where each is scaled down to the size it shows at, and keeps kMostPictureBytes of them in
 // all (a picture beyond that shows its alt text). The decoding is dropped, or stopped, when
-// another page is shown or the view goes.
+// another page is asked for or the view goes.
+//
+// A page is read and its text laid out on a worker (a context of the text library of its own,
+// handed to the main loop with the texts), so the window keeps drawing while a page arrives;
+// the page shows, and its load finishes, once it is laid out. As its pictures arrive only the
+// places of its blocks move: no text is measured again.
 //
 // A tap on a link follows it (followLink): the address is resolved against the page's
 // address (a page given as HTML without a web base address resolves only absolute links),
@@ -52,12 +58,18 @@ namespace kit {
 
 class HttpClient;
 class ImageView;
+class LaidLabel;
 class ScrollView;
 
 class WebView : public View {
  public:
   static constexpr const char* kBlankUrl = "about:blank";
   static constexpr std::size_t kMostPictures = 50;
+  // The longest address, in bytes, of a picture the page fetches or a link it follows (as
+  // written in the page, and resolved). Servers refuse far shorter request lines (8 KB is a
+  // common limit), and preparing a transfer of a longer one costs the HTTP library time in
+  // proportion: such a picture shows its alt text, and such a link is not followed.
+  static constexpr std::size_t kMostAddressBytes = 4096;
   // What the pictures of one page may hold in all, each kept at the size it shows at; a
   // picture that arrives beyond it shows its alt text.
   static constexpr std::size_t kMostPictureBytes = 64u * 1024u * 1024u;
@@ -88,7 +100,7 @@ class WebView : public View {
   std::vector<HtmlDocument::Link> links() const { return page_.links(); }
 
   // A person taps a link with this address (as written in the page). Answers whether a load
-  // was asked for (false when there is no address).
+  // was asked for (false when there is no address, or one longer than kMostAddressBytes).
   bool followLink(const std::string& href);
   // Schemes (lower case) of the links by which the page talks to its app: asked about like
   // any link, never handed to another app.
@@ -112,7 +124,7 @@ class WebView : public View {
   struct Source {
     bool givenHtml = false;
     std::string url;       // the address to fetch; once shown, the one the page came from
-    std::string html;      // given HTML
+    SharedText html;       // given HTML (kept once however often the source is copied)
     std::string htmlBase;  // base address of given HTML ("" for none)
     std::string address() const { return givenHtml ? (htmlBase.empty() ? kBlankUrl : htmlBase) : url; }
   };
@@ -120,7 +132,14 @@ class WebView : public View {
   bool ask(const std::string& url, WebNavigationType type);
   void open(const Source& source, WebNavigationType type);
   void fetch(const std::string& url);
-  void show(const std::string& html, const std::string& url);
+  // Reads and measures the page on a worker; it shows once measured (present).
+  void read(Source source, SharedText html, unsigned long generation);
+  void present(const Source& source, HtmlDocument page, std::shared_ptr<const WebPageLayout::Measured> measured);
+  // Measures the page shown again for another width.
+  void measureAgain(double width);
+  double pageWidth() const;
+  // The blocks of the page shown (none before the first).
+  const std::vector<HtmlBlock>& blocks() const;
   void fail(WebLoadError error);
   void cancelRunning();
   HttpClient& client() const;
@@ -133,10 +152,10 @@ class WebView : public View {
   static ImagePtr keptAtShownSize(ImagePtr image, Size mostShown, double screenScale);
   void keepPicture(const std::string& source, ImagePtr image);
   std::optional<Size> pictureSize(const HtmlBlock& picture) const;
-  // The page's blocks with a picture that will never show as its alt text.
-  std::vector<HtmlBlock> shownBlocks() const;
-  void layOutPage(double width);
-  void buildPageViews();
+  WebPageLayout::PictureLook pictureLook(const HtmlBlock& picture) const;
+  void layOutPage();
+  void placePageViews();
+  void dropPageViews();
 
   struct Picture {
     std::string url;  // "" when the picture is not fetched
@@ -149,10 +168,15 @@ class WebView : public View {
   std::shared_ptr<View> pageView_;
   std::vector<std::shared_ptr<ImageView>> shadows_;
   HtmlDocument page_;
-  std::vector<HtmlBlock> blocks_;
+  std::shared_ptr<const WebPageLayout::Measured> measured_;  // the page shown, measured
   std::map<std::string, Picture> pictures_;  // by the address written in the page
   WebPageLayout layout_;
-  WebPageLayout::Memo layoutMemo_;  // the page's texts as measured, kept while pictures arrive
+  // The page's views, made as its blocks first show and placed at each layout: a label per
+  // text block (its marker and its links' underlines with it), an image view per picture.
+  std::map<std::size_t, std::shared_ptr<LaidLabel>> textViews_;     // by block
+  std::map<std::size_t, std::shared_ptr<ImageView>> pictureViews_;  // by block
+  WorkOwner pageWork_;  // the reading and measuring of the page arriving, or of the one shown
+  double measuringWidth_ = -1;
   bool pageChanged_ = true;
   std::set<std::string> appSchemes_;
   Source shown_;

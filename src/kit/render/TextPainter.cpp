@@ -170,6 +170,7 @@ struct TextPainter::Cache {
   PangoContext* context = nullptr;
   std::unordered_map<std::string, Laid> layouts;
   std::size_t laidOutBytes = 0;
+  std::size_t drawnLineBytes = 0;
 
   Cache() {
     PangoFontMap* map = pango_cairo_font_map_new();
@@ -224,6 +225,22 @@ TextPainter::~TextPainter() = default;
 std::size_t TextPainter::cachedLayoutCount() const { return cache_->layouts.size(); }
 
 std::size_t TextPainter::laidOutBytes() const { return cache_->laidOutBytes; }
+
+std::size_t TextPainter::drawnLineBytes() const { return cache_->drawnLineBytes; }
+
+void TextPainter::drawLines(cairo_t* cr, const LaidText& text, Point origin, Color color, double visibleTop,
+                            double visibleBottom) {
+  const auto lines = text.linesWithin(visibleTop, visibleBottom);
+  if (lines.empty()) return;
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), color.alpha());
+  for (const auto& line : lines) {
+    cairo_move_to(cr, origin.x + line.x, origin.y + line.baseline);
+    pango_cairo_show_layout_line(cr, line.line);
+    cache_->drawnLineBytes += line.bytes;
+  }
+  cairo_restore(cr);
+}
 
 Size TextPainter::lineSize(const std::string& text, const Font& font) {
   Request r;

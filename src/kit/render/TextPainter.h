@@ -10,6 +10,7 @@
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/TextAttributes.h"
+#include "kit/ui/TextMeasure.h"
 
 #include <memory>
 #include <string>
@@ -55,9 +56,17 @@ class TextPainter {
   // The font a label that shrinks its text to fit uses for `text` in `width`.
   Font fittingFont(const std::string& text, const Font& font, double width);
 
+  // Draws the lines of a text laid out before (TextMeasure::lay) that reach into
+  // `visibleTop`..`visibleBottom` (from the text's top), where its layout set them: the text's
+  // top left at `origin`, in `color` where its runs set none.
+  void drawLines(cairo_t* context, const LaidText& text, Point origin, Color color, double visibleTop,
+                 double visibleBottom);
+
   std::size_t cachedLayoutCount() const;
   // Bytes of text laid out anew so far (not found among the kept layouts).
   std::size_t laidOutBytes() const;
+  // Bytes of the lines of texts laid out before that were drawn so far.
+  std::size_t drawnLineBytes() const;
 
  private:
   struct Cache;

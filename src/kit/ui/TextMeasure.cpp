@@ -62,8 +62,9 @@ PangoWrapMode wrapFor(LineBreakMode mode) {
   return mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
 }
 
-OwnedLayout makeLayout(const std::string& text, const Font& font, double width, LineBreakMode mode) {
-  OwnedLayout layout(pango_layout_new(sharedContext()));
+OwnedLayout makeLayout(const std::string& text, const Font& font, double width, LineBreakMode mode,
+                       PangoContext* context = nullptr) {
+  OwnedLayout layout(pango_layout_new(context ? context : sharedContext()));
   auto description = describe(font);
   pango_layout_set_font_description(layout.get(), description.get());
   pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
@@ -85,19 +86,32 @@ std::vector<std::size_t> runOffsets(const AttributedString& text) {
   return byteOffsetsOfUtf16(text.string(), units);
 }
 
-void applyAttributes(PangoLayout* layout, const AttributedString& text) {
+guint16 channel16(double c) { return static_cast<guint16>(std::lround(std::clamp(c, 0.0, 1.0) * 65535)); }
+
+void insert(PangoAttrList* list, PangoAttribute* attribute, guint start, guint end) {
+  attribute->start_index = start;
+  attribute->end_index = end;
+  pango_attr_list_insert(list, attribute);
+}
+
+// The runs' fonts (which are what measuring needs) and, for a text kept for drawing, their
+// colours.
+void applyAttributes(PangoLayout* layout, const AttributedString& text, bool colours = false) {
   PangoAttrList* list = pango_attr_list_new();
   const auto offsets = runOffsets(text);
   for (std::size_t i = 0; i < text.runs().size(); ++i) {
     const auto& run = text.runs()[i];
-    if (!run.attributes.font) continue;
     auto start = static_cast<guint>(offsets[2 * i]);
     auto end = static_cast<guint>(offsets[2 * i + 1]);
-    auto description = describe(*run.attributes.font);
-    PangoAttribute* attribute = pango_attr_font_desc_new(description.get());
-    attribute->start_index = start;
-    attribute->end_index = end;
-    pango_attr_list_insert(list, attribute);
+    if (run.attributes.font) {
+      auto description = describe(*run.attributes.font);
+      insert(list, pango_attr_font_desc_new(description.get()), start, end);
+    }
+    if (const auto& c = run.attributes.color; c && colours) {
+      insert(list, pango_attr_foreground_new(channel16(c->red()), channel16(c->green()), channel16(c->blue())), start,
+             end);
+      insert(list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel16(c->alpha()))), start, end);
+    }
   }
   pango_layout_set_attributes(layout, list);
   pango_attr_list_unref(list);
@@ -186,7 +200,8 @@ FontMetrics TextMeasure::metrics(const Font& font) {
 }
 
 std::vector<std::size_t> TextMeasure::pieceStarts(const AttributedString& text, const Font& baseFont,
-                                                  std::size_t most) {
+                                                  std::size_t most, const TextContext* context) {
+  PangoContext* pango = context ? context->pango() : sharedContext();
   // Read a window at a time, so a text of many pieces costs no more than the pieces asked
   // for; a piece the window's end cuts counts twice, which only errs on the safe side.
   constexpr std::size_t kWindowBytes = 4096;
@@ -210,7 +225,7 @@ std::vector<std::size_t> TextMeasure::pieceStarts(const AttributedString& text, 
   for (std::size_t window = 0; window < s.size() && starts.size() < most;) {
     std::size_t end = std::min(s.size(), window + kWindowBytes);
     while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
-    GList* items = pango_itemize(sharedContext(), s.c_str(), static_cast<int>(window), static_cast<int>(end - window),
+    GList* items = pango_itemize(pango, s.c_str(), static_cast<int>(window), static_cast<int>(end - window),
                                  list, nullptr);
     for (GList* item = items; item && starts.size() < most; item = item->next) {
       const auto offset = static_cast<std::size_t>(static_cast<PangoItem*>(item->data)->offset);
@@ -236,12 +251,13 @@ std::vector<std::vector<TextSpan>> TextMeasure::spans(const AttributedString& te
   return std::move(wrap(text, baseFont, width, ranges).spans);
 }
 
-WrappedText TextMeasure::wrap(const AttributedString& text, const Font& baseFont, double width,
-                              const std::vector<TextRange>& ranges) {
+namespace {
+
+// The lines of a laid-out text and the spans of `ranges` (rising, without overlaps), read in
+// one walk over its lines.
+WrappedText readWrapped(PangoLayout* layout, const std::string& s, const std::vector<TextRange>& ranges) {
   WrappedText wrapped;
   wrapped.spans.resize(ranges.size());
-  const std::string& s = text.string();
-  if (s.empty()) return wrapped;
   std::vector<std::size_t> units;
   for (const auto& range : ranges) {
     units.push_back(range.location);
@@ -250,9 +266,7 @@ WrappedText TextMeasure::wrap(const AttributedString& text, const Font& baseFont
   const auto offsets = byteOffsetsOfUtf16(s, units);
   auto startOf = [&](std::size_t k) { return static_cast<int>(offsets[2 * k]); };
   auto endOf = [&](std::size_t k) { return static_cast<int>(offsets[2 * k + 1]); };
-  OwnedLayout layout = makeLayout(s, baseFont, width, LineBreakMode::WordWrap);
-  applyAttributes(layout.get(), text);
-  PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
   std::size_t first = 0;      // the first range not wholly before the line
   std::size_t counted = 0;    // bytes of the text before `lineUnits`
   std::size_t lineUnits = 0;  // UTF-16 offset of the line's start
@@ -288,6 +302,83 @@ WrappedText TextMeasure::wrap(const AttributedString& text, const Font& baseFont
   } while (pango_layout_iter_next_line(iter));
   pango_layout_iter_free(iter);
   return wrapped;
+}
+
+}  // namespace
+
+WrappedText TextMeasure::wrap(const AttributedString& text, const Font& baseFont, double width,
+                              const std::vector<TextRange>& ranges) {
+  const std::string& s = text.string();
+  if (s.empty()) {
+    WrappedText wrapped;
+    wrapped.spans.resize(ranges.size());
+    return wrapped;
+  }
+  OwnedLayout layout = makeLayout(s, baseFont, width, LineBreakMode::WordWrap);
+  applyAttributes(layout.get(), text);
+  return readWrapped(layout.get(), s, ranges);
+}
+
+std::shared_ptr<const LaidText> TextMeasure::lay(AttributedString text, const Font& baseFont, double width,
+                                                 const std::vector<TextRange>& ranges,
+                                                 std::shared_ptr<TextContext> context) {
+  OwnedLayout layout = makeLayout(text.string(), baseFont, width, LineBreakMode::WordWrap, context->pango());
+  applyAttributes(layout.get(), text, true);
+  auto laid = std::make_shared<LaidText>(std::move(text), layout.release(), std::move(context));
+  laid->wrapped_ = readWrapped(laid->layout_, laid->text_.string(), ranges);
+  PangoRectangle logical;
+  pango_layout_get_extents(laid->layout_, nullptr, &logical);
+  laid->width_ = static_cast<double>(logical.width) / PANGO_SCALE;
+  laid->readLines();
+  return laid;
+}
+
+// --- Contexts and laid-out texts ---------------------------------------------------------
+
+TextContext::TextContext() {
+  PangoFontMap* map = pango_cairo_font_map_new();
+  context_ = pango_font_map_create_context(map);
+  pango_cairo_context_set_resolution(context_, 72.0);
+  g_object_unref(map);  // the context keeps it
+}
+
+TextContext::~TextContext() { g_object_unref(context_); }
+
+LaidText::LaidText(AttributedString text, PangoLayout* layout, std::shared_ptr<TextContext> context)
+    : text_(std::move(text)), layout_(layout), context_(std::move(context)) {}
+
+LaidText::~LaidText() {
+  g_object_unref(layout_);
+  layout_ = nullptr;
+}
+
+void LaidText::readLines() const {
+  lines_.clear();
+  PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+  do {
+    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    int y0 = 0;
+    int y1 = 0;
+    pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+    lines_.push_back(Line{line, static_cast<double>(logical.x) / PANGO_SCALE,
+                          static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE,
+                          static_cast<double>(y0) / PANGO_SCALE, static_cast<double>(y1) / PANGO_SCALE,
+                          static_cast<std::size_t>(line->length)});
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  serial_ = pango_layout_get_serial(layout_);
+}
+
+std::vector<LaidText::Line> LaidText::linesWithin(double top, double bottom) const {
+  // The library lays a text out anew only when its fonts change (the lines read before would
+  // then be gone): read them again.
+  if (pango_layout_get_serial(layout_) != serial_) readLines();
+  auto first = std::lower_bound(lines_.begin(), lines_.end(), top, [](const Line& line, double y) { return line.bottom <= y; });
+  std::vector<Line> within;
+  for (auto it = first; it != lines_.end() && it->top < bottom; ++it) within.push_back(*it);
+  return within;
 }
 
 }  // namespace kit

@@ -7,8 +7,13 @@
 #include "kit/ui/Font.h"
 #include "kit/ui/TextAttributes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoLayoutLine PangoLayoutLine;
 
 namespace kit {
 
@@ -42,6 +47,64 @@ struct WrappedText {
   double height() const { return lines.empty() ? 0 : lines.back().bottom; }
 };
 
+// A font map and a context of the text library's own. The library's objects are not
+// thread-safe: a layout may be used by one thread at a time, and the fonts a font map caches
+// are shared by every layout made with it. So text laid out off the main loop (a web page on
+// a worker) is laid out with a context made for that work alone, and handed to the main loop
+// together with it; from then on only the main loop uses them.
+class TextContext {
+ public:
+  TextContext();
+  ~TextContext();
+  TextContext(const TextContext&) = delete;
+  TextContext& operator=(const TextContext&) = delete;
+
+  PangoContext* pango() const { return context_; }
+
+ private:
+  PangoContext* context_ = nullptr;
+};
+
+// A text laid out once, kept to be drawn as it was measured: its lines where the layout set
+// them (drawn one by one, only those in view: TextPainter::drawLines), and where the ranges
+// asked for lie. It keeps its context alive, and is used by one thread at a time.
+class LaidText {
+ public:
+  struct Line {
+    PangoLayoutLine* line = nullptr;
+    double x = 0;         // where the line's origin lies from the text's left
+    double baseline = 0;  // and its baseline from the text's top
+    double top = 0;
+    double bottom = 0;
+    std::size_t bytes = 0;  // the line's text, in bytes
+  };
+
+  LaidText(AttributedString text, PangoLayout* layout, std::shared_ptr<TextContext> context);
+  ~LaidText();
+  LaidText(const LaidText&) = delete;
+  LaidText& operator=(const LaidText&) = delete;
+
+  const AttributedString& text() const { return text_; }
+  const WrappedText& wrapped() const { return wrapped_; }
+  double height() const { return wrapped_.height(); }
+  // The widest line's width.
+  double width() const { return width_; }
+  // The lines that reach into `top`..`bottom` (from the text's top), in order.
+  std::vector<Line> linesWithin(double top, double bottom) const;
+
+ private:
+  friend class TextMeasure;
+  void readLines() const;
+
+  AttributedString text_;
+  PangoLayout* layout_ = nullptr;
+  std::shared_ptr<TextContext> context_;
+  WrappedText wrapped_;
+  double width_ = 0;
+  mutable unsigned serial_ = 0;  // the layout's, when its lines were read
+  mutable std::vector<Line> lines_;
+};
+
 class TextMeasure {
  public:
   // Stands for "no limit" in a size to measure within.
@@ -65,7 +128,8 @@ class TextMeasure {
   // the text in: each piece is of one font, script and writing direction, and each costs it
   // about as much as a few lines of plain text, however short. Only as much of the text is
   // read as those pieces need.
-  static std::vector<std::size_t> pieceStarts(const AttributedString& text, const Font& baseFont, std::size_t most);
+  static std::vector<std::size_t> pieceStarts(const AttributedString& text, const Font& baseFont, std::size_t most,
+                                              const TextContext* context = nullptr);
 
   // Where the characters of `range` (UTF-16 units) lie when the text is wrapped within
   // `width` as a label of that width sets it: one span per line they reach.
@@ -78,6 +142,11 @@ class TextMeasure {
   // Its lines and the spans of `ranges` (as above) from one layout of the text.
   static WrappedText wrap(const AttributedString& text, const Font& baseFont, double width,
                           const std::vector<TextRange>& ranges = {});
+  // The text wrapped within `width` with `context` (fonts and colours of its runs applied), kept
+  // for drawing: its lines and the spans of `ranges` as wrap() answers them.
+  static std::shared_ptr<const LaidText> lay(AttributedString text, const Font& baseFont, double width,
+                                             const std::vector<TextRange>& ranges,
+                                             std::shared_ptr<TextContext> context);
 };
 
 }  // namespace kit

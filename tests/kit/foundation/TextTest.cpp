@@ -146,4 +146,40 @@ TEST(Text, PercentDecoding) {
   }
 }
 
+TEST(Text, EverySeparatorThatEndsALineForTheTextLibraryIsCountedAndMadeALineSeparator) {
+  struct Case {
+    std::string input;
+    std::size_t lineEnds;
+    std::string oneParagraph;
+  };
+  const std::string ls = "\u2028";
+  const Case cases[] = {
+      {"a\nb", 1, "a" + ls + "b"},
+      {"a\rb", 1, "a" + ls + "b"},
+      {"a\r\nb", 1, "a" + ls + "b"},             // one separator
+      {"a\n\rb", 2, "a" + ls + ls + "b"},         // two
+      {"a\r\r\nb", 2, "a" + ls + ls + "b"},
+      {"a\u2029b", 1, "a" + ls + "b"},
+      {"a\u2028b", 1, "a" + ls + "b"},             // a line separator stays one
+      {"a\vb\fc\u0085d", 0, "a\vb\fc\u0085d"},  // these end no line in its layouts
+      {"\r", 1, ls},
+      {"\xe2\x80", 0, "\xe2\x80"},                // a separator cut short is none
+      {"岚芷\r\n\r\n云集", 2, "岚芷" + ls + ls + "云集"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(text::lineEndCount(c.input), c.lineEnds);
+    EXPECT_EQ(text::withLineSeparators(c.input), c.oneParagraph);
+    EXPECT_EQ(text::lineEndCount(c.oneParagraph), c.lineEnds);
+  }
+  // A CR LF split between two pieces of one text is one separator too.
+  bool afterCarriageReturn = false;
+  std::string joined = text::withLineSeparators("a\r", &afterCarriageReturn);
+  EXPECT_TRUE(afterCarriageReturn);
+  joined += text::withLineSeparators("\nb\r", &afterCarriageReturn);
+  joined += text::withLineSeparators("c", &afterCarriageReturn);
+  EXPECT_EQ(joined, "a" + ls + "b" + ls + "c");
+  EXPECT_FALSE(afterCarriageReturn);
+}
+
 }  // namespace

@@ -48,7 +48,7 @@ std::size_t heldByLayout(const WebPageLayout& laid) {
   std::size_t bytes = 0;
   for (const auto* texts : {&laid.texts(), &laid.markers()}) {
     for (const auto& text : *texts) {
-      bytes += sizeof(text) + text.text.string().size() + text.text.runs().size() * sizeof(kit::AttributedString::Run);
+      bytes += sizeof(text) + text.text().string().size() + text.text().runs().size() * sizeof(kit::AttributedString::Run);
     }
   }
   for (const auto& link : laid.links()) {
@@ -164,6 +164,10 @@ std::vector<HostilePage> textsOfTheBound() {
       {"an unbreakable word", filled("", "w")},
       {"words", filled("", "words ")},
       {"line breaks", filled("", "a<br>")},
+      {"paragraph separators", filled("", "a&#8233;")},
+      {"line separators", filled("", "a&#8232;")},
+      {"carriage returns in alt text", timesOver("<img src=x.png alt=\"" + timesOver("a&#13;", 20000) + "\">", 7)},
+      {"line feeds and CR LFs in alt text", timesOver("<img src=x.png alt=\"" + timesOver("a&#10;b&#13;&#10;", 8000) + "\">", 7)},
       {"bold and plain letters by turns", manyPieces("<b>x</b>y")},
       {"two scripts by turns", filled("", "a\u03B1")},
       {"two writing directions by turns", filled("", "a\u05D0")},
@@ -175,7 +179,9 @@ std::vector<HostilePage> textsOfTheBound() {
 TEST(WebPageCostTest, TextOfAnyCharactersFillingTheBoundReachesTheTextLibraryInAFormItLaysOutInOnePass) {
   for (const auto& page : textsOfTheBound()) {
     SCOPED_TRACE(page.name);
-    const auto laid = WebPageLayout::lay(HtmlDocument(page.html).blocks(), 359, {});
+    auto blocks = HtmlDocument(page.html).blocks();
+    for (auto& block : blocks) block.imageSource.clear();  // pictures not fetched show their alt text
+    const auto laid = WebPageLayout::lay(blocks, 359, {});
     std::size_t pieces = 0;
     std::size_t shown = 0;
     double lines = 0;
@@ -186,7 +192,7 @@ TEST(WebPageCostTest, TextOfAnyCharactersFillingTheBoundReachesTheTextLibraryInA
       EXPECT_LE(reading.mostClustersUnbroken, test::mostClustersUnbrokenIn(text));
       EXPECT_LE(reading.longestBrokenPiece, test::kLongestBrokenPiece);
       pieces += reading.pieces;
-      shown += text.text.string().size();
+      shown += text.text().string().size();
     }
     // Pieces count against the page's bound (with links); the text is cut a little more (once
     // in every kilobyte or so) than the pieces counted.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,8 +45,8 @@ TEST(WebPageLayoutTest, HeadingsAreBiggerAndBoldAndListItemsStandBehindTheirMark
   EXPECT_GE(laid.height(), texts.back().frame.maxY());
 
   ASSERT_EQ(laid.markers().size(), 2u);
-  EXPECT_EQ(laid.markers()[0].text.string(), "\u2022");
-  EXPECT_EQ(laid.markers()[1].text.string(), "1.");
+  EXPECT_EQ(laid.markers()[0].text().string(), "\u2022");
+  EXPECT_EQ(laid.markers()[1].text().string(), "1.");
   for (std::size_t i = 0; i < 2; ++i) {
     const auto& item = texts[3 + i];
     const auto& marker = laid.markers()[i];
@@ -58,7 +59,7 @@ TEST(WebPageLayoutTest, HeadingsAreBiggerAndBoldAndListItemsStandBehindTheirMark
 TEST(WebPageLayoutTest, BoldRunsAreBoldAndLinksTakeTheLinkColour) {
   const auto laid = layPage("<p>普通<b>粗体</b><a href=\"x.html\">链接</a></p>");
   ASSERT_EQ(laid.texts().size(), 1u);
-  const auto& text = laid.texts()[0].text;
+  const auto& text = laid.texts()[0].text();
   const auto bold = text.attributesAt(3);
   ASSERT_TRUE(bold.font);
   EXPECT_EQ(bold.font->weight(), kit::FontWeight::Bold);
@@ -148,7 +149,7 @@ TEST(WebPageLayoutTest, AWordTooLongForALineBreaksAfterEveryFewOfItsCharacters) 
   for (const auto& c : cases) {
     const auto laid = layPage("<p>" + c.word + "</p>");
     ASSERT_EQ(laid.texts().size(), 1u);
-    const std::string& shown = laid.texts()[0].text.string();
+    const std::string& shown = laid.texts()[0].text().string();
     EXPECT_EQ(countOf(shown, zeroWidthSpace), c.breaks) << c.word.substr(0, 12);
     EXPECT_EQ(shown.size(), c.word.size() - (c.word.back() == ' ' ? 1 : 0) + c.breaks * zeroWidthSpace.size());
   }
@@ -174,125 +175,6 @@ TEST(WebPageLayoutTest, AWordTooLongForALineBreaksAfterEveryFewOfItsCharacters) 
   EXPECT_NEAR(linked, wordWidth, mostLines);
 }
 
-// A long block's parts joined again: the text they show (a part's leading direction mark
-// left out), with their runs, and where each part begins in it and how many marks it has.
-struct JoinedParts {
-  kit::AttributedString text;
-  std::vector<std::size_t> starts;
-  std::vector<std::size_t> marks;
-};
-
-bool beginsWithDirectionMark(const std::string& text) { return text.rfind("\u200E", 0) == 0 || text.rfind("\u200F", 0) == 0; }
-
-JoinedParts joined(const std::vector<WebPageLayout::Text>& parts) {
-  JoinedParts out;
-  std::string text;
-  for (const auto& part : parts) {
-    out.starts.push_back(kit::utf16Length(text));
-    out.marks.push_back(beginsWithDirectionMark(part.text.string()) ? 1 : 0);
-    text += part.text.string().substr(3 * out.marks.back());
-  }
-  out.text = kit::AttributedString(text);
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    for (const auto& run : parts[p].text.runs()) {
-      out.text.addAttributes(run.attributes, kit::TextRange{run.range.location - out.marks[p] + out.starts[p], run.range.length});
-    }
-  }
-  return out;
-}
-
-// Each character of `text` with its UTF-16 offset.
-std::vector<std::pair<std::size_t, std::string>> charactersOf(const std::string& text) {
-  std::vector<std::pair<std::size_t, std::string>> characters;
-  std::size_t unit = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = kit::utf8CharacterLength(static_cast<unsigned char>(text[i]));
-    characters.emplace_back(unit, text.substr(i, n));
-    unit += n == 4 ? 2 : 1;
-    i += n;
-  }
-  return characters;
-}
-
-TEST(WebPageLayoutTest, ALongBlockIsShownInPartsThatSetEachCharacterWhereTheWholeTextDid) {
-  const auto times = [](const std::string& piece, int count) { return wordOf(piece, static_cast<std::size_t>(count)); };
-  struct Case {
-    const char* name;
-    std::string html;
-    std::string written;  // the text as shown, where the page has no word too long for a line
-  };
-  const std::string mixed = "细细 <b>" + times("粗", 300) + "</b> <a href=x.html>" + times("链", 200) + "</a> ";
-  const Case cases[] = {
-      {"bold runs and links across parts", "<p>" + times(mixed, 8) + "</p>",
-       times("细细 " + times("粗", 300) + " " + times("链", 200) + " ", 8)},
-      {"right to left, then lines of left to right", "<p>שלום " + times("word ", 2000) + "</p>",
-       "שלום " + times("word ", 2000)},
-      {"left to right, then lines of right to left", "<p>a " + times("שלום ", 2000) + "</p>", "a " + times("שלום ", 2000)},
-      {"line breaks", "<p>" + times("行<br>", 3000) + "末</p>", times("行\u2028", 3000) + "末"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto laid = layPage(c.html);
-    const auto& parts = laid.texts();
-    ASSERT_GT(parts.size(), 1u);
-    const auto whole = joined(parts);
-    std::string written = c.written;
-    while (!written.empty() && written.back() == ' ') written.pop_back();
-    EXPECT_EQ(whole.text.string(), written);
-    const auto& font = parts[0].font;
-    const double width = parts[0].frame.width();
-    const auto lines = kit::TextMeasure::wrap(whole.text, font, width).lines;
-    // The first and last character of every line of the whole text (a space that ends a line
-    // takes no room there, and is not drawn either way).
-    std::vector<bool> isSpace(whole.text.length() + 1, false);
-    for (const auto& [unit, character] : charactersOf(whole.text.string())) isSpace[unit] = character == " ";
-    std::vector<kit::TextRange> ranges;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      std::size_t end = i + 1 < lines.size() ? lines[i + 1].start : whole.text.length();
-      while (end - 1 > lines[i].start && isSpace[end - 1]) --end;
-      ranges.push_back(kit::TextRange{lines[i].start, 1});
-      if (end - 1 > lines[i].start) ranges.push_back(kit::TextRange{end - 1, 1});
-    }
-    const auto wholeSpans = kit::TextMeasure::wrap(whole.text, font, width, ranges).spans;
-    const double top = parts[0].frame.minY();
-    std::size_t k = 0;
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-      SCOPED_TRACE(p);
-      const auto& part = parts[p];
-      EXPECT_EQ(part.frame.width(), width);
-      if (p > 0) {
-        EXPECT_EQ(part.frame.minY(), parts[p - 1].frame.maxY()) << "the parts follow one another";
-      }
-      const std::size_t end = p + 1 < parts.size() ? whole.starts[p + 1] : whole.text.length();
-      EXPECT_LE(end - whole.starts[p], WebPageLayout::kTextPartUnits + 200) << "a part ends with a line";
-      std::vector<kit::TextRange> own;
-      const std::size_t first = k;
-      for (; k < ranges.size() && ranges[k].location < end; ++k) {
-        own.push_back(kit::TextRange{ranges[k].location - whole.starts[p] + whole.marks[p], 1});
-      }
-      const auto wrapped = kit::TextMeasure::wrap(part.text, font, width, own);
-      EXPECT_NEAR(wrapped.height(), part.frame.height(), 1);
-      for (std::size_t r = 0; r < own.size(); ++r) {
-        const auto& expected = wholeSpans[first + r];
-        const auto& shown = wrapped.spans[r];
-        ASSERT_EQ(shown.size(), expected.size()) << "character " << ranges[first + r].location;
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-          EXPECT_NEAR(shown[i].rect.minX(), expected[i].rect.minX(), 0.01) << "character " << ranges[first + r].location;
-          EXPECT_NEAR(part.frame.minY() - top + shown[i].rect.minY(), expected[i].rect.minY(), 0.01);
-        }
-      }
-      for (const auto& [unit, character] : charactersOf(part.text.string())) {
-        const auto attributes = part.text.attributesAt(unit);
-        const bool bold = attributes.font && attributes.font->weight() == kit::FontWeight::Bold;
-        const bool linked = attributes.color == std::optional<kit::Color>(WebPageLayout::linkColor());
-        ASSERT_EQ(bold, character == "粗") << "character " << unit;
-        ASSERT_EQ(linked, character == "链") << "character " << unit;
-      }
-    }
-    EXPECT_EQ(k, ranges.size());
-  }
-}
-
 TEST(WebPageLayoutTest, PicturesTakeTheirSizeNeverWiderThanThePageAndUnknownOnesNoRoom) {
   const std::string html =
       "<p>上</p><img src=small.png><img src=wide.png><img src=unknown.png><img alt=不取的图 src=x.png><p>下</p>";
@@ -311,44 +193,42 @@ TEST(WebPageLayoutTest, PicturesTakeTheirSizeNeverWiderThanThePageAndUnknownOnes
   EXPECT_DOUBLE_EQ(laid.pictures()[1].frame.size.height, room / 2);
   EXPECT_GT(laid.pictures()[1].frame.minY(), laid.pictures()[0].frame.maxY());
   ASSERT_EQ(laid.texts().size(), 3u);
-  EXPECT_EQ(laid.texts()[1].text.string(), "[不取的图]");
+  EXPECT_EQ(laid.texts()[1].text().string(), "[不取的图]");
   EXPECT_EQ(laid.texts()[1].color, WebPageLayout::altTextColor());
   EXPECT_GT(laid.texts()[1].frame.minY(), laid.pictures()[1].frame.maxY());
 }
 
-// The frames of everything laid out, in order, for comparing two layouts.
-std::vector<kit::Rect> framesOf(const WebPageLayout& laid) {
-  std::vector<kit::Rect> frames;
-  for (const auto& text : laid.texts()) frames.push_back(text.frame);
-  for (const auto& marker : laid.markers()) frames.push_back(marker.frame);
-  for (const auto& picture : laid.pictures()) frames.push_back(picture.frame);
-  for (const auto& link : laid.links()) {
-    frames.push_back(link.rect);
-    frames.push_back(kit::Rect(0, link.baseline, 0, 0));
-  }
-  return frames;
-}
-
-TEST(WebPageLayoutTest, APageLaidOutAgainFromItsMemoIsLaidOutAsAnew) {
+TEST(WebPageLayoutTest, APageMeasuredOnceIsPlacedAgainAsItsPicturesComeWithItsTextsAsMeasured) {
   auto blocks = kit::HtmlDocument("<p>上</p><img src=a.png alt=图><p>下<a href=x.html>链接</a></p><ul><li>项</li></ul>"
                                   "<img src=b.png alt=另一图>")
                     .blocks();
-  WebPageLayout::Memo memo;
-  std::optional<kit::Size> sizeOfA;
-  const auto size = [&](const kit::HtmlBlock& picture) {
-    return picture.imageSource == "a.png" ? sizeOfA : std::optional<kit::Size>(kit::Size{40, 30});
-  };
-  const auto first = WebPageLayout::lay(blocks, kPageWidth, size, &memo);
-  sizeOfA = kit::Size{100, 50};  // the picture arrives
-  blocks.back().imageSource.clear();  // and the other shows its alt text
-  for (const double width : {kPageWidth, 200.0}) {
-    const auto again = WebPageLayout::lay(blocks, width, size, &memo);
-    const auto anew = WebPageLayout::lay(blocks, width, size);
-    EXPECT_EQ(framesOf(again), framesOf(anew)) << width;
-    ASSERT_EQ(again.texts().size(), anew.texts().size());
-    for (std::size_t i = 0; i < again.texts().size(); ++i) EXPECT_EQ(again.texts()[i].text, anew.texts()[i].text);
+  const auto measured = WebPageLayout::measure(blocks, kPageWidth, std::make_shared<kit::TextContext>());
+  ASSERT_TRUE(measured);
+  using Look = WebPageLayout::PictureLook;
+  const auto waiting = WebPageLayout::place(*measured, [](const kit::HtmlBlock&) { return Look{false, std::nullopt}; });
+  const auto arrived = WebPageLayout::place(*measured, [](const kit::HtmlBlock& picture) {
+    if (picture.imageSource == "a.png") return Look{false, kit::Size{100, 50}};
+    return Look{true, std::nullopt};  // b.png shows its alt text
+  });
+  ASSERT_EQ(waiting.texts().size(), 3u);
+  ASSERT_EQ(arrived.texts().size(), 4u);
+  EXPECT_TRUE(waiting.pictures().empty());
+  ASSERT_EQ(arrived.pictures().size(), 1u);
+  EXPECT_EQ(arrived.pictures()[0].frame.size, (kit::Size{100, 50}));
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(arrived.texts()[i].laid, waiting.texts()[i].laid) << "placed, not measured again";
+    EXPECT_EQ(arrived.texts()[i].block, waiting.texts()[i].block);
   }
-  EXPECT_GT(framesOf(first).size(), 0u);
+  EXPECT_EQ(arrived.texts()[3].text().string(), "[另一图]");
+  EXPECT_GT(arrived.texts()[1].frame.minY(), waiting.texts()[1].frame.minY() + 50);
+  ASSERT_EQ(arrived.links().size(), 1u);
+  EXPECT_EQ(arrived.links()[0].rect.minY() - waiting.links()[0].rect.minY(),
+            arrived.texts()[1].frame.minY() - waiting.texts()[1].frame.minY());
+
+  // As laid out at once, which is how the page was laid out before its pictures came.
+  const auto atOnce = WebPageLayout::lay(blocks, kPageWidth, [](const kit::HtmlBlock&) { return std::nullopt; });
+  ASSERT_EQ(atOnce.texts().size(), waiting.texts().size());
+  for (std::size_t i = 0; i < atOnce.texts().size(); ++i) EXPECT_EQ(atOnce.texts()[i].frame, waiting.texts()[i].frame);
 }
 
 }  // namespace

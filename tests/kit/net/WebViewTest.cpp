@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -419,13 +420,15 @@ TEST_F(WebViewTest, PicturesComeOnlyFromThePagesOwnHostAndOthersShowTheirText) {
 }
 
 TEST_F(WebViewTest, APictureIsDecodedOffTheMainLoop) {
-  server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0});
+  server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0}.heldIf(true));
   server.reply("GET", "/pics/", TestServer::Reply{200, "text/html", "<p>图</p><img src=\"a.png\">", 0});
+  screen->webView->loadRequest(server.url("/pics/"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(server.waitForRequestsTo("/pics/a.png", 1));
   {
     lz::test::HeldWorkers held;
-    screen->webView->loadRequest(server.url("/pics/"));
-    ASSERT_TRUE(kit::RunLoop::main().runUntil(
-        [&] { return screen->finished == 1 && server.requestsTo("/pics/a.png").size() == 1 && client.isIdle(); }, 30));
+    server.releaseHeld();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 30));
     for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce();
     screen->webView->layoutIfNeeded();
     EXPECT_TRUE(screen->webView->pageLayout().pictures().empty()) << "the picture waits for a worker";
@@ -483,11 +486,14 @@ TEST_F(WebViewTest, APictureFollowsARedirectOnlyWithinThePagesOwnServer) {
 
 // The pictures the page shows, as their image views hold them.
 std::vector<kit::ImagePtr> shownImages(const kit::WebView& webView) {
-  std::vector<kit::ImagePtr> images;
+  std::vector<std::pair<double, kit::ImagePtr>> shown;  // by where they lie down the page
   for (const auto& child : webView.pageView()->subviews()) {
     auto view = std::dynamic_pointer_cast<kit::ImageView>(child);
-    if (view && view->image()) images.push_back(view->image());
+    if (view && view->image() && !view->isHidden()) shown.emplace_back(view->frame().minY(), view->image());
   }
+  std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<kit::ImagePtr> images;
+  for (const auto& [top, image] : shown) images.push_back(image);
   return images;
 }
 
@@ -569,29 +575,120 @@ bool workGoneWithoutTheLoop() {
 }
 
 TEST_F(WebViewTest, ThePicturesOfAPageLeftOrOfAViewGoneAreNotDecoded) {
-  server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0});
+  server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0}.heldIf(true));
   server.reply("GET", "/pics/", TestServer::Reply{200, "text/html", "<p>图</p><img src=\"a.png\">", 0});
+  server.reply("GET", "/other/", TestServer::Reply{200, "text/html", "<p>另一页</p>", 0}.heldIf(true));
   for (const bool viewGone : {false, true}) {
-    SCOPED_TRACE(viewGone ? "the view gone" : "another page shown");
+    SCOPED_TRACE(viewGone ? "the view gone" : "another page asked for");
     const std::size_t fetchedBefore = server.requestsTo("/pics/a.png").size();
+    screen->webView->loadRequest(server.url("/pics/"));
+    ASSERT_TRUE(server.waitForRequestsTo("/pics/a.png", fetchedBefore + 1));
     {
       lz::test::HeldWorkers held;
-      screen->webView->loadRequest(server.url("/pics/"));
-      ASSERT_TRUE(kit::RunLoop::main().runUntil(
-          [&] { return server.requestsTo("/pics/a.png").size() == fetchedBefore + 1 && client.isIdle(); }, 30));
+      server.releaseHeld();
+      ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 30));
       for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce();  // its decode waits for a worker
       if (viewGone) {
         screen->webView->removeFromSuperview();
         screen->webView.reset();
       } else {
-        screen->webView->loadHTMLString("<p>另一页</p>");
-        for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce();
-        ASSERT_TRUE(driver.isShown("另一页"));
+        screen->webView->loadRequest(server.url("/other/"));  // whose page has not come yet
+        ASSERT_TRUE(server.waitForRequestsTo("/other/", 1));
       }
     }
     EXPECT_TRUE(workGoneWithoutTheLoop());
+    server.releaseHeld();
     driver.pump();
+    if (!viewGone) {
+      ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return driver.isShown("另一页"); }, 30));
+    }
   }
+}
+
+TEST_F(WebViewTest, APictureOrLinkOfAnAddressLongerThanTheBoundIsNeitherFetchedNorFollowed) {
+  const std::string png = pngOf(4, 4);
+  const std::string longName = std::string(kit::WebView::kMostAddressBytes, 'p') + ".png";
+  const std::string longestName = std::string(kit::WebView::kMostAddressBytes - 50, 'q') + ".png";
+  server.reply("GET", "/long/" + longestName, TestServer::Reply{200, "image/png", png, 0});
+  server.reply("GET", "/long/" + longName, TestServer::Reply{200, "image/png", png, 0});
+  server.reply("GET", "/long/next.html", TestServer::Reply{200, "text/html", "<p>第二页</p>", 0});
+  const std::string longLink = "next.html?" + std::string(kit::WebView::kMostAddressBytes, 'x');
+  server.reply("GET", "/long/", TestServer::Reply{200, "text/html",
+                                                  "<img src=\"" + longName + "\" alt=\"长址的图\"><img src=\"" +
+                                                      longestName + "\" alt=\"图\"><p><a href=\"" + longLink +
+                                                      "\">长址的链接</a></p>",
+                                                  0});
+  screen->webView->loadRequest(server.url("/long/"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 30));
+  driver.pump();
+  EXPECT_EQ(server.requestsTo("/long/" + longName).size(), 0u);
+  EXPECT_TRUE(driver.isShown("[长址的图]"));
+  EXPECT_EQ(server.requestsTo("/long/" + longestName).size(), 1u) << "an address within the bound is fetched";
+  EXPECT_FALSE(driver.isShown("[图]"));
+
+  screen->log.clear();
+  EXPECT_FALSE(screen->webView->followLink(longLink));
+  EXPECT_TRUE(widgets.tapLink(screen->webView, "长址的链接")) << "the link is shown and tapped";
+  driver.pump();
+  EXPECT_TRUE(screen->log.empty()) << "but nothing is asked for";
+  EXPECT_EQ(server.requestsTo("/long/next.html").size(), 0u);
+  EXPECT_FALSE(driver.isShown("第二页"));
+}
+
+TEST_F(WebViewTest, APageIsReadAndLaidOutOffTheMainLoopAndShowsOnceLaidOut) {
+  {
+    lz::test::HeldWorkers held;
+    screen->webView->loadRequest(server.url("/partner/"));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server.requestCount() == 1 && client.isIdle(); }, 30));
+    for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce();
+    EXPECT_TRUE(screen->webView->isLoading()) << "the page waits for a worker";
+    EXPECT_EQ(screen->finished, 0);
+    EXPECT_FALSE(driver.findContaining("余额 & 积分"));
+  }
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"ask other " + server.url("/partner/"), "start", "finish"}));
+  EXPECT_TRUE(driver.findContaining("余额 & 积分"));
+  EXPECT_EQ(screen->webView->page().title(), "雀鸣币");
+}
+
+TEST_F(WebViewTest, APageAskedForWhileAnotherIsLaidOutReplacesIt) {
+  {
+    lz::test::HeldWorkers held;
+    screen->webView->loadHTMLString("<p>第一页</p>");
+    for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce();
+    screen->webView->loadHTMLString("<p>第二页</p>");
+    for (int i = 0; i < 10; ++i) kit::RunLoop::main().runOnce();
+  }
+  ASSERT_TRUE(settle(2));
+  driver.pump();
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"ask other about:blank", "start", "ask other about:blank",
+                                                   "fail cancelled", "start", "finish"}));
+  EXPECT_TRUE(driver.isShown("第二页"));
+  EXPECT_FALSE(driver.isShown("第一页"));
+}
+
+TEST_F(WebViewTest, APictureArrivingMovesTheTextBelowItWithoutMeasuringAnyTextAgain) {
+  server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0}.heldIf(true));
+  server.reply("GET", "/pics/", TestServer::Reply{200, "text/html",
+                                                  "<p>上面的字</p><img src=\"a.png\"><ul><li>下面的字</li></ul>", 0});
+  screen->webView->loadRequest(server.url("/pics/"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(server.waitForRequestsTo("/pics/a.png", 1));
+  const auto before = screen->webView->pageLayout();
+  ASSERT_EQ(before.texts().size(), 2u);
+  ASSERT_EQ(before.markers().size(), 1u);
+  server.releaseHeld();
+  ASSERT_TRUE(showsPictures(1));
+  const auto& after = screen->webView->pageLayout();
+  ASSERT_EQ(after.texts().size(), 2u);
+  const double moved = after.texts()[1].frame.minY() - before.texts()[1].frame.minY();
+  EXPECT_GE(moved, 40) << "the text below moves down by the picture";
+  EXPECT_EQ(after.texts()[0].frame, before.texts()[0].frame);
+  EXPECT_EQ(after.markers()[0].frame.minY() - before.markers()[0].frame.minY(), moved);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(after.texts()[i].laid, before.texts()[i].laid) << "as measured before";
+  EXPECT_EQ(after.markers()[0].laid, before.markers()[0].laid);
+  EXPECT_TRUE(driver.isShown("下面的字"));
 }
 
 }  // namespace
