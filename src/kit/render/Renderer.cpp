@@ -93,6 +93,7 @@ void Renderer::renderInto(Canvas& canvas, Window& window, double now) {
   // An opaque window covers the canvas itself.
   if (animations.present(window).backgroundColor.alpha() < 1) canvas.fill(Color::whiteColor());
   PaintContext context{canvas.context(), text_, images_, animations};
+  opacity_ = 1;
   cairo_save(context.cairo);
   drawWindow(context, window);
   cairo_restore(context.cairo);
@@ -103,6 +104,7 @@ Canvas Renderer::renderView(View& view, double now) {
   Canvas canvas(view.frame().size, scale_);
   const AnimationSnapshot animations = AnimationSnapshot::take(now);
   PaintContext context{canvas.context(), text_, images_, animations};
+  opacity_ = 1;
   cairo_save(context.cairo);
   drawView(context, view, true);
   cairo_restore(context.cairo);
@@ -189,7 +191,10 @@ void Renderer::drawAlert(PaintContext& context, View& alert, const ScreenTransit
       cairo_rectangle(cr, frame.minX(), frame.minY(), frame.width(), frame.height());
       cairo_clip(cr);
       cairo_push_group(cr);
+      const double opacity = opacity_;
+      opacity_ = opacity * cover;
       drawView(context, *box, false);
+      opacity_ = opacity;
       cairo_pop_group_to_source(cr);
       cairo_paint_with_alpha(cr, cover);
     }
@@ -213,17 +218,21 @@ void Renderer::drawSubviews(PaintContext& context, View& view) {
   const Rect bounds = view.bounds();
   cairo_rectangle(cr, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
   cairo_clip(cr);
+  const double opacity = opacity_;
   cairo_push_group(cr);
+  opacity_ = opacity * fade;
   for (const auto& subview : view.subviews()) drawChild(context, view, screens, *subview, screensDrawn);
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, fade);
   // What the bar showed before, fading out where it was.
   cairo_push_group(cr);
+  opacity_ = opacity * (1 - fade);
   for (const auto& before : barFade->barBefore) {
     if (before->superview().get() != &view) drawView(context, *before, false);
   }
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, 1 - fade);
+  opacity_ = opacity;
   cairo_restore(cr);
 }
 
@@ -368,6 +377,9 @@ void Renderer::drawView(PaintContext& context, View& view, bool asRoot) {
   const bool colourOnly = !painter && view.subviews().empty() && view.borderWidth() <= 0;
   const bool faded = shown.alpha < 1 && !colourOnly;
   if (faded) cairo_push_group(cr);
+  const double opacity = opacity_;
+  opacity_ = opacity * shown.alpha;
+  if (observer_) observer_(view, opacity_);
 
   const Rect bounds = shown.bounds();
   const double radius = view.cornerRadius();
@@ -390,6 +402,7 @@ void Renderer::drawView(PaintContext& context, View& view, bool asRoot) {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, shown.alpha);
   }
+  opacity_ = opacity;
   cairo_restore(cr);
 }
 

@@ -25,6 +25,7 @@
 #include "kit/render/ViewPainter.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -67,6 +68,11 @@ class Renderer {
   // What it has set text with so far (what its frames cost the text library).
   const TextPainter& textPainter() const { return text_; }
 
+  // Told of each view as it is drawn, with how strongly it shows: its alpha times those of
+  // the views and fading layers it is drawn in (a bar's items cross-fading, an alert's box).
+  using DrawObserver = std::function<void(const View& view, double opacity)>;
+  void setDrawObserver(DrawObserver observer) { observer_ = std::move(observer); }
+
  private:
   void drawWindow(PaintContext& context, Window& window);
   // The window's screens and the views laid on it (not its alerts), moved up by `lift`, inside `area`.
@@ -92,6 +98,9 @@ class Renderer {
   std::vector<std::unique_ptr<ViewPainter>> painters_;
   std::unordered_map<std::type_index, const ViewPainter*> byType_;
   bool moved_ = false;
+  // How strongly what is drawn now shows (see DrawObserver).
+  double opacity_ = 1;
+  DrawObserver observer_;
 };
 
 }  // namespace kit
