@@ -224,11 +224,11 @@ void Renderer::drawSubviews(PaintContext& context, View& view) {
   for (const auto& subview : view.subviews()) drawChild(context, view, screens, *subview, screensDrawn);
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, fade);
-  // What the bar showed before, fading out where it was.
+  // The bar's other look (what it showed before, or what it will show), where the bar has it.
   cairo_push_group(cr);
   opacity_ = opacity * (1 - fade);
-  for (const auto& before : barFade->barBefore) {
-    if (before->superview().get() != &view) drawView(context, *before, false);
+  for (const auto& other : barFade->otherBarLook) {
+    if (other->superview().get() != &view) drawView(context, *other, false);
   }
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, 1 - fade);
@@ -287,10 +287,11 @@ void Renderer::drawCarriedBar(PaintContext& context, const CarriedBar& bar) {
   cairo_t* cr = context.cairo;
   cairo_save(cr);
   cairo_translate(cr, bar.origin.x - view.frame().x(), bar.origin.y - view.frame().y());
-  if (!view.isHidden()) {
+  if (!view.isHidden() && !bar.lookOnly) {
     drawView(context, view, false);
   } else {
-    // Hidden by the change that moves it away: its background, and what it showed.
+    // Hidden by the change that moves it away, or showing the other screen's items: its
+    // background, and what it shows with its screen.
     const Presentation shown = context.animations.present(view);
     enterView(cr, shown);
     const ViewPainter* painter = painterFor(view);
@@ -317,9 +318,9 @@ std::uint64_t Renderer::fingerprint(Window& window, double now) {
     for (const auto& moving : {screens.back, screens.front}) {
       if (moving) digestView(animations, *moving, digest);
     }
-    for (const auto& before : screens.barBefore) digestView(animations, *before, digest);
+    for (const auto& other : screens.otherBarLook) digestView(animations, *other, digest);
     for (const auto& bar : screens.carried) {
-      digest.add(bar.origin).add(bar.withFront);
+      digest.add(bar.origin).add(bar.withFront).add(bar.lookOnly);
       digestView(animations, *bar.view, digest);
       for (const auto& item : bar.look) digestView(animations, *item, digest);
     }

@@ -11,10 +11,10 @@
 // A screen transition plays where its screens lie: a pushed screen slides in from the right
 // over the one it covers (which moves left a third as fast and dims a little), a pop slides
 // it back out, a swipe back holds it where the finger is, a presented screen rises from the
-// bottom and a dismissed one falls; the bar's items cross-fade meanwhile, and a bar that shows
-// with only one of the two screens (the tab bar of a tab's root, a navigation bar a push shows
-// or hides) moves with that screen. The screen that left is drawn from the transition's record
-// until it ends.
+// bottom and a dismissed one falls; the bar's items cross-fade meanwhile (with the finger's
+// progress, and then the screen's, for a swipe back), and a bar that shows with only one of
+// the two screens (the tab bar of a tab's root, a navigation bar a push shows or hides) moves
+// with that screen. The screen that left is drawn from the transition's record until it ends.
 //
 //   kit::Renderer renderer;
 //   kit::Canvas picture = renderer.render(*window);
