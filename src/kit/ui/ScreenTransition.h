@@ -71,8 +71,9 @@ struct ScreenTransition {
   std::optional<double> followedCover;
 
   // The bar above a stack, and the views of its other look: for a push or a pop those it
-  // showed before the change, fading out while the views it shows now fade in; for a swipe
-  // back those it will show if the screen below comes back, fading in as the bar's own fade.
+  // showed before the change, fading out while the views it shows now fade in; while a swipe
+  // back is followed or let go short, those it will show with the screen below on top,
+  // showing as far as the bar's own views fade.
   std::weak_ptr<NavigationBar> bar;
   std::vector<std::shared_ptr<View>> otherBarLook;
   BarFade barFading = BarFade::ByClock;
