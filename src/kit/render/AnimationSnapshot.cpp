@@ -228,7 +228,7 @@ const ScreenTransition* AnimationSnapshot::screenTransitionOf(const View& contai
 const ScreenTransition* AnimationSnapshot::barTransitionOf(const View& bar) const {
   for (const auto& screen : screens_) {
     auto held = screen.bar.lock();
-    if (held.get() == &bar && !screen.barBefore.empty()) return &screen;
+    if (held.get() == &bar && screen.fadesBar()) return &screen;
   }
   return nullptr;
 }

@@ -93,6 +93,7 @@ void Renderer::renderInto(Canvas& canvas, Window& window, double now) {
   // An opaque window covers the canvas itself.
   if (animations.present(window).backgroundColor.alpha() < 1) canvas.fill(Color::whiteColor());
   PaintContext context{canvas.context(), text_, images_, animations};
+  opacity_ = 1;
   cairo_save(context.cairo);
   drawWindow(context, window);
   cairo_restore(context.cairo);
@@ -103,6 +104,7 @@ Canvas Renderer::renderView(View& view, double now) {
   Canvas canvas(view.frame().size, scale_);
   const AnimationSnapshot animations = AnimationSnapshot::take(now);
   PaintContext context{canvas.context(), text_, images_, animations};
+  opacity_ = 1;
   cairo_save(context.cairo);
   drawView(context, view, true);
   cairo_restore(context.cairo);
@@ -189,7 +191,10 @@ void Renderer::drawAlert(PaintContext& context, View& alert, const ScreenTransit
       cairo_rectangle(cr, frame.minX(), frame.minY(), frame.width(), frame.height());
       cairo_clip(cr);
       cairo_push_group(cr);
+      const double opacity = opacity_;
+      opacity_ = opacity * cover;
       drawView(context, *box, false);
+      opacity_ = opacity;
       cairo_pop_group_to_source(cr);
       cairo_paint_with_alpha(cr, cover);
     }
@@ -213,17 +218,21 @@ void Renderer::drawSubviews(PaintContext& context, View& view) {
   const Rect bounds = view.bounds();
   cairo_rectangle(cr, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
   cairo_clip(cr);
+  const double opacity = opacity_;
   cairo_push_group(cr);
+  opacity_ = opacity * fade;
   for (const auto& subview : view.subviews()) drawChild(context, view, screens, *subview, screensDrawn);
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, fade);
-  // What the bar showed before, fading out where it was.
+  // The bar's other look (what it showed before, or what it will show), where the bar has it.
   cairo_push_group(cr);
-  for (const auto& before : barFade->barBefore) {
-    if (before->superview().get() != &view) drawView(context, *before, false);
+  opacity_ = opacity * (1 - fade);
+  for (const auto& other : barFade->otherBarLook) {
+    if (other->superview().get() != &view) drawView(context, *other, false);
   }
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, 1 - fade);
+  opacity_ = opacity;
   cairo_restore(cr);
 }
 
@@ -278,10 +287,11 @@ void Renderer::drawCarriedBar(PaintContext& context, const CarriedBar& bar) {
   cairo_t* cr = context.cairo;
   cairo_save(cr);
   cairo_translate(cr, bar.origin.x - view.frame().x(), bar.origin.y - view.frame().y());
-  if (!view.isHidden()) {
+  if (!view.isHidden() && !bar.lookOnly) {
     drawView(context, view, false);
   } else {
-    // Hidden by the change that moves it away: its background, and what it showed.
+    // Hidden by the change that moves it away, or showing the other screen's items: its
+    // background, and what it shows with its screen.
     const Presentation shown = context.animations.present(view);
     enterView(cr, shown);
     const ViewPainter* painter = painterFor(view);
@@ -308,9 +318,9 @@ std::uint64_t Renderer::fingerprint(Window& window, double now) {
     for (const auto& moving : {screens.back, screens.front}) {
       if (moving) digestView(animations, *moving, digest);
     }
-    for (const auto& before : screens.barBefore) digestView(animations, *before, digest);
+    for (const auto& other : screens.otherBarLook) digestView(animations, *other, digest);
     for (const auto& bar : screens.carried) {
-      digest.add(bar.origin).add(bar.withFront);
+      digest.add(bar.origin).add(bar.withFront).add(bar.lookOnly);
       digestView(animations, *bar.view, digest);
       for (const auto& item : bar.look) digestView(animations, *item, digest);
     }
@@ -368,6 +378,9 @@ void Renderer::drawView(PaintContext& context, View& view, bool asRoot) {
   const bool colourOnly = !painter && view.subviews().empty() && view.borderWidth() <= 0;
   const bool faded = shown.alpha < 1 && !colourOnly;
   if (faded) cairo_push_group(cr);
+  const double opacity = opacity_;
+  opacity_ = opacity * shown.alpha;
+  if (observer_) observer_(view, opacity_);
 
   const Rect bounds = shown.bounds();
   const double radius = view.cornerRadius();
@@ -390,6 +403,7 @@ void Renderer::drawView(PaintContext& context, View& view, bool asRoot) {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, shown.alpha);
   }
+  opacity_ = opacity;
   cairo_restore(cr);
 }
 

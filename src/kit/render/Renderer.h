@@ -11,10 +11,10 @@
 // A screen transition plays where its screens lie: a pushed screen slides in from the right
 // over the one it covers (which moves left a third as fast and dims a little), a pop slides
 // it back out, a swipe back holds it where the finger is, a presented screen rises from the
-// bottom and a dismissed one falls; the bar's items cross-fade meanwhile, and a bar that shows
-// with only one of the two screens (the tab bar of a tab's root, a navigation bar a push shows
-// or hides) moves with that screen. The screen that left is drawn from the transition's record
-// until it ends.
+// bottom and a dismissed one falls; the bar's items cross-fade meanwhile (with the finger's
+// progress, and then the screen's, for a swipe back), and a bar that shows with only one of
+// the two screens (the tab bar of a tab's root, a navigation bar a push shows or hides) moves
+// with that screen. The screen that left is drawn from the transition's record until it ends.
 //
 //   kit::Renderer renderer;
 //   kit::Canvas picture = renderer.render(*window);
@@ -25,6 +25,7 @@
 #include "kit/render/ViewPainter.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -67,6 +68,11 @@ class Renderer {
   // What it has set text with so far (what its frames cost the text library).
   const TextPainter& textPainter() const { return text_; }
 
+  // Told of each view as it is drawn, with how strongly it shows: its alpha times those of
+  // the views and fading layers it is drawn in (a bar's items cross-fading, an alert's box).
+  using DrawObserver = std::function<void(const View& view, double opacity)>;
+  void setDrawObserver(DrawObserver observer) { observer_ = std::move(observer); }
+
  private:
   void drawWindow(PaintContext& context, Window& window);
   // The window's screens and the views laid on it (not its alerts), moved up by `lift`, inside `area`.
@@ -92,6 +98,9 @@ class Renderer {
   std::vector<std::unique_ptr<ViewPainter>> painters_;
   std::unordered_map<std::type_index, const ViewPainter*> byType_;
   bool moved_ = false;
+  // How strongly what is drawn now shows (see DrawObserver).
+  double opacity_ = 1;
+  DrawObserver observer_;
 };
 
 }  // namespace kit

@@ -88,6 +88,20 @@ void NavigationBar::setItems(NavigationItemPtr top, NavigationItemPtr below, std
   setNeedsLayout();
 }
 
+std::shared_ptr<NavigationBar> NavigationBar::withItems(NavigationItemPtr top, NavigationItemPtr below) const {
+  auto other = std::make_shared<NavigationBar>();
+  other->titleAttributes_ = titleAttributes_;
+  other->setTintColor(itemTintColor());  // this bar's may come from the views it lies in
+  other->setFrame(Rect(Point{}, bounds().size));
+  // No change handler on `top`: the bar that shows it for good sets its own.
+  other->top_ = std::move(top);
+  other->below_ = std::move(below);
+  other->rebuild();
+  other->setNeedsLayout();
+  other->layoutIfNeeded();
+  return other;
+}
+
 std::shared_ptr<View> NavigationBar::leftItemView() const { return leftViews_.empty() ? nullptr : leftViews_.front(); }
 
 std::shared_ptr<View> NavigationBar::rightItemView() const {

@@ -45,6 +45,10 @@ class NavigationBar : public View {
   void setItems(NavigationItemPtr top, NavigationItemPtr below, std::function<void()> backAction);
   const NavigationItemPtr& topItem() const { return top_; }
   const NavigationItemPtr& backItem() const { return below_; }
+  // A bar of this one's size and look showing `top` over `below`, laid out, outside any
+  // window: what this bar will show once the stack has changed (a swipe back shows it
+  // coming before the screen below is on top). Its back button does nothing.
+  std::shared_ptr<NavigationBar> withItems(NavigationItemPtr top, NavigationItemPtr below) const;
 
   // The views now shown for the items, for tests and drawing.
   std::shared_ptr<Label> titleLabel() const { return titleLabel_; }

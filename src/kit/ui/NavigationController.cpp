@@ -92,17 +92,34 @@ bool NavigationController::tabBarShownWith(const ViewController& screen) const {
   return !screen.hidesBottomBarWhenPushed();
 }
 
-void NavigationController::carryBars(ScreenTransition& slide, const Bars& back, const Bars& front) {
+void NavigationController::carryBars(ScreenTransition& slide, const Bars& back, const Bars& front,
+                                     bool barShowsFront) {
   if (back.navigationBar != front.navigationBar) {
     const Bars& owner = front.navigationBar ? front : back;
-    slide.carried.push_back(CarriedBar{navigationBar(), Point{0, kStatusBarHeight}, front.navigationBar, owner.look});
+    slide.carried.push_back(CarriedBar{navigationBar(), Point{0, kStatusBarHeight}, front.navigationBar, owner.look,
+                                       front.navigationBar != barShowsFront});
   }
   auto tabs = tabBarController();
   if (back.tabBar != front.tabBar && tabs && tabs->isViewLoaded()) {
     const Point inTabs{0, tabs->view()->bounds().height() - TabBar::kHeight};
     const Point origin = view()->convertPointFromView(tabs->view()->convertPointToView(inTabs, nullptr), nullptr);
-    slide.carried.push_back(CarriedBar{tabs->tabBar(), origin, front.tabBar, {}});
+    slide.carried.push_back(CarriedBar{tabs->tabBar(), origin, front.tabBar, {}, false});
   }
+}
+
+void NavigationController::fadeBarWithSwipe(ScreenTransition& slide, const Bars& below, const Bars& top) {
+  slide.bar = navigationBar();
+  if (!below.navigationBar || !top.navigationBar) return;
+  slide.otherBarLook = below.look;
+  slide.barFading = BarFade::WithFront;
+}
+
+std::vector<std::shared_ptr<View>> NavigationController::barLookWith(const ViewController& screen) {
+  const auto& stack = childViewControllers();
+  auto at = std::find_if(stack.begin(), stack.end(), [&](const auto& c) { return c.get() == &screen; });
+  if (at == stack.end()) return {};
+  auto under = at == stack.begin() ? nullptr : (*(at - 1))->navigationItem();
+  return ScreenTransition::barLook(*navigationBar()->withItems((*at)->navigationItem(), std::move(under)));
 }
 
 void NavigationController::recordSlide(const std::shared_ptr<ViewController>& leaving,
@@ -111,8 +128,9 @@ void NavigationController::recordSlide(const std::shared_ptr<ViewController>& le
   if (!leaving || !arriving || !isViewLoaded() || !view()->window()) return;
   const Bars arrivingBars = barsWith(*arriving, false);
   // The bar's items cross-fade only where the bar stays; one that comes or goes moves.
-  std::vector<std::shared_ptr<View>> barBefore;
-  if (leavingBars.navigationBar && arrivingBars.navigationBar) barBefore = leavingBars.look;
+  std::vector<std::shared_ptr<View>> lookBefore;
+  const bool barStays = leavingBars.navigationBar && arrivingBars.navigationBar;
+  if (barStays) lookBefore = leavingBars.look;
   ScreenTransition slide;
   slide.container = view();
   slide.back = forward ? leaving->view() : arriving->view();
@@ -122,11 +140,13 @@ void NavigationController::recordSlide(const std::shared_ptr<ViewController>& le
   slide.duration = ScreenTransition::kDuration * std::abs(slide.toCover - slide.fromCover);
   if (popFromCover_) slide.curve = AnimationCurve::EaseOut;
   slide.bar = navigationBar();
-  slide.barBefore = std::move(barBefore);
+  slide.otherBarLook = std::move(lookBefore);
+  // A pop that ends a swipe goes on with the bar from where the finger left it.
+  if (popFromCover_ && barStays) slide.barFading = BarFade::WithBack;
   if (forward) {
-    carryBars(slide, leavingBars, arrivingBars);
+    carryBars(slide, leavingBars, arrivingBars, true);
   } else {
-    carryBars(slide, arrivingBars, leavingBars);
+    carryBars(slide, arrivingBars, leavingBars, false);
   }
   ScreenTransitions::shared().begin(std::move(slide));
 }
@@ -284,13 +304,16 @@ bool NavigationController::beginInteractivePop(Point pointInWindow) {
   beginAppearance(*below, true, true);
   if (!swipe_) return false;  // a hook changed the stack meanwhile
   placeRevealed(*below);
+  // The bars as they will show with the screen below, after its appearance hooks.
   swipe_->belowBars = Bars{!barHidden_, tabBarShownWith(*below), {}};
+  if (!barHidden_) swipe_->belowBars.look = barLookWith(*below);
   ScreenTransition slide;
   slide.container = view();
   slide.back = below->view();
   slide.front = top->view();
   slide.followedCover = 1;
-  carryBars(slide, swipe_->belowBars, swipe_->topBars);
+  fadeBarWithSwipe(slide, swipe_->belowBars, swipe_->topBars);
+  carryBars(slide, swipe_->belowBars, swipe_->topBars, true);
   ScreenTransitions::shared().begin(std::move(slide));
   return true;
 }
@@ -343,7 +366,8 @@ void NavigationController::endInteractivePop(bool complete) {
   slide.duration = ScreenTransition::kDuration * (1 - cover);
   slide.curve = AnimationCurve::EaseOut;
   Bars topBars{!barHidden_, tabBarShownWith(*top), swipe.topBars.look};
-  carryBars(slide, swipe.belowBars, topBars);
+  fadeBarWithSwipe(slide, swipe.belowBars, topBars);
+  carryBars(slide, swipe.belowBars, topBars, true);
   ScreenTransitions::shared().begin(std::move(slide));
   endAppearance(*top);
   endAppearance(*below);
@@ -369,12 +393,17 @@ Rect NavigationController::frameForChildView(const ViewController& child) const 
   return frameForScreen(child, tabs && tabs->isTabBarShown());
 }
 
+bool NavigationController::barShownWith(const ViewController& screen) const {
+  if (swipe_ && swipe_->top.lock().get() == &screen) return swipe_->topBars.navigationBar;
+  return !barHidden_;
+}
+
 Rect NavigationController::frameForScreen(const ViewController& child, bool tabBarShown) const {
   Rect b = isViewLoaded() ? const_cast<NavigationController*>(this)->view()->bounds() : Rect();
   double top = 0;
   double bottom = b.height();
-  const bool barShown = !barHidden_;
-  if (barShown && !(hasEdge(child.edgesForExtendedLayout(), RectEdge::Top) && bar_ && bar_->isTranslucent())) {
+  const bool underBar = hasEdge(child.edgesForExtendedLayout(), RectEdge::Top) && bar_ && bar_->isTranslucent();
+  if (barShownWith(child) && !underBar) {
     top = kStatusBarHeight + NavigationBar::kHeight;
   }
   if (auto tabs = tabBarController(); tabs && tabBarShown) {
@@ -392,7 +421,9 @@ void NavigationController::adjustScrollInsets(ViewController& screen) {
   if (!scroll && !v->subviews().empty()) scroll = std::dynamic_pointer_cast<ScrollView>(v->subviews().front());
   if (!scroll) return;
   EdgeInsets insets;
-  if (v->frame().y() == 0) insets.top = barHidden_ ? kStatusBarHeight : kStatusBarHeight + NavigationBar::kHeight;
+  if (v->frame().y() == 0) {
+    insets.top = barShownWith(screen) ? kStatusBarHeight + NavigationBar::kHeight : kStatusBarHeight;
+  }
   if (tabBarShownWith(screen)) {
     if (v->frame().maxY() >= view()->bounds().height()) insets.bottom = TabBar::kHeight;
   }

@@ -5,7 +5,8 @@
 // edge pops the top screen when its recogniser is enabled and its delegate (when there is
 // one) agrees; without a delegate it never pops the root. A swipe that follows the finger
 // tells the top screen it will disappear and the one below it will appear when it begins,
-// and either pops when it ends or puts both screens back as they were.
+// and either pops when it ends or puts both screens back as they were; the bar's items
+// cross-fade with it, from the top screen's to those the bar will show with the one below.
 #include "kit/ui/ScreenTransition.h"
 #include "kit/ui/ViewController.h"
 
@@ -102,8 +103,14 @@ class NavigationController : public ViewController {
   // the bars as they showed before the change.
   void recordSlide(const std::shared_ptr<ViewController>& leaving, const std::shared_ptr<ViewController>& arriving,
                    bool forward, Bars leavingBars);
-  // Lets a bar that shows with only one of the slide's screens move with that screen.
-  void carryBars(ScreenTransition& slide, const Bars& back, const Bars& front);
+  // Lets a bar that shows with only one of the slide's screens move with that screen;
+  // `barShowsFront` says whose items the navigation bar's own views show now.
+  void carryBars(ScreenTransition& slide, const Bars& back, const Bars& front, bool barShowsFront);
+  // Lets the navigation bar's items cross-fade during a swipe back (followed or let go short)
+  // where both screens show it: the top screen's, which the bar shows, with the screen below's.
+  void fadeBarWithSwipe(ScreenTransition& slide, const Bars& below, const Bars& top);
+  // What the navigation bar will show with `screen` on top.
+  std::vector<std::shared_ptr<View>> barLookWith(const ViewController& screen);
   // Whether the tab bar shows while `screen` is on top (the screens below it and it asking
   // nothing else); a screen no longer in the stack counts as on top of it.
   bool tabBarShownWith(const ViewController& screen) const;
@@ -113,6 +120,9 @@ class NavigationController : public ViewController {
   void adjustScrollInsets(ViewController& screen);
   // The frame of a screen's view, with or without the tab bar below it.
   Rect frameForScreen(const ViewController& child, bool tabBarShown) const;
+  // Whether the navigation bar shows with `screen`: during a swipe back the top screen keeps
+  // the bar it had, whatever the screen below asked for as it appeared.
+  bool barShownWith(const ViewController& screen) const;
 
   std::shared_ptr<NavigationBar> bar_;
   bool barHidden_ = false;
@@ -121,7 +131,8 @@ class NavigationController : public ViewController {
   struct Swipe {
     std::weak_ptr<ViewController> top;
     std::weak_ptr<ViewController> below;
-    // The bars as they showed with each screen when the swipe began.
+    // The bars as they showed with the top screen when the swipe began, and as they show
+    // with the screen below once it has been told it will appear.
     Bars topBars;
     Bars belowBars;
   };

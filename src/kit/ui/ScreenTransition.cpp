@@ -28,7 +28,12 @@ double ScreenTransition::cover(double now) const {
 }
 
 double ScreenTransition::barFade(double now) const {
-  if (followedCover || barBefore.empty()) return 1;
+  switch (barFading) {
+    case BarFade::WithFront: return std::clamp(cover(now), 0.0, 1.0);
+    case BarFade::WithBack: return 1 - std::clamp(cover(now), 0.0, 1.0);
+    case BarFade::ByClock: break;
+  }
+  if (followedCover || otherBarLook.empty()) return 1;
   return elapsed(now);
 }
 

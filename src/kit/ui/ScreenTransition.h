@@ -32,9 +32,19 @@ struct CarriedBar {
   std::shared_ptr<View> view;
   Point origin;
   bool withFront = false;
-  // What the bar showed, for a bar the change has hidden (drawn over its background).
+  // What the bar shows with its screen, drawn over its background when the change has hidden
+  // the bar or when `lookOnly` says its own views show the other screen's items.
   std::vector<std::shared_ptr<View>> look;
+  // The bar's own views belong to the other screen (a swipe back revealing a screen with a
+  // bar from under one without: the stack has not changed yet).
+  bool lookOnly = false;
 };
+
+// How a navigation bar's own views and the other look cross-fade during a slide: over the
+// slide's time (a push or a pop), or with the screens (a swipe back, followed or let go): the
+// bar's own views belong to the front screen and fade as it leaves, or to the back screen and
+// come in as the front one leaves.
+enum class BarFade { ByClock, WithFront, WithBack };
 
 struct ScreenTransition {
   static constexpr double kDuration = 0.35;
@@ -60,10 +70,13 @@ struct ScreenTransition {
   // While a finger moves it: the cover it shows, whatever the clock says.
   std::optional<double> followedCover;
 
-  // The bar above a stack, and the views it showed before the change (fading out while
-  // the views it shows now fade in).
+  // The bar above a stack, and the views of its other look: for a push or a pop those it
+  // showed before the change, fading out while the views it shows now fade in; while a swipe
+  // back is followed or let go short, those it will show with the screen below on top,
+  // showing as far as the bar's own views fade.
   std::weak_ptr<NavigationBar> bar;
-  std::vector<std::shared_ptr<View>> barBefore;
+  std::vector<std::shared_ptr<View>> otherBarLook;
+  BarFade barFading = BarFade::ByClock;
   // The bars that move with one of the screens.
   std::vector<CarriedBar> carried;
 
@@ -77,10 +90,12 @@ struct ScreenTransition {
   // The linear share of the time gone, 0..1.
   double elapsed(double now) const;
   double cover(double now) const;
-  // How far the bar's new views have faded in, 0..1.
+  // Whether the bar's views cross-fade with otherBarLook.
+  bool fadesBar() const { return barFading != BarFade::ByClock || !otherBarLook.empty(); }
+  // How strongly the bar's own views show, 0..1 (otherBarLook shows at the rest).
   double barFade(double now) const;
 
-  // The views `bar` shows now, for barBefore: its own title label as a copy (the bar keeps
+  // The views `bar` shows now, for otherBarLook: its own title label as a copy (the bar keeps
   // the label and changes its text), everything else as it is.
   static std::vector<std::shared_ptr<View>> barLook(NavigationBar& bar);
 };

@@ -232,6 +232,43 @@ TEST_F(NavigationTest, TextBarItemsTakeTheirOwnFontAndColourElseSeventeenPointsI
   EXPECT_EQ(right->currentTitleColor(), kit::Color::whiteColor());
 }
 
+// What a bar will show with other items on top (a swipe back shows it coming) is what it
+// shows once the stack has them: the same texts in the same places, fonts and colours, the
+// bar's own title look and the tint it takes from the views it lies in included.
+TEST_F(NavigationTest, ABarsLookWithTheItemsBelowIsWhatItShowsOnceTheyAreOnTop) {
+  test::ScreenDriver driver;
+  auto first = screen("First");
+  auto second = screen("Second");
+  second->navigationItem()->setRightBarButtonItem(
+      std::make_shared<kit::BarButtonItem>("Edit", kit::BarButtonItemStyle::Plain));
+  auto stack = std::make_shared<kit::NavigationController>(first);
+  stack->navigationBar()->setTitleTextAttributes({kit::Font::boldSystemFontOfSize(20), kit::Color::redColor()});
+  stack->view()->setTintColor(kit::Color::greenColor());
+  driver.show(stack);
+  stack->pushViewController(second, false);
+  stack->pushViewController(screen("Third"), false);
+  driver.pump();
+  auto bar = stack->navigationBar();
+  auto coming = bar->withItems(second->navigationItem(), first->navigationItem());
+  EXPECT_EQ(bar->titleLabel()->text(), "Third") << "the bar itself is untouched";
+  stack->popViewControllerAnimated(false);
+  driver.pump();
+  ASSERT_EQ(bar->titleLabel()->text(), "Second");
+  EXPECT_EQ(coming->titleLabel()->text(), "Second");
+  EXPECT_EQ(coming->titleLabel()->frame(), bar->titleLabel()->frame());
+  EXPECT_EQ(coming->titleLabel()->font(), bar->titleLabel()->font());
+  EXPECT_EQ(coming->titleLabel()->textColor(), kit::Color::redColor());
+  ASSERT_TRUE(coming->backButton() && bar->backButton());
+  EXPECT_EQ(coming->backButton()->currentTitle(), "First");
+  EXPECT_EQ(coming->backButton()->frame(), bar->backButton()->frame());
+  EXPECT_EQ(coming->backButton()->currentTitleColor(), kit::Color::greenColor());
+  ASSERT_TRUE(coming->rightItemView() && bar->rightItemView());
+  EXPECT_EQ(coming->rightItemView()->frame(), bar->rightItemView()->frame());
+  const auto edit = std::static_pointer_cast<kit::Button>(coming->rightItemView());
+  EXPECT_EQ(edit->currentTitleColor(), kit::Color::greenColor());
+  EXPECT_EQ(coming->window(), nullptr);
+}
+
 TEST_F(NavigationTest, PushedScreenHidesTheTabBarUntilTheStackIsBackAtItsRoot) {
   test::ScreenDriver driver;
   auto tabs = std::make_shared<kit::TabBarController>();
