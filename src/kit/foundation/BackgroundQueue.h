@@ -9,7 +9,8 @@
 // WorkOwner's): work nobody wants any more is dropped before it begins, and work running is
 // asked to stop through the token it is given, which also asks it to stop when the queue
 // stops. Long work looks at its token often (a decoder at every row or scan) and ends early;
-// the task of work asked to stop is dropped. Work captures only what it owns (paths, sizes,
+// the task of work asked to stop is dropped, and so is a task already posted whose giver let
+// go before the loop reached it. Work captures only what it owns (paths, sizes,
 // copies), and its task only weak references to what may be gone by the time it runs.
 #include "kit/foundation/RunLoop.h"
 
@@ -49,7 +50,8 @@ class BackgroundQueue {
   // work stay posted to the main loop (tests: nothing reaches the loop after this but those).
   void settle();
   // Asks the running work to stop, drops the rest and ends the workers once the running work
-  // has returned; work given afterwards is dropped. The program stops its queue on the way out,
+  // has returned; work given afterwards is dropped. Called from a worker (its own work), it
+  // waits for the others, and the calling worker ends once its work returns. The program stops its queue on the way out,
   // so that leaving never waits for a decode nobody will see.
   void stop();
 
@@ -79,6 +81,9 @@ class BackgroundQueue {
   // The work the workers run now, each asked to stop through its own source; guarded by mutex_.
   std::list<std::stop_source> running_;
   bool stopping_ = false;         // guarded by mutex_
+  // Waiting work is looked over for work nobody wants once it reaches this many; guarded by mutex_.
+  static constexpr std::size_t kLeastSweep = 64;
+  std::size_t sweepAt_ = kLeastSweep;
   std::vector<std::thread> workers_;
 };
 
