@@ -1,6 +1,10 @@
 #include "kit/foundation/BackgroundQueue.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace kit {
 
@@ -113,6 +117,16 @@ void BackgroundQueue::runJob(Job job, std::stop_token stop) {
 }
 
 void BackgroundQueue::workerLoop() {
+  // Below the window's thread, as a browser decodes its pictures: on a busy processor the
+  // loop gets it first, and the work still gets its share (a niceness, not an idle class,
+  // so the work never starves on a machine kept busy by others). Raising one's own
+  // niceness needs no privilege; were it refused, the work runs as before.
+  const auto self = static_cast<id_t>(::gettid());
+  errno = 0;
+  const int inherited = ::getpriority(PRIO_PROCESS, self);
+  if (errno == 0) {
+    [[maybe_unused]] const int lowered = ::setpriority(PRIO_PROCESS, self, std::min(19, inherited + kWorkerNiceness));
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wakeWorker_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });

@@ -2,8 +2,9 @@
 // Work that must not hold the main loop, such as decoding a picture file the user chose: it
 // runs on a worker thread, and the task it answers comes back to the main loop, where the
 // rest of the program lives. Work runs in the order it was given, on up to kWorkers threads
-// at once; the threads start with the first work and end when the queue stops (at the latest
-// with the program).
+// at once, below the main loop's thread (kWorkerNiceness), so it never takes the loop's
+// processor from it; the threads start with the first work and end when the queue stops (at
+// the latest with the program).
 //
 // Work is wanted only as long as its giver says (the token given with it, usually a
 // WorkOwner's): work nobody wants any more is dropped before it begins, and work running is
@@ -32,6 +33,8 @@ class BackgroundQueue {
   using Work = std::function<RunLoop::Task(const std::stop_token& stop)>;
 
   static constexpr std::size_t kWorkers = 2;
+  // How far below the threads that start them the workers run (a niceness, as `nice` takes).
+  static constexpr int kWorkerNiceness = 10;
 
   static BackgroundQueue& shared();
 

@@ -6,6 +6,10 @@
 #include "support/HeldWorkers.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -271,6 +275,23 @@ TEST_F(BackgroundQueueTest, GivingWorkWhileMuchWaitsCostsTheSame) {
   owner.dropAll();
   held.release();
   EXPECT_TRUE(waitUntilIdle());
+}
+
+// The workers run below the thread that gave them work, so on a busy processor the loop comes
+// first.
+TEST_F(BackgroundQueueTest, WorkersRunBelowTheLoopsThread) {
+  errno = 0;
+  const int loopNiceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+  ASSERT_EQ(errno, 0);
+  BackgroundQueue queue;
+  std::atomic<int> workerNiceness{-100};
+  queue.run([&](const std::stop_token&) -> RunLoop::Task {
+    workerNiceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    return nullptr;
+  });
+  while (workerNiceness == -100) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  queue.stop();
+  EXPECT_EQ(workerNiceness, std::min(19, loopNiceness + BackgroundQueue::kWorkerNiceness));
 }
 
 }  // namespace
