@@ -66,8 +66,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const RedirectCheck& redirectCheck() const { return redirectCheck_; }
 
   // Who wants the outcome: once `owner` is asked to stop (usually a WorkOwner's token, the
-  // owner gone or dropping its work), the exchange is cancelled, waiting or running, and its
-  // callbacks never run. Read when the request starts; unset, the exchange is always wanted.
+  // owner gone or dropping its work, on the main loop's thread), the exchange is cancelled,
+  // waiting or running, and its callbacks never run. Set before the request starts; unset,
+  // the exchange is always wanted.
   void setOwner(std::stop_token owner) { owner_ = std::move(owner); }
   const std::stop_token& owner() const { return owner_; }
   // The client's slots the exchange waits for (Requests unless set).
