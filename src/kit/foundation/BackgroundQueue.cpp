@@ -47,9 +47,9 @@ void BackgroundQueue::run(Work work, std::stop_token wanted) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return;  // `job` is dropped on the way out, its ticket with it
     // Work whose giver let go while it waited goes before a worker reaches it, with what it
-    // holds (a download's bytes, say): looked for each time the waiting work has doubled, so
-    // giving work costs the same however much waits.
-    if (jobs_.size() >= sweepAt_) {
+    // holds (a download's bytes, say): looked for at every call while little waits, then each
+    // time the waiting work has doubled, so giving work costs the same however much waits.
+    if (jobs_.size() < kLeastSweep || jobs_.size() >= sweepAt_) {
       std::erase_if(jobs_, [&](Job& waiting) {
         if (!waiting.wanted.stop_requested()) return false;
         unwanted.push_back(std::move(waiting));
@@ -133,6 +133,9 @@ void BackgroundQueue::workerLoop() {
     if (stopping_) return;
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
+    // As the line shrinks, unwanted work is looked for again sooner (still only once the line
+    // has doubled since, so each piece of work given costs the same).
+    if (jobs_.size() * 4 < sweepAt_) sweepAt_ = std::max(kLeastSweep, 2 * jobs_.size());
     if (job.wanted.stop_requested()) {
       lock.unlock();
       job = Job{};  // dropped before it began; its ticket takes its own lock

@@ -84,7 +84,8 @@ class BackgroundQueue {
   // The work the workers run now, each asked to stop through its own source; guarded by mutex_.
   std::list<std::stop_source> running_;
   bool stopping_ = false;         // guarded by mutex_
-  // Waiting work is looked over for work nobody wants once it reaches this many; guarded by mutex_.
+  // Waiting work is looked over for work nobody wants at each run while fewer than
+  // kLeastSweep wait, else once it reaches sweepAt_; guarded by mutex_.
   static constexpr std::size_t kLeastSweep = 64;
   std::size_t sweepAt_ = kLeastSweep;
   std::vector<std::thread> workers_;
