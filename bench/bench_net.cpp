@@ -1,13 +1,19 @@
 // One full request round trip through the HTTP client and the main loop against the local
-// test server, beside the same exchange as a bare libcurl easy call (the floor).
+// test server, beside the same exchange as a bare libcurl easy call (the floor). Then a page
+// of slow pictures left at once, and how long the next page waits.
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/CurlLibrary.h"
+#include "kit/net/WebView.h"
+#include "kit/ui/ViewController.h"
+#include "support/ScreenDriver.h"
 #include "support/TestServer.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -46,6 +52,48 @@ void BM_BareCurlEasy(benchmark::State& state) {
   curl_easy_cleanup(easy);
 }
 BENCHMARK(BM_BareCurlEasy)->Unit(benchmark::kMicrosecond);
+
+// A page of 40 pictures the server answers in a second each, left 0.2 s after it was asked
+// for by loading the next page in the same view: the time from the second load to the next
+// page shown ("next_page_s"), and how many of the pictures the server was asked for in all
+// ("pictures_asked", counted once the pictures' transfers have ended).
+void BM_NextPageAfterAPageOfSlowPictures(benchmark::State& state) {
+  constexpr int kPictures = 40;
+  lz::test::TestServer server;
+  std::string html;
+  for (int i = 0; i < kPictures; ++i) {
+    std::string name = "p";
+    name.append(std::to_string(i)).append(".png");
+    server.reply("GET", "/slow/" + name, lz::test::TestServer::Reply{200, "image/png", "png", 1.0});
+    html.append("<p>").append(std::to_string(i)).append("</p><img src=\"").append(name).append("\" alt=\"图\">");
+  }
+  server.reply("GET", "/slow/", lz::test::TestServer::Reply{200, "text/html", html, 0});
+  server.reply("GET", "/next/", lz::test::TestServer::Reply{200, "text/html", "<p>下一页</p>", 0});
+  double nextPageSeconds = 0;
+  double picturesAsked = 0;
+  for (auto _ : state) {
+    server.clearRequests();
+    test::ScreenDriver driver;
+    auto screen = std::make_shared<kit::ViewController>();
+    driver.show(screen);
+    kit::HttpClient client(kit::RunLoop::main());
+    auto webView = std::make_shared<kit::WebView>(kit::Rect(0, 0, 375, 600));
+    webView->setHttpClient(client);
+    screen->view()->addSubview(webView);
+    webView->loadRequest(server.url("/slow/"));
+    kit::RunLoop::main().runFor(0.2);
+    const double start = kit::Clock::monotonic();
+    webView->loadRequest(server.url("/next/"));
+    kit::RunLoop::main().runUntil([&] { return !webView->isLoading(); }, 60);
+    nextPageSeconds = kit::Clock::monotonic() - start;
+    kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 60);
+    picturesAsked = static_cast<double>(server.requestCount() - 2);
+    screen->view()->removeFromSuperview();
+  }
+  state.counters["next_page_s"] = nextPageSeconds;
+  state.counters["pictures_asked"] = picturesAsked;
+}
+BENCHMARK(BM_NextPageAfterAPageOfSlowPictures)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

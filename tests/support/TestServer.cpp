@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <csignal>
 #include <random>
 
 namespace lz::test {
@@ -219,6 +220,9 @@ TestServer::TestServer(std::vector<std::string> hostNames) : hostNames_(std::mov
 }
 
 void TestServer::listen() {
+  // A reply written to a connection the client has closed fails with EPIPE, as on any server,
+  // rather than ending the test program.
+  std::signal(SIGPIPE, SIG_IGN);
   if (const char* jitter = std::getenv("LANZHI_TEST_SERVER_JITTER_MS")) jitterMilliseconds_ = std::atoi(jitter);
   // Enough workers that held or delayed replies never starve the others.
   server_->new_task_queue = [] { return new httplib::ThreadPool(16); };
@@ -339,6 +343,15 @@ void TestServer::releaseHeld() {
   changed_.notify_all();
 }
 
+std::size_t TestServer::cutCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return cuts_;
+}
+
+bool TestServer::waitForCuts(std::size_t count, double timeoutSeconds) {
+  return kit::RunLoop::main().runUntil([&] { return cutCount() >= count; }, timeoutSeconds);
+}
+
 std::size_t TestServer::heldCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return heldWaiting_;
@@ -446,7 +459,13 @@ void TestServer::drip(const Reply& reply, httplib::Response& res) {
       [this, body = reply.body, interval = reply.dripSecondsPerByte](std::size_t offset, std::size_t,
                                                                     httplib::DataSink& sink) {
         if (offset >= body.size() || !sleepUnlessStopping(interval)) return false;
-        return sink.write(&body[offset], 1);
+        if (sink.write(&body[offset], 1)) return true;
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          ++cuts_;
+        }
+        changed_.notify_all();
+        return false;
       });
 }
 

@@ -129,6 +129,10 @@ class TestServer {
   void releaseHeld();
   // How many held replies wait now.
   std::size_t heldCount() const;
+  // How many dripping replies found their connection closed by the client before their last
+  // byte (a transfer cancelled mid-way), and a wait on the main loop for `count` of them.
+  std::size_t cutCount() const;
+  bool waitForCuts(std::size_t count, double timeoutSeconds = 30);
 
   std::vector<Request> requests() const;
   std::size_t requestCount() const;
@@ -174,6 +178,7 @@ class TestServer {
   bool stopping_ = false;
   std::size_t heldGeneration_ = 0;  // moves on with every release of the held replies
   std::size_t heldWaiting_ = 0;
+  std::size_t cuts_ = 0;
   // Test-only delay before each request is recorded (LANZHI_TEST_SERVER_JITTER_MS): shuffles
   // the arrival of requests sent at once, to find tests that lean on their order.
   int jitterMilliseconds_ = 0;

@@ -50,7 +50,7 @@ void RunLoop::takeForeignTasks() {
     std::lock_guard<std::mutex> lock(foreignMutex_);
     arrived.swap(foreignTasks_);
   }
-  for (auto& task : arrived) tasks_.push_back(std::move(task));
+  for (auto& task : arrived) handedBack_.push_back(std::move(task));
 }
 
 void RunLoop::drainWakeDescriptor() {
@@ -97,6 +97,17 @@ bool RunLoop::runPostedTasks() {
   batch.swap(tasks_);
   for (auto& task : batch) task();
   return !batch.empty();
+}
+
+bool RunLoop::runHandedBack() {
+  if (handedBack_.empty()) return false;
+  const double deadline = Clock::monotonic() + kHandedBackBudgetSeconds;
+  do {
+    Task task = std::move(handedBack_.front());
+    handedBack_.pop_front();
+    task();
+  } while (!handedBack_.empty() && Clock::monotonic() < deadline);
+  return true;
 }
 
 bool RunLoop::fireEarliestDue(TimeBase base, double now) {
@@ -175,10 +186,13 @@ void RunLoop::pollDescriptors(double waitSeconds) {
 void RunLoop::runOnce(double maxWaitSeconds) {
   takeForeignTasks();
   bool didWork = runPostedTasks();
+  didWork = runHandedBack() || didWork;
   didWork = fireDueTimers() || didWork;
   // Work done this turn may already be what the caller waits for: look at the descriptors
   // without sleeping then.
-  double wait = (tasks_.empty() && !didWork) ? std::min(std::max(0.0, maxWaitSeconds), secondsUntilNextTimer()) : 0.0;
+  double wait = (tasks_.empty() && handedBack_.empty() && !didWork)
+                    ? std::min(std::max(0.0, maxWaitSeconds), secondsUntilNextTimer())
+                    : 0.0;
   {
     // A task handed over between the check above and the poll has written the wake
     // descriptor, so the poll returns at once for it.
@@ -233,6 +247,7 @@ void RunLoop::advance(double seconds) {
 void RunLoop::reset() {
   // Clear into locals first: destroying tasks may call back into the loop.
   auto tasks = std::move(tasks_);
+  auto handedBack = std::move(handedBack_);
   auto timers = std::move(timers_);
   auto watches = std::move(watches_);
   std::vector<Task> foreign;

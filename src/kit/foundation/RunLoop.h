@@ -2,10 +2,14 @@
 // The one main loop. Everything runs on it: input, timers, animations and the network
 // client's callbacks. Nothing here starts a thread; a worker thread of someone else's hands
 // its results back with postFromAnyThread, the only member that may be called off the loop.
+// What other threads hand over is taken only up to kHandedBackBudgetSeconds a turn (at least
+// one task), the rest on the next turns, so many answers arriving at once never keep the host
+// from drawing a frame between them.
 //
 // Timers run on Clock time (manual in tests) unless scheduled on the monotonic base, which
 // is for machinery that must follow real time, like a library's socket time-outs.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +34,10 @@ class RunLoop {
 
   static RunLoop& main();
 
+  // The most time a turn gives to tasks handed over from other threads before it leaves the
+  // rest for the next turn.
+  static constexpr double kHandedBackBudgetSeconds = 0.004;
+
   RunLoop();
   ~RunLoop();
   RunLoop(const RunLoop&) = delete;
@@ -38,7 +46,8 @@ class RunLoop {
   // Runs `task` on the next turn of the loop, after what is already posted.
   void post(Task task);
   // The same from any thread: the task runs on the loop's own thread, and a loop waiting
-  // for descriptors or timers wakes at once to run it.
+  // for descriptors or timers wakes at once to run it; in order with the others handed over,
+  // on this turn or, past the turn's budget for them, a later one.
   void postFromAnyThread(Task task);
   // Wakes a waiting loop from any thread, or from a signal handler, without giving it work
   // (its turn ends early).
@@ -73,7 +82,7 @@ class RunLoop {
   // Drops every task, timer and watch (between tests).
   void reset();
 
-  std::size_t pendingTaskCount() const { return tasks_.size(); }
+  std::size_t pendingTaskCount() const { return tasks_.size() + handedBack_.size(); }
   std::size_t timerCount() const { return timers_.size(); }
 
  private:
@@ -91,6 +100,7 @@ class RunLoop {
   using TimerKey = std::pair<double, std::uint64_t>;  // due time, sequence
 
   bool runPostedTasks();  // answers whether any ran
+  bool runHandedBack();   // within the turn's budget; answers whether any ran
   bool fireDueTimers();   // answers whether any fired
   bool fireEarliestDue(TimeBase base, double now);
   double secondsUntilNextTimer() const;
@@ -100,6 +110,7 @@ class RunLoop {
   static double nowFor(TimeBase base);
 
   std::vector<Task> tasks_;
+  std::deque<Task> handedBack_;  // taken from foreignTasks_, not yet run
   std::map<TimerKey, TimerEntry> timers_;
   std::map<TimerId, TimerKey> timerKeys_;
   std::map<WatchId, Watch> watches_;

@@ -65,16 +65,22 @@ void ThumbnailLoader::readNext() {
       work_.token());
 }
 
-// A read that finished just before its requests were dropped still arrives: it is kept, and
-// the read under way now (if another) goes on.
+// Only the read under way is taken: one that finished just before its requests were dropped
+// is nobody's any more (the path may be asked, and read, anew).
 void ThumbnailLoader::arrived(const std::string& path, PictureFile::Result result) {
-  if (path == reading_) reading_.clear();
+  if (path != reading_) return;
+  reading_.clear();
   store(path, std::move(result));
   readNext();
   if (ready_) ready_(path);
 }
 
 void ThumbnailLoader::store(const std::string& path, PictureFile::Result result) {
+  if (auto found = cache_.find(path); found != cache_.end()) {
+    found->second.result = std::move(result);
+    recency_.splice(recency_.begin(), recency_, found->second.place);
+    return;
+  }
   recency_.push_front(path);
   cache_[path] = Entry{std::move(result), recency_.begin()};
   while (cache_.size() > capacity_) {

@@ -5,7 +5,7 @@
 // in, and a file that is slow to decode never holds the window. Made thumbnails are kept in a
 // cache of bounded size, the least recently used dropped first; the queue keeps only the
 // latest requests. A loader that is gone, or told to drop its work, while a file is read
-// stops that read and is told nothing.
+// stops that read and is told nothing, even of a read that had just finished.
 #include "kit/foundation/WorkOwner.h"
 #include "kit/media/PictureFile.h"
 

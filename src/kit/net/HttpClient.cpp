@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 #include <optional>
@@ -31,12 +32,24 @@ std::string encodePairs(const HttpArguments& arguments) {
 
 bool beginsWithHttp(const std::string& path) { return path.rfind("http", 0) == 0; }
 
+std::size_t laneIndex(HttpLane lane) { return lane == HttpLane::Pictures ? 1 : 0; }
+
+// Told when the owner of an exchange lets go; runs on the thread that lets go (the loop's).
+struct OwnerLetGo {
+  std::function<void()> cancel;
+  void operator()() const { cancel(); }
+};
+using OwnerWatch = std::stop_callback<OwnerLetGo>;
+
 }  // namespace
 
 // Everything a request said at the moment it started, so the token and arguments are read
 // once, when the request starts, even if it then waits for a free slot.
 struct Prepared {
   HttpRequestPtr request;
+  std::uint64_t id = 0;  // the exchange's, kept across its redirects
+  HttpLane lane = HttpLane::Requests;
+  std::shared_ptr<OwnerWatch> ownerWatch;  // cancels the exchange when its owner lets go
   std::string url;
   HttpMethod method = HttpMethod::Get;
   HttpArguments arguments;
@@ -73,6 +86,42 @@ struct HttpClient::Impl {
   ~Impl() {
     dropAll();
     closeMulti();
+  }
+
+  // The owner of exchange `id` let go: it leaves the waiting line, or its connection is
+  // closed, and a slot it held goes to the next in its lane. Runs inside the owner's stop
+  // callback, whose registration is kept until a later call of ours (destroying it here
+  // would destroy the running callback).
+  void cancelOwned(std::uint64_t id) {
+    for (auto& lane : waiting) {
+      auto found = std::find_if(lane.begin(), lane.end(), [id](const Prepared& p) { return p.id == id; });
+      if (found == lane.end()) continue;
+      forget(*found->request);
+      retired.push_back(std::move(found->ownerWatch));
+      lane.erase(found);
+      return;
+    }
+    auto found = std::find_if(running.begin(), running.end(),
+                              [id](const auto& entry) { return entry.second->prepared.id == id; });
+    if (found == running.end()) return;
+    std::unique_ptr<Transfer> transfer = std::move(found->second);
+    running.erase(found);
+    curl_multi_remove_handle(multi, transfer->easy);
+    forget(*transfer->request);
+    retired.push_back(std::move(transfer->prepared.ownerWatch));
+    transfer.reset();  // closes its connection: the server sees the exchange cut
+    startWaiting();
+  }
+
+  static void forget(HttpRequest& request) {
+    request.running_ = false;
+    request.success_ = nullptr;
+    request.failure_ = nullptr;
+  }
+
+  std::size_t runningIn(HttpLane lane) const {
+    return static_cast<std::size_t>(std::count_if(
+        running.begin(), running.end(), [lane](const auto& entry) { return entry.second->prepared.lane == lane; }));
   }
 
   void openMulti() {
@@ -139,6 +188,7 @@ struct HttpClient::Impl {
   }
 
   void drive(curl_socket_t socket, int flags) {
+    retired.clear();
     int stillRunning = 0;
     curl_multi_socket_action(multi, socket, flags, &stillRunning);
     collectFinished();
@@ -169,10 +219,15 @@ struct HttpClient::Impl {
   }
 
   void startWaiting() {
-    while (running.size() < static_cast<std::size_t>(kMaxConcurrentTransfers) && !waiting.empty()) {
-      Prepared prepared = std::move(waiting.front());
-      waiting.pop_front();
-      begin(std::move(prepared));
+    for (HttpLane lane : {HttpLane::Requests, HttpLane::Pictures}) {
+      auto& line = waiting[laneIndex(lane)];
+      std::size_t busy = runningIn(lane);
+      while (busy < static_cast<std::size_t>(kMaxConcurrentTransfers) && !line.empty()) {
+        Prepared prepared = std::move(line.front());
+        line.pop_front();
+        begin(std::move(prepared));
+        ++busy;
+      }
     }
   }
 
@@ -240,7 +295,12 @@ struct HttpClient::Impl {
     curl_easy_setopt(transfer.easy, CURLOPT_COPYPOSTFIELDS, form.c_str());
   }
 
+  // An exchange whose owner let go after it finished, before its turn here, says nothing.
   static void deliver(const HttpRequestPtr& request, HttpResponse response) {
+    if (request->owner_.stop_requested()) {
+      forget(*request);
+      return;
+    }
     HttpRequest::Callback success = std::move(request->success_);
     HttpRequest::Callback failure = std::move(request->failure_);
     request->success_ = nullptr;
@@ -264,24 +324,24 @@ struct HttpClient::Impl {
 
   void dropAll() {
     ++generation;
-    auto forget = [](HttpRequest& request) {
-      request.running_ = false;
-      request.success_ = nullptr;
-      request.failure_ = nullptr;
-    };
-    for (auto& prepared : waiting) forget(*prepared.request);
-    waiting.clear();
+    for (auto& lane : waiting) {
+      for (auto& prepared : lane) forget(*prepared.request);
+      lane.clear();
+    }
     for (auto& [easy, transfer] : running) {
       curl_multi_remove_handle(multi, easy);
       forget(*transfer->request);
     }
     running.clear();
+    retired.clear();
   }
 
   RunLoop& loop;
   CURLM* multi = nullptr;
   std::map<CURL*, std::unique_ptr<Transfer>> running;
-  std::deque<Prepared> waiting;
+  std::array<std::deque<Prepared>, 2> waiting;  // by lane
+  std::vector<std::shared_ptr<OwnerWatch>> retired;
+  std::uint64_t nextId = 1;
   std::map<curl_socket_t, RunLoop::WatchId> watches;
   RunLoop::TimerId timer = 0;
   std::vector<std::string> resolveOverrides;
@@ -313,7 +373,8 @@ std::string HttpClient::resolvedUrl(const HttpRequest& request) const {
 }
 
 void HttpClient::start(const HttpRequestPtr& request, HttpRequest::Callback success, HttpRequest::Callback failure) {
-  if (!request || request->running_) return;
+  if (!request || request->running_ || request->owner_.stop_requested()) return;
+  impl_->retired.clear();
   impl_->dropTransfersOrphanedByLoopReset();
   request->running_ = true;
   request->success_ = std::move(success);
@@ -348,13 +409,26 @@ void HttpClient::start(const HttpRequestPtr& request, HttpRequest::Callback succ
     });
     return;
   }
-  impl_->waiting.push_back(std::move(prepared));
+  prepared.id = impl_->nextId++;
+  prepared.lane = request->lane();
+  if (request->owner_.stop_possible()) {
+    std::weak_ptr<bool> alive = impl_->alive;
+    prepared.ownerWatch = std::make_shared<OwnerWatch>(
+        request->owner_, OwnerLetGo{[impl = impl_.get(), alive, id = prepared.id] {
+          if (!alive.expired()) impl->cancelOwned(id);
+        }});
+  }
+  impl_->waiting[laneIndex(prepared.lane)].push_back(std::move(prepared));
   impl_->startWaiting();
 }
 
 std::size_t HttpClient::runningCount() const { return impl_->running.size(); }
 
-std::size_t HttpClient::waitingCount() const { return impl_->waiting.size(); }
+std::size_t HttpClient::waitingCount() const { return impl_->waiting[0].size() + impl_->waiting[1].size(); }
+
+std::size_t HttpClient::runningCount(HttpLane lane) const { return impl_->runningIn(lane); }
+
+std::size_t HttpClient::waitingCount(HttpLane lane) const { return impl_->waiting[laneIndex(lane)].size(); }
 
 void HttpClient::cancelAll() {
   impl_->dropAll();

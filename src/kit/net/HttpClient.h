@@ -2,7 +2,10 @@
 // The HTTP client: libcurl's multi interface driven by the main run loop (socket watches and
 // a monotonic timer), so no thread of ours runs and the loop never blocks on the network.
 //
-// - At most kMaxConcurrentTransfers exchanges run at once; later ones wait in order.
+// - Each lane (HttpLane: the screens' requests, pictures) runs at most kMaxConcurrentTransfers
+//   exchanges at once; later ones wait in order behind those of their own lane only.
+// - An exchange whose owner lets go (HttpRequest::setOwner) is cancelled where it is: taken
+//   from the waiting line, or its connection closed mid-transfer; its callbacks never run.
 // - GET: arguments go into the query after "&" when the URL already has one, after "?"
 //   otherwise. POST: form-encoded body, or multipart (arguments as fields, then the body
 //   builder's parts) when the request's builder is not empty. Keys and values are
@@ -66,6 +69,8 @@ class HttpClient {
 
   std::size_t runningCount() const;
   std::size_t waitingCount() const;
+  std::size_t runningCount(HttpLane lane) const;
+  std::size_t waitingCount(HttpLane lane) const;
   bool isIdle() const { return runningCount() == 0 && waitingCount() == 0; }
 
   // Drops every running and waiting exchange without calling its callbacks, and closes the

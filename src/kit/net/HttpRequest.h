@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,11 @@ namespace kit {
 class HttpClient;
 
 enum class HttpMethod { Get, Post };
+
+// Which slots of the client an exchange waits for. The screens' requests and the pictures (a
+// page's, the image loader's) each have slots of their own, so a request never waits behind
+// pictures, however many a page asks for.
+enum class HttpLane { Requests, Pictures };
 
 // A flat dictionary of text arguments in the order they are sent.
 using HttpArguments = std::vector<std::pair<std::string, std::string>>;
@@ -59,9 +65,20 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void setRedirectCheck(RedirectCheck check) { redirectCheck_ = std::move(check); }
   const RedirectCheck& redirectCheck() const { return redirectCheck_; }
 
+  // Who wants the outcome: once `owner` is asked to stop (usually a WorkOwner's token, the
+  // owner gone or dropping its work, on the main loop's thread), the exchange is cancelled,
+  // waiting or running, and its callbacks never run. Set before the request starts; unset,
+  // the exchange is always wanted.
+  void setOwner(std::stop_token owner) { owner_ = std::move(owner); }
+  const std::stop_token& owner() const { return owner_; }
+  // The client's slots the exchange waits for (Requests unless set).
+  void setLane(HttpLane lane) { lane_ = lane; }
+  HttpLane lane() const { return lane_; }
+
   // Starts the exchange on the shared client (or the given one). The callbacks run later on
-  // the main loop, never inside start(). Starting a request that is still running, or one
-  // not owned by a std::shared_ptr (the client could not keep it alive), does nothing.
+  // the main loop, never inside start(). Starting a request that is still running, one whose
+  // owner has already let go, or one not owned by a std::shared_ptr (the client could not
+  // keep it alive), does nothing.
   void start(Callback success, Callback failure);
   void start(HttpClient& client, Callback success, Callback failure);
 
@@ -82,6 +99,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::optional<HttpArguments> arguments_;
   MultipartBuilder builder_;
   RedirectCheck redirectCheck_;
+  std::stop_token owner_;
+  HttpLane lane_ = HttpLane::Requests;
 
   Callback success_;
   Callback failure_;

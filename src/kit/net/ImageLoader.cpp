@@ -10,6 +10,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,25 +102,25 @@ void ImageLoader::remember(const std::string& url, const ImagePtr& image) {
 
 // A picture can take up to a second to decode: a cached file is read off the main loop, and
 // only what is kept in memory is touched on it. A file that has gone meanwhile is downloaded.
-void ImageLoader::readFromDiskOrDownload(const std::string& url) {
+void ImageLoader::readFromDiskOrDownload(const std::string& url, std::stop_token work) {
   if (carriesToken(url) || !isOnDisk(url)) {
-    download(url);
+    download(url, std::move(work));
     return;
   }
   std::weak_ptr<bool> alive = alive_;
   BackgroundQueue::shared().run(
-      [this, alive, url, path = diskPath(url)](const std::stop_token& stop) -> RunLoop::Task {
+      [this, alive, url, work, path = diskPath(url)](const std::stop_token& stop) -> RunLoop::Task {
     ImagePtr image = ImageCodec::decodeFile(path, 1.0, stop);
-    return [this, alive, url, image] {
+    return [this, alive, url, work, image] {
       if (alive.expired()) return;
       if (!image) {
-        download(url);
+        download(url, work);
         return;
       }
       remember(url, image);
       finish(url, image);
     };
-  }, decoding_.token());
+  }, work);
 }
 
 void ImageLoader::writeToDisk(const std::string& url, const std::string& bytes) const {
@@ -142,17 +143,58 @@ void ImageLoader::writeToDisk(const std::string& url, const std::string& bytes) 
   if (error) std::filesystem::remove(temporary, error);
 }
 
-void ImageLoader::loadImage(const std::string& url, ImageCompletion completion) {
+void ImageLoader::loadImage(const std::string& url, ImageCompletion completion, std::stop_token wanted) {
+  if (wanted.stop_requested()) return;
   if (ImagePtr image = cachedImage(url)) {
     remember(url, image);  // most recently used
-    post([completion = std::move(completion), image] {
-      if (completion) completion(image);
+    post([completion = std::move(completion), image, wanted] {
+      if (completion && !wanted.stop_requested()) completion(image);
     });
     return;
   }
-  auto& waiting = pending_[url];
-  waiting.push_back(std::move(completion));
-  if (waiting.size() == 1) readFromDiskOrDownload(url);
+  auto& pending = pending_[url];
+  const bool first = !pending;
+  if (first) {
+    pending = std::make_unique<Pending>();
+    pending->id = nextPendingId_++;
+  }
+  Waiter waiter{std::move(completion), true, nullptr};
+  if (wanted.stop_possible()) {
+    std::weak_ptr<bool> alive = alive_;
+    waiter.watch = std::make_shared<std::stop_callback<LetGo>>(
+        wanted, LetGo{[this, alive, url, id = pending->id, index = pending->waiters.size()] {
+          if (!alive.expired()) waiterLetGo(url, id, index);
+        }});
+  }
+  pending->waiters.push_back(std::move(waiter));
+  if (first) readFromDiskOrDownload(url, pending->work.token());
+}
+
+// Runs inside the asker's stop callback: the waiter is only marked (its registration is the
+// callback running), and whether anyone still waits is looked at on the next turn, so a view
+// that asks for the same picture again meanwhile keeps the exchange.
+void ImageLoader::waiterLetGo(const std::string& url, std::uint64_t pendingId, std::size_t index) {
+  auto found = pending_.find(url);
+  if (found == pending_.end() || found->second->id != pendingId || index >= found->second->waiters.size()) return;
+  Pending& pending = *found->second;
+  pending.waiters[index].waiting = false;
+  if (pending.checkPosted) return;
+  pending.checkPosted = true;
+  std::weak_ptr<bool> alive = alive_;
+  post([this, alive, url] {
+    if (!alive.expired()) dropIfNobodyWaits(url);
+  });
+}
+
+void ImageLoader::dropIfNobodyWaits(const std::string& url) {
+  auto found = pending_.find(url);
+  if (found == pending_.end()) return;
+  found->second->checkPosted = false;
+  const auto& waiters = found->second->waiters;
+  if (std::any_of(waiters.begin(), waiters.end(), [](const Waiter& w) { return w.waiting; })) return;
+  std::unique_ptr<Pending> dropped = std::move(found->second);
+  pending_.erase(found);
+  // `dropped` goes here: its owner cancels the exchange, or stops its decode.
 }
 
 void ImageLoader::setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url, ImagePtr placeholder,
@@ -171,27 +213,35 @@ void ImageLoader::setImageWithURL(const std::shared_ptr<ImageView>& view, const 
     return;
   }
   std::weak_ptr<ImageView> weakView = view;
-  loadImage(url, [weakView, url, completion = std::move(completion)](ImagePtr image) {
-    auto target = weakView.lock();
-    if (image && target && target->imageLoadKey() == url) target->setImage(image);
-    if (completion) completion(image);
-  });
+  // Whoever gave a completion waits for it; otherwise only the view does, until it asks for
+  // another URL or goes.
+  std::stop_token wanted = completion ? std::stop_token() : view->imageLoadToken();
+  loadImage(
+      url,
+      [weakView, url, completion = std::move(completion)](ImagePtr image) {
+        auto target = weakView.lock();
+        if (image && target && target->imageLoadKey() == url) target->setImage(image);
+        if (completion) completion(image);
+      },
+      std::move(wanted));
 }
 
-void ImageLoader::download(const std::string& url) {
+void ImageLoader::download(const std::string& url, std::stop_token work) {
   auto request = std::make_shared<HttpRequest>(url);
+  request->setLane(HttpLane::Pictures);
+  request->setOwner(work);
   std::weak_ptr<bool> alive = alive_;
   request->start(
       client_,
-      [this, alive, url](HttpRequest& done) {
-        if (!alive.expired()) decodeDownload(url, done.responseString());
+      [this, alive, url, work](HttpRequest& done) {
+        if (!alive.expired()) decodeDownload(url, done.responseString(), work);
       },
       [this, alive, url](HttpRequest&) {
         if (!alive.expired()) finish(url, nullptr);
       });
 }
 
-void ImageLoader::decodeDownload(const std::string& url, std::string bytes) {
+void ImageLoader::decodeDownload(const std::string& url, std::string bytes, std::stop_token work) {
   std::weak_ptr<bool> alive = alive_;
   BackgroundQueue::shared().run(
       [this, alive, url, bytes = std::move(bytes)](const std::stop_token& stop) mutable -> RunLoop::Task {
@@ -204,16 +254,16 @@ void ImageLoader::decodeDownload(const std::string& url, std::string bytes) {
       }
       finish(url, image);
     };
-  }, decoding_.token());
+  }, std::move(work));
 }
 
 void ImageLoader::finish(const std::string& url, const ImagePtr& image) {
   auto it = pending_.find(url);
   if (it == pending_.end()) return;
-  auto completions = std::move(it->second);
+  std::unique_ptr<Pending> done = std::move(it->second);
   pending_.erase(it);
-  for (auto& completion : completions) {
-    if (completion) completion(image);
+  for (auto& waiter : done->waiters) {
+    if (waiter.waiting && waiter.completion) waiter.completion(image);
   }
 }
 

@@ -8,6 +8,9 @@
 // - The disk cache is <data folder>/ImageCache: one file per URL, named by the URL's SHA-256,
 //   holding the bytes as downloaded. Folders it makes (the data folder too) are mode 0700.
 // - Completions run on the main loop, on a later turn than the call.
+// - A download nobody waits for any more (each view that asked shows another URL or has
+//   gone, each other asker has let go) is cancelled, with its decode, on the next turn.
+//   Downloads go in the client's picture slots (HttpLane::Pictures).
 // Everything here is called on the main thread only; pictures decode on worker threads
 // (kit::BackgroundQueue), so a large or hostile picture never holds the loop.
 #include "kit/foundation/WorkOwner.h"
@@ -21,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -39,12 +43,15 @@ class ImageLoader {
   // An empty folder means "<data folder>/ImageCache", looked up at each use.
   ImageLoader(HttpClient& client, std::string diskCacheFolder = {});
 
-  void loadImage(const std::string& url, ImageCompletion completion);
+  // `wanted`: the asker lets go of the load through it (its completion then never runs);
+  // unset, the load is always wanted.
+  void loadImage(const std::string& url, ImageCompletion completion, std::stop_token wanted = {});
 
   // Shows the placeholder (or no image) in the view at once, then the image at the URL once
   // it is loaded, unless the view has asked for another URL meanwhile or has gone. A memory
   // hit is shown at once. A failed load leaves the placeholder. `completion`, if any, gets
-  // the image (nullptr on failure) on a later turn of the loop.
+  // the image (nullptr on failure) on a later turn of the loop; without one, the view alone
+  // waits for the load.
   void setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url, ImagePtr placeholder = nullptr,
                        ImageCompletion completion = {});
 
@@ -63,12 +70,32 @@ class ImageLoader {
   std::string diskPath(const std::string& url) const;
 
  private:
+  struct LetGo {
+    std::function<void()> told;
+    void operator()() const { told(); }
+  };
+  struct Waiter {
+    ImageCompletion completion;
+    bool waiting = true;
+    std::shared_ptr<std::stop_callback<LetGo>> watch;  // of the asker's token
+  };
+  // The askers of one URL and its one exchange (download or disk read, then decode), which
+  // `work` owns.
+  struct Pending {
+    std::uint64_t id = 0;
+    std::vector<Waiter> waiters;
+    WorkOwner work;
+    bool checkPosted = false;
+  };
+
   void remember(const std::string& url, const ImagePtr& image);
-  void readFromDiskOrDownload(const std::string& url);
-  void decodeDownload(const std::string& url, std::string bytes);
+  void readFromDiskOrDownload(const std::string& url, std::stop_token work);
+  void decodeDownload(const std::string& url, std::string bytes, std::stop_token work);
   void writeToDisk(const std::string& url, const std::string& bytes) const;
-  void download(const std::string& url);
+  void download(const std::string& url, std::stop_token work);
   void finish(const std::string& url, const ImagePtr& image);
+  void waiterLetGo(const std::string& url, std::uint64_t pendingId, std::size_t index);
+  void dropIfNobodyWaits(const std::string& url);
 
   HttpClient& client_;
   std::string diskFolder_;
@@ -76,9 +103,9 @@ class ImageLoader {
   std::list<std::string> order_;
   std::map<std::string, std::pair<ImagePtr, std::list<std::string>::iterator>> memory_;
   std::size_t memoryBytes_ = 0;
-  std::map<std::string, std::vector<ImageCompletion>> pending_;
+  std::map<std::string, std::unique_ptr<Pending>> pending_;  // their work stops when the loader goes
+  std::uint64_t nextPendingId_ = 1;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  WorkOwner decoding_;  // the decodes under way, stopped when the loader goes
 };
 
 }  // namespace kit

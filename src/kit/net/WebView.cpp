@@ -373,12 +373,15 @@ void WebView::keepPicture(const std::string& source, ImagePtr image) {
 
 // A picture comes from the page's own scheme, host and port at every hop: a redirect
 // elsewhere ends its fetch. It is decoded off the main loop, and kept at most at the size it
-// shows at on this screen (`mostShown` points), scaled down by the same work; the work is
-// dropped, or asked to stop, once the page is left or the view is gone.
+// shows at on this screen (`mostShown` points), scaled down by the same work. The fetch waits
+// for the client's picture slots, never the page's own requests; it and its work are
+// cancelled, or asked to stop, once the page is left or the view is gone.
 void WebView::fetchPicture(const std::string& url, Size mostShown, std::function<void(ImagePtr)> decoded) {
   auto request = std::make_shared<HttpRequest>(url);
   const std::string pageUrl = pageUrl_;
   request->setRedirectCheck([pageUrl](const std::string& to) { return onPageHost(to, pageUrl); });
+  request->setLane(HttpLane::Pictures);
+  request->setOwner(pictureWork_.token());
   const double screenScale = Screen::mainScreen().scale();
   request->start(
       client(),

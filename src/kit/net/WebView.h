@@ -187,7 +187,7 @@ class WebView : public View {
   bool loading_ = false;
   unsigned long generation_ = 0;
   unsigned long pagesShown_ = 0;  // pictures arriving for a page no longer shown are dropped
-  WorkOwner pictureWork_;         // the decoding of the shown page's pictures
+  WorkOwner pictureWork_;         // the fetching and decoding of the shown page's pictures
   std::size_t pictureBytes_ = 0;  // what the shown page's pictures hold
   bool scalesPageToFit_ = false;
 };

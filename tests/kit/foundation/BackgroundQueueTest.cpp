@@ -6,6 +6,10 @@
 #include "support/HeldWorkers.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -209,6 +213,85 @@ TEST_F(BackgroundQueueTest, ATaskStillPostedWhenItsQueueIsGoneRunsOrGoesSafely) 
     }
     EXPECT_EQ(answered, runIt);
   }
+}
+
+// The task comes back only to a giver who still wants it: one who let go after the work had
+// posted it, before the loop reached it, is handed nothing.
+TEST_F(BackgroundQueueTest, ATaskPostedBeforeItsGiverLetGoIsDroppedOnTheLoop) {
+  bool answered = false;
+  std::atomic<bool> begun{false};
+  kit::WorkOwner owner;
+  BackgroundQueue::shared().run(
+      [&](const std::stop_token&) -> RunLoop::Task {
+        begun = true;
+        return [&] { answered = true; };
+      },
+      owner.token());
+  while (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  BackgroundQueue::shared().settle();  // the work has run and its task is posted
+  owner.dropAll();
+  RunLoop::main().runOnce();
+  EXPECT_FALSE(answered);
+  EXPECT_TRUE(BackgroundQueue::shared().isIdle());
+}
+
+// A worker may stop its own queue (a job that finds the program leaving): the others are
+// stopped and waited for, the calling one ends with its work, and the queue ends cleanly.
+TEST_F(BackgroundQueueTest, AWorkerMayStopItsOwnQueue) {
+  auto queue = std::make_unique<BackgroundQueue>();
+  StoppableWork other;
+  queue->run(other.work());
+  other.waitUntilBegun();
+  std::atomic<bool> returned{false};
+  bool droppedAfter = true;
+  queue->run([&queue, &returned, &droppedAfter](const std::stop_token& stop) -> RunLoop::Task {
+    queue->stop();
+    queue->run([&droppedAfter](const std::stop_token&) -> RunLoop::Task {
+      droppedAfter = false;
+      return nullptr;
+    });
+    returned = stop.stop_requested();
+    return nullptr;
+  });
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return queue->isIdle(); }, 30));
+  EXPECT_TRUE(other.stopped);
+  EXPECT_TRUE(returned) << "its own work was asked to stop too";
+  queue.reset();  // waits for the worker that stopped it
+  EXPECT_TRUE(droppedAfter);
+}
+
+// Giving work costs the same however much already waits: 40,000 pieces of work given while
+// the workers are busy take milliseconds (a walk over all waiting work at each one took
+// seconds).
+TEST_F(BackgroundQueueTest, GivingWorkWhileMuchWaitsCostsTheSame) {
+  lz::test::HeldWorkers held;
+  kit::WorkOwner owner;
+  const auto begin = std::chrono::steady_clock::now();
+  for (int i = 0; i < 40000; ++i) {
+    BackgroundQueue::shared().run([](const std::stop_token&) -> RunLoop::Task { return nullptr; }, owner.token());
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_LT(seconds, 0.4);
+  owner.dropAll();
+  held.release();
+  EXPECT_TRUE(waitUntilIdle());
+}
+
+// The workers run below the thread that gave them work, so on a busy processor the loop comes
+// first.
+TEST_F(BackgroundQueueTest, WorkersRunBelowTheLoopsThread) {
+  errno = 0;
+  const int loopNiceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+  ASSERT_EQ(errno, 0);
+  BackgroundQueue queue;
+  std::atomic<int> workerNiceness{-100};
+  queue.run([&](const std::stop_token&) -> RunLoop::Task {
+    workerNiceness = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    return nullptr;
+  });
+  while (workerNiceness == -100) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  queue.stop();
+  EXPECT_EQ(workerNiceness, std::min(19, loopNiceness + BackgroundQueue::kWorkerNiceness));
 }
 
 }  // namespace

@@ -266,4 +266,28 @@ TEST_F(RunLoopTest, ResetDropsTasksHandedOverByOtherThreads) {
   EXPECT_EQ(ran, 0);
 }
 
+// Many answers handed over at once are taken a few at a time, so the host draws frames
+// between them: a turn stops taking them once it has spent its budget on them, and the rest
+// come in order on the next turns.
+TEST_F(RunLoopTest, ATurnTakesWhatOtherThreadsHandOverOnlyUpToItsBudget) {
+  constexpr int kTasks = 20;
+  std::vector<int> ran;
+  std::thread([&] {
+    for (int i = 0; i < kTasks; ++i) {
+      loop().postFromAnyThread([&ran, i] {
+        // Each costs half the turn's budget.
+        const double until = kit::Clock::monotonic() + kit::RunLoop::kHandedBackBudgetSeconds / 2;
+        while (kit::Clock::monotonic() < until) {
+        }
+        ran.push_back(i);
+      });
+    }
+  }).join();
+  loop().runOnce();
+  EXPECT_GE(ran.size(), 1u);
+  EXPECT_LE(ran.size(), 4u) << "a turn stops once its budget is spent";
+  ASSERT_TRUE(loop().runUntil([&] { return ran.size() == kTasks; }));
+  for (int i = 0; i < kTasks; ++i) EXPECT_EQ(ran[static_cast<std::size_t>(i)], i);
+}
+
 }  // namespace

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -152,6 +155,34 @@ TEST_F(ThumbnailLoaderTest, DroppedRequestsAreNotReadAndNewOnesAre) {
   loader->request(paths[3]);
   ASSERT_TRUE(waitUntilDone(*loader));
   EXPECT_EQ(ready, (std::vector<std::string>{paths[0], paths[3]}));
+}
+
+// A read that finished, its answer posted, just before the requests were dropped is not kept:
+// the grid that asked has gone.
+TEST_F(ThumbnailLoaderTest, AReadThatArrivesAfterTheRequestsWereDroppedIsNotKept) {
+  const auto paths = put(1);
+  auto loader = kit::ThumbnailLoader::create(8, 1);
+  int ready = 0;
+  loader->setReady([&](const std::string&) { ++ready; });
+  loader->request(paths[0]);
+  kit::RunLoop::main().runOnce();  // handed to the queue
+  // Work given after it begins after it: once that has begun, the read has too.
+  std::atomic<bool> begun{false};
+  kit::BackgroundQueue::shared().run([&](const std::stop_token&) -> kit::RunLoop::Task {
+    begun = true;
+    return nullptr;
+  });
+  while (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  kit::BackgroundQueue::shared().settle();  // read, its answer posted
+  loader->dropRequests();
+  ASSERT_TRUE(waitUntil([] { return kit::BackgroundQueue::shared().isIdle(); }));
+  EXPECT_EQ(loader->cachedCount(), 0u);
+  EXPECT_EQ(ready, 0);
+
+  loader->request(paths[0]);
+  ASSERT_TRUE(waitUntilDone(*loader));
+  EXPECT_EQ(loader->cachedCount(), 1u);
+  EXPECT_EQ(ready, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
+#include "kit/foundation/WorkOwner.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/TransportRules.h"
 #include "support/TestServer.h"
@@ -368,6 +369,87 @@ TEST_F(HttpClientTest, StartingARunningRequestAgainSendsNothingMore) {
   loop().runFor(0.2);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(HttpClientTest, AnExchangeWhoseOwnerLetsGoIsCancelledWaitingOrRunningAndSaysNothing) {
+  // Each reply is held, then drips, so a connection the client closed shows at the server.
+  TestServer::Reply picture{200, "image/png", std::string(64, 'x'), 0};
+  picture.held = true;
+  picture.dripSecondsPerByte = 0.002;
+  server.reply("GET", "/api/picture", picture);
+  kit::WorkOwner owner;
+  std::vector<std::shared_ptr<Outcome>> outcomes;
+  for (int i = 0; i < 6; ++i) {
+    auto request = std::make_shared<HttpRequest>("picture?n=" + std::to_string(i));
+    request->setLane(kit::HttpLane::Pictures);
+    request->setOwner(owner.token());
+    outcomes.push_back(start(request));
+  }
+  ASSERT_TRUE(server.waitForRequestsTo("/api/picture", 4));
+  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), 4u);
+  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), 2u);
+
+  owner.dropAll();
+  EXPECT_TRUE(client.isIdle()) << "running and waiting exchanges go at once";
+  server.releaseHeld();
+  EXPECT_TRUE(server.waitForCuts(4)) << "the running ones' connections were closed";
+  loop().runFor(0.1);
+  EXPECT_EQ(server.requestsTo("/api/picture").size(), 4u) << "the waiting ones were never sent";
+  for (const auto& outcome : outcomes) EXPECT_FALSE(outcome->finished);
+
+  // The owner wants again what it gives after letting go.
+  Outcome again = run([&] {
+    auto request = std::make_shared<HttpRequest>("again");
+    request->setOwner(owner.token());
+    return request;
+  }());
+  EXPECT_EQ(again.response.status, 404);
+}
+
+TEST_F(HttpClientTest, AnOwnerThatLetGoBeforeTheOutcomeWasToldHearsNothing) {
+  struct Case {
+    std::string name;
+    std::string url;
+    bool letGoBeforeStart;
+  };
+  const std::string refused = "http://lanzhi.test:" + std::to_string(server.port()) + "/api/x";
+  const std::vector<Case> cases = {
+      {"let go before it started", "plain", true},
+      {"refused, let go before the failure was told", refused, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.clearRequests();
+    auto owner = std::make_unique<kit::WorkOwner>();
+    auto request = std::make_shared<HttpRequest>(c.url);
+    request->setOwner(owner->token());
+    if (c.letGoBeforeStart) owner.reset();
+    auto outcome = start(request);
+    owner.reset();
+    loop().runFor(0.2);
+    EXPECT_FALSE(outcome->finished);
+    EXPECT_FALSE(request->isRunning());
+    EXPECT_EQ(server.requestCount(), 0u);
+  }
+}
+
+TEST_F(HttpClientTest, RequestsNeverWaitBehindPictures) {
+  TestServer::Reply picture{200, "image/png", "png", 0};
+  picture.held = true;
+  server.reply("GET", "/api/picture", picture);
+  server.replyJson("GET", "/api/orders", {{"done", true}});
+  for (int i = 0; i < 12; ++i) {
+    auto request = std::make_shared<HttpRequest>("picture?n=" + std::to_string(i));
+    request->setLane(kit::HttpLane::Pictures);
+    start(request);
+  }
+  ASSERT_TRUE(server.waitForRequestsTo("/api/picture", 4));
+  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), 8u);
+
+  Outcome orders = run(std::make_shared<HttpRequest>("orders"), 10);
+  EXPECT_TRUE(orders.succeeded) << "served while every picture slot is held";
+  EXPECT_EQ(server.heldCount(), 4u);
+  EXPECT_EQ(server.requestsTo("/api/picture").size(), 4u) << "pictures keep to their own four slots";
 }
 
 }  // namespace

@@ -221,6 +221,50 @@ TEST_F(ImageLoaderTest, ReusedViewShowsOnlyTheLastUrlItAskedFor) {
   EXPECT_EQ(view->image()->pixelWidth(), 4);
 }
 
+TEST_F(ImageLoaderTest, ADownloadIsCancelledOnlyOnceNobodyWaitsForIt) {
+  // Held, then dripping: a connection the client closes shows at the server as a cut.
+  TestServer::Reply slow{200, "image/png", pngBytes(9, 9), 0};
+  slow.held = true;
+  slow.dripSecondsPerByte = 0.001;
+  server.reply("GET", "/img/slow.png", slow);
+  ImageLoader loader(client, folder.string());
+  const std::string url = server.url("/img/slow.png");
+  auto first = std::make_shared<kit::ImageView>();
+  auto second = std::make_shared<kit::ImageView>();
+  loader.setImageWithURL(first, url);
+  loader.setImageWithURL(second, url);
+  loader.setImageWithURL(second, url);  // asked again: still one asker
+  ASSERT_TRUE(server.waitForRequestsTo("/img/slow.png", 1));
+
+  first.reset();
+  for (int i = 0; i < 5; ++i) kit::RunLoop::main().runOnce();
+  EXPECT_EQ(client.runningCount(), 1u) << "the second view still waits";
+
+  loader.setImageWithURL(second, server.url("/img/a.png"));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return second->image() != nullptr; }));
+  EXPECT_TRUE(client.isIdle()) << "nobody waits for the slow picture: its exchange is gone";
+  server.releaseHeld();
+  EXPECT_TRUE(server.waitForCuts(1));
+
+  // One that gave a completion waits whatever its view does; asked anew, the picture is
+  // fetched again, once.
+  bool done = false;
+  ImagePtr got;
+  auto third = std::make_shared<kit::ImageView>();
+  loader.setImageWithURL(third, url, nullptr, [&](ImagePtr image) {
+    done = true;
+    got = image;
+  });
+  loader.setImageWithURL(std::make_shared<kit::ImageView>(), url);  // a view gone at once
+  ASSERT_TRUE(server.waitForRequestsTo("/img/slow.png", 2));
+  third.reset();
+  server.releaseHeld();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->pixelWidth(), 9);
+  EXPECT_EQ(server.requestsTo("/img/slow.png").size(), 2u);
+}
+
 TEST_F(ImageLoaderTest, FetchDataAnswersTheBytesOrNothing) {
   std::optional<std::vector<std::uint8_t>> got;
   bool done = false;

@@ -691,4 +691,45 @@ TEST_F(WebViewTest, APictureArrivingMovesTheTextBelowItWithoutMeasuringAnyTextAg
   EXPECT_TRUE(driver.isShown("下面的字"));
 }
 
+TEST_F(WebViewTest, APageLeftOrAViewGoneCancelsItsPictureTransfersAndNeverHoldsTheNextRequest) {
+  // Forty pictures, each held, then dripping, so the server sees a connection cut.
+  TestServer::Reply picture{200, "image/png", pngOf(4, 4), 0};
+  picture.held = true;
+  picture.dripSecondsPerByte = 0.001;
+  std::string html;
+  for (int i = 0; i < 40; ++i) {
+    server.reply("GET", "/slow/p" + std::to_string(i) + ".png", picture);
+    html += "<img src=\"p" + std::to_string(i) + ".png\" alt=\"图\">";
+  }
+  server.reply("GET", "/slow/", TestServer::Reply{200, "text/html", html, 0});
+  auto pictureRequests = [&] {
+    std::size_t count = 0;
+    for (const auto& request : server.requests()) count += request.path.rfind("/slow/p", 0) == 0 ? 1 : 0;
+    return count;
+  };
+  for (const bool viewGone : {false, true}) {
+    SCOPED_TRACE(viewGone ? "the view gone" : "another page shown");
+    server.clearRequests();
+    const std::size_t cutBefore = server.cutCount();
+    const int loadsBefore = screen->finished;
+    screen->webView->loadRequest(server.url("/slow/"));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server.heldCount() == 4; }, 30));
+    if (viewGone) {
+      screen->webView->removeFromSuperview();
+      screen->webView.reset();
+    } else {
+      screen->webView->loadRequest(server.url("/partner/next.html"));
+      ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return screen->finished == loadsBefore + 2; }, 10))
+          << "the next page is served while the pictures are held";
+      driver.pump();
+      EXPECT_TRUE(driver.isShown("第二页"));
+    }
+    EXPECT_TRUE(client.isIdle()) << "the page's transfers went with it";
+    server.releaseHeld();
+    EXPECT_TRUE(server.waitForCuts(cutBefore + 4)) << "the server sees the running ones cut";
+    kit::RunLoop::main().runFor(0.1);
+    EXPECT_EQ(pictureRequests(), 4u) << "the waiting ones were never sent";
+  }
+}
+
 }  // namespace
