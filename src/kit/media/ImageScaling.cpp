@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -58,7 +59,63 @@ bool resample(const Image& source, double sx, double sy, double sw, double sh, I
   return true;
 }
 
+// Shrinks a grey picture of `width` x `height` pixels `factor` times, by whole blocks, each
+// pixel of the result the rounded mean of its block; `row(y, into)` writes row y of the
+// picture into `width` values. Looks at the budget before each row it makes.
+template <typename Row>
+std::optional<GreyImage> shrinkBlocks(int width, int height, int factor, WorkBudget* budget, Row row) {
+  if (factor < 1 || width < 0 || height < 0) return std::nullopt;
+  GreyImage out;
+  out.width = width / factor;
+  out.height = height / factor;
+  // Its memory is taken row by row as the rows are made (set at once, the 64 MB of a large
+  // picture would cost as long as several rows without a look at the budget).
+  out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
+  const std::uint32_t area = static_cast<std::uint32_t>(factor) * static_cast<std::uint32_t>(factor);
+  std::vector<std::uint8_t> values(static_cast<std::size_t>(width));
+  std::vector<std::uint8_t> made(static_cast<std::size_t>(out.width));
+  std::vector<std::uint32_t> sums(static_cast<std::size_t>(out.width));
+  for (int y = 0; y < out.height; ++y) {
+    if (budget != nullptr && !budget->ok()) return std::nullopt;
+    if (factor == 1) {
+      row(y, made.data());
+    } else {
+      std::uint32_t* sum = sums.data();
+      std::fill(sums.begin(), sums.end(), area / 2);
+      for (int r = 0; r < factor; ++r) {
+        const std::uint8_t* value = values.data();
+        row(y * factor + r, values.data());
+        for (int x = 0; x < out.width; ++x) {
+          for (int column = 0; column < factor; ++column) sum[x] += *value++;
+        }
+      }
+      for (int x = 0; x < out.width; ++x) made[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(sum[x] / area);
+    }
+    out.pixels.insert(out.pixels.end(), made.begin(), made.end());
+  }
+  return out;
+}
+
 }  // namespace
+
+std::optional<GreyImage> ImageScaling::grey(const Image& source, int factor, WorkBudget* budget) {
+  const int width = source.pixelWidth();
+  const std::uint8_t* rgba = source.rgba().data();
+  return shrinkBlocks(width, source.pixelHeight(), factor, budget, [&](int y, std::uint8_t* into) {
+    // 0.299 R + 0.587 G + 0.114 B in 1/1024ths, rounded, as the code reader computes it.
+    const std::uint8_t* pixel = rgba + static_cast<std::size_t>(y) * width * 4;
+    for (int x = 0; x < width; ++x, pixel += 4) {
+      into[x] = static_cast<std::uint8_t>((306u * pixel[0] + 601u * pixel[1] + 117u * pixel[2] + 0x200u) >> 10);
+    }
+  });
+}
+
+std::optional<GreyImage> ImageScaling::shrunk(const GreyImage& source, int factor, WorkBudget* budget) {
+  return shrinkBlocks(source.width, source.height, factor, budget, [&](int y, std::uint8_t* into) {
+    const std::uint8_t* row = source.pixels.data() + static_cast<std::size_t>(y) * source.width;
+    std::copy(row, row + source.width, into);
+  });
+}
 
 bool ImageScaling::drawInto(const Image& source, Image& target, const Rect& area, WorkBudget* budget) {
   if (source.pixelWidth() <= 0 || source.pixelHeight() <= 0 || area.width() <= 0 || area.height() <= 0) return true;

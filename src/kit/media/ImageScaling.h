@@ -5,7 +5,10 @@
 // row it makes and ends when it says so.
 #include "kit/foundation/Geometry.h"
 #include "kit/foundation/WorkBudget.h"
+#include "kit/media/GreyImage.h"
 #include "kit/media/Image.h"
+
+#include <optional>
 
 namespace kit {
 
@@ -17,6 +20,14 @@ class ImageScaling {
   // A side x side picture of the source's middle, scaled to fill it (the thumbnail crop);
   // nullptr when the budget ended it.
   static ImagePtr squareFill(const Image& source, int side, double scale = 1.0, WorkBudget* budget = nullptr);
+  // The brightness of `source` (0.299 R + 0.587 G + 0.114 B of each pixel, in 1/1024ths and
+  // rounded, alpha left out: as the code reader sees a colour picture), shrunk `factor` times:
+  // each pixel the rounded mean of a factor x factor block, whole blocks only (the last
+  // width % factor columns and height % factor rows are left out). Factor 1 is the brightness
+  // as it is. Nothing when the budget ended it.
+  static std::optional<GreyImage> grey(const Image& source, int factor, WorkBudget* budget = nullptr);
+  // The same shrinking of a grey picture.
+  static std::optional<GreyImage> shrunk(const GreyImage& source, int factor, WorkBudget* budget = nullptr);
   // The largest rectangle of the source's proportions inside `bounds`, centred.
   static Rect fitted(Size source, const Rect& bounds);
 };

@@ -239,4 +239,48 @@ TEST(ImageScalingTest, GrowsWithHardEdgesAndShrinksByAveraging) {
   EXPECT_EQ(kit::ImageScaling::fitted(kit::Size{200, 100}, kit::Rect(0, 0, 100, 100)), kit::Rect(0, 25, 100, 50));
 }
 
+// The code reader's view of a picture: the brightness of each pixel in 1/1024ths, rounded,
+// and shrunk by whole blocks, each the rounded mean of its pixels; the last columns and rows
+// that make no whole block left out.
+TEST(ImageScalingTest, GreyIsTheReadersBrightnessShrunkByWholeBlocks) {
+  auto colours = kit::Image::filled(7, 5, 0, 0, 0);
+  for (std::size_t i = 0; i < colours->rgba().size(); ++i) {
+    colours->mutableRgba()[i] = static_cast<std::uint8_t>(i * 37 % 256);
+  }
+  const auto brightness = [&](int x, int y) {
+    const std::uint8_t* p = &colours->rgba()[(static_cast<std::size_t>(y) * 7 + x) * 4];
+    return (306 * p[0] + 601 * p[1] + 117 * p[2] + 512) >> 10;
+  };
+  const auto grey = kit::ImageScaling::grey(*colours, 1);
+  ASSERT_TRUE(grey);
+  ASSERT_EQ(grey->width, 7);
+  ASSERT_EQ(grey->height, 5);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(grey->at(x, y), brightness(x, y)) << x << ", " << y;
+  }
+  const auto third = kit::ImageScaling::grey(*colours, 3);
+  ASSERT_TRUE(third);
+  ASSERT_EQ(third->width, 2);
+  ASSERT_EQ(third->height, 1);
+  for (int bx = 0; bx < 2; ++bx) {
+    int sum = 0;
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 3 * bx; x < 3 * bx + 3; ++x) sum += brightness(x, y);
+    }
+    EXPECT_EQ(third->at(bx, 0), (sum + 4) / 9) << bx;
+  }
+  const auto halved = kit::ImageScaling::shrunk(*grey, 2);
+  ASSERT_TRUE(halved);
+  ASSERT_EQ(halved->width, 3);
+  ASSERT_EQ(halved->height, 2);
+  EXPECT_EQ(halved->at(2, 1), (grey->at(4, 2) + grey->at(5, 2) + grey->at(4, 3) + grey->at(5, 3) + 2) / 4);
+
+  std::stop_source stop;
+  stop.request_stop();
+  kit::WorkBudget stopped(stop.get_token());
+  EXPECT_FALSE(kit::ImageScaling::grey(*colours, 3, &stopped));
+  EXPECT_FALSE(kit::ImageScaling::shrunk(*grey, 2, &stopped));
+}
+
 }  // namespace
+
