@@ -25,21 +25,32 @@ constexpr ZxingFormat kZxingFormats[] = {
 
 constexpr unsigned zxingBit(CodeType type) { return 1u << static_cast<unsigned>(type); }
 
-}  // namespace
-
-void ZxingCodeReader::read(const unsigned char* rgbx, int width, int height, int left, int top, int regionWidth,
-                           int regionHeight, unsigned types, LanzhiCodeFound found, void* context) {
+// What the app asks of the reader: the kinds wanted, as thorough as it can be.
+ZXing::DecodeHints hintsFor(unsigned types) {
   ZXing::BarcodeFormats formats;
   for (const auto& mapping : kZxingFormats) {
     if (types & zxingBit(mapping.type)) formats |= mapping.format;
   }
+  return ZXing::DecodeHints().setFormats(formats).setTryHarder(true).setTryRotate(true);
+}
+
+// The kind of a valid result of the kinds the app knows, or nothing.
+const ZxingFormat* formatOf(const ZXing::Result& result) {
+  const auto mapping = std::find_if(std::begin(kZxingFormats), std::end(kZxingFormats),
+                                    [&](const ZxingFormat& each) { return each.format == result.format(); });
+  if (!result.isValid() || mapping == std::end(kZxingFormats)) return nullptr;
+  return mapping;
+}
+
+}  // namespace
+
+void ZxingCodeReader::read(const unsigned char* rgbx, int width, int height, int left, int top, int regionWidth,
+                           int regionHeight, unsigned types, LanzhiCodeFound found, void* context) {
   ZXing::ImageView view(rgbx, width, height, ZXing::ImageFormat::RGBX);
   view = view.cropped(left, top, regionWidth, regionHeight);
-  const auto hints = ZXing::DecodeHints().setFormats(formats).setTryHarder(true).setTryRotate(true);
-  for (const auto& result : ZXing::ReadBarcodes(view, hints)) {
-    const auto mapping = std::find_if(std::begin(kZxingFormats), std::end(kZxingFormats),
-                                      [&](const ZxingFormat& each) { return each.format == result.format(); });
-    if (!result.isValid() || mapping == std::end(kZxingFormats)) continue;
+  for (const auto& result : ZXing::ReadBarcodes(view, hintsFor(types))) {
+    const ZxingFormat* mapping = formatOf(result);
+    if (!mapping) continue;
     const auto& position = result.position();
     int minX = position[0].x, maxX = position[0].x, minY = position[0].y, maxY = position[0].y;
     for (const auto& corner : position) {
@@ -54,9 +65,26 @@ void ZxingCodeReader::read(const unsigned char* rgbx, int width, int height, int
   }
 }
 
+void ZxingCodeReader::readGrey(const unsigned char* grey, int width, int height, int rowBytes, unsigned types,
+                               LanzhiCodeCorners found, void* context) {
+  const ZXing::ImageView view(grey, width, height, ZXing::ImageFormat::Lum, rowBytes);
+  for (const auto& result : ZXing::ReadBarcodes(view, hintsFor(types).setTryDownscale(false))) {
+    const ZxingFormat* mapping = formatOf(result);
+    if (!mapping) continue;
+    int corners[8];
+    for (int i = 0; i < 4; ++i) {
+      corners[2 * i] = result.position()[i].x;
+      corners[2 * i + 1] = result.position()[i].y;
+    }
+    const std::string text = result.text();
+    found(context, static_cast<int>(mapping->type), text.data(), text.size(), corners);
+  }
+}
+
 }  // namespace kit
 
 extern "C" __attribute__((visibility("default"))) const LanzhiCodeFunctions* lanzhi_code_functions(void) {
-  static const LanzhiCodeFunctions functions{kit::kCodeFunctionsVersion, &kit::ZxingCodeReader::read};
+  static const LanzhiCodeFunctions functions{kit::kCodeFunctionsVersion, &kit::ZxingCodeReader::read,
+                                             &kit::ZxingCodeReader::readGrey};
   return &functions;
 }

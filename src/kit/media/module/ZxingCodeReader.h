@@ -9,6 +9,8 @@ class ZxingCodeReader {
  public:
   static void read(const unsigned char* rgbx, int width, int height, int left, int top, int regionWidth,
                    int regionHeight, unsigned types, LanzhiCodeFound found, void* context);
+  static void readGrey(const unsigned char* grey, int width, int height, int rowBytes, unsigned types,
+                       LanzhiCodeCorners found, void* context);
 };
 
 }  // namespace kit
