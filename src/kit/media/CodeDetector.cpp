@@ -2,10 +2,14 @@
 
 #include "kit/foundation/SharedLibrary.h"
 #include "kit/media/CodeModuleInterface.h"
+#include "kit/media/ImageScaling.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace kit {
 
@@ -45,6 +49,130 @@ void collectCode(void* context, int type, const char* text, std::size_t length, 
   found.push_back(MetadataObject{static_cast<CodeType>(type), std::string(text, length), Rect(x, y, width, height)});
 }
 
+// The reader's own shrinking of a large picture (its one call searches these sizes too).
+constexpr int kShrinksWhileLongerThan = 500;
+constexpr int kShrinkFactor = 3;
+
+// A code found in a still, with its corners as the reader gives them (the symbol's top left,
+// top right, bottom right, bottom left), in the pixels of the size it was found at until it
+// is scaled to the whole picture's.
+struct StillCode {
+  CodeType type;
+  std::string text;
+  std::array<int, 8> corners;
+
+  int cornerX(int i) const { return corners[static_cast<std::size_t>(2 * i)]; }
+  int cornerY(int i) const { return corners[static_cast<std::size_t>(2 * i + 1)]; }
+};
+
+// Whether `code` is `known` found again: the same kind and text, its centre inside the
+// other's corners (the reader's rule for one code seen at two sizes).
+bool isFoundAgain(const StillCode& known, const StillCode& code) {
+  if (known.type != code.type || known.text != code.text) return false;
+  const int centreX = (code.cornerX(0) + code.cornerX(1) + code.cornerX(2) + code.cornerX(3)) / 4;
+  const int centreY = (code.cornerY(0) + code.cornerY(1) + code.cornerY(2) + code.cornerY(3)) / 4;
+  int left = 0, right = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4;
+    const std::int64_t cross =
+        static_cast<std::int64_t>(centreX - known.cornerX(i)) * (known.cornerY(j) - known.cornerY(i)) -
+        static_cast<std::int64_t>(centreY - known.cornerY(i)) * (known.cornerX(j) - known.cornerX(i));
+    ++(cross < 0 ? left : right);
+  }
+  return left == 0 || right == 0;
+}
+
+bool isKnown(const std::vector<StillCode>& known, const StillCode& code) {
+  return std::any_of(known.begin(), known.end(), [&](const StillCode& each) { return isFoundAgain(each, code); });
+}
+
+// The tiles along one side of `length` pixels, as (start, length): kTileSide long, starting
+// every kTileSide - kTileOverlap pixels, the last one ending with the side (starts on the
+// 8-pixel grid of the reader's threshold blocks).
+std::vector<std::pair<int, int>> tilesAlong(int length) {
+  constexpr int kSide = CodeDetector::kTileSide;
+  if (length <= kSide) return {{0, length}};
+  const int last = (length - kSide) / 8 * 8;
+  std::vector<std::pair<int, int>> tiles;
+  for (int start = 0; start < last; start += kSide - CodeDetector::kTileOverlap) tiles.emplace_back(start, kSide);
+  tiles.emplace_back(last, length - last);
+  return tiles;
+}
+
+struct TileReading {
+  std::vector<StillCode>* found;
+  int left;
+  int top;
+};
+
+void collectTileCode(void* context, int type, const char* text, std::size_t length, const int corners[8]) {
+  auto& reading = *static_cast<TileReading*>(context);
+  StillCode code{static_cast<CodeType>(type), std::string(text, length), {}};
+  for (int i = 0; i < 4; ++i) {
+    code.corners[static_cast<std::size_t>(2 * i)] = corners[2 * i] + reading.left;
+    code.corners[static_cast<std::size_t>(2 * i + 1)] = corners[2 * i + 1] + reading.top;
+  }
+  reading.found->push_back(std::move(code));
+}
+
+MetadataObject metadataOf(const StillCode& code) {
+  int minX = code.cornerX(0), maxX = minX, minY = code.cornerY(0), maxY = minY;
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, code.cornerX(i));
+    maxX = std::max(maxX, code.cornerX(i));
+    minY = std::min(minY, code.cornerY(i));
+    maxY = std::max(maxY, code.cornerY(i));
+  }
+  return MetadataObject{code.type, code.text, Rect(minX, minY, maxX - minX, maxY - minY)};
+}
+
+// The search of one still in steps (see CodeDetector.h).
+class StillCodeSearch {
+ public:
+  StillCodeSearch(const LanzhiCodeFunctions& functions, WorkBudget& budget, const std::function<void()>& afterStep)
+      : functions_(functions), budget_(budget), afterStep_(afterStep) {}
+
+  int steps() const { return steps_; }
+  std::uint64_t pixelsRead() const { return pixelsRead_; }
+
+  // The codes of one size of the picture, by tiles; nothing when the budget ended the search.
+  // In the reader's order: top to bottom by their top left corners, then left to right;
+  // corners scaled by `factor` to the whole picture's pixels.
+  std::optional<std::vector<StillCode>> read(const GreyImage& size, int factor) {
+    std::vector<StillCode> codes;
+    const auto columns = tilesAlong(size.width);
+    for (const auto& [top, height] : tilesAlong(size.height)) {
+      for (const auto& [left, width] : columns) {
+        if (!budget_.ok()) return std::nullopt;
+        std::vector<StillCode> found;
+        TileReading reading{&found, left, top};
+        functions_.readGrey(size.pixels.data() + static_cast<std::size_t>(top) * size.width + left, width, height,
+                            size.width, 1u << static_cast<unsigned>(CodeType::QR), &collectTileCode, &reading);
+        ++steps_;
+        pixelsRead_ += static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+        if (afterStep_) afterStep_();
+        for (auto& code : found) {
+          if (!isKnown(codes, code)) codes.push_back(std::move(code));
+        }
+      }
+    }
+    std::stable_sort(codes.begin(), codes.end(), [](const StillCode& a, const StillCode& b) {
+      return a.cornerY(0) < b.cornerY(0) || (a.cornerY(0) == b.cornerY(0) && a.cornerX(0) < b.cornerX(0));
+    });
+    for (auto& code : codes) {
+      for (int& value : code.corners) value *= factor;
+    }
+    return codes;
+  }
+
+ private:
+  const LanzhiCodeFunctions& functions_;
+  WorkBudget& budget_;
+  const std::function<void()>& afterStep_;
+  int steps_ = 0;
+  std::uint64_t pixelsRead_ = 0;
+};
+
 }  // namespace
 
 std::string_view codeTypeName(CodeType type) {
@@ -79,8 +207,76 @@ std::vector<MetadataObject> CodeDetector::detect(const Image& frame, const std::
   return found;
 }
 
+CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, StillSearch how, WorkBudget& budget,
+                                                           const std::function<void()>& afterStep) {
+  StillSearchOutcome outcome;
+  const auto ended = [&](const StillCodeSearch* search) {
+    outcome.verdict = budget.look();
+    outcome.codes.clear();
+    if (search) {
+      outcome.steps = search->steps();
+      outcome.pixelsRead = search->pixelsRead();
+    }
+    return outcome;
+  };
+  if (!budget.ok()) return ended(nullptr);
+  const int width = still.pixelWidth();
+  const int height = still.pixelHeight();
+  if (static_cast<long long>(width) * height <= static_cast<long long>(kTileSide) * kTileSide) {
+    outcome.codes = detect(still, {CodeType::QR});
+    outcome.steps = 1;
+    outcome.pixelsRead = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (afterStep) afterStep();
+    return outcome;
+  }
+  const LanzhiCodeFunctions* functions = codeFunctions();
+  if (!functions) return outcome;
+
+  // The smaller sizes the one call searches, each shrunk from the one before: sizes[i] is the
+  // picture shrunk by 3^(i + 1).
+  std::vector<GreyImage> sizes;
+  for (int w = width, h = height; std::max(w, h) > kShrinksWhileLongerThan && std::min(w, h) >= kShrinkFactor;
+       w /= kShrinkFactor, h /= kShrinkFactor) {
+    auto smaller = sizes.empty() ? ImageScaling::grey(still, kShrinkFactor, &budget)
+                                 : ImageScaling::shrunk(sizes.back(), kShrinkFactor, &budget);
+    if (!smaller) return ended(nullptr);
+    sizes.push_back(std::move(*smaller));
+  }
+  StillCodeSearch search(*functions, budget, afterStep);
+  // What each size showed, the whole picture's first; read smallest first.
+  std::vector<std::vector<StillCode>> shown(sizes.size() + 1);
+  for (std::size_t i = sizes.size(); i-- > 0;) {
+    // The reader scales a smaller size's corners by the whole width over that size's width.
+    auto codes = search.read(sizes[i], width / std::max(1, sizes[i].width));
+    if (!codes) return ended(&search);
+    shown[i + 1] = std::move(*codes);
+    if (how == StillSearch::FirstSizeWithACode && !shown[i + 1].empty()) break;
+  }
+  const bool foundSmaller = std::any_of(shown.begin() + 1, shown.end(), [](const auto& codes) { return !codes.empty(); });
+  if (how == StillSearch::EveryCode || !foundSmaller) {
+    auto whole = ImageScaling::grey(still, 1, &budget);
+    if (!whole) return ended(&search);
+    auto codes = search.read(*whole, 1);
+    if (!codes) return ended(&search);
+    shown[0] = std::move(*codes);
+  }
+  // Listed as the one call lists them: each size's codes after those of the larger sizes,
+  // leaving out a code a larger size showed already.
+  std::vector<StillCode> listed;
+  for (const auto& codes : shown) {
+    for (const auto& code : codes) {
+      if (!isKnown(listed, code)) listed.push_back(code);
+    }
+  }
+  for (const auto& code : listed) outcome.codes.push_back(metadataOf(code));
+  outcome.steps = search.steps();
+  outcome.pixelsRead = search.pixelsRead();
+  return outcome;
+}
+
 std::vector<MetadataObject> CodeDetector::detectQRCodes(const Image& still) {
-  return detect(still, {CodeType::QR});
+  WorkBudget unlimited;
+  return searchStill(still, StillSearch::EveryCode, unlimited).codes;
 }
 
 }  // namespace kit

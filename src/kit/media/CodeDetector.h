@@ -1,9 +1,12 @@
 #pragma once
 // Finding codes in pictures, through ZXing-C++ in the code module (liblanzhi-codes.so), loaded
 // on the first picture read.
+#include "kit/foundation/WorkBudget.h"
 #include "kit/media/Image.h"
 #include "kit/media/MetadataObject.h"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,11 +15,50 @@ namespace kit {
 class CodeDetector {
  public:
   // The codes of the given types found in the frame, within `region` (frame pixels) when
-  // one is given, in the order the detector lists them.
+  // one is given, in the order the detector lists them: one call of the reader, which also
+  // searches the frame shrunk by 3, 9, ... while its longer side is over 500 pixels.
   static std::vector<MetadataObject> detect(const Image& frame, const std::vector<CodeType>& types,
                                             std::optional<Rect> region = std::nullopt);
 
-  // QR codes only, in a whole still picture (a photo the user picked).
+  // --- Still pictures ------------------------------------------------------------------
+  //
+  // A still of at most kTileSide x kTileSide pixels is read as a frame is, in one call. A
+  // larger one (a photo of up to 8000 x 8000 pixels costs the reader half a second) is read in
+  // steps, each one call of the reader on at most about kTileSide x kTileSide pixels of its
+  // brightness (a few milliseconds), the budget looked at before each and at each row of the
+  // shrinking: at the sizes the one call searches (the picture shrunk by 3, 9, ... while its
+  // longer side is over 500 pixels, shrunk as the reader shrinks it), smallest first, each in
+  // tiles of kTileSide overlapping by kTileOverlap, the whole picture last. A code found in
+  // two tiles is one code, and the codes are listed as the one call lists them: those of the
+  // whole picture first, then those only a smaller size showed, each size's top to bottom.
+  //
+  // The overlap holds every code that the next smaller size may miss. The reader reads an
+  // upright code whose modules are 2 pixels or more, so such a code has modules under 6
+  // pixels at this size; with the 24 pixels around it that the reader's thresholds look at on
+  // either side (three of its 8-pixel blocks), a code of up to 56 modules a side (versions 1
+  // to 9) fits: it lies wholly inside some tile wherever it is. A larger code reads at a
+  // smaller size unless its modules are under 6 pixels here too; such a code is read only
+  // where it lies inside one tile.
+  static constexpr int kTileSide = 1024;
+  static constexpr int kTileOverlap = 384;
+
+  enum class StillSearch {
+    EveryCode,           // every code the one call finds, in its order
+    FirstSizeWithACode,  // ends with the first size, smallest first, that shows a code: its codes
+  };
+  struct StillSearchOutcome {
+    std::vector<MetadataObject> codes;
+    // Go: the search ran its course. Stopped or Spent: the budget ended it (no codes then).
+    WorkBudget::Verdict verdict = WorkBudget::Verdict::Go;
+    int steps = 0;                 // calls of the reader made
+    std::uint64_t pixelsRead = 0;  // the pixels handed to them
+  };
+  // QR codes in a still picture (a photo the user picked). `afterStep`, when given, is told
+  // after each call of the reader.
+  static StillSearchOutcome searchStill(const Image& still, StillSearch how, WorkBudget& budget,
+                                        const std::function<void()>& afterStep = {});
+
+  // Every QR code in a whole still picture, with no budget.
   static std::vector<MetadataObject> detectQRCodes(const Image& still);
 };
 

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 
 using kit::CodeDetector;
 using kit::CodeType;
 using kit::QRCodeGenerator;
+using StillSearch = kit::CodeDetector::StillSearch;
 
 const std::vector<CodeType> kAllTypes = {CodeType::QR, CodeType::EAN13, CodeType::EAN8, CodeType::Code128};
 
@@ -131,4 +136,161 @@ TEST(CodeDetectorTest, EmptyOrDegenerateInputFindsNothing) {
   EXPECT_TRUE(CodeDetector::detect(kit::Image(0, 0, {}), kAllTypes).empty());
 }
 
+// --- Still pictures searched in steps --------------------------------------------------
+
+std::vector<std::string> textsOf(const std::vector<kit::MetadataObject>& codes) {
+  std::vector<std::string> texts;
+  for (const auto& code : codes) texts.push_back(code.stringValue);
+  return texts;
+}
+
+kit::Point centreOf(const kit::Rect& bounds) { return {bounds.midX(), bounds.midY()}; }
+
+// The full-size tiles of a side of 3600 pixels start at 0, 640, 1280, 1920, 2560 and 2576
+// (1024 long), the tiles of the picture shrunk by 3 (1200) at 0 and 176; the picture shrunk by
+// 9 is one tile: 41 steps in all, after 1 the picture shrunk by 9 is read, after 5 the one
+// shrunk by 3. The reader reads a code of 3.5-pixel modules only at full size (1.2 at a third),
+// one of 5 or 8 at a third as well, and one of 40 or more at a ninth.
+TEST(StillCodeSearchTest, ALargePictureSearchedInStepsGivesWhatTheWholePictureSearchGives) {
+  static_assert(CodeDetector::kTileSide == 1024 && CodeDetector::kTileOverlap == 384, "the table's places");
+  constexpr int kSide = 3600;
+  struct Code {
+    std::string text;
+    double modulePixels;
+    double x;  // its centre
+    double y;
+    double degrees = 0;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Code> codes;
+    int earlySteps;  // where the search that ends early ends: the size it reads the codes at
+    // Whether that search gives the one call's codes, or only a code of them (a picture
+    // holding codes that show at different sizes).
+    bool earlyEndGivesAll = true;
+  };
+  const std::string dense(160, 'd');    // 53 modules a side (version 9)
+  const std::string densest(600, 'd');  // 93 (version 19): 326 pixels at 3.5 a module
+  const Case cases[] = {
+      {"no code", {}, 41},
+      {"a small code in the middle", {{"LZ3A7K2Q", 3.5, 1800, 1800}}, 41},
+      {"a small code in a corner", {{"LZ3V9P5M", 3.5, 60, 3540}}, 41},
+      {"a small code where four tiles meet", {{"SF1234567890", 3.5, 1024, 1024}}, 41},
+      {"a small code turned, across a seam", {{"turned", 3.5, 1280, 2000, 30}}, 41},
+      {"a dense code across a seam", {{dense, 3.5, 1024, 1300}}, 41},
+      // From 66 pixels after the second tile's start to 8 past the first one's end: only the
+      // second holds it, by the overlap.
+      {"the largest code the overlap holds, across a tile's end", {{densest, 3.5, 1032 - 163, 1800}}, 41},
+      {"a code across a seam of the picture shrunk by 3", {{"third", 8, 3 * 1024, 3 * 1024}}, 5},
+      {"a large code", {{"LZ3A7K2Q", 52, 1800, 1800}}, 1},
+      {"two codes side by side", {{"left", 5, 900, 700}, {"right", 5, 2700, 700}}, 5},
+      {"two codes, the lower one left", {{"upper", 5, 2700, 500}, {"lower", 5, 600, 2200}}, 5},
+      {"a large code and a small one above it", {{"small", 3.5, 500, 300}, {"large", 40, 1800, 2200}}, 1, false},
+  };
+  const auto background = lz::test::gradient(kSide, kSide);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto picture = std::make_shared<kit::Image>(*background);
+    for (const auto& code : c.codes) lz::test::drawCode(*picture, code.text, code.modulePixels, code.x, code.y, code.degrees);
+    const auto whole = CodeDetector::detect(*picture, {CodeType::QR});  // one call of the reader
+    ASSERT_EQ(whole.size(), c.codes.size()) << "the picture's codes all read in one call";
+
+    kit::WorkBudget budget;
+    const auto every = CodeDetector::searchStill(*picture, StillSearch::EveryCode, budget);
+    EXPECT_EQ(every.verdict, kit::WorkBudget::Verdict::Go);
+    EXPECT_EQ(every.steps, 41);
+    EXPECT_EQ(textsOf(every.codes), textsOf(whole));
+    for (std::size_t i = 0; i < std::min(every.codes.size(), whole.size()); ++i) {
+      EXPECT_TRUE(whole[i].bounds.contains(centreOf(every.codes[i].bounds))) << whole[i].stringValue;
+      EXPECT_TRUE(every.codes[i].bounds.contains(centreOf(whole[i].bounds))) << whole[i].stringValue;
+    }
+
+    const auto early = CodeDetector::searchStill(*picture, StillSearch::FirstSizeWithACode, budget);
+    EXPECT_EQ(early.verdict, kit::WorkBudget::Verdict::Go);
+    EXPECT_EQ(early.steps, c.earlySteps);
+    if (c.earlyEndGivesAll) {
+      EXPECT_EQ(textsOf(early.codes), textsOf(whole));
+    } else {
+      ASSERT_FALSE(early.codes.empty());
+      EXPECT_LT(early.codes.size(), whole.size());
+      const auto texts = textsOf(whole);
+      for (const auto& text : textsOf(early.codes)) EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end());
+    }
+  }
+}
+
+// The usual photo of a code: the code fills much of it and reads once the picture is shrunk,
+// and the search ends there, long before the steps of the whole picture.
+TEST(StillCodeSearchTest, ACodeFoundAtASmallerSizeEndsTheSearch) {
+  constexpr int kSide = 8000;
+  auto picture = lz::test::gradient(kSide, kSide);
+  lz::test::drawCode(*picture, "LZ3A7K2Q", 1200.0 / 29, kSide / 2.0, kSide / 2.0);
+  kit::WorkBudget budget;
+  const auto found = CodeDetector::searchStill(*picture, StillSearch::FirstSizeWithACode, budget);
+  EXPECT_EQ(textsOf(found.codes), std::vector<std::string>{"LZ3A7K2Q"});
+  EXPECT_TRUE(found.codes.at(0).bounds.contains({kSide / 2.0, kSide / 2.0}));
+  // 296 x 296 and 888 x 888 pixels are one tile each; 2666 x 2666 takes 16, 8000 x 8000 144.
+  EXPECT_LE(found.steps, 2);
+  EXPECT_LE(found.pixelsRead, 296u * 296u + 888u * 888u);
+}
+
+// A stop asked while a large picture is searched ends the search before the next step, and
+// within a few milliseconds of work wherever it comes (a step, a row of the shrinking): the
+// whole search of an 8000 x 8000 picture without a code takes 162 steps and most of a second,
+// and the one call it replaces half a second without a look at the stop.
+TEST(StillCodeSearchTest, AStopEndsTheSearchOfALargePictureWithinAStep) {
+  constexpr int kSide = 8000;
+  const auto picture = lz::test::gradient(kSide, kSide);
+  {
+    SCOPED_TRACE("asked after a step");
+    // In the smaller sizes, and among the whole picture's tiles (from the 19th step on).
+    for (const int stopAfter : {2, 40}) {
+      std::stop_source stop;
+      kit::WorkBudget budget(stop.get_token());
+      int steps = 0;
+      const auto outcome = CodeDetector::searchStill(*picture, StillSearch::EveryCode, budget, [&] {
+        if (++steps == stopAfter) stop.request_stop();
+      });
+      EXPECT_EQ(outcome.verdict, kit::WorkBudget::Verdict::Stopped);
+      EXPECT_EQ(outcome.steps, stopAfter);
+      EXPECT_TRUE(outcome.codes.empty());
+    }
+  }
+  {
+    SCOPED_TRACE("asked from another thread while the search runs");
+    std::stop_source stop;
+    std::mutex mutex;
+    std::condition_variable stepped;
+    int steps = 0;
+    bool done = false;
+    CodeDetector::StillSearchOutcome outcome;
+    std::chrono::steady_clock::time_point ended;
+    std::thread worker([&] {
+      kit::WorkBudget budget(stop.get_token());
+      outcome = CodeDetector::searchStill(*picture, StillSearch::EveryCode, budget, [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++steps;
+        stepped.notify_all();
+      });
+      ended = std::chrono::steady_clock::now();
+      std::lock_guard<std::mutex> lock(mutex);
+      done = true;
+      stepped.notify_all();
+    });
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      // The smaller sizes read (18 steps): the whole picture's brightness is made next.
+      stepped.wait(lock, [&] { return steps >= 18 || done; });
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    stop.request_stop();
+    worker.join();
+    EXPECT_EQ(outcome.verdict, kit::WorkBudget::Verdict::Stopped);
+    EXPECT_LT(outcome.steps, 162);
+    const double delayMs = std::chrono::duration<double, std::milli>(ended - asked).count();
+    EXPECT_LT(delayMs, 50);
+  }
+}
+
 }  // namespace
+
