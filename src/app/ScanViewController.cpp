@@ -1,7 +1,9 @@
 #include "app/ScanViewController.h"
 
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/WorkBudget.h"
 #include "kit/media/CodeDetector.h"
+#include "kit/media/Decoding.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
@@ -12,6 +14,7 @@
 #include "screen/Lazy.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace lz {
@@ -155,9 +158,12 @@ void ScanViewController::showLibraryUnavailableAlert() {
   presentViewController(alert, true);
 }
 
-// The picture is searched on a worker while the picker stays up (a large one takes the best
-// part of a second); its answer comes back to the loop unless another picture was picked, the
-// pick was cancelled or the scanner has gone meanwhile.
+// The picture is searched on a worker while the picker stays up, in steps of a few
+// milliseconds that look at the work's stop between them, ending with the first size of the
+// picture that shows a code (a code filling a photo reads once the picture is shrunk, a small
+// one only at full size); its answer comes back to the loop unless another picture was picked,
+// the pick was cancelled or the scanner has gone meanwhile. A search that costs more than
+// decoding the picture may finds nothing.
 void ScanViewController::imagePickerController(kit::ImagePickerController& picker, const kit::PickedMediaInfo& info) {
   searchWork_.dropAll();
   const kit::ImagePtr image = info.editedImage ? info.editedImage : info.originalImage;
@@ -166,8 +172,14 @@ void ScanViewController::imagePickerController(kit::ImagePickerController& picke
   const std::stop_token wanted = searchWork_.token();
   kit::BackgroundQueue::shared().run(
       [image, weakSelf, weakPicker, wanted](const std::stop_token& stop) -> kit::RunLoop::Task {
-        if (stop.stop_requested()) return nullptr;
-        auto found = image ? kit::CodeDetector::detectQRCodes(*image) : std::vector<kit::MetadataObject>{};
+        std::vector<kit::MetadataObject> found;
+        if (image) {
+          const auto pixels =
+              static_cast<std::uint64_t>(image->pixelWidth()) * static_cast<std::uint64_t>(image->pixelHeight());
+          kit::WorkBudget budget(stop, kit::decodeBudget(pixels));
+          found = kit::CodeDetector::searchStill(*image, kit::CodeDetector::StillSearch::FirstSizeWithACode, budget)
+                      .codes;
+        }
         if (stop.stop_requested()) return nullptr;
         return [weakSelf, weakPicker, wanted, found = std::move(found)] {
           auto self = weakSelf.lock();

@@ -1,5 +1,6 @@
 #include "app/ScanViewController.h"
 
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/CaptureDevice.h"
 #include "kit/media/CodeDetector.h"
@@ -24,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <optional>
 
 namespace {
@@ -378,6 +381,34 @@ TEST_F(ScanViewControllerTest, OnlyThePictureOfAPickStillWantedIsAnswered) {
     EXPECT_FALSE(driver.alert());
     EXPECT_EQ(driver.topScreen(), caller);
   }
+}
+
+// The search of a large picture looks at the pick's stop every few milliseconds of work: a
+// pick cancelled while it runs frees the worker at once (the program's end, which stops the
+// queue, waits no longer), where a search that ran its course held it half a second.
+TEST_F(ScanViewControllerTest, ACancelledPickEndsTheSearchUnderWay) {
+  const auto large = lz::test::gradient(8000, 8000);  // no code: the search would read it all
+  auto scanner = open();
+  auto picker = tapPhotoButton(scanner);
+  ASSERT_TRUE(picker);
+  picker->pickImage(large);
+  // Work runs in the order given: once work given after the search begins, the search has.
+  std::promise<void> begun;
+  kit::BackgroundQueue::shared().run([&begun](const std::stop_token&) -> kit::RunLoop::Task {
+    begun.set_value();
+    return nullptr;
+  });
+  begun.get_future().wait();
+  picker->cancel();
+  const auto cancelled = std::chrono::steady_clock::now();
+  kit::BackgroundQueue::shared().settle();
+  const double freedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cancelled).count();
+  EXPECT_LT(freedMs, 100);
+  driver.pump();
+  driver.advance(1);
+  EXPECT_TRUE(delegate->results.empty());
+  EXPECT_FALSE(driver.alert());
+  EXPECT_EQ(driver.topScreen(), scanner);
 }
 
 TEST_F(ScanViewControllerTest, CancelledPickResumesScanningOnReturn) {
