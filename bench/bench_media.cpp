@@ -3,9 +3,10 @@
 // 8000 x 8000 progressive file of thousands of tiny scans, alone and as a folder whose
 // thumbnails are made while the main loop turns; a usual progressive 8000 x 8000 file against
 // the costliest the scan bound lets pass and a PNG whose stream runs on past its one row; and
-// how soon a decode of the largest picture ends once it is asked to stop. (Peak memory, which
-// needs a process a case: bench/pictures/picture_cost.) Then the image picker opening on a
-// folder of large photos in the desktop host, and handing one over.
+// how soon a decode of the largest picture ends once it is asked to stop; an 8000 x 8000 still
+// searched for codes in one call and in steps, and how soon its search ends once asked to
+// stop. (Peak memory, which needs a process a case: bench/pictures/picture_cost.) Then the
+// image picker opening on a folder of large photos in the desktop host, and handing one over.
 //
 // The picker's benchmarks run the real desktop host at scale 2 on the real clock: on SDL's
 // dummy video driver without DISPLAY, in a window on the display with it. They make their
@@ -24,6 +25,7 @@
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
 #include "kit/media/QRCodeGenerator.h"
+#include "kit/media/TestPictures.h"
 #include "kit/media/ThumbnailLoader.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/ImageView.h"
@@ -244,6 +246,71 @@ void BM_StoppedDecode(benchmark::State& state) {
   state.counters["stop_to_return_ms"] = longestMs;
 }
 BENCHMARK(BM_StoppedDecode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// --- Searching a large still for codes ----------------------------------------------------
+
+// An 8000 x 8000 picture without a code (0), with a code of 1200 pixels in its middle, as a
+// photo of a code is (1), or with a code of 21 modules of 4 pixels that only the whole picture
+// shows (2).
+kit::ImagePtr stillToSearch(int which) {
+  constexpr int kSide = 8000;
+  auto still = lz::test::gradient(kSide, kSide);
+  if (which == 1) lz::test::drawCode(*still, "LZ3A7K2Q", 1200.0 / 29, kSide / 2.0, kSide / 2.0);
+  if (which == 2) lz::test::drawCode(*still, "LZ3A7K2Q", 4, 3000, 5000);
+  return still;
+}
+
+// The picture searched in one call of the reader, as the scanner did (0); in steps to the end
+// (1); and in steps that end with the first size showing a code, as the scanner now does (2).
+void BM_StillCodeSearch(benchmark::State& state) {
+  const auto still = stillToSearch(static_cast<int>(state.range(0)));
+  std::size_t found = 0;
+  int steps = 0;
+  for (auto _ : state) {
+    if (state.range(1) == 0) {
+      found = kit::CodeDetector::detect(*still, {kit::CodeType::QR}).size();
+      steps = 1;
+    } else {
+      kit::WorkBudget budget;
+      const auto outcome = kit::CodeDetector::searchStill(
+          *still, state.range(1) == 1 ? kit::CodeDetector::StillSearch::EveryCode
+                                      : kit::CodeDetector::StillSearch::FirstSizeWithACode,
+          budget);
+      found = outcome.codes.size();
+      steps = outcome.steps;
+    }
+  }
+  state.counters["found"] = static_cast<double>(found);
+  state.counters["steps"] = steps;
+}
+BENCHMARK(BM_StillCodeSearch)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The search in steps of the picture without a code, asked to stop so many milliseconds in
+// (into the shrinking, the smaller sizes, the whole picture's brightness and its tiles): the
+// longest time from the request to its return over the runs.
+void BM_StillCodeSearchStopped(benchmark::State& state) {
+  const auto still = stillToSearch(0);
+  double longestMs = -1e9;
+  for (auto _ : state) {
+    std::stop_source stop;
+    std::chrono::steady_clock::time_point ended;
+    std::thread searcher([&] {
+      kit::WorkBudget budget(stop.get_token());
+      benchmark::DoNotOptimize(kit::CodeDetector::searchStill(*still, kit::CodeDetector::StillSearch::EveryCode, budget));
+      ended = std::chrono::steady_clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+    const auto asked = std::chrono::steady_clock::now();
+    stop.request_stop();
+    searcher.join();
+    longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(ended - asked).count());
+  }
+  state.counters["stop_to_return_ms"] = longestMs;
+}
+BENCHMARK(BM_StillCodeSearchStopped)
+    ->Arg(10)->Arg(40)->Arg(80)->Arg(150)->Arg(250)->Arg(400)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // --- The image picker on a folder of large photos ------------------------------------------
 

@@ -269,7 +269,7 @@ void BM_ScannerSearchesAPickedPicture(benchmark::State& state) {
 BENCHMARK(BM_ScannerSearchesAPickedPicture)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // The pick cancelled 50 ms into the search of the same picture: how long the worker still runs
-// (the code library's search has no stop of its own; the program's end would wait as long).
+// (the program's end, which stops the queue, would wait as long).
 void BM_ScannerSearchCancelledWhileItRuns(benchmark::State& state) {
   constexpr int kSide = 8000;
   auto picture = lz::test::gradient(kSide, kSide);
