@@ -162,8 +162,8 @@ void ScanViewController::showLibraryUnavailableAlert() {
 // milliseconds that look at the work's stop between them, ending with the first size of the
 // picture that shows a code (a code filling a photo reads once the picture is shrunk, a small
 // one only at full size); its answer comes back to the loop unless another picture was picked,
-// the pick was cancelled or the scanner has gone meanwhile. A search that costs more than
-// decoding the picture may finds nothing.
+// the pick was cancelled or the scanner has gone meanwhile. A search that spends the processor
+// time a decode of the picture may spend ends as one that found nothing.
 void ScanViewController::imagePickerController(kit::ImagePickerController& picker, const kit::PickedMediaInfo& info) {
   searchWork_.dropAll();
   const kit::ImagePtr image = info.editedImage ? info.editedImage : info.originalImage;
