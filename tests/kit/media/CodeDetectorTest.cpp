@@ -257,6 +257,14 @@ TEST(StillCodeSearchTest, AStopEndsTheSearchOfALargePictureWithinAStep) {
     }
   }
   {
+    SCOPED_TRACE("its processor time spent");
+    kit::WorkBudget spent({}, std::chrono::nanoseconds(0));
+    const auto outcome = CodeDetector::searchStill(*picture, StillSearch::EveryCode, spent);
+    EXPECT_EQ(outcome.verdict, kit::WorkBudget::Verdict::Spent);
+    EXPECT_EQ(outcome.steps, 0);
+    EXPECT_TRUE(outcome.codes.empty());
+  }
+  {
     SCOPED_TRACE("asked from another thread while the search runs");
     std::stop_source stop;
     std::mutex mutex;
