@@ -13,6 +13,7 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/KeyboardManager.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/RefreshHeader.h"
