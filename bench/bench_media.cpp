@@ -19,6 +19,7 @@
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/WorkOwner.h"
 #include "kit/host/DesktopHost.h"
 #include "kit/media/CodeDetector.h"
 #include "kit/media/ImageCodec.h"
@@ -33,6 +34,7 @@
 #include "kit/ui/PhotoLibrary.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "screen/PhotoSourceSheet.h"
 #include "support/CraftedJpeg.h"
 #include "support/CraftedPng.h"
 #include "support/ManyScanJpeg.h"
@@ -335,19 +337,28 @@ kit::ImagePtr largePhoto(int width, int height, int seed) {
   return std::make_shared<kit::Image>(width, height, std::move(pixels));
 }
 
-// 56 photos of the sizes cameras and phones take, in a folder of the benchmark's own.
+// 56 photos of the sizes cameras and phones take, in a folder of the benchmark's own; or one
+// photo of side x side pixels alone.
 class LargePhotoFolder {
  public:
   static constexpr int kPhotos = 56;
 
-  LargePhotoFolder() {
-    if (const char* given = std::getenv("LANZHI_BENCH_PHOTOS"); given && *given) {
+  explicit LargePhotoFolder(int side = 0) {
+    const char* given = std::getenv("LANZHI_BENCH_PHOTOS");
+    if (side == 0 && given && *given) {
       path_ = given;
       return;
     }
-    path_ = std::filesystem::temp_directory_path() / ("lz-bench-photos-" + std::to_string(::getpid()));
+    path_ = std::filesystem::temp_directory_path() /
+            ("lz-bench-photos-" + std::to_string(::getpid()) + "-" + std::to_string(side));
     made_ = true;
     std::filesystem::create_directories(path_);
+    if (side > 0) {
+      const auto bytes = kit::JpegCodec::encode(*largePhoto(side, side, 0), 0.9);
+      std::ofstream(path_ / "IMG_1000.jpg", std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      return;
+    }
     constexpr int kSizes[][2] = {{1200, 1600}, {1600, 1200}, {2448, 3264}, {3264, 2448},
                                  {3000, 4000}, {4000, 3000}, {2000, 1500}, {1536, 2048}};
     for (int i = 0; i < kPhotos; ++i) {
@@ -412,15 +423,15 @@ bool gridFilled(const kit::ImagePickerController& picker) {
   return true;
 }
 
-// A page with an avatar that opens the picker, as the personal-data page does: a picked photo
-// becomes its avatar (45 points, filled), and the picker goes.
+// A page with an avatar that opens the picker, as the personal-data page does: the picker goes,
+// and the photo picked, encoded and kept at the size the avatar shows it at on a worker,
+// becomes its avatar (50 points, filled).
 class AvatarScreen : public kit::ViewController, public kit::ImagePickerControllerDelegate {
  public:
+  static constexpr double kSide = 50;
   void viewDidLoad() override {
     kit::ViewController::viewDidLoad();
-    avatar_ = std::make_shared<kit::ImageView>(kit::Rect(20, 84, 45, 45));
-    avatar_->setContentMode(kit::ContentMode::ScaleAspectFill);
-    avatar_->setClipsToBounds(true);
+    avatar_ = std::make_shared<kit::ImageView>(kit::Rect(20, 84, kSide, kSide));
     view()->addSubview(avatar_);
   }
   std::shared_ptr<kit::ImagePickerController> openPicker() {
@@ -431,13 +442,19 @@ class AvatarScreen : public kit::ViewController, public kit::ImagePickerControll
     return picker;
   }
   void imagePickerController(kit::ImagePickerController& picker, const kit::PickedMediaInfo& info) override {
-    avatar_->setImage(info.editedImage);
     picker.dismissViewControllerAnimated(true);
+    work_.dropAll();
+    lz::PhotoSourceSheet::encodeOffTheMainLoop(info.editedImage, {{kSide, kSide}, kScale}, lz::PhotoSourceSheet::Shows::Picked,
+                                               work_.token(), [avatar = avatar_](lz::PhotoSourceSheet::Encoded encoded) {
+                                                 avatar->setImage(encoded.shown);
+                                               });
   }
   const kit::ImagePtr& avatar() const { return avatar_->image(); }
 
  private:
+  static constexpr double kScale = 2;  // the host's
   std::shared_ptr<kit::ImageView> avatar_;
+  kit::WorkOwner work_;
 };
 
 // The longest the host kept the main loop from its next turn, over a stretch of turns.
@@ -557,11 +574,13 @@ void BM_PickerOpensOnAFolderOfManyFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_PickerOpensOnAFolderOfManyFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A photo of 4000 x 3000 pixels picked in the filled grid (as a tap picks it): read on a worker,
-// handed over, shown as the page's avatar while the picker goes. The host is turned from the
-// tap until the avatar shows it, and half a second more while the picker slides away.
+// A photo picked in the filled grid (as a tap picks it): read on a worker, handed over, shown
+// as the page's avatar while the picker goes. The host is turned from the tap until the avatar
+// shows it, and half a second more while the picker slides away. Arg 0: a photo of 4000 x 3000
+// pixels among the 56; 1: one of 8000 x 8000, the largest the picker takes, alone.
 void BM_PickerHandsOverALargePhoto(benchmark::State& state) {
-  const LargePhotoFolder photos;
+  const bool largest = state.range(0) == 1;
+  const LargePhotoFolder photos(largest ? 8000 : 0);
   PickerBench bench(photos.path());
   if (!bench.openFor(state)) return;
   Turns worst;
@@ -573,8 +592,8 @@ void BM_PickerHandsOverALargePhoto(benchmark::State& state) {
       return kit::ImagePickerController::current() == picker && picker->isFolderListed() && gridFilled(*picker) &&
              kit::BackgroundQueue::shared().isIdle();
     });
-    // The largest photo of the folder the benchmark makes: its sixth.
-    const long index = std::min<long>(5, static_cast<long>(picker->pictureNames().size()) - 1);
+    // The largest photo of the folder the benchmark makes: its sixth, or its only one.
+    const long index = largest ? 0 : std::min<long>(5, static_cast<long>(picker->pictureNames().size()) - 1);
     bench.screen().view()->layoutIfNeeded();
     state.ResumeTiming();
     const kit::ImagePtr before = bench.screen().avatar();
@@ -592,7 +611,7 @@ void BM_PickerHandsOverALargePhoto(benchmark::State& state) {
   }
   reportTurns(state, worst, seconds);
 }
-BENCHMARK(BM_PickerHandsOverALargePhoto)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PickerHandsOverALargePhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

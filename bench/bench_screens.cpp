@@ -5,6 +5,10 @@
 //   PNG, and a 1 x 1 PNG whose compressed stream holds 63 MB of empty blocks before its row; the
 //   longest turn from the screen's opening until the photo button shows what came, and the
 //   first frame drawn after;
+// - a picked photo of 8000 x 8000 pixels shown on the screen that sent it (the avatar of
+//   "修改资料" once its upload is accepted, the photo button of "修改审核资料" once it is
+//   encoded): the longest turn from the pick until it shows, and the frame that first shows it
+//   (the renderer warmed up on the screen before the pick);
 // - the scanner searching a picked 8000 x 8000 picture (a gradient with a QR code in its
 //   middle) for codes: the longest turn from the pick until the code reaches the scanner's
 //   delegate, and how long that took; and how long the worker still searches once the pick
@@ -12,10 +16,13 @@
 //
 //   build/release/bench/bench_screens
 #include "account/AuditViewController.h"
+#include "account/InformationViewController.h"
+#include "account/records/InformationModel.h"
 #include "app/ScanViewController.h"
 #include "app/records/SessionStore.h"
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/ModelMapper.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/PngCodec.h"
 #include "kit/media/QRCodeGenerator.h"
@@ -214,6 +221,97 @@ void BM_AuditPhotoOnFileArrives(benchmark::State& state) {
   state.counters["shown"] = shown ? 1 : 0;
 }
 BENCHMARK(BM_AuditPhotoOnFileArrives)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// --- A photo picked on the screens that send one ------------------------------------------------
+
+// The frame drawn, by the wall clock and the thread's processor time.
+struct Frame {
+  double ms = 0;
+  double cpuMs = 0;
+};
+
+Frame drawFrame(kit::Renderer& renderer, kit::Window& window) {
+  kit::Canvas canvas(window.bounds().size, 2);
+  const auto start = SteadyClock::now();
+  const double startCpu = threadCpuMs();
+  renderer.renderInto(canvas, window, kit::Clock::now());
+  benchmark::DoNotOptimize(canvas.pixels());
+  return Frame{msSince(start), threadCpuMs() - startCpu};
+}
+
+// Arg 0: "修改资料", the photo as its avatar once the upload is accepted; 1: "修改审核资料", the
+// photo as its button shows it once it is encoded.
+void BM_PickedPhotoShown(benchmark::State& state) {
+  const bool avatar = state.range(0) == 0;
+  constexpr int kSide = 8000;
+  const kit::ImagePtr picture = lz::test::gradient(kSide, kSide);
+  lz::test::TestEnvironment environment;
+  lz::test::TestServer server;
+  test::ScreenDriver driver;
+  lz::BaseNavigationController::load();
+  lz::SessionStore::shared().setToken(kit::Json("tk-1"));
+  kit::HttpClient::shared().setBaseUrl(server.url("/api/"));
+  server.replyJson("POST", "/api/user/update", {{"done", true}});
+  server.replyJson("GET", "/api/auditUserInfo", {{"done", true}, {"result", {{"cid_name", "韩梅梅"}, {"sex", 2}}}});
+  Turns turns;
+  Frame first;
+  double shownMs = 0;
+  bool shown = false;
+  for (auto _ : state) {
+    auto stack = std::make_shared<kit::NavigationController>(std::make_shared<lz::BaseViewController>());
+    driver.show(stack);
+    std::shared_ptr<kit::ViewController> screen;
+    std::function<kit::ImagePtr()> showing;
+    std::function<bool()> ready = [] { return true; };
+    if (avatar) {
+      auto information = std::make_shared<lz::InformationViewController>();
+      kit::Json record = kit::Json::object();
+      record["cid_name"] = "李雷";
+      information->setInfomationModel(kit::mapObject<lz::InformationModel>(record));
+      showing = [information] { return information->informationView()->logoImageView()->image(); };
+      screen = information;
+    } else {
+      auto audit = std::make_shared<lz::AuditViewController>();
+      showing = [audit] { return audit->inhandButton()->currentImage(); };
+      ready = [audit] { return audit->realNameTextField()->text() == "韩梅梅"; };  // the form on file is in
+      screen = audit;
+    }
+    stack->pushViewController(screen, false);
+    kit::RunLoop::main().runUntil(ready, kGiveUpSeconds);
+    driver.pump();
+    kit::Renderer renderer(2);
+    drawFrame(renderer, driver.window());
+    const auto before = showing();
+    const auto picked = SteadyClock::now();
+    turns.time([&] {
+      kit::ImagePickerController picker;
+      kit::PickedMediaInfo info;
+      info.originalImage = picture;
+      info.editedImage = picture;
+      std::dynamic_pointer_cast<kit::ImagePickerControllerDelegate>(screen)->imagePickerController(picker, info);
+    });
+    auto& loop = kit::RunLoop::main();
+    while ((showing() == before || !showing()) && msSince(picked) < kGiveUpSeconds * 1000) {
+      turns.time([&] {
+        loop.runOnce(0);
+        driver.window().layoutIfNeeded();
+      });
+    }
+    shownMs = msSince(picked);
+    shown = showing() != before && showing();
+    first = drawFrame(renderer, driver.window());
+    driver.show(nullptr);
+    kit::BackgroundQueue::shared().settle();
+    driver.pump();
+  }
+  state.counters["longest_turn_ms"] = turns.longestMs;
+  state.counters["longest_turn_cpu_ms"] = turns.longestCpuMs;
+  state.counters["shown_ms"] = shownMs;
+  state.counters["first_frame_ms"] = first.ms;
+  state.counters["first_frame_cpu_ms"] = first.cpuMs;
+  state.counters["shown"] = shown ? 1 : 0;
+}
+BENCHMARK(BM_PickedPhotoShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // --- The scanner's picked picture ---------------------------------------------------------------
 

@@ -5,8 +5,6 @@
 #include "app/ObjectHelper.h"
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Value.h"
-#include "kit/media/ImageCodec.h"
-#include "kit/media/ImageScaling.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/ConstraintMaker.h"
@@ -21,49 +19,17 @@
 #include "screen/PhotoSourceSheet.h"
 #include "screen/Road.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstddef>
+#include <cstdint>
 #include <stop_token>
 
 namespace lz {
 
 namespace {
 
-// The photo button's size, and how many rows of the photo's pixels are made smaller between
-// two looks at the stop.
+// The photo button's size: it squeezes its picture into it.
 constexpr kit::Size kInhandButtonSize{160, 110};
-constexpr int kRowsBetweenStops = 8;
 
-// The photo on file as the photo button shows it: decoded within the bounds of any downloaded
-// picture (a JPEG at the smallest reduction that still fills the button), then, when it is
-// larger than the button (which squeezes it into its size), averaged down to the button's size
-// at the screen's scale, looking at the stop every few rows; nullptr when it cannot be read.
-kit::ImagePtr photoAsShown(const std::vector<std::uint8_t>& bytes, double screenScale, const std::stop_token& stop) {
-  kit::DecodeRequest request;
-  request.atLeastSide = static_cast<int>(std::ceil(std::max(kInhandButtonSize.width, kInhandButtonSize.height) * screenScale));
-  request.stop = stop;
-  kit::ImagePtr photo = kit::ImageCodec::read(bytes.data(), bytes.size(), request).image;
-  if (!photo || stop.stop_requested()) return nullptr;
-  const kit::Size own = photo->size();
-  if (own.width <= kInhandButtonSize.width && own.height <= kInhandButtonSize.height) return photo;
-  const kit::Size shown{std::min(own.width, kInhandButtonSize.width), std::min(own.height, kInhandButtonSize.height)};
-  const int width = std::max(1, static_cast<int>(std::lround(shown.width * screenScale)));
-  const int height = std::max(1, static_cast<int>(std::lround(shown.height * screenScale)));
-  auto kept = std::make_shared<kit::Image>(width, height, std::vector<std::uint8_t>(std::size_t{4} * width * height),
-                                           screenScale);
-  // Band by band: each band is its own small picture, which the whole photo is drawn into at
-  // the band's offset (only the photo's rows the band covers are read), then copied in place.
-  for (int top = 0; top < height; top += kRowsBetweenStops) {
-    if (stop.stop_requested()) return nullptr;
-    const int rows = std::min(kRowsBetweenStops, height - top);
-    kit::Image band(width, rows, std::vector<std::uint8_t>(std::size_t{4} * width * rows));
-    kit::ImageScaling::drawInto(*photo, band, kit::Rect(0, -top, width, height));
-    std::copy(band.rgba().begin(), band.rgba().end(),
-              kept->mutableRgba().begin() + static_cast<std::ptrdiff_t>(std::size_t{4} * width * top));
-  }
-  return kept;
-}
+PhotoSourceSheet::Place inhandButtonPlace() { return {kInhandButtonSize, kit::Screen::mainScreen().scale()}; }
 
 }  // namespace
 
@@ -285,9 +251,9 @@ void AuditViewController::fillForm(const kit::Json& result) {
 }
 
 // The photo on file is fetched as it is (no image cache) and only shown; an address that
-// gives no readable picture leaves the button with its title alone. It is decoded on a worker,
-// within the bounds of any downloaded picture, and kept at the size the button shows it at; a
-// photo picked meanwhile, or the screen's end, drops it.
+// gives no readable picture leaves the button with its title alone. Its bytes go to a worker as
+// they came, where they are decoded within the bounds of any downloaded picture and kept at the
+// size the button shows them at; a photo picked meanwhile, or the screen's end, drops it.
 void AuditViewController::showPhotoOnFile(const std::string& url) {
   photoOnFileWork_.dropAll();
   if (url.rfind("http", 0) != 0) {
@@ -295,9 +261,8 @@ void AuditViewController::showPhotoOnFile(const std::string& url) {
     return;
   }
   std::weak_ptr<AuditViewController> weakSelf = kit::weakFrom(this);
-  const double screenScale = kit::Screen::mainScreen().scale();
-  kit::ImageLoader::fetchData(url, [weakSelf, wanted = photoOnFileWork_.token(),
-                                    screenScale](std::optional<std::vector<std::uint8_t>> data) {
+  const PhotoSourceSheet::Place place = inhandButtonPlace();
+  kit::ImageLoader::fetchData(url, [weakSelf, wanted = photoOnFileWork_.token(), place](std::optional<std::string> data) {
     if (wanted.stop_requested()) return;
     auto self = weakSelf.lock();
     if (!self) return;
@@ -306,8 +271,9 @@ void AuditViewController::showPhotoOnFile(const std::string& url) {
       return;
     }
     kit::BackgroundQueue::shared().run(
-        [weakSelf, wanted, screenScale, bytes = std::move(*data)](const std::stop_token& stop) -> kit::RunLoop::Task {
-          kit::ImagePtr shown = photoAsShown(bytes, screenScale, stop);
+        [weakSelf, wanted, place, bytes = std::move(*data)](const std::stop_token& stop) -> kit::RunLoop::Task {
+          kit::ImagePtr shown = PhotoSourceSheet::decodedAsShown(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                                 bytes.size(), place, stop);
           if (stop.stop_requested()) return nullptr;
           return [weakSelf, wanted, shown] {
             auto self = weakSelf.lock();
@@ -334,11 +300,11 @@ void AuditViewController::imagePickerController(kit::ImagePickerController& pick
   photoOnFileWork_.dropAll();  // the photo on file no longer shows over the one picked
   photoWork_.dropAll();
   std::weak_ptr<AuditViewController> weakSelf = kit::weakFrom(this);
-  PhotoSourceSheet::encodeOffTheMainLoop(info.editedImage, true, photoWork_.token(),
-                                         [weakSelf](PhotoSourceSheet::Encoded encoded) {
+  PhotoSourceSheet::encodeOffTheMainLoop(info.editedImage, inhandButtonPlace(), PhotoSourceSheet::Shows::AsSent,
+                                         photoWork_.token(), [weakSelf](PhotoSourceSheet::Encoded encoded) {
                                            auto self = weakSelf.lock();
                                            if (!self) return;
-                                           self->inhandButton()->setImage(encoded.decoded);
+                                           self->inhandButton()->setImage(encoded.shown);
                                            self->photoData_ = std::move(encoded.bytes);
                                          });
 }

@@ -124,7 +124,7 @@ void InformationView::layoutPageSubviews() {
   logo->makeConstraints([&](kit::ConstraintMaker& make) {
     make.left().equalTo(card).offset(20);
     make.top().equalTo(card).offset(20);
-    make.width().height().equalTo(50);
+    make.width().height().equalTo(kLogoSide);
   });
   auto nick = nickLabel();
   nick->makeConstraints([&](kit::ConstraintMaker& make) {

@@ -17,6 +17,8 @@ class InformationView : public kit::View {
  public:
   // The name under the second brand image.
   static constexpr const char* kSecondBrandName = "岚芷";
+  // The side of the avatar (logoImageView), which fills it with its picture.
+  static constexpr double kLogoSide = 50;
 
   // The card with every subview added and laid out. Users make it with a zero frame and
   // place it with constraints of their own.

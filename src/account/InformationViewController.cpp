@@ -10,6 +10,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "screen/AppShell.h"
 #include "screen/Lazy.h"
@@ -229,20 +230,26 @@ void InformationViewController::imagePickerController(kit::ImagePickerController
   if (!info.editedImage) return;
   avatarWork_.dropAll();
   std::weak_ptr<InformationViewController> weakSelf = kit::weakFrom(this);
-  PhotoSourceSheet::encodeOffTheMainLoop(info.editedImage, false, avatarWork_.token(),
-                                         [weakSelf, edited = info.editedImage](PhotoSourceSheet::Encoded encoded) {
-                                           if (auto self = weakSelf.lock()) self->uploadAvatar(edited, std::move(encoded.bytes));
+  const PhotoSourceSheet::Place avatar{{InformationView::kLogoSide, InformationView::kLogoSide},
+                                       kit::Screen::mainScreen().scale()};
+  PhotoSourceSheet::encodeOffTheMainLoop(info.editedImage, avatar, PhotoSourceSheet::Shows::Picked, avatarWork_.token(),
+                                         [weakSelf](PhotoSourceSheet::Encoded encoded) {
+                                           if (auto self = weakSelf.lock()) {
+                                             self->uploadAvatar(std::move(encoded.shown), std::move(encoded.bytes));
+                                           }
                                          });
 }
 
-void InformationViewController::uploadAvatar(const kit::ImagePtr& edited, std::vector<std::uint8_t> bytes) {
+// `shown`: the photo picked, at the size the avatar shows it at.
+void InformationViewController::uploadAvatar(kit::ImagePtr shown, std::vector<std::uint8_t> bytes) {
   logoData_ = std::move(bytes);
   road(*this, std::make_shared<UpdateInformationApi>("", "", "", "", "", logoData_, "", "", ""))
       .progress("上传中...")
-      .onDone([edited](InformationViewController& self, UpdateInformationApi&) {
+      .onDone([shown](InformationViewController& self, UpdateInformationApi&) {
         NoticeAlert::show("上传成功");
-        self.acceptedAvatar_ = edited;
-        self.showAvatar(edited);
+        if (!shown) return;
+        self.acceptedAvatar_ = shown;
+        self.showAvatar(shown);
       })
       .failureMessage("网络出错了！")
       .start();

@@ -67,7 +67,7 @@ class InformationViewController : public BaseViewController,
   void layoutPageSubviews();
   std::shared_ptr<kit::TableView> makeTable(long tag);
   const std::vector<Row>& rowsOf(const kit::TableView& tableView) const;
-  void uploadAvatar(const kit::ImagePtr& edited, std::vector<std::uint8_t> bytes);
+  void uploadAvatar(kit::ImagePtr shown, std::vector<std::uint8_t> bytes);
   void showAvatar(const kit::ImagePtr& image);
 
   std::optional<InformationModel> infomationModel_;
@@ -77,7 +77,8 @@ class InformationViewController : public BaseViewController,
   std::shared_ptr<kit::ActionSheet> avatarSheet_;
   // The encoding of the photo picked last, which a new pick or the page's end drops.
   kit::WorkOwner avatarWork_;
-  // The last avatar the server accepted from this page, shown in place of the record's.
+  // The last avatar the server accepted from this page, shown in place of the record's (at
+  // the size the avatar shows it at).
   kit::ImagePtr acceptedAvatar_;
 
   std::shared_ptr<kit::ScrollView> scrollView_;

@@ -1,8 +1,13 @@
 #include "screen/PhotoSourceSheet.h"
 
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/media/Decoding.h"
+#include "kit/media/ImageCodec.h"
+#include "kit/media/ImageScaling.h"
 #include "kit/media/JpegCodec.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace lz {
@@ -46,19 +51,50 @@ std::vector<std::uint8_t> PhotoSourceSheet::jpeg(const kit::Image& image) {
   return kit::JpegCodec::encode(image, kJpegQuality);
 }
 
+kit::ImagePtr PhotoSourceSheet::asShown(const kit::ImagePtr& picture, Place place, kit::WorkBudget& budget) {
+  if (!picture) return nullptr;
+  const kit::Size own = picture->size();
+  if (own.width <= place.bounds.width && own.height <= place.bounds.height) return picture;
+  const kit::Size shown{std::min(own.width, place.bounds.width), std::min(own.height, place.bounds.height)};
+  const int width = std::max(1, static_cast<int>(std::lround(shown.width * place.screenScale)));
+  const int height = std::max(1, static_cast<int>(std::lround(shown.height * place.screenScale)));
+  return kit::ImageScaling::resized(*picture, width, height, place.screenScale, &budget);
+}
+
+kit::ImagePtr PhotoSourceSheet::decodedAsShown(const std::uint8_t* data, std::size_t size, Place place,
+                                               const std::stop_token& stop) {
+  // One budget for the decode and the scaling after it, set by the decoder from the header.
+  kit::WorkBudget budget(stop, kit::decodeBudget(0));
+  kit::DecodeRequest request;
+  request.atLeastSide =
+      static_cast<int>(std::ceil(std::max(place.bounds.width, place.bounds.height) * place.screenScale));
+  request.stop = stop;
+  request.budget = &budget;
+  kit::ImagePtr picture = kit::ImageCodec::read(data, size, request).image;
+  if (!picture || stop.stop_requested()) return nullptr;
+  return asShown(picture, place, budget);
+}
+
 // The task looks at `wanted` again when it runs on the loop: a pick made after the encoding
-// ended, but before its task came round, still drops it.
-void PhotoSourceSheet::encodeOffTheMainLoop(kit::ImagePtr image, bool decodeToo, std::stop_token wanted,
+// ended, but before its task came round, still drops it. The whole picture stays with the
+// worker, which lets go of it when its work ends.
+void PhotoSourceSheet::encodeOffTheMainLoop(kit::ImagePtr image, Place place, Shows shows, std::stop_token wanted,
                                             std::function<void(Encoded)> done) {
   if (!image) return;
   kit::BackgroundQueue::shared().run(
-      [image = std::move(image), decodeToo, wanted, done = std::move(done)](const std::stop_token& stop) -> kit::RunLoop::Task {
+      [image = std::move(image), place, shows, wanted, done = std::move(done)](
+          const std::stop_token& stop) mutable -> kit::RunLoop::Task {
         Encoded encoded{jpeg(*image), nullptr};
         if (encoded.bytes.empty() || stop.stop_requested()) return {};
-        if (decodeToo) {
-          encoded.decoded = kit::JpegCodec::decode(encoded.bytes.data(), encoded.bytes.size(), stop);
-          if (stop.stop_requested()) return {};
+        if (shows == Shows::AsSent) {
+          encoded.shown = decodedAsShown(encoded.bytes.data(), encoded.bytes.size(), place, stop);
+        } else {
+          const auto pixels = static_cast<std::uint64_t>(image->pixelWidth()) * static_cast<std::uint64_t>(image->pixelHeight());
+          kit::WorkBudget budget(stop, kit::decodeBudget(pixels));
+          encoded.shown = asShown(image, place, budget);
         }
+        image.reset();
+        if (stop.stop_requested()) return {};
         return [wanted, done, encoded = std::move(encoded)]() mutable {
           if (!wanted.stop_requested()) done(std::move(encoded));
         };

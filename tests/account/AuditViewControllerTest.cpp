@@ -202,6 +202,30 @@ TEST_F(AuditViewControllerTest, ThePickedPhotoIsEncodedAndShownAsSentOffTheMainL
   EXPECT_EQ(shown->rgba(), sent->rgba()) << "the button shows the photo as it is sent";
 }
 
+// A photo larger than the button is shown as sent at the size the button shows it at, made on
+// the worker that encodes it, so the frame that first shows it never averages the whole
+// picture on the loop; the whole photo is what is sent.
+TEST_F(AuditViewControllerTest, APickedPhotoLargerThanTheButtonIsShownAtTheButtonsSizeAndSentWhole) {
+  auto screen = openWith(kOnFile);
+  kit::ImagePickerController picker;
+  kit::PickedMediaInfo info;
+  info.originalImage = kit::Image::filled(900, 600, 20, 140, 90);
+  info.editedImage = info.originalImage;
+  screen->imagePickerController(picker, info);
+  settle();
+  ASSERT_TRUE(screen->photoData());
+  const auto sent = kit::ImageCodec::decode(*screen->photoData());
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->pixelWidth(), 900);
+  EXPECT_EQ(sent->pixelHeight(), 600);
+  const auto shown = screen->inhandButton()->currentImage();
+  ASSERT_TRUE(shown);
+  const double scale = kit::Screen::mainScreen().scale();
+  EXPECT_EQ(shown->size(), (kit::Size{160, 110}));
+  EXPECT_EQ(shown->pixelWidth(), static_cast<int>(160 * scale));
+  EXPECT_EQ(shown->pixelHeight(), static_cast<int>(110 * scale));
+}
+
 // The photo on file is read on a worker: the loop turns while the read waits for one, and a
 // photo larger than the button is kept at the size the button shows it at.
 TEST_F(AuditViewControllerTest, ThePhotoOnFileIsDecodedOffTheMainLoopAtTheSizeTheButtonShows) {

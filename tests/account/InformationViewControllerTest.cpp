@@ -5,6 +5,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 #include "screen/BaseNavigationController.h"
 #include "shell/LoadingViewController.h"
@@ -109,6 +110,34 @@ TEST_F(InformationViewControllerTest, ThePickedAvatarIsUploadedAtOnceAsThePortra
   EXPECT_EQ(shownAlert(), std::make_pair(std::string(""), std::string("上传成功")));
   EXPECT_EQ(screen->informationView()->logoImageView()->image()->pixelWidth(), 40);
   EXPECT_FALSE(SessionStore::shared().headImgurl());  // the session is not touched
+}
+
+// A photo larger than the avatar is kept at the size the avatar shows it at by the worker that
+// encodes it, so the frame that first shows it never averages the whole picture on the loop;
+// the whole photo is what is sent.
+TEST_F(InformationViewControllerTest, APickedPhotoLargerThanTheAvatarIsShownAtTheAvatarsSizeAndSentWhole) {
+  auto screen = openWith(profile());
+  reply("POST", "user/update", {{"done", true}});
+  kit::ImagePickerController picker;
+  kit::PickedMediaInfo info;
+  info.originalImage = kit::Image::filled(900, 600, 20, 140, 90);
+  info.editedImage = info.originalImage;
+  screen->imagePickerController(picker, info);
+  settle();
+  EXPECT_EQ(shownAlert(), std::make_pair(std::string(""), std::string("上传成功")));
+  const auto shown = screen->informationView()->logoImageView()->image();
+  ASSERT_TRUE(shown);
+  const double scale = kit::Screen::mainScreen().scale();
+  EXPECT_EQ(shown->size(), (kit::Size{InformationView::kLogoSide, InformationView::kLogoSide}));
+  EXPECT_EQ(shown->pixelWidth(), static_cast<int>(InformationView::kLogoSide * scale));
+  EXPECT_EQ(shown->pixelHeight(), static_cast<int>(InformationView::kLogoSide * scale));
+  EXPECT_EQ((std::vector<int>{shown->rgba()[0], shown->rgba()[1], shown->rgba()[2]}), (std::vector<int>{20, 140, 90}));
+  auto sent = requestsTo("user/update");
+  ASSERT_EQ(sent.size(), 1u);
+  auto decoded = kit::ImageCodec::decode(sent[0].part("portrait")->data);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->pixelWidth(), 900);
+  EXPECT_EQ(decoded->pixelHeight(), 600);
 }
 
 // The picker's closing slide goes on while the photo is encoded: a photo picked again meanwhile

@@ -69,7 +69,8 @@ TEST_F(PhotoJourneyTest, AnAuditPhotoIsPickedFromThePicturesFolderAfterAPickWasC
   driver_.pump();
   EXPECT_FALSE(kit::ImagePickerController::current());
   ASSERT_TRUE(audit->photoData());
-  EXPECT_EQ(audit->inhandButton()->currentImage()->pixelWidth(), 640);
+  // Shown at the size of its button (160 x 110 points), sent whole.
+  EXPECT_EQ(audit->inhandButton()->currentImage()->size(), (kit::Size{160, 110}));
 
   ASSERT_TRUE(driver_.tapRightBarItem());
   settle();

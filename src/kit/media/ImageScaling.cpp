@@ -135,6 +135,14 @@ bool ImageScaling::drawInto(const Image& source, Image& target, const Rect& area
                   x1 - x0, y1 - y0, budget);
 }
 
+ImagePtr ImageScaling::resized(const Image& source, int pixelWidth, int pixelHeight, double scale, WorkBudget* budget) {
+  if (pixelWidth <= 0 || pixelHeight <= 0 || source.pixelWidth() <= 0 || source.pixelHeight() <= 0) return nullptr;
+  auto made = std::make_shared<Image>(pixelWidth, pixelHeight,
+                                      std::vector<std::uint8_t>(std::size_t{4} * pixelWidth * pixelHeight), scale);
+  if (!drawInto(source, *made, Rect(0, 0, pixelWidth, pixelHeight), budget)) return nullptr;
+  return made;
+}
+
 ImagePtr ImageScaling::squareFill(const Image& source, int side, double scale, WorkBudget* budget) {
   if (side <= 0 || source.pixelWidth() <= 0 || source.pixelHeight() <= 0) return nullptr;
   auto square = std::make_shared<Image>(side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side) * side * 4),

@@ -17,6 +17,12 @@ class ImageScaling {
   // Draws all of `source` into the pixel rectangle `area` of `target` (clipped to the
   // target), replacing what was there. False when the budget ended it (part of it drawn).
   static bool drawInto(const Image& source, Image& target, const Rect& area, WorkBudget* budget = nullptr);
+  // A picture of pixelWidth x pixelHeight pixels at `scale` that holds all of `source`
+  // (squeezed or stretched to it), made within the budget; nullptr when the budget ended it.
+  // The one way a picture is kept at the size it shows at (a page's picture, a photo on a
+  // button or as an avatar), off the main loop, so the loop never averages the whole of it.
+  static ImagePtr resized(const Image& source, int pixelWidth, int pixelHeight, double scale,
+                          WorkBudget* budget = nullptr);
   // A side x side picture of the source's middle, scaled to fill it (the thumbnail crop);
   // nullptr when the budget ended it.
   static ImagePtr squareFill(const Image& source, int side, double scale = 1.0, WorkBudget* budget = nullptr);

@@ -7,6 +7,8 @@
 
 #include "kit/foundation/SharedLibrary.h"
 
+#include <type_traits>
+
 namespace {
 
 const kit::SharedLibrary& curlLibrary() {
@@ -70,8 +72,11 @@ CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, curl_write_callback fu
   return takesFunction(option) ? realEasySetopt()(easy, option, function) : CURLE_BAD_FUNCTION_ARGUMENT;
 }
 
+static_assert(std::is_same_v<curl_off_t, long>, "a curl_off_t answer is read through the long overload");
+
 CURLcode(curl_easy_getinfo)(CURL* easy, CURLINFO info, long* answer) {
-  if ((info & CURLINFO_TYPEMASK) != CURLINFO_LONG) return CURLE_BAD_FUNCTION_ARGUMENT;
+  const int kind = info & CURLINFO_TYPEMASK;
+  if (kind != CURLINFO_LONG && kind != CURLINFO_OFF_T) return CURLE_BAD_FUNCTION_ARGUMENT;
   return realEasyGetinfo()(easy, info, answer);
 }
 

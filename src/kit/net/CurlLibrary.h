@@ -16,6 +16,8 @@ CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, curl_off_t number);
 CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, const void* object);
 CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, curl_write_callback function);
 
+// A long, or a curl_off_t (the same type where a long has 64 bits, as on the systems this
+// program is built for).
 CURLcode(curl_easy_getinfo)(CURL* easy, CURLINFO info, long* answer);
 CURLcode(curl_easy_getinfo)(CURL* easy, CURLINFO info, char** answer);
 

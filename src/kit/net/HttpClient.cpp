@@ -68,7 +68,7 @@ struct Transfer {
   curl_mime* mime = nullptr;
   curl_slist* headers = nullptr;
   curl_slist* resolve = nullptr;
-  std::string body;
+  BodySink body;
 
   ~Transfer() {
     if (easy != nullptr) curl_easy_cleanup(easy);
@@ -206,7 +206,7 @@ struct HttpClient::Impl {
       curl_multi_remove_handle(multi, transfer->easy);
       if (followRedirect(*transfer, message->data.result)) continue;
       HttpResponse response =
-          TransportRules::responseFor(transfer->easy, message->data.result, std::move(transfer->body));
+          TransportRules::responseFor(transfer->easy, message->data.result, std::move(transfer->body.bytes));
       finished.emplace_back(transfer->request, std::move(response));
     }
     if (finished.empty()) return;

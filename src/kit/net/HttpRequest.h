@@ -88,6 +88,10 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const HttpResponse& response() const { return response_; }
   long responseStatusCode() const { return response_.status; }
   const std::string& responseString() const { return response_.body; }
+  // The body handed over whole, without a copy, to whoever keeps it (a page's text, a
+  // picture's bytes for a worker to decode); responseString() is empty after. Taken in the
+  // callback by the one who uses the body last.
+  std::string takeResponseData() { return std::exchange(response_.body, std::string()); }
   // The parsed JSON reply, or nullptr when the body was not served as JSON or did not parse.
   const Json* responseJSONObject() const { return response_.json ? &*response_.json : nullptr; }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +37,28 @@ std::string sha256Hex(const std::string& text) {
 std::size_t costOf(const ImagePtr& image) { return image ? image->rgba().size() : 0; }
 
 void post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
+
+// Keeps a download's bytes at `path` in the cache's `folder` (made private first), whole or not
+// at all: written to a temporary file of its own, flushed, then renamed over the name. Called
+// on the worker that decoded them.
+void writeToDisk(const std::string& folder, const std::string& path, const std::string& bytes) {
+  static std::atomic<unsigned long> written{0};
+  if (!folders::makePrivate(folder)) return;
+  std::error_code error;
+  const std::string temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++written);
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    if (!file) return;
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.flush();
+    if (!file) {
+      std::filesystem::remove(temporary, error);
+      return;
+    }
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (error) std::filesystem::remove(temporary, error);
+}
 
 }  // namespace
 
@@ -121,26 +144,6 @@ void ImageLoader::readFromDiskOrDownload(const std::string& url, std::stop_token
       finish(url, image);
     };
   }, work);
-}
-
-void ImageLoader::writeToDisk(const std::string& url, const std::string& bytes) const {
-  if (carriesToken(url)) return;
-  if (!folders::makePrivate(diskCacheFolder())) return;
-  std::error_code error;
-  const std::string path = diskPath(url);
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return;
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.flush();
-    if (!file) {
-      std::filesystem::remove(temporary, error);
-      return;
-    }
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error) std::filesystem::remove(temporary, error);
 }
 
 void ImageLoader::loadImage(const std::string& url, ImageCompletion completion, std::stop_token wanted) {
@@ -234,24 +237,27 @@ void ImageLoader::download(const std::string& url, std::stop_token work) {
   request->start(
       client_,
       [this, alive, url, work](HttpRequest& done) {
-        if (!alive.expired()) decodeDownload(url, done.responseString(), work);
+        if (!alive.expired()) decodeDownload(url, done.takeResponseData(), work);
       },
       [this, alive, url](HttpRequest&) {
         if (!alive.expired()) finish(url, nullptr);
       });
 }
 
+// The bytes go to a worker as they came (taken from the exchange, never copied on the loop),
+// which decodes them and, when they decode and are still wanted, keeps them on disk, unless the
+// address carries the token: the loop only takes the picture.
 void ImageLoader::decodeDownload(const std::string& url, std::string bytes, std::stop_token work) {
   std::weak_ptr<bool> alive = alive_;
+  const std::string folder = carriesToken(url) ? std::string() : diskCacheFolder();
+  const std::string path = folder.empty() ? std::string() : diskPath(url);
   BackgroundQueue::shared().run(
-      [this, alive, url, bytes = std::move(bytes)](const std::stop_token& stop) mutable -> RunLoop::Task {
+      [this, alive, url, folder, path, bytes = std::move(bytes)](const std::stop_token& stop) -> RunLoop::Task {
     ImagePtr image = ImageCodec::decode(bytes, 1.0, stop);
-    return [this, alive, url, image, bytes = std::move(bytes)] {
+    if (image && !path.empty() && !stop.stop_requested()) writeToDisk(folder, path, bytes);
+    return [this, alive, url, image] {
       if (alive.expired()) return;
-      if (image) {
-        remember(url, image);
-        writeToDisk(url, bytes);
-      }
+      if (image) remember(url, image);
       finish(url, image);
     };
   }, std::move(work));
@@ -273,8 +279,7 @@ void ImageLoader::fetchData(HttpClient& client, const std::string& url, DataComp
   request->start(
       client,
       [shared](HttpRequest& done) {
-        const std::string& body = done.responseString();
-        if (*shared) (*shared)(std::vector<std::uint8_t>(body.begin(), body.end()));
+        if (*shared) (*shared)(done.takeResponseData());
       },
       [shared](HttpRequest&) {
         if (*shared) (*shared)(std::nullopt);

@@ -6,7 +6,8 @@
 // - A URL whose query carries a token ("token=") is cached in memory only, never on disk:
 //   the session token must not be written into file names or kept past the process.
 // - The disk cache is <data folder>/ImageCache: one file per URL, named by the URL's SHA-256,
-//   holding the bytes as downloaded. Folders it makes (the data folder too) are mode 0700.
+//   holding the bytes as downloaded, written (atomically) by the worker that decoded them.
+//   Folders it makes (the data folder too) are mode 0700.
 // - Completions run on the main loop, on a later turn than the call.
 // - A download nobody waits for any more (each view that asked shows another URL or has
 //   gone, each other asker has let go) is cancelled, with its decode, on the next turn.
@@ -33,7 +34,7 @@ namespace kit {
 class ImageLoader {
  public:
   using ImageCompletion = std::function<void(ImagePtr)>;  // nullptr when the load failed
-  using DataCompletion = std::function<void(std::optional<std::vector<std::uint8_t>>)>;
+  using DataCompletion = std::function<void(std::optional<std::string>)>;
 
   static constexpr std::size_t kMemoryCacheBytes = 64u * 1024u * 1024u;
 
@@ -55,7 +56,8 @@ class ImageLoader {
   void setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url, ImagePtr placeholder = nullptr,
                        ImageCompletion completion = {});
 
-  // The bytes at the URL, fetched afresh (no cache); nothing when the exchange fails.
+  // The bytes at the URL, fetched afresh (no cache), handed over as they came (never copied);
+  // nothing when the exchange fails.
   static void fetchData(HttpClient& client, const std::string& url, DataCompletion completion);
   static void fetchData(const std::string& url, DataCompletion completion);
 
@@ -91,7 +93,6 @@ class ImageLoader {
   void remember(const std::string& url, const ImagePtr& image);
   void readFromDiskOrDownload(const std::string& url, std::stop_token work);
   void decodeDownload(const std::string& url, std::string bytes, std::stop_token work);
-  void writeToDisk(const std::string& url, const std::string& bytes) const;
   void download(const std::string& url, std::stop_token work);
   void finish(const std::string& url, const ImagePtr& image);
   void waiterLetGo(const std::string& url, std::uint64_t pendingId, std::size_t index);

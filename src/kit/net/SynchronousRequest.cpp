@@ -36,7 +36,7 @@ std::optional<HttpResponse> SynchronousRequest::send(const std::string& url, con
   for (int redirects = 0;; ++redirects) {
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
     if (!easy) return std::nullopt;
-    std::string received;
+    BodySink received;
     TransferLimits limits;
     limits.timeoutSeconds = std::max(0.001, timeoutSeconds - (Clock::monotonic() - startedAt));
     TransportRules::apply(easy.get(), hop.url, limits, &received, headerList.get(), nullptr);
@@ -54,7 +54,7 @@ std::optional<HttpResponse> SynchronousRequest::send(const std::string& url, con
         continue;
       }
     }
-    return TransportRules::responseFor(easy.get(), code, std::move(received));
+    return TransportRules::responseFor(easy.get(), code, std::move(received.bytes));
   }
 }
 

@@ -12,11 +12,22 @@ namespace kit {
 
 namespace {
 
+// The first piece makes room for the whole body the reply announces: a body of megabytes grown
+// by doubling was copied into each larger block on the main loop (a 50 MB page: 63 MB copied in
+// all, 32 MB of it in one turn).
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* sink = static_cast<std::string*>(user);
+  auto* sink = static_cast<BodySink*>(user);
   const std::size_t length = size * count;
-  if (sink->size() + length > TransportRules::kMaxBodyBytes) return 0;  // ends the transfer as failed
-  sink->append(data, length);
+  if (sink->bytes.size() + length > TransportRules::kMaxBodyBytes) return 0;  // ends the transfer as failed
+  if (sink->bytes.empty()) {
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(sink->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > static_cast<curl_off_t>(length) &&
+        announced <= static_cast<curl_off_t>(TransportRules::kMaxBodyBytes)) {
+      sink->bytes.reserve(static_cast<std::size_t>(announced));
+    }
+  }
+  sink->bytes.append(data, length);
   return length;
 }
 
@@ -61,8 +72,9 @@ HttpResponse::Failure TransportRules::check(const std::string& url) {
   return isLoopbackHost(host) ? HttpResponse::Failure::None : HttpResponse::Failure::InsecureUrl;
 }
 
-void TransportRules::apply(CURL* easy, const std::string& url, const TransferLimits& limits, std::string* sink,
+void TransportRules::apply(CURL* easy, const std::string& url, const TransferLimits& limits, BodySink* sink,
                            curl_slist* headers, curl_slist* resolve) {
+  sink->easy = easy;
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   // libcurl would re-send a form on a 307 to any host: the callers follow redirects

@@ -29,6 +29,13 @@ struct Redirect {
   bool keepsMethod = false;
 };
 
+// What a transfer's body is collected into: its bytes, and the transfer (so that the first
+// piece can make room for the whole body the reply announces).
+struct BodySink {
+  CURL* easy = nullptr;
+  std::string bytes;
+};
+
 class TransportRules {
  public:
   static constexpr std::size_t kMaxBodyBytes = 64u * 1024u * 1024u;
@@ -44,8 +51,10 @@ class TransportRules {
 
   // The options of every transfer: URL, protocols, TLS verification, no redirects followed
   // by libcurl (see redirectFor), the limits, no proxy for loopback, no signals, the body
-  // collected into `sink`. `headers` must outlive the transfer.
-  static void apply(CURL* easy, const std::string& url, const TransferLimits& limits, std::string* sink,
+  // collected into `sink` (at most kMaxBodyBytes; a body whose length the reply announces, within
+  // that, is received into room made once for it, never copied as it grows). `sink` and
+  // `headers` must outlive the transfer.
+  static void apply(CURL* easy, const std::string& url, const TransferLimits& limits, BodySink* sink,
                     curl_slist* headers, curl_slist* resolve);
 
   // The redirect a finished transfer to `fromUrl` answered with, when it may be followed:

@@ -3,6 +3,8 @@
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
+#include "kit/foundation/WorkBudget.h"
+#include "kit/media/Decoding.h"
 #include "kit/media/Image.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/media/ImageScaling.h"
@@ -202,10 +204,11 @@ void WebView::open(const Source& source, WebNavigationType) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || generation != self->generation_) return;
         // The page is known by the address it came from, so a redirect elsewhere is never
-        // taken for the address asked.
+        // taken for the address asked. Its body is taken as it came, not copied: a page of
+        // megabytes goes to the worker that reads it without the loop touching its text.
         Source arrived = source;
         arrived.url = answeredFrom(done.response(), source.url);
-        self->read(std::move(arrived), SharedText(done.responseString()), generation);
+        self->read(std::move(arrived), SharedText(done.takeResponseData()), generation);
       },
       [weak, generation, source](HttpRequest& failed) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
@@ -372,10 +375,11 @@ void WebView::keepPicture(const std::string& source, ImagePtr image) {
 }
 
 // A picture comes from the page's own scheme, host and port at every hop: a redirect
-// elsewhere ends its fetch. It is decoded off the main loop, and kept at most at the size it
-// shows at on this screen (`mostShown` points), scaled down by the same work. The fetch waits
-// for the client's picture slots, never the page's own requests; it and its work are
-// cancelled, or asked to stop, once the page is left or the view is gone.
+// elsewhere ends its fetch. Its bytes go to a worker as they came (taken from the exchange,
+// not copied), are decoded there and kept at most at the size they show at on this screen
+// (`mostShown` points), scaled down by the same work within the decode's budget. The fetch
+// waits for the client's picture slots, never the page's own requests; it and its work are
+// cancelled, or asked to stop wherever they are, once the page is left or the view is gone.
 void WebView::fetchPicture(const std::string& url, Size mostShown, std::function<void(ImagePtr)> decoded) {
   auto request = std::make_shared<HttpRequest>(url);
   const std::string pageUrl = pageUrl_;
@@ -388,11 +392,17 @@ void WebView::fetchPicture(const std::string& url, Size mostShown, std::function
       [decoded = std::move(decoded), wanted = pictureWork_.token(), mostShown, screenScale](HttpRequest& done) mutable {
         if (wanted.stop_requested()) return;
         BackgroundQueue::shared().run(
-            [bytes = done.responseString(), decoded = std::move(decoded), mostShown, screenScale](
+            [bytes = done.takeResponseData(), decoded = std::move(decoded), mostShown, screenScale](
                 const std::stop_token& stop) mutable -> RunLoop::Task {
-              ImagePtr image = ImageCodec::decode(bytes, 1.0, stop);
+              // One budget for the decode and the scaling down after it.
+              WorkBudget budget(stop, decodeBudget(0));
+              DecodeRequest request;
+              request.stop = stop;
+              request.budget = &budget;
+              ImagePtr image =
+                  ImageCodec::read(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), request).image;
+              if (image) image = keptAtShownSize(std::move(image), mostShown, screenScale, budget);
               if (!image || stop.stop_requested()) return nullptr;
-              image = keptAtShownSize(std::move(image), mostShown, screenScale);
               return [image = std::move(image), decoded = std::move(decoded)] { decoded(image); };
             },
             wanted);
@@ -401,8 +411,9 @@ void WebView::fetchPicture(const std::string& url, Size mostShown, std::function
 }
 
 // The picture with no more pixels than it shows with within `mostShown` points on a screen of
-// `screenScale` (never enlarged); a smaller one is as big as it shows, in points.
-ImagePtr WebView::keptAtShownSize(ImagePtr image, Size mostShown, double screenScale) {
+// `screenScale` (never enlarged; its proportions kept); a smaller one is as big as it shows, in
+// points. Made within the budget; nullptr when the budget ended it.
+ImagePtr WebView::keptAtShownSize(ImagePtr image, Size mostShown, double screenScale, WorkBudget& budget) {
   const Size own = image->size();
   if (own.width <= 0 || own.height <= 0) return image;
   const double shown = std::min({1.0, mostShown.width / own.width, mostShown.height / own.height});
@@ -411,11 +422,7 @@ ImagePtr WebView::keptAtShownSize(ImagePtr image, Size mostShown, double screenS
   if (width >= image->pixelWidth() || height >= image->pixelHeight()) return image;
   const int pixelWidth = std::max(1, static_cast<int>(std::lround(width)));
   const int pixelHeight = std::max(1, static_cast<int>(std::lround(height)));
-  auto kept = std::make_shared<Image>(pixelWidth, pixelHeight,
-                                      std::vector<std::uint8_t>(std::size_t{4} * pixelWidth * pixelHeight),
-                                      pixelWidth / (own.width * shown));
-  ImageScaling::drawInto(*image, *kept, Rect(0, 0, pixelWidth, pixelHeight));
-  return kept;
+  return ImageScaling::resized(*image, pixelWidth, pixelHeight, pixelWidth / (own.width * shown), &budget);
 }
 
 std::optional<Size> WebView::pictureSize(const HtmlBlock& picture) const {

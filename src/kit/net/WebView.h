@@ -60,6 +60,7 @@ class HttpClient;
 class ImageView;
 class LaidLabel;
 class ScrollView;
+class WorkBudget;
 
 class WebView : public View {
  public:
@@ -149,7 +150,7 @@ class WebView : public View {
   void collectPictures();
   static Size mostShownSize(const HtmlBlock& picture, double room);
   void fetchPicture(const std::string& url, Size mostShown, std::function<void(ImagePtr)> decoded);
-  static ImagePtr keptAtShownSize(ImagePtr image, Size mostShown, double screenScale);
+  static ImagePtr keptAtShownSize(ImagePtr image, Size mostShown, double screenScale, WorkBudget& budget);
   void keepPicture(const std::string& source, ImagePtr image);
   std::optional<Size> pictureSize(const HtmlBlock& picture) const;
   WebPageLayout::PictureLook pictureLook(const HtmlBlock& picture) const;

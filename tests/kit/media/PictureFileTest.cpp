@@ -236,6 +236,12 @@ TEST(ImageScalingTest, GrowsWithHardEdgesAndShrinksByAveraging) {
   kit::WorkBudget stopped(stop.get_token());
   EXPECT_FALSE(kit::ImageScaling::squareFill(*steps, 3, 1.0, &stopped));
   EXPECT_FALSE(kit::ImageScaling::drawInto(*steps, *shrunk, kit::Rect(0, 0, 3, 2), &stopped));
+  EXPECT_FALSE(kit::ImageScaling::resized(*steps, 3, 2, 2.0, &stopped));
+  // Resized, the picture is the whole source drawn into it, at the scale asked.
+  auto resized = kit::ImageScaling::resized(*steps, 3, 2, 2.0);
+  ASSERT_TRUE(resized);
+  EXPECT_EQ(resized->rgba(), shrunk->rgba());
+  EXPECT_EQ(resized->size(), (kit::Size{1.5, 1}));
   EXPECT_EQ(kit::ImageScaling::fitted(kit::Size{200, 100}, kit::Rect(0, 0, 100, 100)), kit::Rect(0, 25, 100, 50));
 }
 

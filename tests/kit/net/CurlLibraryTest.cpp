@@ -30,6 +30,9 @@ TEST_F(CurlLibraryTest, HandsOnEachArgumentOfTheKindItsOptionTakes) {
   long status = -1;
   EXPECT_EQ(curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status), CURLE_OK);
   EXPECT_EQ(status, 0);
+  curl_off_t length = 0;
+  EXPECT_EQ(curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length), CURLE_OK);
+  EXPECT_EQ(length, -1);  // none announced yet
   EXPECT_EQ(curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETFUNCTION, ignoreSocket), CURLM_OK);
   EXPECT_EQ(curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETDATA, this), CURLM_OK);
 }

@@ -4,6 +4,7 @@
 #include "kit/foundation/WorkOwner.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/TransportRules.h"
+#include "support/LargeAllocations.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -203,6 +206,28 @@ TEST_F(HttpClientTest, ParsedReplyIsReadableThroughTheRequest) {
   }, nullptr);
   ASSERT_TRUE(loop().runUntil([&] { return seen != nullptr; }));
   EXPECT_EQ(name, "岚芷");
+}
+
+// A body of megabytes whose length the reply announces is received into one block made for it
+// (never copied into a larger one as it grows), and whoever takes it gets that block: the loop's
+// thread allocates one block of more than a quarter of its size in all.
+TEST_F(HttpClientTest, AnAnnouncedBodyIsReceivedIntoOneBlockAndTakenWithoutACopy) {
+  if (!lz::test::LargeAllocations::available()) GTEST_SKIP() << "needs the sanitizers' allocation hooks";
+  std::string body(std::size_t{8} << 20, 'x');
+  for (std::size_t i = 0; i < body.size(); i += 4096) body[i] = static_cast<char>('a' + i / 4096 % 26);
+  server.reply("GET", "/api/large", TestServer::Reply{200, "application/octet-stream", body, 0});
+  lz::test::LargeAllocations onTheLoop(body.size() / 4);
+  std::optional<std::string> taken;
+  bool emptied = false;
+  auto request = std::make_shared<HttpRequest>("large");
+  request->start(client, [&](HttpRequest& done) {
+    taken = done.takeResponseData();
+    emptied = done.responseString().empty();
+  }, nullptr);
+  ASSERT_TRUE(loop().runUntil([&] { return taken.has_value(); }, 30));
+  EXPECT_EQ(onTheLoop.count(), 1u);
+  EXPECT_TRUE(*taken == body);
+  EXPECT_TRUE(emptied) << "the body is the taker's";
 }
 
 int closedLoopbackPort() {

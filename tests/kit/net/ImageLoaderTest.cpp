@@ -5,15 +5,21 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ImageView.h"
 #include "support/HeldWorkers.h"
+#include "support/LargeAllocations.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
-
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,6 +30,18 @@ using lz::test::TestServer;
 
 std::string pngBytes(int width, int height) {
   auto data = kit::PngCodec::encode(*kit::Image::filled(width, height, 200, 10, 10));
+  return std::string(data.begin(), data.end());
+}
+
+// A PNG of noise, which does not compress: about 4 x width x height bytes.
+std::string noisyPngBytes(int width, int height) {
+  std::vector<std::uint8_t> rgba(std::size_t{4} * width * height);
+  std::uint32_t state = 12345;
+  for (auto& byte : rgba) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  auto data = kit::PngCodec::encode(kit::Image(width, height, std::move(rgba)));
   return std::string(data.begin(), data.end());
 }
 
@@ -104,6 +122,71 @@ TEST_F(ImageLoaderTest, PicturesDecodeOffTheMainLoopWhetherDownloadedOrCached) {
     EXPECT_EQ(result->pixelWidth(), 4);
   }
   EXPECT_EQ(server.requestCount(), 1u);
+}
+
+// The worker that decodes a download keeps its bytes on disk: the file is there, whole and
+// alone (its temporary file renamed over it), before the loop has taken the picture.
+TEST_F(ImageLoaderTest, ADownloadIsWrittenToTheDiskCacheByTheWorkerThatDecodesIt) {
+  const std::string url = server.url("/img/a.png");
+  ImageLoader loader(client, folder.string());
+  bool done = false;
+  ImagePtr result;
+  {
+    lz::test::HeldWorkers held;
+    loader.loadImage(url, [&](ImagePtr image) {
+      done = true;
+      result = image;
+    });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server.requestCount() == 1 && client.isIdle(); }, 30));
+    EXPECT_FALSE(std::filesystem::exists(loader.diskPath(url))) << "nothing is written before the decode";
+  }
+  // The loop stands still while the worker decodes and writes.
+  const std::filesystem::path path = loader.diskPath(url);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(std::filesystem::exists(path)) << "written by the worker, not by the loop";
+  EXPECT_FALSE(done);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
+  ASSERT_TRUE(result);
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), pngBytes(4, 3));
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) kept.push_back(entry.path());
+  EXPECT_EQ(kept, std::vector<std::filesystem::path>{path}) << "no temporary file is left";
+}
+
+// A picture's bytes cross the loop as the client received them: taken from the exchange and
+// handed on (to the decoding worker, to the caller of fetchData), never copied there. The
+// loop's thread allocates one block of their size, the client's own buffer.
+TEST_F(ImageLoaderTest, ADownloadsBytesAreHandedOnWithoutACopyOnTheLoop) {
+  if (!lz::test::LargeAllocations::available()) GTEST_SKIP() << "needs the sanitizers' allocation hooks";
+  const std::string big = noisyPngBytes(600, 500);
+  server.reply("GET", "/img/big.png", TestServer::Reply{200, "image/png", big, 0});
+  ImageLoader loader(client, folder.string());
+  {
+    SCOPED_TRACE("loadImage");
+    lz::test::LargeAllocations onTheLoop(big.size());
+    ImagePtr image = load(loader, server.url("/img/big.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 600);
+    EXPECT_EQ(onTheLoop.count(), 1u);
+  }
+  {
+    SCOPED_TRACE("fetchData");
+    lz::test::LargeAllocations onTheLoop(big.size());
+    std::optional<std::string> got;
+    bool done = false;
+    ImageLoader::fetchData(client, server.url("/img/big.png"), [&](std::optional<std::string> data) {
+      got = std::move(data);
+      done = true;
+    });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, big);
+    EXPECT_EQ(onTheLoop.count(), 1u);
+  }
 }
 
 TEST_F(ImageLoaderTest, UrlWithTokenIsCachedInMemoryOnly) {
@@ -266,7 +349,7 @@ TEST_F(ImageLoaderTest, ADownloadIsCancelledOnlyOnceNobodyWaitsForIt) {
 }
 
 TEST_F(ImageLoaderTest, FetchDataAnswersTheBytesOrNothing) {
-  std::optional<std::vector<std::uint8_t>> got;
+  std::optional<std::string> got;
   bool done = false;
   ImageLoader::fetchData(client, server.url("/img/a.png"), [&](auto data) {
     got = std::move(data);

@@ -16,6 +16,7 @@
 #include "kit/ui/Target.h"
 #include "kit/ui/ViewController.h"
 #include "support/HeldWorkers.h"
+#include "support/LargeAllocations.h"
 #include "support/ScreenDriver.h"
 #include "support/TestServer.h"
 #include "support/WidgetDriver.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -650,6 +652,40 @@ TEST_F(WebViewTest, APageIsReadAndLaidOutOffTheMainLoopAndShowsOnceLaidOut) {
   EXPECT_EQ(screen->log, (std::vector<std::string>{"ask other " + server.url("/partner/"), "start", "finish"}));
   EXPECT_TRUE(driver.findContaining("余额 & 积分"));
   EXPECT_EQ(screen->webView->page().title(), "雀鸣币");
+}
+
+// A page of megabytes and its pictures cross the loop as the client received them: each body
+// is taken from its exchange and moved into the work that reads it, never copied there. The
+// loop's thread allocates one block of a body's size for each, the client's own buffer.
+TEST_F(WebViewTest, APageAndItsPicturesReachTheirWorkersWithoutACopyOnTheLoop) {
+  if (!lz::test::LargeAllocations::available()) GTEST_SKIP() << "needs the sanitizers' allocation hooks";
+  std::vector<std::uint8_t> noise(std::size_t{4} * 500 * 400);
+  std::uint32_t state = 7;
+  for (auto& byte : noise) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  const auto png = kit::PngCodec::encode(kit::Image(500, 400, std::move(noise)));
+  const std::string picture(png.begin(), png.end());
+  const std::string page = "<!--" + std::string(picture.size() + 1000, 'x') + "--><p>大页</p><img src=\"big.png\">";
+  server.reply("GET", "/big/", TestServer::Reply{200, "text/html", page, 0});
+  server.reply("GET", "/big/big.png", TestServer::Reply{200, "image/png", picture, 0}.heldIf(true));
+  {
+    SCOPED_TRACE("the page");
+    lz::test::LargeAllocations onTheLoop(page.size());
+    screen->webView->loadRequest(server.url("/big/"));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(driver.isShown("大页"));
+    EXPECT_EQ(onTheLoop.count(), 1u);
+  }
+  {
+    SCOPED_TRACE("its picture");
+    ASSERT_TRUE(server.waitForRequestsTo("/big/big.png", 1));
+    lz::test::LargeAllocations onTheLoop(picture.size());
+    server.releaseHeld();
+    ASSERT_TRUE(showsPictures(1));
+    EXPECT_EQ(onTheLoop.count(), 1u);
+  }
 }
 
 TEST_F(WebViewTest, APageAskedForWhileAnotherIsLaidOutReplacesIt) {

@@ -2,7 +2,10 @@
 // swipe back, typing reaches the first responder, and the keyboard takes its own clicks.
 #include "PixelProbe.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/host/InputTranslator.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/WebView.h"
 #include "kit/render/KeyboardStandIn.h"
 #include "kit/render/Renderer.h"
 #include "kit/ui/AlertView.h"
@@ -10,8 +13,10 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/KeyboardManager.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
+#include "kit/ui/RefreshHeader.h"
 #include "kit/ui/ScreenTransitions.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
@@ -20,6 +25,7 @@
 #include "kit/ui/Window.h"
 #include "support/PictureFolder.h"
 #include "support/ScreenDriver.h"
+#include "support/TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +236,157 @@ TEST_F(InputTranslatorTest, AClickWhoseScreenStartsMovingUnderItTapsNothing) {
   driver_.advance(ScreenTransition::kDuration);
   click(100, 122);
   EXPECT_EQ(pushed->taps, 1);
+}
+
+// A screen showing a page of forty pictures, all of whose replies wait, with a pull-down that
+// reloads it (a member of the screen, as the usage page's).
+class PicturePageScreen : public ViewController {
+ public:
+  PicturePageScreen(HttpClient& client, std::string url) : client_(client), url_(std::move(url)) {}
+  void viewDidLoad() override {
+    ViewController::viewDidLoad();
+    webView = std::make_shared<WebView>(Rect(0, 64, 375, 603));
+    webView->setHttpClient(client_);
+    view()->addSubview(webView);
+    RefreshHeader::attach(webView->scrollView(), RefreshStyle::ArrowAndStateText)
+        ->setRefreshingTarget(this, &PicturePageScreen::reload);
+    webView->loadRequest(url_);
+  }
+  void reload() { webView->reload(); }
+  std::shared_ptr<WebView> webView;
+
+ private:
+  HttpClient& client_;
+  std::string url_;
+};
+
+TEST_F(InputTranslatorTest, NothingAPressWhileScreensChangeLandsOnOutlivesItsScreen) {
+  lz::test::TestServer server;
+  HttpClient client{RunLoop::main()};
+  lz::test::TestServer::Reply picture{200, "image/png", "-", 0};
+  picture.held = true;
+  std::string html;
+  for (int i = 0; i < 40; ++i) {
+    server.reply("GET", "/page/p" + std::to_string(i) + ".png", picture);
+    html += "<p>图 " + std::to_string(i) + "</p><img src=\"p" + std::to_string(i) + ".png\" alt=\"图\">";
+  }
+  server.reply("GET", "/page/", lz::test::TestServer::Reply{200, "text/html", html, 0});
+  const auto pictureRequests = [&] {
+    std::size_t count = 0;
+    for (const auto& request : server.requests()) count += request.path.rfind("/page/p", 0) == 0 ? 1 : 0;
+    return count;
+  };
+
+  Renderer renderer(1);
+  const auto frame = [&] { renderer.render(driver_.window(), Clock::now()); };
+  // What the presses while the page opens land on.
+  std::vector<std::weak_ptr<View>> touched;
+  bool opening = false;
+  // A tenth of a second into what moves now, drawn as the window draws it: a click on each
+  // point, then a press on the first held until the motion is over. None of them acts.
+  const auto pressWhileItMoves = [&](const std::vector<Point>& points, double duration) {
+    frame();
+    driver_.advance(0.1);
+    frame();
+    for (const Point at : points) {
+      if (opening) touched.push_back(driver_.window().hitTest(at));
+      click(at.x, at.y);
+      EXPECT_EQ(input_.lastGesture(), Gesture::Ignored);
+    }
+    input_.apply(kit::at(Kind::PointerDown, points.front().x, points.front().y));
+    frame();
+    driver_.advance(duration);
+    frame();
+    input_.apply(kit::at(Kind::PointerUp, points.front().x, points.front().y));
+    driver_.pump();
+    EXPECT_EQ(input_.lastGesture(), Gesture::Ignored);
+  };
+  const auto centre = [this](const View& view) {
+    driver_.window().layoutIfNeeded();
+    const Rect frame = testing::inWindow(view);
+    return Point{frame.midX(), frame.midY()};
+  };
+
+  std::shared_ptr<NavigationController> stack;
+  std::shared_ptr<PicturePageScreen> page;
+  std::weak_ptr<AlertView> alertLeft;
+  const Point onPage{187, 333};
+  const auto backButton = [&] { return centre(*stack->navigationBar()->backButton()); };
+  struct Case {
+    const char* name;
+    std::function<void()> open;   // with presses while it opens
+    std::function<void()> close;  // the page no longer held by the test
+  };
+  const Case cases[] = {
+      {"pushed, then popped by code",
+       [&] {
+         stack->pushViewController(page, true);
+         pressWhileItMoves({onPage, backButton()}, ScreenTransition::kDuration);
+       },
+       [&] { stack->popViewControllerAnimated(true); }},
+      {"pushed, then popped by its back button",
+       [&] {
+         stack->pushViewController(page, true);
+         pressWhileItMoves({backButton(), onPage}, ScreenTransition::kDuration);
+       },
+       [&] {
+         const Point back = backButton();
+         click(back.x, back.y);
+         EXPECT_EQ(input_.lastGesture(), Gesture::Tap);
+         pressWhileItMoves({back, onPage}, ScreenTransition::kDuration);
+       }},
+      {"presented, then dismissed",
+       [&] {
+         stack->presentViewController(page, true);
+         pressWhileItMoves({onPage}, ScreenTransition::kDuration);
+       },
+       [&] { stack->dismissViewControllerAnimated(true); }},
+      {"pushed under an alert coming and going, then popped",
+       [&] {
+         stack->pushViewController(page, false);
+         driver_.pump();
+         auto alert = std::make_shared<AlertView>("稍候", std::nullopt, std::weak_ptr<AlertViewDelegate>{}, "好");
+         alertLeft = alert;
+         alert->show();
+         const Point ok = centre(*alert->buttons().front());
+         pressWhileItMoves({ok, onPage}, ScreenTransition::kAlertDuration);
+         ASSERT_TRUE(alert->isVisible()) << "the presses while it came answered nothing";
+         click(ok.x, ok.y);
+         EXPECT_EQ(input_.lastGesture(), Gesture::Tap);
+         EXPECT_FALSE(alert->isVisible());
+         pressWhileItMoves({onPage, ok}, ScreenTransition::kAlertDuration);
+       },
+       [&] { stack->popViewControllerAnimated(true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.clearRequests();
+    stack = std::make_shared<NavigationController>(std::make_shared<PressCountingScreen>());
+    driver_.show(stack);
+    page = std::make_shared<PicturePageScreen>(client, server.url("/page/"));
+    const std::weak_ptr<PicturePageScreen> screenLeft = page;
+    touched.clear();
+    opening = true;
+    c.open();
+    opening = false;
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.heldCount() == 4; }, 30)) << "its pictures are asked for";
+    const std::weak_ptr<WebView> viewLeft = page->webView;
+    page.reset();
+    c.close();
+    frame();
+    driver_.advance(ScreenTransition::kDuration);
+    frame();
+    driver_.pump();
+
+    EXPECT_EQ(driver_.topScreen(), stack->viewControllers().front());
+    EXPECT_TRUE(screenLeft.expired()) << "the screen is gone";
+    EXPECT_TRUE(viewLeft.expired()) << "its web view too";
+    EXPECT_TRUE(alertLeft.expired()) << "and the alert answered over it";
+    for (const auto& view : touched) EXPECT_TRUE(view.expired()) << "and every view the presses landed on";
+    EXPECT_TRUE(client.isIdle()) << "its transfers were cancelled";
+    EXPECT_EQ(pictureRequests(), 4u) << "the waiting ones were never sent";
+    server.releaseHeld();
+  }
 }
 
 TEST_F(InputTranslatorTest, DraggingMovesTheListUnderThePointerAndPullingPastTheTopIsSeen) {

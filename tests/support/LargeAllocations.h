@@ -1,0 +1,88 @@
+#pragma once
+// Counts the heap blocks larger than a given size that one thread allocates while a counter
+// lives, through the sanitizers' allocation hooks: a test shows with it that a body of
+// megabytes crosses the main loop without being copied there (a copy allocates a block of the
+// body's size). The test build always runs under a sanitizer; elsewhere `available()` is false
+// and a test skips.
+//
+//   LargeAllocations onTheLoop(body.size());  // counts on the calling thread from here
+//   ...
+//   EXPECT_EQ(onTheLoop.count(), 1u);
+#include <pthread.h>
+
+#include <atomic>
+#include <cstddef>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LZ_TEST_ALLOCATION_HOOKS 1
+#endif
+#endif
+#if !defined(LZ_TEST_ALLOCATION_HOOKS) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+#define LZ_TEST_ALLOCATION_HOOKS 1
+#endif
+
+#ifdef LZ_TEST_ALLOCATION_HOOKS
+#include <sanitizer/allocator_interface.h>
+#endif
+
+namespace lz::test {
+
+class LargeAllocations {
+ public:
+  // Counts blocks of more than `bytes` allocated on the calling thread. One counter at a time.
+  explicit LargeAllocations(std::size_t bytes) {
+    installHooks();
+    state().thread.store(::pthread_self());
+    state().count.store(0);
+    state().moreThan.store(bytes);
+  }
+  ~LargeAllocations() { state().moreThan.store(kOff); }
+  LargeAllocations(const LargeAllocations&) = delete;
+  LargeAllocations& operator=(const LargeAllocations&) = delete;
+
+  std::size_t count() const { return state().count.load(); }
+
+  static bool available() {
+#ifdef LZ_TEST_ALLOCATION_HOOKS
+    return true;
+#else
+    return false;
+#endif
+  }
+
+ private:
+  static constexpr std::size_t kOff = static_cast<std::size_t>(-1);
+
+  struct State {
+    std::atomic<std::size_t> moreThan{kOff};
+    std::atomic<pthread_t> thread{};
+    std::atomic<std::size_t> count{0};
+  };
+  static State& state() {
+    static State shared;
+    return shared;
+  }
+
+#ifdef LZ_TEST_ALLOCATION_HOOKS
+  static void allocated(const volatile void*, std::size_t size) {
+    State& s = state();
+    if (size > s.moreThan.load(std::memory_order_relaxed) && ::pthread_equal(::pthread_self(), s.thread.load()) != 0) {
+      s.count.fetch_add(1);
+    }
+  }
+  static void freed(const volatile void*) {}
+  static void installHooks() {
+    static const bool installed = [] {
+      state();  // made before any hook reads it
+      __sanitizer_install_malloc_and_free_hooks(allocated, freed);
+      return true;
+    }();
+    (void)installed;
+  }
+#else
+  static void installHooks() {}
+#endif
+};
+
+}  // namespace lz::test
