@@ -320,10 +320,30 @@ struct RecordingScan : lz::ScanViewControllerDeleagte {
   std::vector<std::string> codes;
 };
 
-void BM_ScannerSearchesAPickedPicture(benchmark::State& state) {
+// An 8000 x 8000 gradient with a code of 1200 x 1200 pixels in its middle.
+kit::ImagePtr pictureWithACode() {
   constexpr int kSide = 8000;
   auto picture = lz::test::gradient(kSide, kSide);
   lz::test::paste(*picture, *kit::QRCodeGenerator::createQRCode(1200, "LZ3A7K2Q"), kSide / 2 - 600, kSide / 2 - 600);
+  return picture;
+}
+
+// A scanner shown on a stack of its own, its album picker open; nullptr when none opened.
+std::shared_ptr<kit::ImagePickerController> openScannerPicker(test::ScreenDriver& driver,
+                                                              const std::shared_ptr<RecordingScan>& delegate) {
+  auto stack = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
+  driver.show(stack);
+  auto scanner = std::make_shared<lz::ScanViewController>();
+  if (delegate) scanner->setDelegate(delegate);
+  stack->pushViewController(scanner, false);
+  driver.pump();
+  scanner->photographButtonClick();
+  driver.advance(1);
+  return kit::ImagePickerController::current();
+}
+
+void BM_ScannerSearchesAPickedPicture(benchmark::State& state) {
+  const auto picture = pictureWithACode();
   lz::test::TestEnvironment environment;
   test::ScreenDriver driver;
   Turns turns;
@@ -331,15 +351,7 @@ void BM_ScannerSearchesAPickedPicture(benchmark::State& state) {
   bool read = false;
   for (auto _ : state) {
     auto delegate = std::make_shared<RecordingScan>();
-    auto stack = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
-    driver.show(stack);
-    auto scanner = std::make_shared<lz::ScanViewController>();
-    scanner->setDelegate(delegate);
-    stack->pushViewController(scanner, false);
-    driver.pump();
-    scanner->photographButtonClick();
-    driver.advance(1);
-    auto picker = kit::ImagePickerController::current();
+    auto picker = openScannerPicker(driver, delegate);
     if (!picker) {
       state.SkipWithError("no picker");
       return;
@@ -369,21 +381,12 @@ BENCHMARK(BM_ScannerSearchesAPickedPicture)->Unit(benchmark::kMillisecond)->Iter
 // The pick cancelled 50 ms into the search of the same picture: how long the worker still runs
 // (the program's end, which stops the queue, would wait as long).
 void BM_ScannerSearchCancelledWhileItRuns(benchmark::State& state) {
-  constexpr int kSide = 8000;
-  auto picture = lz::test::gradient(kSide, kSide);
-  lz::test::paste(*picture, *kit::QRCodeGenerator::createQRCode(1200, "LZ3A7K2Q"), kSide / 2 - 600, kSide / 2 - 600);
+  const auto picture = pictureWithACode();
   lz::test::TestEnvironment environment;
   test::ScreenDriver driver;
   double stopWaitMs = 0;
   for (auto _ : state) {
-    auto stack = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
-    driver.show(stack);
-    auto scanner = std::make_shared<lz::ScanViewController>();
-    stack->pushViewController(scanner, false);
-    driver.pump();
-    scanner->photographButtonClick();
-    driver.advance(1);
-    auto picker = kit::ImagePickerController::current();
+    auto picker = openScannerPicker(driver, nullptr);
     if (!picker) {
       state.SkipWithError("no picker");
       return;
