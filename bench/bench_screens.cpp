@@ -162,6 +162,19 @@ std::vector<std::uint8_t> emptyBlocksBeforeTheRow(std::size_t emptyBytes) {
   return file;
 }
 
+// An agent signed in against a local server, with the screens' driver.
+struct SignedIn {
+  lz::test::TestEnvironment environment;
+  lz::test::TestServer server;
+  test::ScreenDriver driver;
+
+  SignedIn() {
+    lz::BaseNavigationController::load();
+    lz::SessionStore::shared().setToken(kit::Json("tk-1"));
+    kit::HttpClient::shared().setBaseUrl(server.url("/api/"));
+  }
+};
+
 std::string photoOnFile(int kind) {
   const std::vector<std::uint8_t> bytes = kind == 0 ? kit::PngCodec::encode(*kit::Image::filled(8192, 8192, 200, 180, 160))
                                                     : emptyBlocksBeforeTheRow(std::size_t{63} << 20);
@@ -170,12 +183,9 @@ std::string photoOnFile(int kind) {
 
 void BM_AuditPhotoOnFileArrives(benchmark::State& state) {
   const std::string photo = photoOnFile(static_cast<int>(state.range(0)));
-  lz::test::TestEnvironment environment;
-  lz::test::TestServer server;
-  test::ScreenDriver driver;
-  lz::BaseNavigationController::load();
-  lz::SessionStore::shared().setToken(kit::Json("tk-1"));
-  kit::HttpClient::shared().setBaseUrl(server.url("/api/"));
+  SignedIn app;
+  auto& server = app.server;
+  auto& driver = app.driver;
   server.reply("GET", "/api/photo.png", lz::test::TestServer::Reply{200, "image/png", photo, 0});
   server.replyJson("GET", "/api/auditUserInfo",
                    {{"done", true},
@@ -245,12 +255,9 @@ void BM_PickedPhotoShown(benchmark::State& state) {
   const bool avatar = state.range(0) == 0;
   constexpr int kSide = 8000;
   const kit::ImagePtr picture = lz::test::gradient(kSide, kSide);
-  lz::test::TestEnvironment environment;
-  lz::test::TestServer server;
-  test::ScreenDriver driver;
-  lz::BaseNavigationController::load();
-  lz::SessionStore::shared().setToken(kit::Json("tk-1"));
-  kit::HttpClient::shared().setBaseUrl(server.url("/api/"));
+  SignedIn app;
+  auto& server = app.server;
+  auto& driver = app.driver;
   server.replyJson("POST", "/api/user/update", {{"done", true}});
   server.replyJson("GET", "/api/auditUserInfo", {{"done", true}, {"result", {{"cid_name", "韩梅梅"}, {"sex", 2}}}});
   Turns turns;
