@@ -271,13 +271,12 @@ void AuditViewController::showPhotoOnFile(const std::string& url) {
       return;
     }
     kit::BackgroundQueue::shared().run(
-        [weakSelf, wanted, place, bytes = std::move(*data)](const std::stop_token& stop) -> kit::RunLoop::Task {
+        [weakSelf, place, bytes = std::move(*data)](const std::stop_token& stop) -> kit::RunLoop::Task {
           kit::ImagePtr shown = PhotoSourceSheet::decodedAsShown(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                                                  bytes.size(), place, stop);
           if (stop.stop_requested()) return nullptr;
-          return [weakSelf, wanted, shown] {
-            auto self = weakSelf.lock();
-            if (self && !wanted.stop_requested()) self->inhandButton()->setImage(shown);
+          return [weakSelf, shown] {
+            if (auto self = weakSelf.lock()) self->inhandButton()->setImage(shown);
           };
         },
         wanted);

@@ -169,9 +169,8 @@ void ScanViewController::imagePickerController(kit::ImagePickerController& picke
   const kit::ImagePtr image = info.editedImage ? info.editedImage : info.originalImage;
   std::weak_ptr<ScanViewController> weakSelf = kit::weakFrom(this);
   std::weak_ptr<kit::ImagePickerController> weakPicker = kit::weakFrom(&picker);
-  const std::stop_token wanted = searchWork_.token();
   kit::BackgroundQueue::shared().run(
-      [image, weakSelf, weakPicker, wanted](const std::stop_token& stop) -> kit::RunLoop::Task {
+      [image, weakSelf, weakPicker](const std::stop_token& stop) -> kit::RunLoop::Task {
         std::vector<kit::MetadataObject> found;
         if (image) {
           const auto pixels =
@@ -181,13 +180,13 @@ void ScanViewController::imagePickerController(kit::ImagePickerController& picke
                       .codes;
         }
         if (stop.stop_requested()) return nullptr;
-        return [weakSelf, weakPicker, wanted, found = std::move(found)] {
+        return [weakSelf, weakPicker, found = std::move(found)] {
           auto self = weakSelf.lock();
           auto shownPicker = weakPicker.lock();
-          if (self && shownPicker && !wanted.stop_requested()) self->pictureSearched(*shownPicker, found);
+          if (self && shownPicker) self->pictureSearched(*shownPicker, found);
         };
       },
-      wanted);
+      searchWork_.token());
 }
 
 void ScanViewController::pictureSearched(kit::ImagePickerController& picker, const std::vector<kit::MetadataObject>& found) {

@@ -75,14 +75,14 @@ kit::ImagePtr PhotoSourceSheet::decodedAsShown(const std::uint8_t* data, std::si
   return asShown(picture, place, budget);
 }
 
-// The task looks at `wanted` again when it runs on the loop: a pick made after the encoding
-// ended, but before its task came round, still drops it. The whole picture stays with the
-// worker, which lets go of it when its work ends.
+// The queue drops the task of work whose giver let go before the loop ran it, so a pick made
+// after the encoding ended, but before its task came round, still drops it. The whole picture
+// stays with the worker, which lets go of it when its work ends.
 void PhotoSourceSheet::encodeOffTheMainLoop(kit::ImagePtr image, Place place, Shows shows, std::stop_token wanted,
                                             std::function<void(Encoded)> done) {
   if (!image) return;
   kit::BackgroundQueue::shared().run(
-      [image = std::move(image), place, shows, wanted, done = std::move(done)](
+      [image = std::move(image), place, shows, done = std::move(done)](
           const std::stop_token& stop) mutable -> kit::RunLoop::Task {
         Encoded encoded{jpeg(*image), nullptr};
         if (encoded.bytes.empty() || stop.stop_requested()) return {};
@@ -95,11 +95,9 @@ void PhotoSourceSheet::encodeOffTheMainLoop(kit::ImagePtr image, Place place, Sh
         }
         image.reset();
         if (stop.stop_requested()) return {};
-        return [wanted, done, encoded = std::move(encoded)]() mutable {
-          if (!wanted.stop_requested()) done(std::move(encoded));
-        };
+        return [done, encoded = std::move(encoded)]() mutable { done(std::move(encoded)); };
       },
-      wanted);
+      std::move(wanted));
 }
 
 }  // namespace lz

@@ -3,6 +3,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
+#include "kit/foundation/WorkOwner.h"
 #include "kit/net/CurlLibrary.h"
 #include "kit/net/TransportRules.h"
 
@@ -34,13 +35,6 @@ bool beginsWithHttp(const std::string& path) { return path.rfind("http", 0) == 0
 
 std::size_t laneIndex(HttpLane lane) { return lane == HttpLane::Pictures ? 1 : 0; }
 
-// Told when the owner of an exchange lets go; runs on the thread that lets go (the loop's).
-struct OwnerLetGo {
-  std::function<void()> cancel;
-  void operator()() const { cancel(); }
-};
-using OwnerWatch = std::stop_callback<OwnerLetGo>;
-
 }  // namespace
 
 // Everything a request said at the moment it started, so the token and arguments are read
@@ -49,7 +43,7 @@ struct Prepared {
   HttpRequestPtr request;
   std::uint64_t id = 0;  // the exchange's, kept across its redirects
   HttpLane lane = HttpLane::Requests;
-  std::shared_ptr<OwnerWatch> ownerWatch;  // cancels the exchange when its owner lets go
+  std::shared_ptr<LetGoWatch> ownerWatch;  // cancels the exchange when its owner lets go (on the loop)
   std::string url;
   HttpMethod method = HttpMethod::Get;
   HttpArguments arguments;
@@ -340,7 +334,7 @@ struct HttpClient::Impl {
   CURLM* multi = nullptr;
   std::map<CURL*, std::unique_ptr<Transfer>> running;
   std::array<std::deque<Prepared>, 2> waiting;  // by lane
-  std::vector<std::shared_ptr<OwnerWatch>> retired;
+  std::vector<std::shared_ptr<LetGoWatch>> retired;
   std::uint64_t nextId = 1;
   std::map<curl_socket_t, RunLoop::WatchId> watches;
   RunLoop::TimerId timer = 0;
@@ -413,10 +407,9 @@ void HttpClient::start(const HttpRequestPtr& request, HttpRequest::Callback succ
   prepared.lane = request->lane();
   if (request->owner_.stop_possible()) {
     std::weak_ptr<bool> alive = impl_->alive;
-    prepared.ownerWatch = std::make_shared<OwnerWatch>(
-        request->owner_, OwnerLetGo{[impl = impl_.get(), alive, id = prepared.id] {
-          if (!alive.expired()) impl->cancelOwned(id);
-        }});
+    prepared.ownerWatch = std::make_shared<LetGoWatch>(request->owner_, [impl = impl_.get(), alive, id = prepared.id] {
+      if (!alive.expired()) impl->cancelOwned(id);
+    });
   }
   impl_->waiting[laneIndex(prepared.lane)].push_back(std::move(prepared));
   impl_->startWaiting();

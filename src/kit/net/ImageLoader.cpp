@@ -164,10 +164,10 @@ void ImageLoader::loadImage(const std::string& url, ImageCompletion completion, 
   Waiter waiter{std::move(completion), true, nullptr};
   if (wanted.stop_possible()) {
     std::weak_ptr<bool> alive = alive_;
-    waiter.watch = std::make_shared<std::stop_callback<LetGo>>(
-        wanted, LetGo{[this, alive, url, id = pending->id, index = pending->waiters.size()] {
+    waiter.watch = std::make_shared<LetGoWatch>(
+        wanted, [this, alive, url, id = pending->id, index = pending->waiters.size()] {
           if (!alive.expired()) waiterLetGo(url, id, index);
-        }});
+        });
   }
   pending->waiters.push_back(std::move(waiter));
   if (first) readFromDiskOrDownload(url, pending->work.token());

@@ -72,14 +72,10 @@ class ImageLoader {
   std::string diskPath(const std::string& url) const;
 
  private:
-  struct LetGo {
-    std::function<void()> told;
-    void operator()() const { told(); }
-  };
   struct Waiter {
     ImageCompletion completion;
     bool waiting = true;
-    std::shared_ptr<std::stop_callback<LetGo>> watch;  // of the asker's token
+    std::shared_ptr<LetGoWatch> watch;  // of the asker's token
   };
   // The askers of one URL and its one exchange (download or disk read, then decode), which
   // `work` owns.

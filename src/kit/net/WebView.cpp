@@ -390,7 +390,7 @@ void WebView::fetchPicture(const std::string& url, Size mostShown, std::function
   request->start(
       client(),
       [decoded = std::move(decoded), wanted = pictureWork_.token(), mostShown, screenScale](HttpRequest& done) mutable {
-        if (wanted.stop_requested()) return;
+        // Called only while the page is still wanted: the exchange belongs to the same owner.
         BackgroundQueue::shared().run(
             [bytes = done.takeResponseData(), decoded = std::move(decoded), mostShown, screenScale](
                 const std::stop_token& stop) mutable -> RunLoop::Task {
@@ -483,24 +483,22 @@ void WebView::placePageViews() {
       if (!added) found->second = enclosing(found->second, text.frame);
     }
   }
-  for (auto& [block, view] : textViews_) view->setHidden(!frames.contains(block));
-  for (const auto& [block, frame] : frames) {
-    auto& view = textViews_[block];
-    if (!view) {
-      view = std::make_shared<LaidLabel>();
-      std::vector<LaidLabel::Piece> pieces;
-      std::vector<LaidLabel::Bar> bars;
-      for (const auto& text : layout_.texts()) {
-        if (text.block == block) pieces.insert(pieces.begin(), LaidLabel::Piece{text.laid, offsetIn(text.frame, frame), text.color});
-      }
-      for (const auto& marker : layout_.markers()) {
-        if (marker.block == block) pieces.push_back(LaidLabel::Piece{marker.laid, offsetIn(marker.frame, frame), marker.color});
-      }
-      pageView_->addSubview(view);
-      view->setPieces(std::move(pieces));
+  // The texts of the blocks that show for the first time, each block's in one view.
+  std::map<std::size_t, std::vector<LaidLabel::Piece>> firstShown;
+  for (const auto* texts : {&layout_.texts(), &layout_.markers()}) {
+    for (const auto& text : *texts) {
+      if (textViews_.contains(text.block)) continue;
+      firstShown[text.block].push_back(LaidLabel::Piece{text.laid, offsetIn(text.frame, frames[text.block]), text.color});
     }
-    view->setFrame(frame);
   }
+  for (auto& [block, view] : textViews_) view->setHidden(!frames.contains(block));
+  for (auto& [block, pieces] : firstShown) {
+    auto view = std::make_shared<LaidLabel>();
+    pageView_->addSubview(view);
+    view->setPieces(std::move(pieces));
+    textViews_[block] = std::move(view);
+  }
+  for (const auto& [block, frame] : frames) textViews_[block]->setFrame(frame);
   // The underlines, where their block's view lies.
   std::map<std::size_t, std::vector<LaidLabel::Bar>> bars;
   for (const auto& link : layout_.links()) {

@@ -1,5 +1,6 @@
 #include "kit/ui/TextMeasure.h"
 
+#include "kit/ui/PangoText.h"
 #include "kit/ui/TextRange.h"
 
 #include <pango/pangocairo.h>
@@ -19,25 +20,8 @@ namespace {
 // One font map and context for the process, at 72 dots per inch so one Pango point is one
 // of our points. Main thread only, like the rest of the layer.
 PangoContext* sharedContext() {
-  static PangoContext* context = [] {
-    PangoFontMap* map = pango_cairo_font_map_new();
-    PangoContext* created = pango_font_map_create_context(map);
-    pango_cairo_context_set_resolution(created, 72.0);
-    g_object_unref(map);  // the context keeps it
-    return created;
-  }();
+  static PangoContext* context = pango::newContext();
   return context;
-}
-
-PangoWeight pangoWeight(FontWeight weight) {
-  switch (weight) {
-    case FontWeight::Light: return PANGO_WEIGHT_LIGHT;
-    case FontWeight::Regular: return PANGO_WEIGHT_NORMAL;
-    case FontWeight::Medium: return PANGO_WEIGHT_MEDIUM;
-    case FontWeight::Semibold: return PANGO_WEIGHT_SEMIBOLD;
-    case FontWeight::Bold: return PANGO_WEIGHT_BOLD;
-  }
-  return PANGO_WEIGHT_NORMAL;
 }
 
 struct DescriptionDeleter {
@@ -45,13 +29,7 @@ struct DescriptionDeleter {
 };
 using Description = std::unique_ptr<PangoFontDescription, DescriptionDeleter>;
 
-Description describe(const Font& font) {
-  Description d(pango_font_description_new());
-  pango_font_description_set_family(d.get(), font.family().c_str());
-  pango_font_description_set_absolute_size(d.get(), font.pointSize() * PANGO_SCALE);
-  pango_font_description_set_weight(d.get(), pangoWeight(font.weight()));
-  return d;
-}
+Description describe(const Font& font) { return Description(pango::describe(font)); }
 
 struct LayoutDeleter {
   void operator()(PangoLayout* l) const { g_object_unref(l); }
@@ -84,38 +62,6 @@ std::vector<std::size_t> runOffsets(const AttributedString& text) {
     units.push_back(run.range.end());
   }
   return byteOffsetsOfUtf16(text.string(), units);
-}
-
-guint16 channel16(double c) { return static_cast<guint16>(std::lround(std::clamp(c, 0.0, 1.0) * 65535)); }
-
-void insert(PangoAttrList* list, PangoAttribute* attribute, guint start, guint end) {
-  attribute->start_index = start;
-  attribute->end_index = end;
-  pango_attr_list_insert(list, attribute);
-}
-
-// The runs' fonts (which are what measuring needs) and, for a text kept for drawing, their
-// colours.
-void applyAttributes(PangoLayout* layout, const AttributedString& text, bool colours = false) {
-  PangoAttrList* list = pango_attr_list_new();
-  const auto offsets = runOffsets(text);
-  for (std::size_t i = 0; i < text.runs().size(); ++i) {
-    const auto& run = text.runs()[i];
-    auto start = static_cast<guint>(offsets[2 * i]);
-    auto end = static_cast<guint>(offsets[2 * i + 1]);
-    if (run.attributes.font) {
-      auto description = describe(*run.attributes.font);
-      insert(list, pango_attr_font_desc_new(description.get()), start, end);
-    }
-    if (const auto& c = run.attributes.color; c && colours) {
-      insert(list, pango_attr_foreground_new(channel16(c->red()), channel16(c->green()), channel16(c->blue())), start,
-             end);
-      insert(list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel16(c->alpha()))), start, end);
-    }
-  }
-  pango_layout_set_attributes(layout, list);
-  pango_attr_list_unref(list);
-  if (text.lineSpacing() > 0) pango_layout_set_spacing(layout, static_cast<int>(text.lineSpacing() * PANGO_SCALE));
 }
 
 // Width and height of the first lines that fit `maxHeight` and `maxLines` (at least one).
@@ -160,7 +106,7 @@ Rect TextMeasure::boundingRect(const AttributedString& text, const Font& baseFon
                                LineBreakMode mode) {
   double wrapWidth = maxLines == 1 ? kUnbounded : within.width;
   OwnedLayout layout = makeLayout(text.string(), baseFont, wrapWidth, mode);
-  applyAttributes(layout.get(), text);
+  pango::applyRuns(layout.get(), text, false);  // the fonts are what measuring needs
   return measure(layout.get(), text.string(), within, maxLines);
 }
 
@@ -177,7 +123,7 @@ int TextMeasure::lineCount(const std::string& text, const Font& font, double wid
 int TextMeasure::lineCount(const AttributedString& text, const Font& baseFont, double width) {
   if (text.string().empty()) return 0;
   OwnedLayout layout = makeLayout(text.string(), baseFont, width, LineBreakMode::WordWrap);
-  applyAttributes(layout.get(), text);
+  pango::applyRuns(layout.get(), text, false);  // the fonts are what measuring needs
   return pango_layout_get_line_count(layout.get());
 }
 
@@ -315,7 +261,7 @@ WrappedText TextMeasure::wrap(const AttributedString& text, const Font& baseFont
     return wrapped;
   }
   OwnedLayout layout = makeLayout(s, baseFont, width, LineBreakMode::WordWrap);
-  applyAttributes(layout.get(), text);
+  pango::applyRuns(layout.get(), text, false);  // the fonts are what measuring needs
   return readWrapped(layout.get(), s, ranges);
 }
 
@@ -323,7 +269,7 @@ std::shared_ptr<const LaidText> TextMeasure::lay(AttributedString text, const Fo
                                                  const std::vector<TextRange>& ranges,
                                                  std::shared_ptr<TextContext> context) {
   OwnedLayout layout = makeLayout(text.string(), baseFont, width, LineBreakMode::WordWrap, context->pango());
-  applyAttributes(layout.get(), text, true);
+  pango::applyRuns(layout.get(), text, true);  // kept for drawing: the colours too
   auto laid = std::make_shared<LaidText>(std::move(text), layout.release(), std::move(context));
   laid->wrapped_ = readWrapped(laid->layout_, laid->text_.string(), ranges);
   PangoRectangle logical;
@@ -335,12 +281,7 @@ std::shared_ptr<const LaidText> TextMeasure::lay(AttributedString text, const Fo
 
 // --- Contexts and laid-out texts ---------------------------------------------------------
 
-TextContext::TextContext() {
-  PangoFontMap* map = pango_cairo_font_map_new();
-  context_ = pango_font_map_create_context(map);
-  pango_cairo_context_set_resolution(context_, 72.0);
-  g_object_unref(map);  // the context keeps it
-}
+TextContext::TextContext() : context_(pango::newContext()) {}
 
 TextContext::~TextContext() { g_object_unref(context_); }
 
