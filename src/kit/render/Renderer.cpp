@@ -17,6 +17,8 @@
 #include "kit/render/TextViewPainter.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
@@ -68,6 +70,25 @@ bool outsideClip(cairo_t* cr, const Rect& frame) {
   double y1 = 0;
   cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
   return frame.maxX() <= x0 || frame.minX() >= x1 || frame.maxY() <= y0 || frame.minY() >= y1;
+}
+
+// Where `point` of the current user space lies on a canvas drawn at `scale`, in points.
+Point canvasPointOf(cairo_t* cr, Point point, double scale) {
+  cairo_user_to_device(cr, &point.x, &point.y);
+  return {point.x / scale, point.y / scale};
+}
+
+// Runs `draw` with user space moved `dx` to the right.
+template <class Draw>
+void moveAcross(cairo_t* cr, double dx, const Draw& draw) {
+  if (dx == 0) {
+    draw();
+    return;
+  }
+  cairo_save(cr);
+  cairo_translate(cr, dx, 0);
+  draw();
+  cairo_restore(cr);
 }
 
 }  // namespace
@@ -213,6 +234,11 @@ void Renderer::drawSubviews(PaintContext& context, View& view) {
     for (const auto& subview : view.subviews()) drawChild(context, view, screens, *subview, screensDrawn);
     return;
   }
+  // The titles move with the screens while everything else fades in place.
+  const auto* bar = dynamic_cast<const NavigationBar*>(&view);
+  const auto shifts = bar ? NavigationBarPainter::titleShifts(*bar, *barFade, barFade->cover(context.now()))
+                          : NavigationBarPainter::TitleShifts{};
+  const View* ownTitle = bar ? bar->titleLabel().get() : nullptr;
   // The fading layers are the size of the bar, not of the window.
   cairo_save(cr);
   const Rect bounds = view.bounds();
@@ -221,14 +247,19 @@ void Renderer::drawSubviews(PaintContext& context, View& view) {
   const double opacity = opacity_;
   cairo_push_group(cr);
   opacity_ = opacity * fade;
-  for (const auto& subview : view.subviews()) drawChild(context, view, screens, *subview, screensDrawn);
+  for (const auto& subview : view.subviews()) {
+    moveAcross(cr, subview.get() == ownTitle ? shifts.own : 0,
+               [&] { drawChild(context, view, screens, *subview, screensDrawn); });
+  }
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, fade);
   // The bar's other look (what it showed before, or what it will show), where the bar has it.
   cairo_push_group(cr);
   opacity_ = opacity * (1 - fade);
-  for (const auto& other : barFade->otherBarLook) {
-    if (other->superview().get() != &view) drawView(context, *other, false);
+  const BarLook& other = barFade->otherBarLook;
+  for (const auto& item : other.views) {
+    if (item->superview().get() == &view) continue;
+    moveAcross(cr, item == other.title ? shifts.other : 0, [&] { drawView(context, *item, false); });
   }
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, 1 - fade);
@@ -318,7 +349,8 @@ std::uint64_t Renderer::fingerprint(Window& window, double now) {
     for (const auto& moving : {screens.back, screens.front}) {
       if (moving) digestView(animations, *moving, digest);
     }
-    for (const auto& other : screens.otherBarLook) digestView(animations, *other, digest);
+    digest.add(screens.otherBarLook.backTitleX);
+    for (const auto& other : screens.otherBarLook.views) digestView(animations, *other, digest);
     for (const auto& bar : screens.carried) {
       digest.add(bar.origin).add(bar.withFront).add(bar.lookOnly);
       digestView(animations, *bar.view, digest);
@@ -380,7 +412,7 @@ void Renderer::drawView(PaintContext& context, View& view, bool asRoot) {
   if (faded) cairo_push_group(cr);
   const double opacity = opacity_;
   opacity_ = opacity * shown.alpha;
-  if (observer_) observer_(view, opacity_);
+  if (observer_) observer_(view, opacity_, canvasPointOf(cr, shown.boundsOrigin, scale_));
 
   const Rect bounds = shown.bounds();
   const double radius = view.cornerRadius();

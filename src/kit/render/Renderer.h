@@ -12,9 +12,10 @@
 // over the one it covers (which moves left a third as fast and dims a little), a pop slides
 // it back out, a swipe back holds it where the finger is, a presented screen rises from the
 // bottom and a dismissed one falls; the bar's items cross-fade meanwhile (with the finger's
-// progress, and then the screen's, for a swipe back), and a bar that shows with only one of
-// the two screens (the tab bar of a tab's root, a navigation bar a push shows or hides) moves
-// with that screen. The screen that left is drawn from the transition's record until it ends.
+// progress, and then the screen's, for a swipe back) while its titles slide across with the
+// screens, and a bar that shows with only one of the two screens (the tab bar of a tab's root,
+// a navigation bar a push shows or hides) moves with that screen. The screen that left is
+// drawn from the transition's record until it ends.
 //
 //   kit::Renderer renderer;
 //   kit::Canvas picture = renderer.render(*window);
@@ -68,9 +69,10 @@ class Renderer {
   // What it has set text with so far (what its frames cost the text library).
   const TextPainter& textPainter() const { return text_; }
 
-  // Told of each view as it is drawn, with how strongly it shows: its alpha times those of
-  // the views and fading layers it is drawn in (a bar's items cross-fading, an alert's box).
-  using DrawObserver = std::function<void(const View& view, double opacity)>;
+  // Told of each view as it is drawn, with how strongly it shows (its alpha times those of
+  // the views and fading layers it is drawn in: a bar's items cross-fading, an alert's box)
+  // and where its top left corner lands on the canvas, in points.
+  using DrawObserver = std::function<void(const View& view, double opacity, Point origin)>;
   void setDrawObserver(DrawObserver observer) { observer_ = std::move(observer); }
 
  private:

@@ -10,9 +10,17 @@
 namespace kit {
 
 namespace {
-constexpr double kEdgeMargin = 8;
-constexpr double kItemSpacing = 8;
 constexpr double kMinItemWidth = 44;
+
+// The right edge of what `view` shows in its superview: its visible subviews' ink (a button's
+// picture and title), else its frame.
+double shownRightEdge(const View& view) {
+  double right = 0;
+  for (const auto& part : view.subviews()) {
+    if (!part->isHidden() && part->frame().width() > 0) right = std::max(right, part->frame().maxX());
+  }
+  return right > 0 ? view.frame().minX() + right : view.frame().maxX();
+}
 
 std::shared_ptr<NavigationBar>& appearanceSlot() {
   static auto look = std::make_shared<NavigationBar>();
@@ -189,6 +197,12 @@ void NavigationBar::rebuild() {
     }, ControlEvent::TouchUpInside);
     addSubview(backButton_);
   }
+}
+
+double NavigationBar::backTitleX() const {
+  if (backButton_) return backButton_->frame().minX() + backButton_->titleLabel()->frame().minX();
+  if (!leftViews_.empty()) return shownRightEdge(*leftViews_.back()) + kItemSpacing;
+  return kEdgeMargin;
 }
 
 void NavigationBar::layoutSubviews() {

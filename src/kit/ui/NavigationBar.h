@@ -21,6 +21,9 @@ class Label;
 class NavigationBar : public View {
  public:
   static constexpr double kHeight = 44;
+  // How far the first item sits from the bar's left edge, and the room between items.
+  static constexpr double kEdgeMargin = 8;
+  static constexpr double kItemSpacing = 8;
 
   NavigationBar();
 
@@ -55,6 +58,10 @@ class NavigationBar : public View {
   std::shared_ptr<View> leftItemView() const;
   std::shared_ptr<View> rightItemView() const;
   std::shared_ptr<Button> backButton() const { return backButton_; }
+  // Where the screen below's title starts when it stands in for the back item, as a slide
+  // moves it there: where the back item's text starts, else just after what the left items
+  // show (a back chevron), else at the bar's margin.
+  double backTitleX() const;
 
   void layoutSubviews() override;
 

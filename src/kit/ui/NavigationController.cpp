@@ -73,7 +73,7 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& lea
   if (auto d = delegate(); d && arriving) d->navigationControllerDidShowViewControllerAnimated(*this, *arriving, animated);
 }
 
-std::vector<std::shared_ptr<View>> NavigationController::barLookBefore(bool animated) {
+BarLook NavigationController::barLookBefore(bool animated) {
   if (!animated || !isVisible() || !isViewLoaded() || !view()->window() || barHidden_) return {};
   return ScreenTransition::barLook(*navigationBar());
 }
@@ -96,7 +96,7 @@ void NavigationController::carryBars(ScreenTransition& slide, const Bars& back, 
                                      bool barShowsFront) {
   if (back.navigationBar != front.navigationBar) {
     const Bars& owner = front.navigationBar ? front : back;
-    slide.carried.push_back(CarriedBar{navigationBar(), Point{0, kStatusBarHeight}, front.navigationBar, owner.look,
+    slide.carried.push_back(CarriedBar{navigationBar(), Point{0, kStatusBarHeight}, front.navigationBar, owner.look.views,
                                        front.navigationBar != barShowsFront});
   }
   auto tabs = tabBarController();
@@ -114,7 +114,7 @@ void NavigationController::fadeBarWithSwipe(ScreenTransition& slide, const Bars&
   slide.barFading = BarFade::WithFront;
 }
 
-std::vector<std::shared_ptr<View>> NavigationController::barLookWith(const ViewController& screen) {
+BarLook NavigationController::barLookWith(const ViewController& screen) {
   const auto& stack = childViewControllers();
   auto at = std::find_if(stack.begin(), stack.end(), [&](const auto& c) { return c.get() == &screen; });
   if (at == stack.end()) return {};
@@ -128,7 +128,7 @@ void NavigationController::recordSlide(const std::shared_ptr<ViewController>& le
   if (!leaving || !arriving || !isViewLoaded() || !view()->window()) return;
   const Bars arrivingBars = barsWith(*arriving, false);
   // The bar's items cross-fade only where the bar stays; one that comes or goes moves.
-  std::vector<std::shared_ptr<View>> lookBefore;
+  BarLook lookBefore;
   const bool barStays = leavingBars.navigationBar && arrivingBars.navigationBar;
   if (barStays) lookBefore = leavingBars.look;
   ScreenTransition slide;

@@ -89,14 +89,14 @@ class NavigationController : public ViewController {
   struct Bars {
     bool navigationBar = false;
     bool tabBar = false;
-    std::vector<std::shared_ptr<View>> look;
+    BarLook look;
   };
 
   // Shows `arriving` in place of `leaving`, with the appearance hooks when on screen.
   void transition(const std::shared_ptr<ViewController>& leaving, const std::shared_ptr<ViewController>& arriving,
                   bool animated, bool forward = true);
   // What the bar shows before an animated change on screen (empty otherwise).
-  std::vector<std::shared_ptr<View>> barLookBefore(bool animated);
+  BarLook barLookBefore(bool animated);
   // The bars now, with `screen` on top.
   Bars barsWith(const ViewController& screen, bool animated);
   // Records the slide between the leaving and the arriving screen's views; `leavingBars` are
@@ -110,7 +110,7 @@ class NavigationController : public ViewController {
   // where both screens show it: the top screen's, which the bar shows, with the screen below's.
   void fadeBarWithSwipe(ScreenTransition& slide, const Bars& below, const Bars& top);
   // What the navigation bar will show with `screen` on top.
-  std::vector<std::shared_ptr<View>> barLookWith(const ViewController& screen);
+  BarLook barLookWith(const ViewController& screen);
   // Whether the tab bar shows while `screen` is on top (the screens below it and it asking
   // nothing else); a screen no longer in the stack counts as on top of it.
   bool tabBarShownWith(const ViewController& screen) const;

@@ -37,13 +37,23 @@ double ScreenTransition::barFade(double now) const {
   return elapsed(now);
 }
 
-std::vector<std::shared_ptr<View>> ScreenTransition::barLook(NavigationBar& bar) {
-  std::vector<std::shared_ptr<View>> look;
+bool ScreenTransition::barShowsFront() const {
+  switch (barFading) {
+    case BarFade::WithFront: return true;
+    case BarFade::WithBack: return false;
+    case BarFade::ByClock: break;
+  }
+  return toCover >= fromCover;
+}
+
+BarLook ScreenTransition::barLook(NavigationBar& bar) {
+  BarLook look;
+  look.backTitleX = bar.backTitleX();
   auto title = bar.titleLabel();
   for (const auto& view : bar.subviews()) {
     if (view->isHidden()) continue;
     if (view != title) {
-      look.push_back(view);
+      look.views.push_back(view);
       continue;
     }
     if (title->text().empty()) continue;
@@ -52,7 +62,8 @@ std::vector<std::shared_ptr<View>> ScreenTransition::barLook(NavigationBar& bar)
     copy->setFont(title->font());
     copy->setTextColor(title->textColor());
     copy->setTextAlignment(title->textAlignment());
-    look.push_back(copy);
+    look.views.push_back(copy);
+    look.title = copy;
   }
   return look;
 }

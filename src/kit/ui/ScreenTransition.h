@@ -40,6 +40,17 @@ struct CarriedBar {
   bool lookOnly = false;
 };
 
+// What a navigation bar shows with one screen on top, kept for a slide: its views, the title
+// among them (a copy of its title label, when it shows a title text), and where its back item's
+// text starts (NavigationBar::backTitleX), where the screen below's title goes as it leaves.
+struct BarLook {
+  std::vector<std::shared_ptr<View>> views;
+  std::shared_ptr<View> title;
+  double backTitleX = 0;
+
+  bool empty() const { return views.empty(); }
+};
+
 // How a navigation bar's own views and the other look cross-fade during a slide: over the
 // slide's time (a push or a pop), or with the screens (a swipe back, followed or let go): the
 // bar's own views belong to the front screen and fade as it leaves, or to the back screen and
@@ -75,7 +86,7 @@ struct ScreenTransition {
   // back is followed or let go short, those it will show with the screen below on top,
   // showing as far as the bar's own views fade.
   std::weak_ptr<NavigationBar> bar;
-  std::vector<std::shared_ptr<View>> otherBarLook;
+  BarLook otherBarLook;
   BarFade barFading = BarFade::ByClock;
   // The bars that move with one of the screens.
   std::vector<CarriedBar> carried;
@@ -94,10 +105,13 @@ struct ScreenTransition {
   bool fadesBar() const { return barFading != BarFade::ByClock || !otherBarLook.empty(); }
   // How strongly the bar's own views show, 0..1 (otherBarLook shows at the rest).
   double barFade(double now) const;
+  // Whether the bar's own views show the front screen's items (a push, a swipe followed or let
+  // go short) rather than the back screen's (a pop, a swipe let go far enough).
+  bool barShowsFront() const;
 
   // The views `bar` shows now, for otherBarLook: its own title label as a copy (the bar keeps
   // the label and changes its text), everything else as it is.
-  static std::vector<std::shared_ptr<View>> barLook(NavigationBar& bar);
+  static BarLook barLook(NavigationBar& bar);
 };
 
 }  // namespace kit

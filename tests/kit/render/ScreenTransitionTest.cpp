@@ -4,6 +4,7 @@
 // once; only the picture moves, and the host keeps drawing until it has come to rest.
 #include "PixelProbe.h"
 #include "kit/foundation/Clock.h"
+#include "kit/render/NavigationBarPainter.h"
 #include "kit/render/RedrawGate.h"
 #include "kit/render/Renderer.h"
 #include "kit/ui/Label.h"
@@ -91,36 +92,47 @@ TEST_F(ScreenTransitionTest, APushSlidesTheNewScreenOverTheOldOneAndAPopSlidesIt
   EXPECT_EQ(findPixels(picture(), band(), bluish).count, 0) << "gone once it has left";
 }
 
+// Halfway, each title's ink shows half faded where the bar has slid it: the new one on its way
+// in from the right, the old one on its way to the back item's place.
 TEST_F(ScreenTransitionTest, TheBarsTitlesCrossFadeWhileTheBarStays) {
   auto first = colouredScreen(Color::whiteColor());
   first->setTitle("First");
   auto stack = std::make_shared<NavigationController>(first);
   driver_.show(stack);
+  const NavigationBar& bar = *stack->navigationBar();
+  const Rect firstTitle = testing::inWindow(*bar.titleLabel());
+  const Canvas before = picture();
   auto second = colouredScreen(Color::whiteColor());
   second->setTitle("Second");
   stack->pushViewController(second, true);
-  EXPECT_EQ(stack->navigationBar()->titleLabel()->text(), "Second") << "the model's bar changes at once";
-  const Rect title = testing::inWindow(*stack->navigationBar()->titleLabel());
-  const Canvas before = picture();
+  EXPECT_EQ(bar.titleLabel()->text(), "Second") << "the model's bar changes at once";
+  const Rect secondTitle = testing::inWindow(*bar.titleLabel());
   driver_.advance(ScreenTransition::kDuration / 2);
+  const ScreenTransition* slide = ScreenTransitions::shared().of(*stack->view());
+  ASSERT_TRUE(slide);
+  const auto shifts = NavigationBarPainter::titleShifts(bar, *slide, slide->cover(Clock::now()));
   const Canvas halfway = picture();
   driver_.advance(ScreenTransition::kDuration / 2);
   const Canvas after = picture();
-  // Where one title has ink and the other none, halfway shows it half faded: unlike both ends.
-  int changed = 0;
-  int inBetween = 0;
-  for (double y = title.minY() + 0.5; y < title.maxY(); y += 1) {
-    for (double x = title.minX() + 0.5; x < title.maxX(); x += 1) {
-      const int a = before.colorAt(Point{x, y}).red255();
-      const int b = after.colorAt(Point{x, y}).red255();
-      const int mixed = halfway.colorAt(Point{x, y}).red255();
-      if (std::abs(a - b) <= 80) continue;
-      ++changed;
-      if (std::abs(mixed - a) > 20 && std::abs(mixed - b) > 20) ++inBetween;
+  // Of a title's ink at rest, the share that shows half faded, moved by `dx`.
+  auto halfFaded = [&](const Canvas& atRest, const Rect& title, double dx) {
+    int ink = 0;
+    int inBetween = 0;
+    for (double y = title.minY() + 0.5; y < title.maxY(); y += 1) {
+      for (double x = title.minX() + 0.5; x < title.maxX(); x += 1) {
+        if (atRest.colorAt(Point{x, y}).red255() > 60) continue;
+        ++ink;
+        const int mixed = halfway.colorAt(Point{x + dx, y}).red255();
+        if (mixed > 80 && mixed < 200) ++inBetween;
+      }
     }
-  }
-  EXPECT_GT(changed, 50) << "the two titles differ";
-  EXPECT_GT(inBetween, changed / 2) << "halfway, the old title has half faded out and the new one half in";
+    EXPECT_GT(ink, 50);
+    return ink ? static_cast<double>(inBetween) / ink : 0;
+  };
+  EXPECT_GT(halfFaded(before, firstTitle, shifts.other), 0.5) << "the old title, moved left";
+  EXPECT_GT(halfFaded(after, secondTitle, shifts.own), 0.5) << "the new title, moved right";
+  EXPECT_LT(shifts.other, -40);
+  EXPECT_GT(shifts.own, 40);
 }
 
 TEST_F(ScreenTransitionTest, TheScreenBelowAPushMovesAThirdAsFarAndDims) {

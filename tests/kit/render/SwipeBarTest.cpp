@@ -85,7 +85,7 @@ class BackSwipeBarTest : public ::testing::Test {
     top_ = std::make_shared<SwipeBarScreen>("Log", Color::blueColor(), topShowsBar);
     stack_->pushViewController(top_, false);
     driver_.pump();
-    renderer_.setDrawObserver([this](const View& view, double opacity) {
+    renderer_.setDrawObserver([this](const View& view, double opacity, Point) {
       if (const auto* label = dynamic_cast<const Label*>(&view); label && !label->text().empty()) {
         drawn_.strength[label->text()] += opacity;
       }

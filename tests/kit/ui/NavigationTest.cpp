@@ -1,5 +1,6 @@
 // Screens in stacks, tabs, presentations and window roots: the appearance hooks in the
 // platform's order, alerts that outlive their screen, and the swipe back.
+#include "kit/media/Image.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,6 +270,48 @@ TEST_F(NavigationTest, ABarsLookWithTheItemsBelowIsWhatItShowsOnceTheyAreOnTop) 
   const auto edit = std::static_pointer_cast<kit::Button>(coming->rightItemView());
   EXPECT_EQ(edit->currentTitleColor(), kit::Color::greenColor());
   EXPECT_EQ(coming->window(), nullptr);
+}
+
+// Where the screen below's title goes as a slide makes it the back item: onto the back item's
+// text, else just after what the left items show (the app's back chevron is a picture in a
+// 44-point button), else to the bar's margin.
+TEST_F(NavigationTest, TheTitleBelowGoesToTheBackItemsTextElseJustAfterTheLeftItems) {
+  test::ScreenDriver driver;
+  auto stack = std::make_shared<kit::NavigationController>(screen("First"));
+  driver.show(stack);
+  const auto below = std::make_shared<kit::NavigationItem>();
+  below->setTitle("First");
+  const auto chevron = kit::Image::filled(12, 20, 255, 255, 255);
+  ASSERT_EQ(chevron->size().width, 12);
+  struct Case {
+    const char* name;
+    std::function<void(kit::NavigationItem&)> setUp;
+    std::optional<double> x;  // none: where the back button's text starts
+  };
+  const Case cases[] = {
+      {"a back button", [](kit::NavigationItem&) {}, std::nullopt},
+      {"a picture as the left item",
+       [&](kit::NavigationItem& top) {
+         top.setLeftBarButtonItem(std::make_shared<kit::BarButtonItem>(chevron, kit::BarButtonItemStyle::Plain));
+       },
+       kit::NavigationBar::kEdgeMargin + (44 - 12) / 2.0 + 12 + kit::NavigationBar::kItemSpacing},
+      {"no back item", [](kit::NavigationItem& top) { top.setHidesBackButton(true); }, kit::NavigationBar::kEdgeMargin},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto top = std::make_shared<kit::NavigationItem>();
+    top->setTitle("Second");
+    c.setUp(*top);
+    const auto bar = stack->navigationBar()->withItems(top, below);
+    if (c.x) {
+      EXPECT_DOUBLE_EQ(bar->backTitleX(), *c.x);
+      continue;
+    }
+    ASSERT_TRUE(bar->backButton());
+    const auto text = bar->backButton()->titleLabel();
+    EXPECT_GT(text->frame().minX(), 0) << "the text inside its button";
+    EXPECT_DOUBLE_EQ(bar->backTitleX(), bar->backButton()->frame().minX() + text->frame().minX());
+  }
 }
 
 TEST_F(NavigationTest, PushedScreenHidesTheTabBarUntilTheStackIsBackAtItsRoot) {
