@@ -251,9 +251,11 @@ void AuditViewController::fillForm(const kit::Json& result) {
 }
 
 // The photo on file is fetched as it is (no image cache) and only shown; an address that
-// gives no readable picture leaves the button with its title alone. Its bytes go to a worker as
+// gives no readable picture leaves the button with its title alone. It is a picture transfer of
+// this screen's: it waits for a picture slot, never a request's. Its bytes go to a worker as
 // they came, where they are decoded within the bounds of any downloaded picture and kept at the
-// size the button shows them at; a photo picked meanwhile, or the screen's end, drops it.
+// size the button shows them at; a photo picked meanwhile, or the screen's end, drops the
+// transfer or its decode.
 void AuditViewController::showPhotoOnFile(const std::string& url) {
   photoOnFileWork_.dropAll();
   if (url.rfind("http", 0) != 0) {
@@ -262,8 +264,8 @@ void AuditViewController::showPhotoOnFile(const std::string& url) {
   }
   std::weak_ptr<AuditViewController> weakSelf = kit::weakFrom(this);
   const PhotoSourceSheet::Place place = inhandButtonPlace();
-  kit::ImageLoader::fetchData(url, [weakSelf, wanted = photoOnFileWork_.token(), place](std::optional<std::string> data) {
-    if (wanted.stop_requested()) return;
+  const std::stop_token wanted = photoOnFileWork_.token();
+  auto shownWhenRead = [weakSelf, wanted, place](std::optional<std::string> data) {
     auto self = weakSelf.lock();
     if (!self) return;
     if (!data) {
@@ -280,7 +282,8 @@ void AuditViewController::showPhotoOnFile(const std::string& url) {
           };
         },
         wanted);
-  });
+  };
+  kit::ImageLoader::fetchData(url, std::move(shownWhenRead), wanted);
 }
 
 // --- Photo ------------------------------------------------------------------------------

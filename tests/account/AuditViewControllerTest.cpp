@@ -328,6 +328,56 @@ TEST_F(AuditViewControllerTest, OfTwoPicksInARowOnlyTheLastIsKeptAndShown) {
   EXPECT_EQ(screen->inhandButton()->currentImage()->pixelWidth(), 20);
 }
 
+// The photo on file waits for a picture slot: four of them held by their server leave the
+// screens' requests free, so a fifth form still loads.
+TEST_F(AuditViewControllerTest, PhotosOnFileHeldByTheirServerHoldNoRequest) {
+  reply("GET", "held.png", TestServer::Reply{200, "image/png", pngOf(8, 8), 0}.heldIf(true));
+  auto onFile = kOnFile;
+  onFile["inhand"] = apiUrl("held.png");
+  reply("GET", "auditUserInfo", {{"done", true}, {"result", onFile}});
+  navigation_ = std::make_shared<kit::NavigationController>(std::make_shared<BaseViewController>());
+  driver_.show(navigation_);
+  for (std::size_t held = 1; held <= 4; ++held) {
+    navigation_->pushViewController(std::make_shared<AuditViewController>(), false);
+    settleAllBut(held);
+    ASSERT_EQ(server_.heldCount(), held);
+  }
+  auto fifth = std::make_shared<AuditViewController>();
+  navigation_->pushViewController(fifth, false);
+  EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return fifth->realNameTextField()->text() == "韩梅梅"; }, 10))
+      << "the fifth form loads while four photos on file are held";
+  EXPECT_EQ(requestsTo("auditUserInfo").size(), 5u);
+  EXPECT_EQ(kit::HttpClient::shared().runningCount(kit::HttpLane::Requests), 0u);
+}
+
+// Leaving the screen cuts the transfer of its photo on file: the server sees the connection
+// closed before the photo's last byte.
+TEST_F(AuditViewControllerTest, LeavingTheScreenCutsThePhotoOnFilesTransfer) {
+  TestServer::Reply dripping{200, "image/png", pngOf(30, 30), 0};
+  dripping.held = true;
+  dripping.dripSecondsPerByte = 0.002;
+  reply("GET", "dripping.png", dripping);
+  auto onFile = kOnFile;
+  onFile["inhand"] = apiUrl("dripping.png");
+  reply("GET", "auditUserInfo", {{"done", true}, {"result", onFile}});
+  navigation_ = std::make_shared<kit::NavigationController>(std::make_shared<BaseViewController>());
+  driver_.show(navigation_);
+  auto screen = std::make_shared<AuditViewController>();
+  navigation_->pushViewController(screen, false);
+  settleAllBut(1);
+  ASSERT_EQ(server_.heldCount(), 1u);
+  auto& client = kit::HttpClient::shared();
+  ASSERT_EQ(client.runningCount(), 1u);
+
+  const std::size_t cutsBefore = server_.cutCount();
+  navigation_->popViewControllerAnimated(false);
+  screen.reset();
+  driver_.pump();
+  EXPECT_EQ(client.runningCount(), 0u) << "the screen gone, its transfer goes";
+  server_.releaseHeld();
+  EXPECT_TRUE(server_.waitForCuts(cutsBefore + 1, 10)) << "the server sees the connection closed";
+}
+
 TEST_F(AuditViewControllerTest, ARefusalKeepsTheFormAndThePhotoForAnotherTry) {
   auto screen = openWith(kOnFile);
   pickPhoto();

@@ -6,6 +6,7 @@
 #include "kit/foundation/WorkOwner.h"
 #include "kit/net/CurlLibrary.h"
 #include "kit/net/TransportRules.h"
+#include "kit/net/WebAddress.h"
 
 #include <curl/curl.h>
 
@@ -35,6 +36,13 @@ bool beginsWithHttp(const std::string& path) { return path.rfind("http", 0) == 0
 
 std::size_t laneIndex(HttpLane lane) { return lane == HttpLane::Pictures ? 1 : 0; }
 
+// The server whose picture slots an exchange takes: its scheme, host and port.
+std::string serverOf(const std::string& url) {
+  const auto address = WebAddress::parse(url);
+  if (!address) return url;
+  return address->scheme() + "://" + address->host() + ":" + std::to_string(address->port());
+}
+
 }  // namespace
 
 // Everything a request said at the moment it started, so the token and arguments are read
@@ -43,6 +51,8 @@ struct Prepared {
   HttpRequestPtr request;
   std::uint64_t id = 0;  // the exchange's, kept across its redirects
   HttpLane lane = HttpLane::Requests;
+  std::string server;  // the one first asked, whose slot the exchange keeps
+  std::uint64_t ownerTurn = 0;  // the latest ask of its owner's, among the waiting pictures
   std::shared_ptr<LetGoWatch> ownerWatch;  // cancels the exchange when its owner lets go (on the loop)
   std::string url;
   HttpMethod method = HttpMethod::Get;
@@ -212,17 +222,53 @@ struct HttpClient::Impl {
     for (auto& [request, response] : finished) deliver(request, std::move(response));
   }
 
+  // A picture's owner asking again makes its waiting pictures the newest: they go first.
+  void queue(Prepared prepared) {
+    auto& line = waiting[laneIndex(prepared.lane)];
+    if (prepared.lane == HttpLane::Pictures) {
+      prepared.ownerTurn = ++ownerTurns;
+      for (auto& other : line) {
+        if (other.request->owner() == prepared.request->owner()) other.ownerTurn = prepared.ownerTurn;
+      }
+    }
+    line.push_back(std::move(prepared));
+  }
+
   void startWaiting() {
     for (HttpLane lane : {HttpLane::Requests, HttpLane::Pictures}) {
       auto& line = waiting[laneIndex(lane)];
-      std::size_t busy = runningIn(lane);
-      while (busy < static_cast<std::size_t>(kMaxConcurrentTransfers) && !line.empty()) {
-        Prepared prepared = std::move(line.front());
-        line.pop_front();
+      for (auto next = nextToStart(lane); next != line.end(); next = nextToStart(lane)) {
+        Prepared prepared = std::move(*next);
+        line.erase(next);
         begin(std::move(prepared));
-        ++busy;
       }
     }
+  }
+
+  // The waiting exchange of `lane` that takes a free slot now, or the line's end. Requests go
+  // in the order asked; a picture goes when its server has a slot free, the newest owner's
+  // first and, of one owner's, the one asked first (the line is in the order asked).
+  std::deque<Prepared>::iterator nextToStart(HttpLane lane) {
+    auto& line = waiting[laneIndex(lane)];
+    const auto most = lane == HttpLane::Pictures ? kMaxPictureTransfers : kMaxConcurrentTransfers;
+    if (line.empty() || runningIn(lane) >= static_cast<std::size_t>(most)) return line.end();
+    if (lane == HttpLane::Requests) return line.begin();
+    const std::map<std::string, std::size_t> busy = picturesRunningByServer();
+    auto best = line.end();
+    for (auto it = line.begin(); it != line.end(); ++it) {
+      const auto found = busy.find(it->server);
+      if (found != busy.end() && found->second >= static_cast<std::size_t>(kMaxPicturesPerServer)) continue;
+      if (best == line.end() || it->ownerTurn > best->ownerTurn) best = it;
+    }
+    return best;
+  }
+
+  std::map<std::string, std::size_t> picturesRunningByServer() const {
+    std::map<std::string, std::size_t> busy;
+    for (const auto& [easy, transfer] : running) {
+      if (transfer->prepared.lane == HttpLane::Pictures) ++busy[transfer->prepared.server];
+    }
+    return busy;
   }
 
   void begin(Prepared prepared, int redirects = 0, std::optional<double> startedAt = std::nullopt) {
@@ -336,6 +382,7 @@ struct HttpClient::Impl {
   std::array<std::deque<Prepared>, 2> waiting;  // by lane
   std::vector<std::shared_ptr<LetGoWatch>> retired;
   std::uint64_t nextId = 1;
+  std::uint64_t ownerTurns = 0;
   std::map<curl_socket_t, RunLoop::WatchId> watches;
   RunLoop::TimerId timer = 0;
   std::vector<std::string> resolveOverrides;
@@ -405,13 +452,14 @@ void HttpClient::start(const HttpRequestPtr& request, HttpRequest::Callback succ
   }
   prepared.id = impl_->nextId++;
   prepared.lane = request->lane();
+  prepared.server = serverOf(prepared.url);
   if (request->owner_.stop_possible()) {
     std::weak_ptr<bool> alive = impl_->alive;
     prepared.ownerWatch = std::make_shared<LetGoWatch>(request->owner_, [impl = impl_.get(), alive, id = prepared.id] {
       if (!alive.expired()) impl->cancelOwned(id);
     });
   }
-  impl_->waiting[laneIndex(prepared.lane)].push_back(std::move(prepared));
+  impl_->queue(std::move(prepared));
   impl_->startWaiting();
 }
 

@@ -2,8 +2,13 @@
 // The HTTP client: libcurl's multi interface driven by the main run loop (socket watches and
 // a monotonic timer), so no thread of ours runs and the loop never blocks on the network.
 //
-// - Each lane (HttpLane: the screens' requests, pictures) runs at most kMaxConcurrentTransfers
-//   exchanges at once; later ones wait in order behind those of their own lane only.
+// - The two lanes (HttpLane) have slots of their own, so an exchange waits only behind those
+//   of its own lane. The screens' requests run at most kMaxConcurrentTransfers at once, in the
+//   order asked. Pictures run at most kMaxPicturesPerServer at once from one server (scheme,
+//   host and port) and kMaxPictureTransfers in all, so one slow server's pictures never hold
+//   another's: a waiting picture whose server has a free slot goes before one whose server is
+//   full. Among those that may go, the pictures of the owner that asked last go first (the
+//   screen just shown), each owner's in the order asked.
 // - An exchange whose owner lets go (HttpRequest::setOwner) is cancelled where it is: taken
 //   from the waiting line, or its connection closed mid-transfer; its callbacks never run.
 // - GET: arguments go into the query after "&" when the URL already has one, after "?"
@@ -35,7 +40,12 @@ class RunLoop;
 
 class HttpClient {
  public:
+  // The screens' requests at once.
   static constexpr int kMaxConcurrentTransfers = 4;
+  // Pictures at once from one server, and in all: four servers at their full four beside
+  // each other, while the sockets and reply bodies open at once stay bounded.
+  static constexpr int kMaxPicturesPerServer = 4;
+  static constexpr int kMaxPictureTransfers = 16;
   static constexpr double kDefaultTimeoutSeconds = TransferLimits{}.timeoutSeconds;
 
   // The client of the main run loop, used by HttpRequest::start.

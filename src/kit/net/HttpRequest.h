@@ -26,7 +26,7 @@ enum class HttpMethod { Get, Post };
 
 // Which slots of the client an exchange waits for. The screens' requests and the pictures (a
 // page's, the image loader's) each have slots of their own, so a request never waits behind
-// pictures, however many a page asks for.
+// pictures, however many a page asks for; pictures have slots of their own per server.
 enum class HttpLane { Requests, Pictures };
 
 // A flat dictionary of text arguments in the order they are sent.

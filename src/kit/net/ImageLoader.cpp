@@ -273,8 +273,11 @@ void ImageLoader::finish(const std::string& url, const ImagePtr& image) {
   }
 }
 
-void ImageLoader::fetchData(HttpClient& client, const std::string& url, DataCompletion completion) {
+void ImageLoader::fetchData(HttpClient& client, const std::string& url, DataCompletion completion,
+                            std::stop_token owner) {
   auto request = std::make_shared<HttpRequest>(url);
+  request->setLane(HttpLane::Pictures);
+  request->setOwner(std::move(owner));
   auto shared = std::make_shared<DataCompletion>(std::move(completion));
   request->start(
       client,
@@ -286,8 +289,8 @@ void ImageLoader::fetchData(HttpClient& client, const std::string& url, DataComp
       });
 }
 
-void ImageLoader::fetchData(const std::string& url, DataCompletion completion) {
-  fetchData(HttpClient::shared(), url, std::move(completion));
+void ImageLoader::fetchData(const std::string& url, DataCompletion completion, std::stop_token owner) {
+  fetchData(HttpClient::shared(), url, std::move(completion), std::move(owner));
 }
 
 }  // namespace kit

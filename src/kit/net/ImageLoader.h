@@ -11,7 +11,8 @@
 // - Completions run on the main loop, on a later turn than the call.
 // - A download nobody waits for any more (each view that asked shows another URL or has
 //   gone, each other asker has let go) is cancelled, with its decode, on the next turn.
-//   Downloads go in the client's picture slots (HttpLane::Pictures).
+//   Downloads go in the client's picture slots (HttpLane::Pictures), fetchData's too; each
+//   has an owner of its own, so of those waiting for one server the one asked last goes first.
 // Everything here is called on the main thread only; pictures decode on worker threads
 // (kit::BackgroundQueue), so a large or hostile picture never holds the loop.
 #include "kit/foundation/WorkOwner.h"
@@ -56,10 +57,11 @@ class ImageLoader {
   void setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url, ImagePtr placeholder = nullptr,
                        ImageCompletion completion = {});
 
-  // The bytes at the URL, fetched afresh (no cache), handed over as they came (never copied);
-  // nothing when the exchange fails.
-  static void fetchData(HttpClient& client, const std::string& url, DataCompletion completion);
-  static void fetchData(const std::string& url, DataCompletion completion);
+  // The bytes at the URL, fetched afresh (no cache) in the client's picture slots, handed over
+  // as they came (never copied); nothing when the exchange fails. Once `owner` lets go the
+  // transfer is cancelled, waiting or running, and the completion never runs.
+  static void fetchData(HttpClient& client, const std::string& url, DataCompletion completion, std::stop_token owner);
+  static void fetchData(const std::string& url, DataCompletion completion, std::stop_token owner);
 
   // The image if it is in the memory cache.
   ImagePtr cachedImage(const std::string& url) const;

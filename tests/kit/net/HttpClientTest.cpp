@@ -13,9 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,15 @@ class HttpClientTest : public ::testing::Test {
   }
 
   static kit::RunLoop& loop() { return kit::RunLoop::main(); }
+
+  // A picture transfer (a path on the fixture's server, or a whole URL), owned by `owner`
+  // when one is given.
+  static std::shared_ptr<HttpRequest> picture(const std::string& url, const kit::WorkOwner* owner = nullptr) {
+    auto request = std::make_shared<HttpRequest>(url);
+    request->setLane(kit::HttpLane::Pictures);
+    if (owner != nullptr) request->setOwner(owner->token());
+    return request;
+  }
 
   TestServer server;
   HttpClient client{kit::RunLoop::main()};
@@ -475,6 +487,103 @@ TEST_F(HttpClientTest, RequestsNeverWaitBehindPictures) {
   EXPECT_TRUE(orders.succeeded) << "served while every picture slot is held";
   EXPECT_EQ(server.heldCount(), 4u);
   EXPECT_EQ(server.requestsTo("/api/picture").size(), 4u) << "pictures keep to their own four slots";
+}
+
+// A server that holds its pictures holds only its own slots: another server's picture is
+// fetched meanwhile, and the first server never gets more than its four.
+TEST_F(HttpClientTest, OneServersHeldPicturesNeverHoldAnothers) {
+  TestServer other;
+  server.reply("GET", "/api/picture", TestServer::Reply{200, "image/png", "png", 0}.heldIf(true));
+  other.reply("GET", "/other/picture", TestServer::Reply{200, "image/png", "other", 0});
+  for (int i = 0; i < 6; ++i) start(picture("picture?n=" + std::to_string(i)));
+  ASSERT_TRUE(server.waitForRequestsTo("/api/picture", 4, 10));
+  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), 4u);
+  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), 2u);
+
+  Outcome fromOther = run(picture(other.url("/other/picture")), 10);
+  EXPECT_TRUE(fromOther.succeeded) << "served while the first server holds its four";
+  EXPECT_EQ(fromOther.response.body, "other");
+  EXPECT_EQ(server.heldCount(), 4u);
+  EXPECT_EQ(server.requestsTo("/api/picture").size(), 4u) << "four at a time from one server";
+  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), 2u);
+  client.cancelAll();  // closes the kept-alive connection, which the other server's end waits for
+}
+
+// Four servers holding four pictures each fill every picture slot. A slot freed on one of them
+// goes to a waiting picture whose server has a slot free, not to the one asked before it whose
+// server is full; that one goes once its own server frees a slot.
+TEST_F(HttpClientTest, AFreedPictureSlotGoesToAPictureWhoseServerHasRoom) {
+  static_assert(HttpClient::kMaxPictureTransfers == 4 * HttpClient::kMaxPicturesPerServer);
+  std::vector<std::unique_ptr<TestServer>> full;
+  for (int s = 0; s < 4; ++s) {
+    full.push_back(std::make_unique<TestServer>());
+    full.back()->reply("GET", "/p", TestServer::Reply{200, "image/png", "png", 0});
+    full.back()->hold();
+    for (int i = 0; i < 4; ++i) start(picture(full.back()->url("/p?n=" + std::to_string(i))));
+  }
+  for (auto& each : full) ASSERT_TRUE(each->waitForRequests(4, 10));
+  TestServer fifth;
+  fifth.reply("GET", "/p", TestServer::Reply{200, "image/png", "fifth", 0});
+  auto fifthOfTheFirst = start(picture(full[0]->url("/p?n=4")));
+  auto fromTheFifth = start(picture(fifth.url("/p")));
+  loop().runFor(0.2);
+  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), 16u);
+  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), 2u);
+  EXPECT_EQ(fifth.requestCount(), 0u) << "sixteen in all";
+
+  full[1]->release(1);
+  ASSERT_TRUE(loop().runUntil([&] { return fromTheFifth->finished; }, 10));
+  EXPECT_TRUE(fromTheFifth->succeeded);
+  EXPECT_EQ(full[0]->requestCount(), 4u) << "its server stays at four";
+
+  full[0]->release(1);
+  ASSERT_TRUE(full[0]->waitForRequests(5, 10));
+  EXPECT_EQ(full[0]->lastRequest()->queryValue("n"), "4");
+  client.cancelAll();
+  for (auto& each : full) each->releaseAll();
+}
+
+// Of the pictures waiting for one server, those of the owner that asked last (the screen
+// just shown) go first, each owner's in the order asked.
+TEST_F(HttpClientTest, TheNewestOwnersPicturesGoFirstOnTheirServer) {
+  struct Ask {
+    char owner;  // 'p' or 'q'
+    int count;
+  };
+  struct Case {
+    std::string name;
+    std::vector<Ask> asks;
+    std::vector<std::string> startedAfterTheFirstFour;
+  };
+  const std::vector<Case> cases = {
+      {"a page shown over another", {{'p', 6}, {'q', 2}}, {"q0", "q1", "p4", "p5"}},
+      {"the first page asks again", {{'p', 6}, {'q', 2}, {'p', 1}}, {"p4", "p5", "p6", "q0", "q1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer pictures;  // of its own: no reply of the case before is still held
+    pictures.reply("GET", "/picture", TestServer::Reply{200, "image/png", "png", 0});
+    pictures.hold();
+    kit::WorkOwner p;
+    kit::WorkOwner q;
+    std::map<char, int> asked;
+    for (const auto& ask : c.asks) {
+      for (int i = 0; i < ask.count; ++i) {
+        const std::string n = ask.owner + std::to_string(asked[ask.owner]++);
+        start(picture(pictures.url("/picture?n=" + n), ask.owner == 'p' ? &p : &q));
+      }
+    }
+    ASSERT_TRUE(pictures.waitForRequests(4, 10));
+    std::vector<std::string> started;
+    for (std::size_t i = 0; i < c.startedAfterTheFirstFour.size(); ++i) {
+      pictures.release(1);
+      ASSERT_TRUE(pictures.waitForRequests(5 + i, 10));
+      started.push_back(pictures.lastRequest()->queryValue("n").value_or("?"));
+    }
+    EXPECT_EQ(started, c.startedAfterTheFirstFour);
+    client.cancelAll();
+    pictures.releaseAll();
+  }
 }
 
 }  // namespace

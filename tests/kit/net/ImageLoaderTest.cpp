@@ -178,10 +178,13 @@ TEST_F(ImageLoaderTest, ADownloadsBytesAreHandedOnWithoutACopyOnTheLoop) {
     lz::test::LargeAllocations onTheLoop(big.size());
     std::optional<std::string> got;
     bool done = false;
-    ImageLoader::fetchData(client, server.url("/img/big.png"), [&](std::optional<std::string> data) {
-      got = std::move(data);
-      done = true;
-    });
+    ImageLoader::fetchData(
+        client, server.url("/img/big.png"),
+        [&](std::optional<std::string> data) {
+          got = std::move(data);
+          done = true;
+        },
+        {});
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, big);
@@ -351,19 +354,25 @@ TEST_F(ImageLoaderTest, ADownloadIsCancelledOnlyOnceNobodyWaitsForIt) {
 TEST_F(ImageLoaderTest, FetchDataAnswersTheBytesOrNothing) {
   std::optional<std::string> got;
   bool done = false;
-  ImageLoader::fetchData(client, server.url("/img/a.png"), [&](auto data) {
-    got = std::move(data);
-    done = true;
-  });
+  ImageLoader::fetchData(
+      client, server.url("/img/a.png"),
+      [&](auto data) {
+        got = std::move(data);
+        done = true;
+      },
+      {});
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
   ASSERT_TRUE(got);
   EXPECT_EQ(got->size(), pngBytes(4, 3).size());
 
   done = false;
-  ImageLoader::fetchData(client, server.url("/img/missing"), [&](auto data) {
-    got = std::move(data);
-    done = true;
-  });
+  ImageLoader::fetchData(
+      client, server.url("/img/missing"),
+      [&](auto data) {
+        got = std::move(data);
+        done = true;
+      },
+      {});
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
   EXPECT_FALSE(got);
 }
