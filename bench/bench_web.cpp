@@ -92,6 +92,8 @@ const HostilePage kPages[] = {
     {"links_in_one_paragraph_20000", [] { return "<p>" + repeated("<a href=\"x.html\">链</a> ", 20000) + "</p>"; }},
     {"bold_runs_50000", [] { return "<p>" + repeated("<b>x</b>y", 50000) + "</p>"; }},
     {"paragraphs_50000", [] { return repeated("<p>段</p>", 50000); }},
+    {"directions_nested_100000",
+     [] { return repeated("<div dir=rtl><p dir=ltr>", 100000) + "<p>段" + repeated("</span></div>", 100000); }},
 };
 
 std::string filling(const std::string& before, const std::string& piece) {
@@ -120,6 +122,8 @@ const HostilePage kTextsOfTheBound[] = {
     {"bold_by_turns", [] { return manyPieces("<b>x</b>y"); }},
     {"scripts_by_turns", [] { return filling("", "a\u03B1"); }},
     {"directions_by_turns", [] { return filling("", "a\u05D0"); }},
+    {"directions_by_turns_right_to_left", [] { return "<div dir=rtl>" + filling("", "a\u05D0") + "</div>"; }},
+    {"words_right_to_left", [] { return "<div dir=rtl>" + filling("", "words ") + "</div>"; }},
     {"fonts_by_turns", [] { return filling("", "a\u01C2"); }},
     {"one_letter_links", [] { return manyPieces("<a href=x>a</a>"); }},
     {"alt_texts", [] { return repeated("<img src=x.png alt=\"" + std::string(100000, 'a') + "\">", 200); }},

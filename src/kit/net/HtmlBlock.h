@@ -1,7 +1,9 @@
 #pragma once
 // One block of a page as it reads: a paragraph, a heading, an item of a list or a picture,
-// with its text as runs (bold or not, a link or not). A line break inside a block is a '\n'
-// in a run's text.
+// with its text as runs (bold or not, a link or not) and the direction it is written in. A
+// line break inside a block is a '\n' in a run's text.
+#include "kit/ui/TextAttributes.h"
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -51,6 +53,9 @@ struct HtmlBlock {
   int level = 0;       // a heading's level, 1 to 6
   int depth = 0;       // how deep a list item lies in lists (1 for the outermost)
   std::string marker;  // a list item's "•", or its number ("2.") in an ordered list
+  // As the page's dir attributes set it (its own or the nearest enclosing element's, "auto"
+  // and none being Natural): its text, marker, alt text and picture start from that side.
+  WritingDirection direction = WritingDirection::Natural;
   std::vector<HtmlRun> runs;
   // A picture: its address as written, its text for when it cannot be shown, and the size
   // the page asks for (0 when the page gives none).

@@ -1,6 +1,7 @@
 #include "kit/net/HtmlDocument.h"
 
 #include "kit/foundation/Text.h"
+#include "kit/net/HtmlOpenElements.h"
 #include "kit/ui/TextRange.h"
 
 #include <algorithm>
@@ -290,6 +291,26 @@ class PageBlockBuilder {
 
   void tag(const std::string& name, std::string_view tagText) {
     if (full_) return;
+    readTag(name, tagText);
+    if (!name.empty() && name.front() == '/') {
+      elements_.close(name.substr(1));
+    } else {
+      elements_.open(name, attribute(tagText, "dir"));
+    }
+  }
+
+  std::vector<HtmlBlock> finish() {
+    endBlock();
+    return std::move(blocks_);
+  }
+
+ private:
+  struct List {
+    bool ordered = false;
+    int count = 0;
+  };
+
+  void readTag(const std::string& name, std::string_view tagText) {
     if (name == "br") return lineBreak();
     if (name == "b" || name == "strong") return void(++bold_);
     if (name == "/b" || name == "/strong") return void(bold_ = std::max(0, bold_ - 1));
@@ -316,17 +337,6 @@ class PageBlockBuilder {
     if (isParagraphTag(name)) endBlock();
   }
 
-  std::vector<HtmlBlock> finish() {
-    endBlock();
-    return std::move(blocks_);
-  }
-
- private:
-  struct List {
-    bool ordered = false;
-    int count = 0;
-  };
-
   static int headingLevel(const std::string& name) {
     if (name.size() != 2 || name[0] != 'h' || name[1] < '1' || name[1] > '6') return 0;
     return name[1] - '0';
@@ -340,6 +350,8 @@ class PageBlockBuilder {
   void append(const std::string& piece) {
     auto& runs = current_.runs;
     const bool bold = bold_ > 0;
+    // A block is written in the direction in effect where its text begins.
+    if (runs.empty()) current_.direction = elements_.direction();
     if (runs.empty() || runs.back().bold != bold || !(runs.back().href == href_)) {
       runs.push_back(HtmlRun{{}, bold, href_});
     } else {
@@ -381,6 +393,8 @@ class PageBlockBuilder {
     image.imageAlt = withinBound(text::replacingByte(alt, '\0', "\uFFFD"));
     image.imageWidth = pictureLength(tagText, "width");
     image.imageHeight = pictureLength(tagText, "height");
+    const auto dir = attribute(tagText, "dir");
+    image.direction = (dir ? HtmlOpenElements::directionOf(*dir) : std::nullopt).value_or(elements_.direction());
     keep(std::move(image));
     // What follows the picture goes on as the block it stood in.
     current_.kind = interrupted.kind == HtmlBlock::Kind::ListItem ? HtmlBlock::Kind::Paragraph : interrupted.kind;
@@ -427,6 +441,7 @@ class PageBlockBuilder {
   HtmlBlock current_;
   std::vector<HtmlBlock> blocks_;
   std::vector<List> lists_;
+  HtmlOpenElements elements_;
   int bold_ = 0;
   SharedText href_;
   std::size_t textBytes_ = 0;

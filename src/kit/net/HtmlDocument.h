@@ -34,8 +34,9 @@ class HtmlDocument {
   std::vector<Link> links() const;
   // The page's blocks in order: <p>, <div> and the like end a paragraph, <h1>..<h6> make a
   // heading, <li> an item of its <ul> (a bullet) or <ol> (its number), <br> a line break,
-  // <b>/<strong> bold runs, <a href> link runs, <img src> a picture of its own. White space
-  // of the source is one blank; blocks without text are dropped. What a page may cost is
+  // <b>/<strong> bold runs, <a href> link runs, <img src> a picture of its own. Each block is
+  // written in the direction its own dir attribute or the nearest enclosing one's sets
+  // (HtmlOpenElements). White space of the source is one blank; blocks without text are dropped. What a page may cost is
   // bounded: its first kMostBlocks blocks with at most kMostBlockText bytes of text in all
   // (the pictures' alt text counted too) are read, and what follows is not shown.
   std::vector<HtmlBlock> blocks() const;

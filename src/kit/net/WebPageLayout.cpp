@@ -180,12 +180,13 @@ std::shared_ptr<const WebPageLayout::Measured> WebPageLayout::measure(std::vecto
       // Its alt text, whether it shows or not: the page's bound does not wait for its pictures.
       if (block.imageAlt.empty()) continue;
       HtmlBlock alt;
+      alt.direction = block.direction;
       alt.runs.push_back(HtmlRun{"[" + block.imageAlt + "]", false, {}});
-      measured->texts_[index] = measureText(alt, width, kMargin, altTextColor(), piecesLeft, context);
+      measured->texts_[index] = measureText(alt, width, 0, altTextColor(), piecesLeft, context);
       continue;
     }
-    const double left = kMargin + (block.kind == HtmlBlock::Kind::ListItem ? listIndent(block.depth, width) : 0);
-    measured->texts_[index] = measureText(block, width, left, textColor(), piecesLeft, context);
+    const double indent = block.kind == HtmlBlock::Kind::ListItem ? listIndent(block.depth, width) : 0;
+    measured->texts_[index] = measureText(block, width, indent, textColor(), piecesLeft, context);
   }
   measured->shownBlocks_ = index;
   measured->blocks_ = std::move(blocks);
@@ -251,7 +252,7 @@ std::vector<std::size_t> WebPageLayout::countedPieces(const HtmlBlock& block, co
     if (run.isLink()) starts.push_back(at);
     at += length;
   }
-  const auto pieces = TextMeasure::pieceStarts(shaped, font, most, &context);
+  const auto pieces = TextMeasure::pieceStarts(shaped, font, most, &context, block.direction);
   starts.insert(starts.end(), pieces.begin(), pieces.end());
   std::sort(starts.begin(), starts.end());
   return starts;
@@ -292,8 +293,10 @@ HtmlBlock WebPageLayout::cutAt(const HtmlBlock& block, std::size_t units) {
 }
 
 // A block's text measured where it stands on the page, its top at 0: as much of it as the
-// page's pieces left allow, which it takes from them.
-WebPageLayout::MeasuredText WebPageLayout::measureText(const HtmlBlock& written, double width, double left,
+// page's pieces left allow, which it takes from them. It is indented by `indent` on the side
+// it starts from (the right for a block written right to left), and a list item's marker
+// stands before it on that side.
+WebPageLayout::MeasuredText WebPageLayout::measureText(const HtmlBlock& written, double width, double indent,
                                                        Color color, std::size_t& piecesLeft,
                                                        const std::shared_ptr<TextContext>& context) {
   MeasuredText measured;
@@ -305,7 +308,9 @@ WebPageLayout::MeasuredText WebPageLayout::measureText(const HtmlBlock& written,
   piecesLeft = cut ? 0 : piecesLeft - pieces.size();
   measured.kind = block.kind;
   if (block.runs.empty()) return measured;
-  const double room = std::max(1.0, width - left - kMargin);
+  const bool fromRight = block.direction == WritingDirection::RightToLeft;
+  const double left = kMargin + (fromRight ? 0 : indent);
+  const double room = std::max(1.0, width - 2 * kMargin - indent);
   const ShownText shown(block.text(), static_cast<std::size_t>(room / kNarrowestAdvance));
   AttributedString text(shown.text());
   for (const auto& piece : shown.pieces()) text.addFont(font, piece);
@@ -329,7 +334,7 @@ WebPageLayout::MeasuredText WebPageLayout::measureText(const HtmlBlock& written,
       linkRanges.push_back(range);
     }
   }
-  measured.laid = TextMeasure::lay(std::move(text), font, room, linkRanges, context);
+  measured.laid = TextMeasure::lay(std::move(text), font, room, linkRanges, context, block.direction);
   const auto& spans = measured.laid->wrapped().spans;
   for (std::size_t k = 0; k < spans.size(); ++k) {
     const SharedText linkText(std::move(linkTexts[k]));
@@ -340,8 +345,11 @@ WebPageLayout::MeasuredText WebPageLayout::measureText(const HtmlBlock& written,
     }
   }
   if (block.kind == HtmlBlock::Kind::ListItem && !block.marker.empty()) {
-    measured.marker = TextMeasure::lay(AttributedString(block.marker), font, TextMeasure::kUnbounded, {}, context);
-    measured.markerLeft = std::max(0.0, left - kMarkerGap - std::ceil(measured.marker->width()));
+    measured.marker =
+        TextMeasure::lay(AttributedString(block.marker), font, TextMeasure::kUnbounded, {}, context, block.direction);
+    const double markerWidth = std::ceil(measured.marker->width());
+    measured.markerLeft = fromRight ? std::max(0.0, std::min(left + room + kMarkerGap, width - markerWidth))
+                                    : std::max(0.0, left - kMarkerGap - markerWidth);
   }
   measured.font = font;
   measured.color = color;
@@ -373,7 +381,9 @@ void WebPageLayout::addPicture(const HtmlBlock& block, Size size, std::size_t in
   const Size shown = fitted(size, std::max(1.0, width_ - 2 * kMargin));
   if (shown.width <= 0) return;
   const double top = height_ + gapBefore(block.kind);
-  pictures_.push_back(Picture{block.imageSource, Rect(kMargin, top, shown.width, shown.height), index});
+  const bool fromRight = block.direction == WritingDirection::RightToLeft;
+  const double left = fromRight ? width_ - kMargin - shown.width : kMargin;
+  pictures_.push_back(Picture{block.imageSource, Rect(left, top, shown.width, shown.height), index});
   height_ = top + shown.height;
   lastKind_ = block.kind;
 }

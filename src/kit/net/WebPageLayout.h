@@ -3,7 +3,9 @@
 // items in the body font, headings bigger and bold, bold runs bold, links in the link colour
 // and underlined, list items indented behind their bullet or number, pictures at their size
 // (never wider than the page); a picture without a source (one that is not fetched) shows
-// its alt text in grey, in brackets. It also knows where each link lies, so a tap can find it.
+// its alt text in grey, in brackets. A block written right to left (HtmlBlock::direction) is
+// set from the right: its lines aligned right, a list item's marker at its right, a picture
+// against the right margin. It also knows where each link lies, so a tap can find it.
 //
 // Measuring is the costly part and may run on a worker, with a text context of its own
 // (measure); placing the measured blocks down the page is cheap, and is done again on the main
@@ -157,7 +159,7 @@ class WebPageLayout {
                                                 const TextContext& context);
   static HtmlBlock readable(const HtmlBlock& block);
   static HtmlBlock cutAt(const HtmlBlock& block, std::size_t units);
-  static MeasuredText measureText(const HtmlBlock& written, double width, double left, Color color,
+  static MeasuredText measureText(const HtmlBlock& written, double width, double indent, Color color,
                                   std::size_t& piecesLeft, const std::shared_ptr<TextContext>& context);
   void placeText(const MeasuredText& text, std::size_t block);
   void addPicture(const HtmlBlock& block, Size size, std::size_t index);

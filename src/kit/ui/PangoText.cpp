@@ -41,6 +41,12 @@ PangoContext* newContext() {
   return context;
 }
 
+PangoContext* newContextSharingFonts(PangoContext* context) {
+  PangoContext* made = pango_font_map_create_context(pango_context_get_font_map(context));
+  pango_cairo_context_set_resolution(made, pango_cairo_context_get_resolution(context));
+  return made;
+}
+
 PangoFontDescription* describe(const Font& font) {
   PangoFontDescription* d = pango_font_description_new();
   pango_font_description_set_family(d, font.family().c_str());

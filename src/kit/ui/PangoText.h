@@ -14,6 +14,8 @@ namespace kit::pango {
 // the caller owns it (g_object_unref). The library's objects are used by one thread at a time,
 // and a font map's fonts are shared by every layout made with it.
 PangoContext* newContext();
+// Another context of the fonts of `context` (its font map, at its resolution); the caller owns it.
+PangoContext* newContextSharingFonts(PangoContext* context);
 // The font's description; the caller frees it (pango_font_description_free).
 PangoFontDescription* describe(const Font& font);
 // Sets the layout's attributes: the fonts of the text's runs and, with `colours`, their colours.

@@ -64,6 +64,26 @@ std::vector<std::size_t> runOffsets(const AttributedString& text) {
   return byteOffsetsOfUtf16(text.string(), units);
 }
 
+// The direction the library starts a paragraph in: `context`'s own for a natural one, which it
+// may leave for the direction of the paragraph's first letters.
+PangoDirection baseDirection(PangoContext* context, WritingDirection direction) {
+  switch (direction) {
+    case WritingDirection::LeftToRight: return PANGO_DIRECTION_LTR;
+    case WritingDirection::RightToLeft: return PANGO_DIRECTION_RTL;
+    case WritingDirection::Natural: break;
+  }
+  return pango_context_get_base_dir(context);
+}
+
+// Sets the paragraphs of `layout` (made with the context of `direction`, TextContext::pango) in
+// that direction and aligned to the side they start from; a natural paragraph takes its
+// direction from its first letters, and its side with it, as the library does by default.
+void setDirection(PangoLayout* layout, WritingDirection direction) {
+  if (direction == WritingDirection::Natural) return;
+  pango_layout_set_auto_dir(layout, FALSE);
+  pango_layout_set_alignment(layout, direction == WritingDirection::RightToLeft ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
+}
+
 // Width and height of the first lines that fit `maxHeight` and `maxLines` (at least one).
 Rect measureLines(PangoLayout* layout, double maxHeight, int maxLines) {
   PangoLayoutIter* iter = pango_layout_get_iter(layout);
@@ -146,7 +166,8 @@ FontMetrics TextMeasure::metrics(const Font& font) {
 }
 
 std::vector<std::size_t> TextMeasure::pieceStarts(const AttributedString& text, const Font& baseFont,
-                                                  std::size_t most, const TextContext* context) {
+                                                  std::size_t most, const TextContext* context,
+                                                  WritingDirection direction) {
   PangoContext* pango = context ? context->pango() : sharedContext();
   // Read a window at a time, so a text of many pieces costs no more than the pieces asked
   // for; a piece the window's end cuts counts twice, which only errs on the safe side.
@@ -171,8 +192,8 @@ std::vector<std::size_t> TextMeasure::pieceStarts(const AttributedString& text, 
   for (std::size_t window = 0; window < s.size() && starts.size() < most;) {
     std::size_t end = std::min(s.size(), window + kWindowBytes);
     while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
-    GList* items = pango_itemize(pango, s.c_str(), static_cast<int>(window), static_cast<int>(end - window),
-                                 list, nullptr);
+    GList* items = pango_itemize_with_base_dir(pango, baseDirection(pango, direction), s.c_str(),
+                                               static_cast<int>(window), static_cast<int>(end - window), list, nullptr);
     for (GList* item = items; item && starts.size() < most; item = item->next) {
       const auto offset = static_cast<std::size_t>(static_cast<PangoItem*>(item->data)->offset);
       units += utf16Length(std::string_view(s).substr(counted, offset - counted));
@@ -267,8 +288,9 @@ WrappedText TextMeasure::wrap(const AttributedString& text, const Font& baseFont
 
 std::shared_ptr<const LaidText> TextMeasure::lay(AttributedString text, const Font& baseFont, double width,
                                                  const std::vector<TextRange>& ranges,
-                                                 std::shared_ptr<TextContext> context) {
-  OwnedLayout layout = makeLayout(text.string(), baseFont, width, LineBreakMode::WordWrap, context->pango());
+                                                 std::shared_ptr<TextContext> context, WritingDirection direction) {
+  OwnedLayout layout = makeLayout(text.string(), baseFont, width, LineBreakMode::WordWrap, context->pango(direction));
+  setDirection(layout.get(), direction);
   pango::applyRuns(layout.get(), text, true);  // kept for drawing: the colours too
   auto laid = std::make_shared<LaidText>(std::move(text), layout.release(), std::move(context));
   laid->wrapped_ = readWrapped(laid->layout_, laid->text_.string(), ranges);
@@ -283,7 +305,21 @@ std::shared_ptr<const LaidText> TextMeasure::lay(AttributedString text, const Fo
 
 TextContext::TextContext() : context_(pango::newContext()) {}
 
-TextContext::~TextContext() { g_object_unref(context_); }
+TextContext::~TextContext() {
+  for (PangoContext* context : {context_, leftToRight_, rightToLeft_}) {
+    if (context) g_object_unref(context);
+  }
+}
+
+PangoContext* TextContext::pango(WritingDirection direction) {
+  if (direction == WritingDirection::Natural) return context_;
+  PangoContext*& directed = direction == WritingDirection::RightToLeft ? rightToLeft_ : leftToRight_;
+  if (!directed) {
+    directed = pango::newContextSharingFonts(context_);
+    pango_context_set_base_dir(directed, baseDirection(context_, direction));
+  }
+  return directed;
+}
 
 LaidText::LaidText(AttributedString text, PangoLayout* layout, std::shared_ptr<TextContext> context)
     : text_(std::move(text)), layout_(layout), context_(std::move(context)) {}

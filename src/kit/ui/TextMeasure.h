@@ -60,9 +60,15 @@ class TextContext {
   TextContext& operator=(const TextContext&) = delete;
 
   PangoContext* pango() const { return context_; }
+  // A context of the same fonts whose paragraphs are written in `direction`. The library
+  // reads a paragraph's direction from its layout's context whenever it lays the text out
+  // again, so each direction keeps a context of its own, made when first asked for.
+  PangoContext* pango(WritingDirection direction);
 
  private:
   PangoContext* context_ = nullptr;
+  PangoContext* leftToRight_ = nullptr;
+  PangoContext* rightToLeft_ = nullptr;
 };
 
 // A text laid out once, kept to be drawn as it was measured: its lines where the layout set
@@ -128,8 +134,10 @@ class TextMeasure {
   // the text in: each piece is of one font, script and writing direction, and each costs it
   // about as much as a few lines of plain text, however short. Only as much of the text is
   // read as those pieces need.
+  // `direction` is the paragraph's, as lay() sets it.
   static std::vector<std::size_t> pieceStarts(const AttributedString& text, const Font& baseFont, std::size_t most,
-                                              const TextContext* context = nullptr);
+                                              const TextContext* context = nullptr,
+                                              WritingDirection direction = WritingDirection::Natural);
 
   // Where the characters of `range` (UTF-16 units) lie when the text is wrapped within
   // `width` as a label of that width sets it: one span per line they reach.
@@ -143,10 +151,13 @@ class TextMeasure {
   static WrappedText wrap(const AttributedString& text, const Font& baseFont, double width,
                           const std::vector<TextRange>& ranges = {});
   // The text wrapped within `width` with `context` (fonts and colours of its runs applied), kept
-  // for drawing: its lines and the spans of `ranges` as wrap() answers them.
+  // for drawing: its lines and the spans of `ranges` as wrap() answers them. Its paragraphs are
+  // written in `direction` and aligned to the side they start from (a right-to-left one to the
+  // right of `width`).
   static std::shared_ptr<const LaidText> lay(AttributedString text, const Font& baseFont, double width,
                                              const std::vector<TextRange>& ranges,
-                                             std::shared_ptr<TextContext> context);
+                                             std::shared_ptr<TextContext> context,
+                                             WritingDirection direction = WritingDirection::Natural);
 };
 
 }  // namespace kit

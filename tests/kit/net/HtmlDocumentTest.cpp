@@ -154,4 +154,40 @@ TEST(HtmlDocumentTest, BlocksReadAsAPageShowsThem) {
   for (const auto& c : cases) EXPECT_EQ(blocksOf(c.html), c.blocks) << c.html;
 }
 
+// Each block's text (a picture's alt text) with the direction it is written in: "<" right to
+// left, ">" left to right, "~" from its first letters.
+std::string directionsOf(const std::string& html) {
+  std::string out;
+  for (const auto& block : kit::HtmlDocument(html).blocks()) {
+    if (!out.empty()) out += " ";
+    out += block.kind == kit::HtmlBlock::Kind::Image ? block.imageAlt : block.text();
+    switch (block.direction) {
+      case kit::WritingDirection::RightToLeft: out += "<"; break;
+      case kit::WritingDirection::LeftToRight: out += ">"; break;
+      case kit::WritingDirection::Natural: out += "~"; break;
+    }
+  }
+  return out;
+}
+
+TEST(HtmlDocumentTest, ABlockIsWrittenInTheDirectionOfItsOwnOrTheNearestEnclosingDir) {
+  struct Case {
+    const char* html;
+    const char* blocks;
+  };
+  const Case cases[] = {
+      {"<p dir=\"rtl\">Hello</p><p>after</p>", "Hello< after~"},
+      {"<div dir=rtl><p>a</p><p dir=ltr>b</p>c<h2>d</h2></div><p>e</p>", "a< b> c< d< e~"},
+      {"<html dir=RTL><body><ul><li>a<li dir=Ltr>b<li>c</ul></body></html>", "a< b> c<"},
+      {"<body dir=rtl><p dir=auto>a</p><p dir=bogus>b</p><p dir=\"\">c</p><p dir=\" rtl\">d</p></body>", "a~ b< c< d<"},
+      {"<p dir=rtl>a<p>b", "a< b~"},                                 // a paragraph left open
+      {"<div dir=rtl><div>a</div>b</div>c", "a< b< c~"},             // an element within one of its name
+      {"<ul><li dir=rtl>a<ul><li>b</ul><li>c</ul>", "a< b< c~"},     // an item left open ends at its list's next
+      {"<div dir=rtl>a</p></span></li>b</div>", "a< b<"},            // end tags of nothing open
+      {"<div dir=rtl><p>a<b dir=ltr>b</b></p><span dir=ltr>c</span></div>", "ab< c<"},  // runs set no block's
+      {"<div dir=rtl><img src=x.png alt=a><img src=y.png alt=b dir=ltr></div>", "a< b>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(directionsOf(c.html), c.blocks) << c.html;
+}
+
 }  // namespace

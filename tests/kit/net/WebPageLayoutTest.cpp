@@ -6,6 +6,7 @@
 #include "kit/ui/TextRange.h"
 
 #include <gtest/gtest.h>
+#include <pango/pango.h>
 
 #include <cmath>
 #include <memory>
@@ -229,6 +230,95 @@ TEST(WebPageLayoutTest, APageMeasuredOnceIsPlacedAgainAsItsPicturesComeWithItsTe
   const auto atOnce = WebPageLayout::lay(blocks, kPageWidth, [](const kit::HtmlBlock&) { return std::nullopt; });
   ASSERT_EQ(atOnce.texts().size(), waiting.texts().size());
   for (std::size_t i = 0; i < atOnce.texts().size(); ++i) EXPECT_EQ(atOnce.texts()[i].frame, waiting.texts()[i].frame);
+}
+
+// How each line of a laid-out text is set: its direction, and the side it stands against.
+struct LineSetting {
+  bool rightToLeft = false;
+  bool againstLeft = false;
+  bool againstRight = false;
+};
+
+std::vector<LineSetting> settingsOf(const WebPageLayout::Text& text) {
+  std::vector<LineSetting> settings;
+  for (const auto& line : text.laid->linesWithin(0, text.frame.height())) {
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line.line, nullptr, &logical);
+    const double width = static_cast<double>(logical.width) / PANGO_SCALE;
+    settings.push_back(LineSetting{pango_layout_line_get_resolved_direction(line.line) == PANGO_DIRECTION_RTL,
+                                   std::abs(line.x) < 0.5, std::abs(line.x + width - text.frame.width()) < 0.5});
+  }
+  return settings;
+}
+
+TEST(WebPageLayoutTest, ABlockIsSetInTheDirectionItsDirGivesElseInThatOfItsFirstLetters) {
+  std::string latin;
+  std::string hebrew;
+  for (int i = 0; i < 4; ++i) {
+    latin += "Latin words first, then \u05E9\u05DC\u05D5\u05DD, ";
+    hebrew += "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD, then Latin words, ";
+  }
+  struct Case {
+    const char* name;
+    std::string html;
+    bool rightToLeft;
+  };
+  const Case cases[] = {
+      {"its own rtl, Latin first", "<p dir=\"rtl\">" + latin + "</p>", true},
+      {"a heading's own rtl", "<h2 dir=rtl>" + latin + "</h2>", true},
+      {"the nearest enclosing rtl", "<div dir=rtl><div><p>" + latin + "</p></div></div>", true},
+      {"the page's rtl", "<html dir=rtl><body><p>" + latin + "</p></body></html>", true},
+      {"its own ltr within rtl, Hebrew first", "<div dir=rtl><p dir=ltr>" + hebrew + "</p></div>", false},
+      {"auto within rtl, Latin first", "<div dir=rtl><p dir=auto>" + latin + "</p></div>", false},
+      {"auto, Hebrew first", "<p dir=auto>" + hebrew + "</p>", true},
+      {"none, Latin first", "<p>" + latin + "</p>", false},
+      {"none, Hebrew first", "<p>" + hebrew + "</p>", true},
+      {"a bogus value, Hebrew first", "<p dir=right>" + hebrew + "</p>", true},
+      {"a bogus value, Latin first", "<p dir=left-to-right>" + latin + "</p>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto laid = layPage(c.html);
+    ASSERT_EQ(laid.texts().size(), 1u);
+    const auto lines = settingsOf(laid.texts()[0]);
+    ASSERT_GE(lines.size(), 3u) << "a block of a few lines";
+    for (const auto& line : lines) {
+      EXPECT_EQ(line.rightToLeft, c.rightToLeft);
+      EXPECT_TRUE(c.rightToLeft ? line.againstRight : line.againstLeft);
+    }
+    EXPECT_FALSE(c.rightToLeft ? lines.back().againstLeft : lines.back().againstRight) << "its short last line";
+  }
+}
+
+TEST(WebPageLayoutTest, ARightToLeftBlockStartsAtTheRightWithItsMarkerAndPicture) {
+  auto blocks = kit::HtmlDocument(
+                    "<div dir=rtl><p><a href=first.html>First</a> \u05E9\u05DC\u05D5\u05DD</p><ol><li>An item</li></ol>"
+                    "<img src=p.png><img src=q.png alt=\"A picture\"></div>")
+                    .blocks();
+  ASSERT_EQ(blocks.size(), 4u);
+  blocks[3].imageSource.clear();  // a picture that is not fetched shows its alt text
+  const auto laid =
+      WebPageLayout::lay(blocks, kPageWidth, [](const kit::HtmlBlock&) { return std::optional<kit::Size>({40, 30}); });
+  const double right = kPageWidth - WebPageLayout::kMargin;
+  ASSERT_EQ(laid.links().size(), 1u);
+  EXPECT_NEAR(laid.links()[0].rect.maxX(), right, 0.5) << "its first word is at the right";
+  ASSERT_EQ(laid.texts().size(), 3u);
+  const auto& item = laid.texts()[1];
+  ASSERT_EQ(laid.markers().size(), 1u);
+  const auto& marker = laid.markers()[0];
+  EXPECT_NEAR(item.frame.minX(), WebPageLayout::kMargin, 0.5) << "indented from the right";
+  EXPECT_LE(item.frame.maxX(), right - WebPageLayout::kListIndent + 0.5);
+  EXPECT_GE(marker.frame.minX(), item.frame.maxX()) << "its number stands at its right";
+  EXPECT_LE(marker.frame.maxX(), kPageWidth);
+  ASSERT_FALSE(settingsOf(marker).empty());
+  EXPECT_TRUE(settingsOf(marker)[0].rightToLeft);
+  ASSERT_EQ(laid.pictures().size(), 1u);
+  EXPECT_DOUBLE_EQ(laid.pictures()[0].frame.maxX(), right);
+  const auto& alt = laid.texts()[2];
+  EXPECT_EQ(alt.text().string(), "[A picture]");
+  ASSERT_FALSE(settingsOf(alt).empty());
+  EXPECT_TRUE(settingsOf(alt)[0].rightToLeft);
+  EXPECT_TRUE(settingsOf(alt)[0].againstRight);
 }
 
 }  // namespace

@@ -311,6 +311,21 @@ TEST_F(WebViewTest, ItsScrollViewCarriesContentAndCanBeConfigured) {
   EXPECT_EQ(scroll->contentOffset().y, -65);  // a new page starts at its top, above the inset
 }
 
+TEST_F(WebViewTest, APageReadOnAWorkerKeepsItsBlocksDirections) {
+  screen->webView->loadHTMLString(
+      "<html dir=rtl><body><p>Latin first \u05E9\u05DC\u05D5\u05DD</p><p dir=ltr>\u05E9\u05DC\u05D5\u05DD first</p>"
+      "</body></html>");
+  ASSERT_TRUE(settle());
+  const auto& texts = screen->webView->pageLayout().texts();
+  ASSERT_EQ(texts.size(), 2u);
+  const auto rightToLeft = texts[0].laid->linesWithin(0, texts[0].frame.height());
+  const auto leftToRight = texts[1].laid->linesWithin(0, texts[1].frame.height());
+  ASSERT_EQ(rightToLeft.size(), 1u);
+  ASSERT_EQ(leftToRight.size(), 1u);
+  EXPECT_GT(rightToLeft[0].x, texts[0].frame.width() / 2) << "a short line against the right";
+  EXPECT_EQ(leftToRight[0].x, 0);
+}
+
 TEST_F(WebViewTest, PullingTheUsagePageDownReloadsThePageItShows) {
   auto webView = screen->webView;
   webView->loadRequest(server.url("/partner/"));
