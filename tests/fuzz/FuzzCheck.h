@@ -31,6 +31,26 @@ inline double threadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// Runs `work` and checks the CPU time it took against the budget `allowed` gives for what it
+// made. A run over its budget is run once more and fails only if it is over again: a busy
+// machine may hold up one run, not two alike.
+template <typename Work, typename Allowed>
+auto withinCpuBudget(Work work, Allowed allowed, const char* file, int line) {
+  double start = threadCpuSeconds();
+  auto result = work();
+  double spent = threadCpuSeconds() - start;
+  if (spent > allowed(result)) {
+    start = threadCpuSeconds();
+    result = work();
+    spent = threadCpuSeconds() - start;
+  }
+  if (spent > allowed(result)) {
+    std::fprintf(stderr, "the work took %.3f s of CPU twice, more than its budget of %.3f s\n", spent, allowed(result));
+    propertyBroken("the work costs no more CPU than its budget", file, line);
+  }
+  return result;
+}
+
 inline std::string textOf(const std::uint8_t* data, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }

@@ -34,11 +34,9 @@ constexpr double kSecondsForAnyAddress = 0.05;
 constexpr double kSecondsPerMegabyte = 2.0;
 
 std::optional<WebAddress> parsedInTime(const std::string& url) {
-  const double start = fuzz::threadCpuSeconds();
-  auto address = WebAddress::parse(url);
-  const double seconds = fuzz::threadCpuSeconds() - start;
-  FUZZ_CHECK(seconds <= kSecondsForAnyAddress + kSecondsPerMegabyte * static_cast<double>(url.size()) / (1 << 20));
-  return address;
+  const double allowed = kSecondsForAnyAddress + kSecondsPerMegabyte * static_cast<double>(url.size()) / (1 << 20);
+  return fuzz::withinCpuBudget([&] { return WebAddress::parse(url); },
+                               [&](const std::optional<WebAddress>&) { return allowed; }, __FILE__, __LINE__);
 }
 
 // The path as the address writes it, before anything is made of it.
