@@ -60,6 +60,7 @@ enum class DecodeRefusal {
   TooCostly,      // reading it would take more time or memory than any picture may
   Stopped,        // the request's token asked for a stop
   Unavailable,    // the decoding library could not be set up (out of memory)
+  Unsupported,    // a sound file of a kind the installed library cannot read (12-bit samples)
 };
 
 // Why a budget ended a decode: Stopped or TooCostly (None while it goes on).
