@@ -116,13 +116,14 @@ bool namesTooManyPixels(const std::optional<PixelSize>& header) {
 
 // What a read may cost: the README's promise of CPU time for the Release program, 0.25 s for
 // any file and 100 ns for each pixel its header names where that is within the road's bounds,
-// kit::kBuildSlowdown times as much in a sanitized build, the fuzzing one or the tests' (the decoders hold
-// every road to that as they work, kit::decodeBudget). Sound files keep well within it: the
-// costliest, a 16-bit interlaced PNG of 8000 x 8000 pixels, takes 56 to 81 ns a pixel read
-// whole and 103 to 134 ns as a thumbnail in the fuzzing build on a busy machine, more than the
-// Release budget, against 300 here. Besides, 5 ns a pixel for what a road does once its budget
-// has ended: it hands the decoded picture's memory back (256 MB at the largest, up to 0.13 s
-// here). And memory for the pixels and the file's bytes.
+// kit::kBuildSlowdown times as much in a sanitized build, the fuzzing one or the tests' (the
+// decoders hold every road to that as they work, kit::decodeBudget). Sound files keep well
+// within it: the costliest, a 16-bit interlaced PNG of 8000 x 8000 pixels, takes 56 to 81 ns a
+// pixel read whole and 103 to 134 ns as a thumbnail in the fuzzing build on a busy machine,
+// more than the Release budget, against the sanitized build's 300. Besides, 5 ns a pixel for
+// what a road does once its budget has ended: it hands the decoded picture's memory back
+// (256 MB at the largest, up to 0.13 s in the fuzzing build). And memory for the pixels and
+// the file's bytes.
 struct Budget {
   double seconds = 0;
   std::uint64_t bytes = 0;
