@@ -16,10 +16,11 @@ targets=(html_page picture_file reply_records xml_document web_address payment_r
 # allowed what a real one may cost, the small readers far less; addresses may be as long as a
 # megabyte, since any length must read in time proportional to it, and pictures too, so that a
 # sound picture of the largest size (a 16-bit interlaced PNG of 8000 x 8000 pixels takes about
-# a megabyte) is among them; such a picture's three roads take some 10 s here.
+# a megabyte) is among them; such a picture's three roads take some 15 s here, and each road may
+# take a budget of 20 s (three times the Release program's, kit::kBuildSlowdown).
 declare -A max_len=([html_page]=262144 [picture_file]=1048576 [reply_records]=65536 [xml_document]=65536
                     [web_address]=1048576 [payment_return]=1048576)
-declare -A timeout=([html_page]=10 [picture_file]=40 [reply_records]=5 [xml_document]=5
+declare -A timeout=([html_page]=10 [picture_file]=90 [reply_records]=5 [xml_document]=5
                     [web_address]=5 [payment_return]=5)
 
 if [ "${1:-}" = "--list" ]; then

@@ -4,10 +4,12 @@
 // largest side (as the decoding library reads it) is refused, and nothing else is refused as
 // too large; what is decoded is the size that header named, with all its pixels, and the
 // decoder of downloads agrees. No read costs more than the picture it may give is worth: its
-// CPU time stays within the README's budget of the pixels the bounds let it decode, and (where
-// the sanitizer counts the heap) its peak memory within one of those pixels and the file's bytes.
+// CPU time stays within the README's budget of the pixels the bounds let it decode (as large as
+// the decoders make it in this build), and (where the sanitizer counts the heap) its peak memory
+// within one of those pixels and the file's bytes.
 #include "fuzz/FuzzCheck.h"
 
+#include "kit/media/Decoding.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PictureFile.h"
@@ -112,18 +114,25 @@ bool namesTooManyPixels(const std::optional<PixelSize>& header) {
   return header && (header->width > PictureFile::kMaxSide || header->height > PictureFile::kMaxSide);
 }
 
-// What a read may cost: the README's promise of CPU time, 0.25 s for any file and 100 ns for
-// each pixel its header names where that is within the road's bounds (the decoders hold every
-// road to it as they work, kit::decodeBudget), which sound files keep well within in this build
-// too (a 16-bit interlaced PNG of 8000 x 8000 pixels and its thumbnail about 69 ns a pixel);
-// and memory for the pixels and the file's bytes.
+// What a read may cost: the README's promise of CPU time for the Release program, 0.25 s for
+// any file and 100 ns for each pixel its header names where that is within the road's bounds,
+// kit::kBuildSlowdown times as much in a sanitized build, the fuzzing one or the tests' (the
+// decoders hold every road to that as they work, kit::decodeBudget). Sound files keep well
+// within it: the costliest, a 16-bit interlaced PNG of 8000 x 8000 pixels, takes 56 to 81 ns a
+// pixel read whole and 103 to 134 ns as a thumbnail in the fuzzing build on a busy machine,
+// more than the Release budget, against the sanitized build's 300. Besides, 5 ns a pixel for
+// what a road does once its budget has ended: it hands the decoded picture's memory back
+// (256 MB at the largest, up to 0.13 s in the fuzzing build). And memory for the pixels and
+// the file's bytes.
 struct Budget {
   double seconds = 0;
   std::uint64_t bytes = 0;
 };
 
 Budget budgetOf(std::uint64_t pixels, std::size_t size) {
-  return Budget{0.25 + 100e-9 * static_cast<double>(pixels), 64u * 1024u * 1024u + 16 * pixels + 4 * std::uint64_t{size}};
+  const auto count = static_cast<double>(pixels);
+  const double read = kit::kBuildSlowdown * (0.25 + 100e-9 * count);
+  return Budget{read + 5e-9 * count, 64u * 1024u * 1024u + 16 * pixels + 4 * std::uint64_t{size}};
 }
 
 // The pixels each road may decode: the picker's files of at most kMaxSide a side, the

@@ -35,6 +35,8 @@ class CraftedJpeg {
     // Every symbol coded with 16 bits, and no end-of-band runs: each block of each scan
     // costs the decoder a symbol read the slow way.
     bool longCodes = false;
+    // Bits a sample (12 for a kind the usual libjpeg cannot read).
+    int precision = 8;
     std::vector<Scan> scans;
   };
 
@@ -48,6 +50,16 @@ class CraftedJpeg {
     for (const Scan& scan : frame.scans) out.scan(scan);
     out.marker(0xD9);
     return out.bytes_;
+  }
+
+  // A sequential grey file of samples of `precision` bits.
+  static std::vector<std::uint8_t> ofPrecision(int precision) {
+    Frame frame;
+    frame.width = frame.height = 16;
+    frame.progressive = false;
+    frame.precision = precision;
+    frame.scans = {{{0}, 0, 63, 0, 0}};
+    return make(frame);
   }
 
   // The scans of a usual progressive colour file: the script libjpeg's own encoder uses.
@@ -109,7 +121,7 @@ class CraftedJpeg {
   void frameHeader() {
     marker(frame_.progressive ? 0xC2 : 0xC0);
     word(static_cast<unsigned>(2 + 6 + 3 * frame_.components));
-    byte(8);
+    byte(static_cast<unsigned>(frame_.precision));
     word(static_cast<unsigned>(frame_.height));
     word(static_cast<unsigned>(frame_.width));
     byte(static_cast<unsigned>(frame_.components));

@@ -95,24 +95,9 @@ class CraftedPng {
     return out.bytes_;
   }
 
- private:
-  static void appendWord(std::vector<std::uint8_t>& to, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) to.push_back(static_cast<std::uint8_t>(value >> shift));
-  }
-
-  void chunk(const std::string& type, const std::vector<std::uint8_t>& data) {
-    appendWord(bytes_, static_cast<std::uint32_t>(data.size()));
-    const std::size_t typeAt = bytes_.size();
-    bytes_.insert(bytes_.end(), type.begin(), type.end());
-    bytes_.insert(bytes_.end(), data.begin(), data.end());
-    const uLong crc = crc32(0, bytes_.data() + typeAt, static_cast<uInt>(bytes_.size() - typeAt));
-    appendWord(bytes_, static_cast<std::uint32_t>(crc));
-  }
-
-  // An iCCP chunk's data: a name, the compression method and a zlib stream of an RGB display
-  // profile in XYZ that libpng finds valid: its length, class, colour space, signature and one
-  // tag that lies within it.
-  static std::vector<std::uint8_t> profileChunk(std::uint32_t length) {
+  // An RGB display profile in XYZ that libpng finds valid: its length, class, colour space,
+  // signature and one tag that lies within it (at least 156 bytes, a multiple of 4).
+  static std::vector<std::uint8_t> profile(std::uint32_t length) {
     std::vector<std::uint8_t> profile(length, 0);
     const auto put = [&](std::size_t at, const char* text) {
       for (int i = 0; i < 4; ++i) profile[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(text[i]);
@@ -132,6 +117,26 @@ class CraftedPng {
     put(132, "desc");
     putWord(136, 144);
     putWord(140, 12);
+    return profile;
+  }
+
+ private:
+  static void appendWord(std::vector<std::uint8_t>& to, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) to.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+
+  void chunk(const std::string& type, const std::vector<std::uint8_t>& data) {
+    appendWord(bytes_, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeAt = bytes_.size();
+    bytes_.insert(bytes_.end(), type.begin(), type.end());
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, bytes_.data() + typeAt, static_cast<uInt>(bytes_.size() - typeAt));
+    appendWord(bytes_, static_cast<std::uint32_t>(crc));
+  }
+
+  // An iCCP chunk's data: a name, the compression method and a zlib stream of the profile.
+  static std::vector<std::uint8_t> profileChunk(std::uint32_t length) {
+    const auto profile = CraftedPng::profile(length);
     std::vector<std::uint8_t> data = {'I', 'C', 'C', 0, 0};
     uLongf size = compressBound(length);
     std::vector<std::uint8_t> packed(size);

@@ -17,16 +17,34 @@ namespace kit {
 // The most pixels any decoded picture may have (a downloaded one, a page's, a file's).
 inline constexpr std::size_t kMaxDecodedPixels = 64u * 1024u * 1024u;
 
+// A sanitized build (the tests' and the fuzzing engine's, where our code checks every memory
+// access and counts every branch) does the same work several times slower than the Release
+// program; its budgets are this many times the Release program's, which the README promises.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LANZHI_SANITIZED_BUILD 1
+#endif
+#endif
+#if !defined(LANZHI_SANITIZED_BUILD) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+#define LANZHI_SANITIZED_BUILD 1
+#endif
+#ifdef LANZHI_SANITIZED_BUILD
+inline constexpr int kBuildSlowdown = 3;
+#else
+inline constexpr int kBuildSlowdown = 1;
+#endif
+
 // The CPU time any road that decodes a picture (a file read whole or as a thumbnail with its
 // scaling down, a download, a cached or a page picture) may spend: a base for any file, and so
 // much for each pixel its header names, counted from the road's beginning. Sound files cost a
 // third of it or less in a Release build (a dense progressive photo of 8000 x 8000 pixels and
-// 38 MB about 31 ns a pixel, a 16-bit interlaced PNG about 25) and at most two thirds in the
-// sanitized fuzzing build (that PNG's thumbnail, about 69 ns a pixel). The budget is looked at
-// every millisecond or so of work, so a read ends within a few milliseconds of its limit; the
-// base keeps 10 ms of the README's 0.25 s for that.
-inline constexpr std::chrono::nanoseconds kDecodeBudgetBase = std::chrono::milliseconds(240);
-inline constexpr std::chrono::nanoseconds kDecodeBudgetPerPixel{100};
+// 38 MB about 31 ns a pixel, a 16-bit interlaced PNG about 25). In the sanitized fuzzing build
+// the costliest, that PNG's thumbnail (decoded, then scaled down), takes 103 to 134 ns a pixel
+// on a busy machine, more than the Release budget: there the budget is kBuildSlowdown times as
+// large. The budget is looked at every millisecond or so of work, so a read ends within a few
+// milliseconds of its limit; the base keeps 10 ms of the README's 0.25 s for that.
+inline constexpr std::chrono::nanoseconds kDecodeBudgetBase = std::chrono::milliseconds(240) * kBuildSlowdown;
+inline constexpr std::chrono::nanoseconds kDecodeBudgetPerPixel{100 * kBuildSlowdown};
 
 constexpr std::chrono::nanoseconds decodeBudget(std::uint64_t pixels) {
   return kDecodeBudgetBase + kDecodeBudgetPerPixel * static_cast<std::int64_t>(pixels);
@@ -60,6 +78,7 @@ enum class DecodeRefusal {
   TooCostly,      // reading it would take more time or memory than any picture may
   Stopped,        // the request's token asked for a stop
   Unavailable,    // the decoding library could not be set up (out of memory)
+  Unsupported,    // a sound file of a kind the installed library cannot read (12-bit samples)
 };
 
 // Why a budget ended a decode: Stopped or TooCostly (None while it goes on).

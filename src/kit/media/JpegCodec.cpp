@@ -31,12 +31,19 @@ struct ErrorManager {
 }
 
 // Out of memory here means past kMaxLibraryMemory: the file asks for more than any
-// picture within the bounds needs.
-void jumpBack(j_common_ptr info) {
-  const int code = info->err->msg_code;
-  const bool memory = code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE;
-  refuse(info, memory ? DecodeRefusal::TooCostly : DecodeRefusal::Damaged);
+// picture within the bounds needs. A precision or a coding process the installed library was
+// not built for (12-bit samples, lossless or hierarchical files) is no damage of the file.
+DecodeRefusal refusalOfError(int code) {
+  switch (code) {
+    case JERR_OUT_OF_MEMORY:
+    case JERR_NO_BACKING_STORE: return DecodeRefusal::TooCostly;
+    case JERR_BAD_PRECISION:
+    case JERR_SOF_UNSUPPORTED: return DecodeRefusal::Unsupported;
+    default: return DecodeRefusal::Damaged;
+  }
 }
+
+void jumpBack(j_common_ptr info) { refuse(info, refusalOfError(info->err->msg_code)); }
 
 void stayQuiet(j_common_ptr, int) {}
 
@@ -167,10 +174,16 @@ void useSource(jpeg_decompress_struct& info, PieceSource& source, const std::uin
   info.src = &source.base;
 }
 
-// Only grey and three-component (YCbCr or RGB) pictures, Huffman coded, within the request's
-// bounds, as libjpeg read them from the frame header.
+// Print's four inks, as CMYK or as YCCK (which libjpeg turns into CMYK).
+bool inInks(const jpeg_decompress_struct& info) {
+  return info.num_components == 4 && (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK);
+}
+
+// Only grey, three-component (YCbCr or RGB) and ink pictures, Huffman coded, within the
+// request's bounds, as libjpeg read them from the frame header.
 DecodeRefusal judgeFrame(const jpeg_decompress_struct& info, const DecodeRequest& request) {
-  if (info.arith_code || (info.num_components != 1 && info.num_components != 3)) return DecodeRefusal::Damaged;
+  const bool colours = info.num_components == 1 || info.num_components == 3 || inInks(info);
+  if (info.arith_code || !colours) return DecodeRefusal::Damaged;
   const std::uint64_t pixels = std::uint64_t{info.image_width} * info.image_height;
   const auto maxSide = static_cast<std::uint64_t>(std::max(0, request.maxSide));
   if (info.image_width > maxSide || info.image_height > maxSide || pixels > request.maxPixels) {
@@ -188,6 +201,22 @@ void chooseScale(jpeg_decompress_struct& info, int atLeastSide) {
   while (denominator > 1 && shorter / denominator < static_cast<JDIMENSION>(atLeastSide)) denominator /= 2;
   info.scale_num = 1;
   info.scale_denom = denominator;
+}
+
+// A row of inks as libjpeg gives them (C, M, Y, K) made RGBA in place, as browsers show
+// them: each colour is what its ink and the black leave of the paper's white. Adobe's tools
+// store every ink inverted (255 for none), and mark their files so; others store it as it is.
+void inksToRgba(std::uint8_t* row, std::size_t pixels, bool inverted) {
+  const auto times = [](unsigned a, unsigned b) {
+    const unsigned product = a * b + 128;
+    return static_cast<std::uint8_t>((product + (product >> 8)) >> 8);  // a x b / 255, rounded
+  };
+  for (std::uint8_t* pixel = row; pixel < row + pixels * 4; pixel += 4) {
+    const unsigned flip = inverted ? 0 : 255;
+    const unsigned white = pixel[3] ^ flip;
+    for (int c = 0; c < 3; ++c) pixel[c] = times(pixel[c] ^ flip, white);
+    pixel[3] = 0xFF;
+  }
 }
 
 // At 1/8 of the size libjpeg shows each block of 8 x 8 pixels by its average (its DC
@@ -240,7 +269,8 @@ DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeR
   }
   work.setLimit(request.budgetFor(std::uint64_t{info.image_width} * info.image_height));
   budget.bound = JpegCodec::scanCostBound(info.image_width, info.image_height);
-  info.out_color_space = JCS_EXT_RGBA;
+  const bool inks = inInks(info);
+  info.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
   chooseScale(info, request.atLeastSide);
   const bool fromAverages = averagesAlone(info);
   if (fromAverages) {
@@ -266,6 +296,7 @@ DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeR
     pixels.resize(pixels.size() + stride);
     JSAMPROW row = pixels.data() + pixels.size() - stride;
     jpeg_read_scanlines(&info, &row, 1);
+    if (inks) inksToRgba(row, info.output_width, info.saw_Adobe_marker != FALSE);
   }
   // Read from averages alone, the rest of the file is left unread.
   if (!fromAverages) jpeg_finish_decompress(&info);

@@ -54,6 +54,9 @@ void(jpeg_mem_dest)(j_compress_ptr info, unsigned char** buffer, unsigned long* 
   LANZHI_JPEG(jpeg_mem_dest)(info, buffer, size);
 }
 void(jpeg_set_defaults)(j_compress_ptr info) { LANZHI_JPEG(jpeg_set_defaults)(info); }
+// The tests write ink (CMYK and YCCK) and progressive files with these two.
+void(jpeg_set_colorspace)(j_compress_ptr info, J_COLOR_SPACE space) { LANZHI_JPEG(jpeg_set_colorspace)(info, space); }
+void(jpeg_simple_progression)(j_compress_ptr info) { LANZHI_JPEG(jpeg_simple_progression)(info); }
 void(jpeg_set_quality)(j_compress_ptr info, int quality, boolean forceBaseline) {
   LANZHI_JPEG(jpeg_set_quality)(info, quality, forceBaseline);
 }

@@ -23,6 +23,7 @@ PictureFile::Problem problemOf(DecodeRefusal refusal) {
     case DecodeRefusal::TooCostly: return PictureFile::Problem::TooCostly;
     case DecodeRefusal::Stopped: return PictureFile::Problem::Stopped;
     case DecodeRefusal::Unavailable: return PictureFile::Problem::Unreadable;
+    case DecodeRefusal::Unsupported: return PictureFile::Problem::Unsupported;
     case DecodeRefusal::Damaged: break;
   }
   return PictureFile::Problem::Broken;

@@ -20,7 +20,7 @@ class PictureFile {
   static constexpr std::uintmax_t kMaxBytes = std::uintmax_t{kMaxMegabytes} * 1024u * 1024u;
   static constexpr int kMaxSide = 8000;
 
-  enum class Problem { None, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, TooCostly, Broken, Stopped };
+  enum class Problem { None, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, TooCostly, Broken, Unsupported, Stopped };
 
   struct Result {
     ImagePtr image;

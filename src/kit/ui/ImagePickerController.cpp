@@ -283,6 +283,7 @@ std::string ImagePickerController::refusal(PictureFile::Problem problem, const s
     case PictureFile::Problem::Unreadable:
     case PictureFile::Problem::NotAPicture:
     case PictureFile::Problem::Broken: return format("无法读取“%s”：它不是完好的 PNG 或 JPEG 图片", name.c_str());
+    case PictureFile::Problem::Unsupported: return format("无法读取“%s”：不支持这种格式的图片", name.c_str());
     case PictureFile::Problem::Stopped: return "";
   }
   return "";

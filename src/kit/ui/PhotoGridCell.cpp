@@ -45,6 +45,7 @@ std::string PhotoGridCell::problemWord(PictureFile::Problem problem) {
     case PictureFile::Problem::Unreadable:
     case PictureFile::Problem::NotAPicture:
     case PictureFile::Problem::Broken: return "无法读取";
+    case PictureFile::Problem::Unsupported: return "不支持";
   }
   return "";
 }

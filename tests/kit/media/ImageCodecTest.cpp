@@ -12,6 +12,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -370,6 +371,134 @@ TEST(JpegCodecTest, TheBoundsAreThoseOfTheFrameLibjpegReads) {
   }
 }
 
+// Four inks (C, M, Y, K) as print and photo tools write them: plain CMYK, or YCCK (libjpeg
+// turns the inks' complements into YCC and keeps K); Adobe's tools store every ink inverted
+// and say so in their marker. Each quadrant of the picture is one flat colour of inks.
+struct InkFile {
+  const char* name;
+  bool ycck;
+  bool adobe;  // inverted samples and Adobe's marker
+  bool progressive;
+};
+
+using Inks = std::array<int, 4>;
+constexpr Inks kQuadrantInks[4] = {{0, 0, 0, 0}, {255, 0, 0, 0}, {30, 200, 90, 40}, {0, 0, 0, 255}};
+
+std::vector<std::uint8_t> inkJpeg(const InkFile& kind, int side) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long length = 0;
+  jpeg_mem_dest(&info, &buffer, &length);
+  info.image_width = info.image_height = static_cast<JDIMENSION>(side);
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  if (kind.ycck) jpeg_set_colorspace(&info, JCS_YCCK);
+  info.write_Adobe_marker = kind.adobe ? TRUE : FALSE;
+  if (kind.progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(side) * 4);
+  while (info.next_scanline < info.image_height) {
+    const int y = static_cast<int>(info.next_scanline);
+    for (int x = 0; x < side; ++x) {
+      const Inks& inks = kQuadrantInks[(y < side / 2 ? 0 : 2) + (x < side / 2 ? 0 : 1)];
+      for (int c = 0; c < 4; ++c) row[std::size_t(x) * 4 + std::size_t(c)] = static_cast<JSAMPLE>(kind.adobe ? 255 - inks[c] : inks[c]);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<std::uint8_t> out(buffer, buffer + length);
+  std::free(buffer);
+  jpeg_destroy_compress(&info);
+  return out;
+}
+
+// What is left of the paper's white under the inks.
+std::array<int, 3> rgbOfInks(const Inks& inks) {
+  std::array<int, 3> rgb{};
+  for (int c = 0; c < 3; ++c) rgb[std::size_t(c)] = (255 - inks[std::size_t(c)]) * (255 - inks[3]) / 255;
+  return rgb;
+}
+
+// The colour of each quadrant's middle against what its inks leave.
+void expectQuadrantsOfInks(const Image& image) {
+  const int side = image.pixelWidth();
+  for (int quadrant = 0; quadrant < 4; ++quadrant) {
+    SCOPED_TRACE(testing::Message() << "quadrant " << quadrant);
+    const int x = (quadrant % 2) * side / 2 + side / 4;
+    const int y = (quadrant / 2) * side / 2 + side / 4;
+    const std::uint8_t* pixel = &image.rgba()[(std::size_t(y) * std::size_t(side) + std::size_t(x)) * 4];
+    const auto expected = rgbOfInks(kQuadrantInks[quadrant]);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], expected[std::size_t(c)], 6) << "channel " << c;
+    EXPECT_EQ(pixel[3], 255);
+  }
+}
+
+// An ink picture reads as browsers show it, whole and at the eighth a thumbnail takes (of a
+// progressive file, its averages alone).
+TEST(JpegCodecTest, InkPicturesReadAsTheColoursTheirInksLeave) {
+  constexpr int kSide = 64;
+  const InkFile kinds[] = {
+      {"CMYK", false, false, false},       {"CMYK, Adobe's", false, true, false},
+      {"YCCK, Adobe's", true, true, false}, {"progressive CMYK", false, false, true},
+      {"progressive CMYK, Adobe's", false, true, true}, {"progressive YCCK, Adobe's", true, true, true},
+  };
+  for (const InkFile& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const auto bytes = inkJpeg(kind, kSide);
+    const auto whole = JpegCodec::read(bytes.data(), bytes.size(), kit::DecodeRequest{});
+    ASSERT_EQ(whole.refusal, kit::DecodeRefusal::None);
+    ASSERT_EQ(whole.image->pixelWidth(), kSide);
+    expectQuadrantsOfInks(*whole.image);
+    const auto eighth = JpegCodec::decodeReduced(bytes.data(), bytes.size(), kSide / 8);
+    ASSERT_TRUE(eighth);
+    ASSERT_EQ(eighth->pixelWidth(), kSide / 8);
+    expectQuadrantsOfInks(*eighth);
+  }
+}
+
+// A sound file the installed library cannot read is refused as such, not as damaged: 12-bit
+// samples, a lossless file. Arithmetic coding is refused as damage, as ever.
+TEST(JpegCodecTest, AFileTheLibraryCannotReadIsRefusedAsUnsupported) {
+  const auto plain = JpegCodec::encode(*lz::test::gradient(16, 16), 0.9);
+  const auto withFrame = [&](std::uint8_t marker, std::uint8_t precision) {
+    auto bytes = plain;
+    for (std::size_t at = 2; at + 4 < bytes.size(); ++at) {
+      if (bytes[at] == 0xFF && bytes[at + 1] == 0xC0) {
+        bytes[at + 1] = marker;
+        bytes[at + 4] = precision;
+        break;
+      }
+    }
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    kit::DecodeRefusal refusal;
+  } cases[] = {
+      {"8-bit", withFrame(0xC0, 8), kit::DecodeRefusal::None},
+      {"12-bit", withFrame(0xC0, 12), kit::DecodeRefusal::Unsupported},
+      {"12-bit, extended", withFrame(0xC1, 12), kit::DecodeRefusal::Unsupported},
+      {"lossless", withFrame(0xC3, 8), kit::DecodeRefusal::Unsupported},
+      {"12-bit, crafted", CraftedJpeg::ofPrecision(12), kit::DecodeRefusal::Unsupported},
+      {"8-bit, crafted", CraftedJpeg::ofPrecision(8), kit::DecodeRefusal::None},
+      {"arithmetic coding", arithmeticJpeg(16), kit::DecodeRefusal::Damaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(JpegCodec::read(c.bytes.data(), c.bytes.size(), kit::DecodeRequest{}).refusal, c.refusal);
+    kit::DecodeRequest thumbnail;
+    thumbnail.atLeastSide = 2;
+    EXPECT_EQ(JpegCodec::read(c.bytes.data(), c.bytes.size(), thumbnail).refusal, c.refusal);
+  }
+}
+
 // A picture whose compressed stream goes on after its last row, then breaks, in a chunk after
 // the rows' whose checksum is wrong: reading ends with the last row's chunk, so what follows is
 // neither inflated nor judged.
@@ -544,6 +673,7 @@ struct PngKind {
   int depth;
   bool interlaced;
   enum Extra { None, Transparency, LinearGamma, Srgb } extra;
+  bool markedSrgb = false;  // an sRGB chunk besides
 };
 
 std::vector<std::uint8_t> writePng(const PngKind& kind, png_uint_32 width, png_uint_32 height) {
@@ -574,7 +704,7 @@ std::vector<std::uint8_t> writePng(const PngKind& kind, png_uint_32 width, png_u
     png_set_tRNS(png, info, alphas.data(), entries > 0 ? entries / 2 + 1 : 0, &colour);
   }
   if (kind.extra == PngKind::LinearGamma) png_set_gAMA_fixed(png, info, PNG_FP_1);
-  if (kind.extra == PngKind::Srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  if (kind.extra == PngKind::Srgb || kind.markedSrgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
   png_write_info(png, info);
   png_set_packing(png);
   const int channels = png_get_channels(png, info);
@@ -609,7 +739,8 @@ std::vector<std::uint8_t> simplyRead(const std::vector<std::uint8_t>& bytes) {
 }
 
 // The pixels are those libpng's simplified reader gives for the same picture written without
-// interlacing (for a 16-bit interlaced file that reader gives others).
+// interlacing (for a 16-bit interlaced file that reader gives others), and for a 16-bit one
+// without a gAMA marked sRGB (that reader takes it as linear otherwise).
 TEST(PngCodecTest, EveryKindOfPngDecodesToTheRgbaOfLibpngsSimplifiedReader) {
   std::vector<PngKind> kinds;
   const struct {
@@ -639,12 +770,115 @@ TEST(PngCodecTest, EveryKindOfPngDecodesToTheRgbaOfLibpngsSimplifiedReader) {
       const auto bytes = writePng(kind, width, height);
       PngKind plain = kind;
       plain.interlaced = false;
+      plain.markedSrgb = kind.depth == 16 && kind.extra != PngKind::LinearGamma;
       const auto expected = simplyRead(writePng(plain, width, height));
       ASSERT_FALSE(expected.empty());
       const auto decoded = PngCodec::decode(bytes.data(), bytes.size());
       ASSERT_TRUE(decoded);
       EXPECT_EQ(decoded->pixelWidth(), static_cast<int>(width));
       EXPECT_EQ(decoded->rgba(), expected);
+    }
+  }
+}
+
+// 16-bit RGB files of known samples with what they say of their colours.
+struct SixteenBitFile {
+  const char* name;
+  bool srgbChunk;
+  bool profile;
+  png_fixed_point gamma;  // a gAMA chunk's, or 0 for none
+  bool interlaced;
+  bool linear;            // what it says is linear light
+};
+
+constexpr png_uint_32 kSixteenBitWidth = 16;
+constexpr png_uint_32 kSixteenBitHeight = 9;
+constexpr std::uint16_t kSixteenBitSamples[] = {0,     1,     128,   129,   255,   256,   257,   32767,
+                                                32768, 32896, 40000, 50000, 65278, 65279, 65534, 65535};
+
+std::uint16_t sixteenBitSample(png_uint_32 x, png_uint_32 y, int channel) {
+  constexpr std::size_t count = std::size(kSixteenBitSamples);
+  return kSixteenBitSamples[(x + 5 * y + 11 * std::size_t(channel)) % count];
+}
+
+std::vector<std::uint8_t> sixteenBitPng(const SixteenBitFile& kind) {
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t length) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        bytes->insert(bytes->end(), data, data + length);
+      },
+      nullptr);
+  png_set_IHDR(png, info, kSixteenBitWidth, kSixteenBitHeight, 16, PNG_COLOR_TYPE_RGB,
+               kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (kind.srgbChunk) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  const auto profile = CraftedPng::profile(4096);
+  if (kind.profile) png_set_iCCP(png, info, "display", PNG_COMPRESSION_TYPE_BASE, profile.data(), 4096);
+  if (kind.gamma != 0) png_set_gAMA_fixed(png, info, kind.gamma);
+  png_write_info(png, info);
+  std::vector<std::vector<png_byte>> rows(kSixteenBitHeight, std::vector<png_byte>(kSixteenBitWidth * 6));
+  for (png_uint_32 y = 0; y < kSixteenBitHeight; ++y) {
+    for (png_uint_32 x = 0; x < kSixteenBitWidth; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        const std::uint16_t sample = sixteenBitSample(x, y, c);
+        rows[y][x * 6 + std::size_t(c) * 2] = static_cast<png_byte>(sample >> 8);
+        rows[y][x * 6 + std::size_t(c) * 2 + 1] = static_cast<png_byte>(sample & 0xFF);
+      }
+    }
+  }
+  std::vector<png_bytep> pointers;
+  for (auto& row : rows) pointers.push_back(row.data());
+  png_write_image(png, pointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// Each sample reduced to 8 bits as it is, the nearest of the 256.
+std::vector<std::uint8_t> sixteenBitsAsSrgb() {
+  std::vector<std::uint8_t> pixels;
+  for (png_uint_32 y = 0; y < kSixteenBitHeight; ++y) {
+    for (png_uint_32 x = 0; x < kSixteenBitWidth; ++x) {
+      for (int c = 0; c < 3; ++c) pixels.push_back(static_cast<std::uint8_t>((sixteenBitSample(x, y, c) * 255u + 32767u) / 65535u));
+      pixels.push_back(255);
+    }
+  }
+  return pixels;
+}
+
+// A 16-bit file is sRGB unless a gamma alone says otherwise: one that says nothing of its
+// colours, or has an sRGB chunk or a colour profile (whatever gamma beside it), keeps its samples
+// as they are, reduced to 8 bits; one whose gAMA names linear light is made sRGB from it, as
+// libpng's simplified reader does (which takes every 16-bit file without a gAMA for linear).
+TEST(PngCodecTest, SixteenBitSamplesAreSrgbUnlessAGammaAloneSaysOtherwise) {
+  const SixteenBitFile kinds[] = {
+      {"nothing of its colours", false, false, 0, false, false},
+      {"nothing of its colours, interlaced", false, false, 0, true, false},
+      {"sRGB", true, false, 0, false, false},
+      {"sRGB, interlaced", true, false, 0, true, false},
+      {"a colour profile", false, true, 0, false, false},
+      {"a colour profile and gAMA 1.0", false, true, PNG_FP_1, false, false},
+      {"gAMA 1/2.2", false, false, 45455, false, false},
+      {"gAMA 1.0", false, false, PNG_FP_1, false, true},
+      {"gAMA 1.0, interlaced", false, false, PNG_FP_1, true, true},
+  };
+  const auto asSrgb = sixteenBitsAsSrgb();
+  for (const SixteenBitFile& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const auto bytes = sixteenBitPng(kind);
+    const auto decoded = PngCodec::decode(bytes.data(), bytes.size());
+    ASSERT_TRUE(decoded);
+    if (kind.linear) {
+      SixteenBitFile plain = kind;
+      plain.interlaced = false;
+      EXPECT_EQ(decoded->rgba(), simplyRead(sixteenBitPng(plain)));
+      EXPECT_NE(decoded->rgba(), asSrgb);
+    } else {
+      EXPECT_EQ(decoded->rgba(), asSrgb);
     }
   }
 }

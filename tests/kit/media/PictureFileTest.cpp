@@ -75,6 +75,8 @@ TEST(PictureFileTest, ReadsPicturesAndRefusesWhatIsOutOfBoundsBeforeDecoding) {
       {"cut short", [&] { return folder.putBytes("g.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}); },
        Problem::Broken, 0},
       {"a JPEG cut short", [&] { return folder.putBytes("h.jpg", jpegCutInHalf()); }, Problem::Broken, 0},
+      {"a 12-bit JPEG", [&] { return folder.putBytes("m.jpg", lz::test::CraftedJpeg::ofPrecision(12)); },
+       Problem::Unsupported, 0},
       {"text under a picture's name", [&] { return folder.putBytes("i.png", {'h', 'e', 'l', 'l', 'o'}); },
        Problem::NotAPicture, 0},
       {"missing", [&] { return (folder.path() / "none.png").string(); }, Problem::Unreadable, 0},

@@ -7,6 +7,7 @@
 #include "kit/ui/PhotoGridCell.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
+#include "support/CraftedJpeg.h"
 #include "support/HeldWorkers.h"
 #include "support/ManyScanJpeg.h"
 #include "support/PictureFolder.h"
@@ -159,6 +160,7 @@ TEST_F(ImagePickerControllerTest, APictureThatCannotBeOpenedIsSaidInThePickerWhi
     return bytes;
   }());
   folder.putBytes("scans.jpg", lz::test::ManyScanJpeg::make(64, 64, kit::JpegCodec::kMaxScans + 1));
+  folder.putBytes("deep.jpg", lz::test::CraftedJpeg::ofPrecision(12));
   folder.putBytes("wide.png", [] {
     auto bytes = kit::PngCodec::encode(*kit::Image::filled(2, 2, 0, 0, 0));
     bytes[17] = 0x01;  // width 65538
@@ -177,6 +179,7 @@ TEST_F(ImagePickerControllerTest, APictureThatCannotBeOpenedIsSaidInThePickerWhi
       {"broken.jpg", "无法读取“broken.jpg”：它不是完好的 PNG 或 JPEG 图片", "无法读取"},
       {"cut.jpg", "无法读取“cut.jpg”：它不是完好的 PNG 或 JPEG 图片", "无法读取"},
       {"scans.jpg", "“scans.jpg”太复杂，无法打开：读取它要花的时间太长", "过于复杂"},
+      {"deep.jpg", "无法读取“deep.jpg”：不支持这种格式的图片", "不支持"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
