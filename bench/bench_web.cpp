@@ -14,6 +14,7 @@
 #include "kit/media/PngCodec.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/HtmlDocument.h"
+#include "kit/net/TransportRules.h"
 #include "kit/net/WebAddress.h"
 #include "kit/net/WebView.h"
 #include "kit/net/WebPageLayout.h"
@@ -264,12 +265,13 @@ std::string photoJpeg(int width, int height) {
   return std::string(encoded.begin(), encoded.end());
 }
 
-// Pages within the page's bounds, as they arrive from a server: "pictures" of them are served
-// as photos of 1200 x 900 pixels at /arrive/<n>.jpg.
+// Pages within the page's bounds, as they arrive from a server: for those with pictures, every
+// other address under /arrive/ is served a photo of 1200 x 900 pixels.
 struct ArrivingPage {
   const char* name;
   std::function<std::string()> html;
   int pictures = 0;
+  bool chunked = false;  // sent without its length, as a page made on the fly
 };
 
 std::string chineseWithBoldAndLinks() {
@@ -300,6 +302,27 @@ std::string picturesOf(int count, const std::string& address) {
   return html;
 }
 
+// `count` pictures, each of an address `length` bytes long as written (relative to the page).
+std::string picturesOfLongAddresses(int count, std::size_t length) {
+  std::string html;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = std::to_string(i) + ".jpg";
+    html += "<img src=\"" + std::string(length - name.size(), 'a') + name + "\" alt=\"图\">";
+  }
+  return html;
+}
+
+// Paragraphs as far as `bytes`.
+std::string paragraphsOf(std::size_t bytes) {
+  const std::string paragraph = "<p>段落的文字</p>";
+  std::string html = repeated(paragraph, bytes / paragraph.size());
+  html.append(bytes - html.size(), ' ');
+  return html;
+}
+
+// The longest page address of the bench's server ("http://127.0.0.1:65535/arrive/").
+constexpr std::size_t kLongestPageAddress = 30;
+
 const ArrivingPage kArrivingPages[] = {
     {"chinese_bold_and_links_128KB", chineseWithBoldAndLinks},
     {"closing_brackets_128KB", [] { return filling("", " )"); }},
@@ -307,6 +330,13 @@ const ArrivingPage kArrivingPages[] = {
     {"pictures_70_of_1200x900", [] { return picturesOf(70, "/arrive/"); }, 70},
     {"paragraph_separators_128KB", [] { return filling("", "a&#8233;"); }},
     {"picture_addresses_50_of_1MB", [] { return picturesOf(50, "/arrive/" + std::string(1u << 20, 'a')); }},
+    // Resolved against the page, each is longer than the bound: none is fetched.
+    {"picture_addresses_2000_of_4KB", [] { return picturesOfLongAddresses(2000, kit::WebView::kMostAddressBytes - 1); }},
+    // Resolved, each is within the bound: the first 50 are fetched.
+    {"picture_addresses_2000_within_4KB",
+     [] { return picturesOfLongAddresses(2000, kit::WebView::kMostAddressBytes - kLongestPageAddress); }, 1},
+    {"chunked_64MB", [] { return paragraphsOf(kit::TransportRules::kMaxBodyBytes - 1024); }, 0, true},
+    {"chunked_cut_at_64MB", [] { return paragraphsOf(kit::TransportRules::kMaxBodyBytes + (1u << 20)); }, 0, true},
 };
 
 // The page loaded into a web view from a local server, as the window takes it: each turn runs
@@ -315,12 +345,12 @@ const ArrivingPage kArrivingPages[] = {
 // first frame drawn of the page after it.
 void BM_PageArrival(benchmark::State& state, const ArrivingPage& page) {
   lz::test::TestServer server;
-  server.reply("GET", "/arrive/", lz::test::TestServer::Reply{200, "text/html; charset=utf-8", page.html(), 0});
+  lz::test::TestServer::Reply shown{200, "text/html; charset=utf-8", page.html(), 0};
+  shown.chunked = page.chunked;
+  server.reply("GET", "/arrive/", std::move(shown));
   if (page.pictures > 0) {
-    const std::string photo = photoJpeg(1200, 900);
-    for (int i = 0; i < page.pictures; ++i) {
-      server.reply("GET", "/arrive/" + std::to_string(i) + ".jpg", lz::test::TestServer::Reply{200, "image/jpeg", photo, 0});
-    }
+    const lz::test::TestServer::Reply photo{200, "image/jpeg", photoJpeg(1200, 900), 0};
+    server.handleUnder("GET", "/arrive/", [photo](const lz::test::TestServer::Request&) { return photo; });
   }
   auto& loop = kit::RunLoop::main();
   auto& workers = kit::BackgroundQueue::shared();

@@ -6,19 +6,26 @@
 // sizes) and every text and address is UTF-8, whatever the bytes. And the page costs no more
 // than its bound allows: no more blocks and text (alt text included) than the page keeps, no
 // more lines and link areas than that text can make, and its reading and layout take CPU time
-// in proportion to the text laid out.
+// in proportion to the text laid out. Its pictures, as the web view collects them for a page
+// at a web address, are fetched only from that address's scheme, host and port, each address
+// once, within the address bound as written and as resolved, as many as the view fetches at
+// most; collecting them takes CPU time in proportion to the addresses it reads.
 #include "fuzz/FuzzCheck.h"
 
 #include "kit/foundation/Text.h"
 #include "kit/net/HtmlDocument.h"
+#include "kit/net/WebAddress.h"
 #include "kit/net/WebPageLayout.h"
+#include "kit/net/WebView.h"
 #include "kit/ui/TextMeasure.h"
 #include "support/TextLibraryReading.h"
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +45,14 @@ constexpr double kSlack = 0.5;
 // length costs.
 constexpr double kSecondsForTheBound = 2.0;
 constexpr double kSecondsForAnyPage = 0.25;
+
+// Collecting a page's pictures may take this, and this for each megabyte of the addresses it
+// reads (as reading a web address may).
+constexpr double kSecondsForAnyPictures = 0.05;
+constexpr double kSecondsForAMegabyteOfAddresses = 2.0;
+
+// The address of the page as the web view collects its pictures.
+constexpr const char* kPageAddress = "https://partner.example/app/page.html";
 
 // As the web view shows a page's pictures: every other one is not fetched and shows its alt
 // text instead.
@@ -154,6 +169,56 @@ void checkLayout(const WebPageLayout& laid) {
   }
 }
 
+void checkFetched(const kit::WebView::PagePicture& picture, const kit::WebAddress& page) {
+  FUZZ_CHECK(picture.url.size() <= kit::WebView::kMostAddressBytes);
+  const auto address = kit::WebAddress::parse(picture.url);
+  FUZZ_CHECK(address.has_value());
+  FUZZ_CHECK(address->scheme() == page.scheme() && address->host() == page.host() && address->port() == page.port());
+  const double room = kPageWidth - 2 * WebPageLayout::kMargin;
+  FUZZ_CHECK(picture.mostShown.width > 0 && picture.mostShown.width <= room);
+  FUZZ_CHECK(picture.mostShown.height >= 0);
+}
+
+bool withinAddressBound(const HtmlBlock& block) {
+  return block.kind == HtmlBlock::Kind::Image && block.imageSource.size() <= kit::WebView::kMostAddressBytes;
+}
+
+void checkPictures(const std::vector<HtmlBlock>& blocks) {
+  using Collected = kit::WebView::PagePictures;
+  std::size_t addressBytes = 0;
+  for (const auto& block : blocks) addressBytes += withinAddressBound(block) ? block.imageSource.size() : 0;
+  const double budget =
+      kSecondsForAnyPictures + kSecondsForAMegabyteOfAddresses * static_cast<double>(addressBytes) / (1u << 20);
+  Collected collected;
+  const auto collect = [&] {
+    const double start = fuzz::threadCpuSeconds();
+    collected = kit::WebView::collectPictures(blocks, kPageAddress, kPageWidth);
+    return fuzz::threadCpuSeconds() - start;
+  };
+  // A run over its budget is timed once more before it counts.
+  const double seconds = collect() <= budget ? 0 : collect();
+  FUZZ_CHECK(seconds <= budget);
+  FUZZ_CHECK(collected.byBlock.size() == blocks.size());
+  FUZZ_CHECK(collected.fetched.size() <= kit::WebView::kMostPictures);
+  std::map<std::string_view, std::uint32_t> byAddress;
+  std::set<std::uint32_t> shown;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const HtmlBlock& block = blocks[i];
+    const std::uint32_t index = collected.byBlock[i];
+    if (index == Collected::kNone) continue;
+    FUZZ_CHECK(withinAddressBound(block));
+    FUZZ_CHECK(index < collected.fetched.size());
+    // Each address one picture, and each picture one address.
+    FUZZ_CHECK(byAddress.emplace(block.imageSource, index).first->second == index);
+    shown.insert(index);
+  }
+  FUZZ_CHECK(shown.size() == collected.fetched.size() && byAddress.size() == shown.size());
+  const auto page = kit::WebAddress::parse(kPageAddress);
+  for (const auto& picture : collected.fetched) checkFetched(picture, *page);
+  // A page without a web address fetches nothing.
+  FUZZ_CHECK(kit::WebView::collectPictures(blocks, "", kPageWidth).fetched.empty());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -169,5 +234,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& block : blocks) checkBlock(block);
   checkLayout(laid);
   checkCost(blocks, laid, seconds);
+  checkPictures(blocks);
   return 0;
 }

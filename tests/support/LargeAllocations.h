@@ -1,9 +1,9 @@
 #pragma once
-// Counts the heap blocks larger than a given size that one thread allocates while a counter
-// lives, through the sanitizers' allocation hooks: a test shows with it that a body of
-// megabytes crosses the main loop without being copied there (a copy allocates a block of the
-// body's size). The test build always runs under a sanitizer; elsewhere `available()` is false
-// and a test skips.
+// Counts the heap blocks larger than a given size that one thread allocates, and those it
+// frees, while a counter lives, through the sanitizers' allocation hooks: a test shows with it
+// that a body of megabytes crosses the main loop without being copied there (a copy allocates
+// a block of the body's size), or is let go elsewhere. The test build always runs under a
+// sanitizer; elsewhere `available()` is false and a test skips.
 //
 //   LargeAllocations onTheLoop(body.size());  // counts on the calling thread from here
 //   ...
@@ -35,6 +35,7 @@ class LargeAllocations {
     installHooks();
     state().thread.store(::pthread_self());
     state().count.store(0);
+    state().freed.store(0);
     state().moreThan.store(bytes);
   }
   ~LargeAllocations() { state().moreThan.store(kOff); }
@@ -42,6 +43,7 @@ class LargeAllocations {
   LargeAllocations& operator=(const LargeAllocations&) = delete;
 
   std::size_t count() const { return state().count.load(); }
+  std::size_t freedCount() const { return state().freed.load(); }
 
   static bool available() {
 #ifdef LZ_TEST_ALLOCATION_HOOKS
@@ -58,6 +60,7 @@ class LargeAllocations {
     std::atomic<std::size_t> moreThan{kOff};
     std::atomic<pthread_t> thread{};
     std::atomic<std::size_t> count{0};
+    std::atomic<std::size_t> freed{0};
   };
   static State& state() {
     static State shared;
@@ -71,7 +74,14 @@ class LargeAllocations {
       s.count.fetch_add(1);
     }
   }
-  static void freed(const volatile void*) {}
+  static void freed(const volatile void* block) {
+    State& s = state();
+    const std::size_t moreThan = s.moreThan.load(std::memory_order_relaxed);
+    if (block != nullptr && moreThan != kOff && ::pthread_equal(::pthread_self(), s.thread.load()) != 0 &&
+        __sanitizer_get_allocated_size(block) > moreThan) {
+      s.freed.fetch_add(1);
+    }
+  }
   static void installHooks() {
     static const bool installed = [] {
       state();  // made before any hook reads it

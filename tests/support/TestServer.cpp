@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <csignal>
 #include <random>
 
@@ -448,6 +449,8 @@ void TestServer::route(const httplib::Request& raw, std::string body, std::vecto
   for (const auto& [name, value] : reply.headers) res.set_header(name, value);
   if (reply.dripSecondsPerByte > 0) {
     drip(reply, res);
+  } else if (reply.chunked) {
+    sendChunked(std::move(reply), res);
   } else {
     res.set_content(reply.body, reply.contentType.c_str());
   }
@@ -467,6 +470,18 @@ void TestServer::drip(const Reply& reply, httplib::Response& res) {
         changed_.notify_all();
         return false;
       });
+}
+
+void TestServer::sendChunked(Reply reply, httplib::Response& res) {
+  static constexpr std::size_t kChunkBytes = 64 * 1024;
+  auto body = std::make_shared<const std::string>(std::move(reply.body));
+  res.set_chunked_content_provider(reply.contentType.c_str(), [body](std::size_t offset, httplib::DataSink& sink) {
+    if (offset >= body->size()) {
+      sink.done();
+      return true;
+    }
+    return sink.write(body->data() + offset, std::min(kChunkBytes, body->size() - offset));
+  });
 }
 
 TestServer::Reply TestServer::replyFor(const Request& request) {

@@ -44,6 +44,8 @@ class TestServer {
     Pairs headers = {};       // further header fields (a redirect's Location)
     // When positive, the body goes out one byte at a time, this many seconds apart.
     double dripSecondsPerByte = 0;
+    // When set, the body goes out in chunks (no length announced), as a page made on the fly.
+    bool chunked = false;
     // When set, the reply waits (after the request is recorded) until releaseHeld(): how a
     // test makes one reply come after another without leaning on the clock.
     bool held = false;
@@ -155,6 +157,7 @@ class TestServer {
   void receive(const httplib::Request& raw, httplib::Response& res, const httplib::ContentReader& reader);
   void route(const httplib::Request& raw, std::string body, std::vector<Part> parts, httplib::Response& res);
   void drip(const Reply& reply, httplib::Response& res);
+  static void sendChunked(Reply reply, httplib::Response& res);
   Reply replyFor(const Request& request);
   bool waitForRelease();
   bool waitForHeldRelease(std::size_t generation);

@@ -210,7 +210,7 @@ struct HttpClient::Impl {
       curl_multi_remove_handle(multi, transfer->easy);
       if (followRedirect(*transfer, message->data.result)) continue;
       HttpResponse response =
-          TransportRules::responseFor(transfer->easy, message->data.result, std::move(transfer->body.bytes));
+          TransportRules::responseFor(transfer->easy, message->data.result, std::move(transfer->body));
       finished.emplace_back(transfer->request, std::move(response));
     }
     if (finished.empty()) return;

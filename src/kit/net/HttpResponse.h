@@ -29,6 +29,9 @@ struct HttpResponse {
   // (parameters ignored) and parsable; absent otherwise.
   std::optional<Json> json;
   Failure failure = Failure::None;
+  // The reply succeeded as far as the client receives (TransportRules::kMaxBodyBytes), where
+  // its body was cut: it fails as Transport, with its status and the body that arrived.
+  bool bodyCut = false;
 
   bool succeeded() const { return failure == Failure::None; }
 };

@@ -54,7 +54,7 @@ std::optional<HttpResponse> SynchronousRequest::send(const std::string& url, con
         continue;
       }
     }
-    return TransportRules::responseFor(easy.get(), code, std::move(received.bytes));
+    return TransportRules::responseFor(easy.get(), code, std::move(received));
   }
 }
 

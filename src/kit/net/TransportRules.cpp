@@ -3,6 +3,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/net/CurlLibrary.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -12,23 +13,14 @@ namespace kit {
 
 namespace {
 
-// The first piece makes room for the whole body the reply announces: a body of megabytes grown
-// by doubling was copied into each larger block on the main loop (a 50 MB page: 63 MB copied in
-// all, 32 MB of it in one turn).
+// Taking less than the piece ends the transfer as failed.
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<BodySink*>(user);
-  const std::size_t length = size * count;
-  if (sink->bytes.size() + length > TransportRules::kMaxBodyBytes) return 0;  // ends the transfer as failed
-  if (sink->bytes.empty()) {
-    curl_off_t announced = -1;
-    if (curl_easy_getinfo(sink->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
-        announced > static_cast<curl_off_t>(length) &&
-        announced <= static_cast<curl_off_t>(TransportRules::kMaxBodyBytes)) {
-      sink->bytes.reserve(static_cast<std::size_t>(announced));
-    }
+  curl_off_t announced = -1;
+  if (sink->bytes.empty() && curl_easy_getinfo(sink->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK) {
+    announced = -1;
   }
-  sink->bytes.append(data, length);
-  return length;
+  return sink->receive(std::string_view(data, size * count), announced);
 }
 
 struct UrlHandle {
@@ -45,6 +37,27 @@ std::string urlPart(CURLU* url, CURLUPart which) {
 }
 
 }  // namespace
+
+// A body of megabytes grown by doubling was copied into each larger block on the main loop (a
+// 64 MB page sent without its length: 64 MB copied in all, 32 MB of it in one turn).
+std::size_t BodySink::receive(std::string_view piece, long long announced) {
+  const std::size_t taken = std::min(piece.size(), TransportRules::kMaxBodyBytes - bytes.size());
+  if (bytes.size() + taken > bytes.capacity()) makeRoom(bytes.size() + taken, announced);
+  bytes.append(piece.data(), taken);
+  if (taken < piece.size()) cut = true;
+  return taken;
+}
+
+void BodySink::makeRoom(std::size_t needed, long long announced) {
+  constexpr std::size_t most = TransportRules::kMaxBodyBytes;
+  std::size_t room = most;
+  if (announced >= 0 && static_cast<std::size_t>(announced) >= needed && static_cast<std::size_t>(announced) <= most) {
+    room = static_cast<std::size_t>(announced);
+  } else if (announced < 0 && needed <= kGrowingBytes) {
+    room = std::max(needed, 2 * bytes.capacity());
+  }
+  bytes.reserve(room);
+}
 
 void TransportRules::initialiseLibrary() {
   static std::once_flag once;
@@ -130,7 +143,7 @@ bool TransportRules::isJsonContentType(std::string_view contentType) {
   return mediaType == "application/json" || mediaType == "text/json" || mediaType == "text/javascript";
 }
 
-HttpResponse TransportRules::responseFor(CURL* easy, CURLcode code, std::string body) {
+HttpResponse TransportRules::responseFor(CURL* easy, CURLcode code, BodySink received) {
   HttpResponse response;
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -140,8 +153,14 @@ HttpResponse TransportRules::responseFor(CURL* easy, CURLcode code, std::string 
   char* effectiveUrl = nullptr;
   curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
   response.url = effectiveUrl != nullptr ? effectiveUrl : "";
-  response.body = std::move(body);
+  response.body = std::move(received.bytes);
+  response.bodyCut = received.cut && code == CURLE_WRITE_ERROR && status >= 200 && status <= 299;
 
+  if (response.bodyCut) {
+    response.status = status;
+    response.failure = HttpResponse::Failure::Transport;
+    return response;
+  }
   if (code == CURLE_OPERATION_TIMEDOUT) {
     response.failure = HttpResponse::Failure::TimedOut;
   } else if (code != CURLE_OK) {

@@ -31,13 +31,30 @@ struct Redirect {
 
 // What a transfer's body is collected into: its bytes, and the transfer (so that the first
 // piece can make room for the whole body the reply announces).
+//
+// Room is made at once for the length the reply announces (within kMaxBodyBytes). A body of
+// unknown length grows by doubling as far as kGrowingBytes, and then room is made once for
+// kMaxBodyBytes, which reserves addresses only: the memory comes as the body is written. So
+// no piece received copies more than kGrowingBytes.
 struct BodySink {
+  static constexpr std::size_t kGrowingBytes = 1u << 20;
+
   CURL* easy = nullptr;
   std::string bytes;
+  bool cut = false;  // it reached kMaxBodyBytes, and the rest was refused
+
+  // Takes the next piece of the body, as far as kMaxBodyBytes in all (`announced`: the length
+  // the reply announced, or -1). Answers how much it took.
+  std::size_t receive(std::string_view piece, long long announced);
+
+ private:
+  void makeRoom(std::size_t needed, long long announced);
 };
 
 class TransportRules {
  public:
+  // The most of a reply's body received: a longer one fails as cut (HttpResponse::bodyCut),
+  // with what arrived.
   static constexpr std::size_t kMaxBodyBytes = 64u * 1024u * 1024u;
   static constexpr int kMaxRedirects = 5;
 
@@ -51,9 +68,8 @@ class TransportRules {
 
   // The options of every transfer: URL, protocols, TLS verification, no redirects followed
   // by libcurl (see redirectFor), the limits, no proxy for loopback, no signals, the body
-  // collected into `sink` (at most kMaxBodyBytes; a body whose length the reply announces, within
-  // that, is received into room made once for it, never copied as it grows). `sink` and
-  // `headers` must outlive the transfer.
+  // collected into `sink` (at most kMaxBodyBytes, see BodySink). `sink` and `headers` must
+  // outlive the transfer.
   static void apply(CURL* easy, const std::string& url, const TransferLimits& limits, BodySink* sink,
                     curl_slist* headers, curl_slist* resolve);
 
@@ -68,8 +84,9 @@ class TransportRules {
                                              bool carriesBody);
 
   // Status, content type, JSON and the address asked (libcurl's effective URL) of a finished
-  // transfer whose outcome was `code`.
-  static HttpResponse responseFor(CURL* easy, CURLcode code, std::string body);
+  // transfer whose outcome was `code`, with the body `received`. A body cut at kMaxBodyBytes
+  // of a reply that succeeded so far fails as Transport, and keeps its status and what arrived.
+  static HttpResponse responseFor(CURL* easy, CURLcode code, BodySink received);
 
   // Whether the content type (parameters ignored, any case) is one served as JSON.
   static bool isJsonContentType(std::string_view contentType);

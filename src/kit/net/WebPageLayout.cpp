@@ -204,7 +204,7 @@ WebPageLayout WebPageLayout::place(const Measured& measured, const PictureShown&
       laid.placeText(text, index);
       continue;
     }
-    const PictureLook look = shown ? shown(block) : PictureLook{true, std::nullopt};
+    const PictureLook look = shown ? shown(block, index) : PictureLook{true, std::nullopt};
     if (look.altText) {
       laid.placeText(text, index);
     } else if (look.size) {
@@ -220,7 +220,7 @@ WebPageLayout WebPageLayout::lay(const std::vector<HtmlBlock>& blocks, double wi
   // to one thread.
   static const auto context = std::make_shared<TextContext>();
   const auto measured = measure(blocks, width, context);
-  return place(*measured, [&pictureSize](const HtmlBlock& picture) {
+  return place(*measured, [&pictureSize](const HtmlBlock& picture, std::size_t) {
     if (picture.imageSource.empty()) return PictureLook{true, std::nullopt};
     return PictureLook{false, pictureSize ? pictureSize(picture) : std::nullopt};
   });

@@ -88,7 +88,8 @@ class WebPageLayout {
     bool altText = false;
     std::optional<Size> size;
   };
-  using PictureShown = std::function<PictureLook(const HtmlBlock& picture)>;
+  // (`block`: the picture's index among the page's blocks)
+  using PictureShown = std::function<PictureLook(const HtmlBlock& picture, std::size_t block)>;
   // The size in points a picture shows at (what the page asks for, else the loaded picture's
   // own); nothing while it is unknown, and the picture then takes no room.
   using PictureSize = std::function<std::optional<Size>(const HtmlBlock& picture)>;

@@ -25,6 +25,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace kit {
 
@@ -40,13 +43,21 @@ const std::set<std::string>& keptSchemes() {
   return kept;
 }
 
-// Whether a picture at `url` may be fetched for the page from `pageUrl`: the same scheme,
-// host and port, under the transport rules.
-bool onPageHost(const std::string& url, const std::string& pageUrl) {
+// The addresses this thread has resolved or checked for a page.
+thread_local std::size_t webViewAddressesRead = 0;
+
+// Whether a picture at `url` may be fetched for the page at `page`: the same scheme, host and
+// port, under the transport rules.
+bool onHostOf(const std::string& url, const WebAddress& page) {
+  ++webViewAddressesRead;
   const auto picture = WebAddress::parse(url);
+  return picture && picture->scheme() == page.scheme() && picture->host() == page.host() &&
+         picture->port() == page.port() && TransportRules::check(url) == HttpResponse::Failure::None;
+}
+
+bool onPageHost(const std::string& url, const std::string& pageUrl) {
   const auto page = WebAddress::parse(pageUrl);
-  return picture && page && picture->scheme() == page->scheme() && picture->host() == page->host() &&
-         picture->port() == page->port() && TransportRules::check(url) == HttpResponse::Failure::None;
+  return page && onHostOf(url, *page);
 }
 
 Rect enclosing(const Rect& a, const Rect& b) {
@@ -71,6 +82,7 @@ bool isWebAddress(const std::string& url) { return TransportRules::check(url) !=
 
 // `href` resolved against the web address `base` (RFC 3986), or nothing.
 std::string resolveAgainst(const std::string& base, const std::string& href) {
+  ++webViewAddressesRead;
   CURLU* handle = curl_url();
   if (!handle) return {};
   std::string resolved;
@@ -83,6 +95,14 @@ std::string resolveAgainst(const std::string& base, const std::string& href) {
   curl_free(out);
   curl_url_cleanup(handle);
   return resolved;
+}
+
+// What `href` means on a page at `base` ("" for none: only absolute addresses mean anything).
+std::string resolvedOn(const std::string& base, const std::string& href) {
+  const std::string trimmed = text::trim(href);
+  if (trimmed.empty() || hasScheme(trimmed) || base.empty()) return trimmed;
+  std::string resolved = resolveAgainst(base, trimmed);
+  return resolved.empty() ? trimmed : resolved;
 }
 
 // The address the reply came from after any redirects; `asked` when no exchange was made.
@@ -111,7 +131,7 @@ WebView::WebView(Rect frame) : View(frame) {
   scrollView_->addSubview(pageView_);
 }
 
-WebView::~WebView() = default;
+WebView::~WebView() { dropPageText(); }
 
 HttpClient& WebView::client() const { return client_ ? *client_ : HttpClient::shared(); }
 
@@ -160,12 +180,7 @@ bool WebView::handsOut(const std::string& url) const {
   return !keptSchemes().contains(scheme) && !appSchemes_.contains(scheme);
 }
 
-std::string WebView::resolve(const std::string& href) const {
-  const std::string trimmed = text::trim(href);
-  if (trimmed.empty() || hasScheme(trimmed) || baseUrl_.empty()) return trimmed;
-  std::string resolved = resolveAgainst(baseUrl_, trimmed);
-  return resolved.empty() ? trimmed : resolved;
-}
+std::string WebView::resolve(const std::string& href) const { return resolvedOn(baseUrl_, href); }
 
 bool WebView::ask(const std::string& url, WebNavigationType type) {
   auto keep = shared_from_this();
@@ -198,19 +213,24 @@ void WebView::open(const Source& source, WebNavigationType) {
     return;
   }
   auto request = std::make_shared<HttpRequest>(source.url);
+  const auto arrived = [weak, generation, source](HttpRequest& done) {
+    auto self = std::static_pointer_cast<WebView>(weak.lock());
+    if (!self || generation != self->generation_) return;
+    // The page is known by the address it came from, so a redirect elsewhere is never taken
+    // for the address asked. Its body is taken as it came, not copied: a page of megabytes
+    // goes to the worker that reads it without the loop touching its text.
+    Source page = source;
+    page.url = answeredFrom(done.response(), source.url);
+    self->read(std::move(page), SharedText(done.takeResponseData()), generation);
+  };
   request->start(
-      client(),
-      [weak, generation, source](HttpRequest& done) {
-        auto self = std::static_pointer_cast<WebView>(weak.lock());
-        if (!self || generation != self->generation_) return;
-        // The page is known by the address it came from, so a redirect elsewhere is never
-        // taken for the address asked. Its body is taken as it came, not copied: a page of
-        // megabytes goes to the worker that reads it without the loop touching its text.
-        Source arrived = source;
-        arrived.url = answeredFrom(done.response(), source.url);
-        self->read(std::move(arrived), SharedText(done.takeResponseData()), generation);
-      },
-      [weak, generation, source](HttpRequest& failed) {
+      client(), arrived,
+      [weak, generation, source, arrived](HttpRequest& failed) {
+        // A page longer than the client receives shows what arrived: its first blocks lie there.
+        if (failed.response().bodyCut) {
+          arrived(failed);
+          return;
+        }
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || generation != self->generation_) return;
         self->loading_ = false;
@@ -257,21 +277,25 @@ void WebView::read(Source source, SharedText html, unsigned long generation) {
         HtmlDocument page(html.str());
         auto measured = WebPageLayout::measure(page.blocks(), width, std::make_shared<TextContext>(), stop);
         if (!measured) return nullptr;
-        return [weak, generation, source = std::move(source), page = std::move(page),
-                measured = std::move(measured)]() mutable {
+        auto pictures = collectPictures(measured->blocks(), source.givenHtml ? source.htmlBase : source.url, width, stop);
+        if (stop.stop_requested()) return nullptr;
+        return [weak, generation, source = std::move(source), page = std::move(page), measured = std::move(measured),
+                pictures = std::move(pictures)]() mutable {
           auto self = std::static_pointer_cast<WebView>(weak.lock());
           if (!self || generation != self->generation_) return;
-          self->present(source, std::move(page), std::move(measured));
+          self->present(source, std::move(page), std::move(measured), std::move(pictures));
         };
       },
       pageWork_.token());
 }
 
-void WebView::present(const Source& source, HtmlDocument page, std::shared_ptr<const WebPageLayout::Measured> measured) {
+void WebView::present(const Source& source, HtmlDocument page, std::shared_ptr<const WebPageLayout::Measured> measured,
+                      PagePictures pictures) {
   auto keep = shared_from_this();
   loading_ = false;
   shown_ = source;
   const std::string url = source.givenHtml ? source.htmlBase : source.url;
+  dropPageText();
   page_ = std::move(page);
   measured_ = std::move(measured);
   dropPageViews();
@@ -279,11 +303,23 @@ void WebView::present(const Source& source, HtmlDocument page, std::shared_ptr<c
   pageUrl_ = url;
   baseUrl_ = url;
   requestUrl_ = url.empty() ? kBlankUrl : url;
-  collectPictures();
+  pictures_ = std::move(pictures);
+  fetchPictures();
   pageChanged_ = true;
   scrollView_->setContentOffset(scrollView_->minimumContentOffset());
   setNeedsLayout();
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+// The text of the page shown is let go on a worker: freeing a page of tens of megabytes takes
+// the memory system longer than a frame.
+void WebView::dropPageText() {
+  constexpr std::size_t kFreedOnTheLoopBytes = 1u << 20;
+  if (page_.html().size() <= kFreedOnTheLoopBytes) return;
+  BackgroundQueue::shared().run([page = std::exchange(page_, HtmlDocument())](const std::stop_token&) mutable {
+    page = HtmlDocument();
+    return RunLoop::Task();
+  });
 }
 
 void WebView::measureAgain(double width) {
@@ -320,55 +356,66 @@ Size WebView::mostShownSize(const HtmlBlock& picture, double room) {
   return Size{width, height};
 }
 
-void WebView::collectPictures() {
-  pictures_.clear();
+// Each picture once (by its address as written), at the most room any of its places on the
+// page gives it; the first kMostPictures whose address, as written and resolved, is within
+// kMostAddressBytes and on the page's own host are fetched, and the others show their alt text.
+WebView::PagePictures WebView::collectPictures(const std::vector<HtmlBlock>& blocks, const std::string& pageUrl,
+                                               double width, const std::stop_token& stop) {
+  PagePictures collected;
+  collected.byBlock.assign(blocks.size(), PagePictures::kNone);
+  const auto page = pageUrl.empty() ? std::nullopt : WebAddress::parse(pageUrl);
+  const double room = std::max(1.0, width - 2 * WebPageLayout::kMargin);
+  std::unordered_map<std::string_view, std::uint32_t> seen;  // by the address as written
+  for (std::size_t index = 0; index < blocks.size(); ++index) {
+    if (stop.stop_requested()) return {};
+    const HtmlBlock& block = blocks[index];
+    if (block.kind != HtmlBlock::Kind::Image || block.imageSource.size() > kMostAddressBytes) continue;
+    auto [found, added] = seen.emplace(block.imageSource, PagePictures::kNone);
+    const Size most = mostShownSize(block, room);
+    if (added && page && collected.fetched.size() < kMostPictures) {
+      std::string url = resolvedOn(pageUrl, block.imageSource);
+      if (!url.empty() && url.size() <= kMostAddressBytes && onHostOf(url, *page)) {
+        found->second = static_cast<std::uint32_t>(collected.fetched.size());
+        collected.fetched.push_back(PagePicture{std::move(url), most, nullptr});
+      }
+    } else if (!added && found->second != PagePictures::kNone) {
+      Size& widest = collected.fetched[found->second].mostShown;
+      widest = Size{std::max(widest.width, most.width), std::max(widest.height, most.height)};
+    }
+    collected.byBlock[index] = found->second;
+  }
+  return collected;
+}
+
+std::size_t WebView::addressesReadOnThisThread() { return webViewAddressesRead; }
+
+// Fetches the pictures of the page just shown: those of the page before are no longer wanted.
+void WebView::fetchPictures() {
   pictureWork_.dropAll();
   pictureBytes_ = 0;
   const unsigned long shown = ++pagesShown_;
-  const double width = bounds().width() > 0 ? bounds().width() : Screen::mainScreen().bounds().width();
-  const double room = std::max(1.0, width - 2 * WebPageLayout::kMargin);
-  // Each picture once, at the most room any of its places on the page gives it.
-  std::map<std::string, Size> mostShown;
-  // A picture of too long an address is never fetched: it shows its alt text.
-  const auto fetchable = [](const HtmlBlock& block) {
-    return block.kind == HtmlBlock::Kind::Image && block.imageSource.size() <= kMostAddressBytes;
-  };
-  for (const auto& block : blocks()) {
-    if (!fetchable(block)) continue;
-    const Size most = mostShownSize(block, room);
-    auto [found, added] = mostShown.emplace(block.imageSource, most);
-    if (!added) {
-      found->second = Size{std::max(found->second.width, most.width), std::max(found->second.height, most.height)};
-    }
-  }
   std::weak_ptr<View> weak = weak_from_this();
-  std::size_t fetches = 0;
-  for (const auto& block : blocks()) {
-    if (!fetchable(block) || pictures_.contains(block.imageSource)) continue;
-    const std::string url = pageUrl_.empty() || fetches >= kMostPictures ? std::string() : resolve(block.imageSource);
-    const bool fetched = !url.empty() && url.size() <= kMostAddressBytes && onPageHost(url, pageUrl_);
-    pictures_[block.imageSource] = Picture{fetched ? url : std::string(), nullptr};
-    if (!fetched) continue;
-    ++fetches;
-    fetchPicture(url, mostShown[block.imageSource], [weak, shown, source = block.imageSource](ImagePtr image) {
+  for (std::uint32_t index = 0; index < pictures_.fetched.size(); ++index) {
+    const PagePicture& picture = pictures_.fetched[index];
+    fetchPicture(picture.url, picture.mostShown, [weak, shown, index](ImagePtr image) {
       auto self = std::static_pointer_cast<WebView>(weak.lock());
       if (!self || shown != self->pagesShown_ || !image) return;
-      self->keepPicture(source, std::move(image));
+      self->keepPicture(index, std::move(image));
     });
   }
 }
 
 // A picture arrives: it is kept while the page's pictures stay within their total, and shows
 // its alt text once they would not.
-void WebView::keepPicture(const std::string& source, ImagePtr image) {
-  auto found = pictures_.find(source);
-  if (found == pictures_.end()) return;
+void WebView::keepPicture(std::uint32_t index, ImagePtr image) {
+  if (index >= pictures_.fetched.size()) return;
+  PagePicture& picture = pictures_.fetched[index];
   const std::size_t bytes = image->rgba().size();
   if (pictureBytes_ + bytes > kMostPictureBytes) {
-    found->second.url.clear();
+    picture.url.clear();
   } else {
     pictureBytes_ += bytes;
-    found->second.image = std::move(image);
+    picture.image = std::move(image);
   }
   pageChanged_ = true;
   setNeedsLayout();
@@ -425,11 +472,17 @@ ImagePtr WebView::keptAtShownSize(ImagePtr image, Size mostShown, double screenS
   return ImageScaling::resized(*image, pixelWidth, pixelHeight, pixelWidth / (own.width * shown), &budget);
 }
 
-std::optional<Size> WebView::pictureSize(const HtmlBlock& picture) const {
+const WebView::PagePicture* WebView::pictureOf(std::size_t block) const {
+  if (block >= pictures_.byBlock.size() || pictures_.byBlock[block] == PagePictures::kNone) return nullptr;
+  const PagePicture& picture = pictures_.fetched[pictures_.byBlock[block]];
+  return picture.url.empty() ? nullptr : &picture;
+}
+
+std::optional<Size> WebView::pictureSize(const HtmlBlock& picture, std::size_t block) const {
   if (picture.imageWidth > 0 && picture.imageHeight > 0) return Size{picture.imageWidth, picture.imageHeight};
-  auto found = pictures_.find(picture.imageSource);
-  if (found == pictures_.end() || !found->second.image) return std::nullopt;
-  const Size own = found->second.image->size();
+  const PagePicture* shown = pictureOf(block);
+  if (!shown || !shown->image) return std::nullopt;
+  const Size own = shown->image->size();
   if (picture.imageWidth > 0 && own.width > 0) return Size{picture.imageWidth, own.height * picture.imageWidth / own.width};
   if (picture.imageHeight > 0 && own.height > 0) {
     return Size{own.width * picture.imageHeight / own.height, picture.imageHeight};
@@ -437,10 +490,9 @@ std::optional<Size> WebView::pictureSize(const HtmlBlock& picture) const {
   return own;
 }
 
-WebPageLayout::PictureLook WebView::pictureLook(const HtmlBlock& picture) const {
-  auto found = pictures_.find(picture.imageSource);
-  if (found == pictures_.end() || found->second.url.empty()) return {true, std::nullopt};
-  return {false, pictureSize(picture)};
+WebPageLayout::PictureLook WebView::pictureLook(const HtmlBlock& picture, std::size_t block) const {
+  if (!pictureOf(block)) return {true, std::nullopt};
+  return {false, pictureSize(picture, block)};
 }
 
 // --- Layout -----------------------------------------------------------------------------
@@ -461,7 +513,9 @@ void WebView::layoutSubviews() {
 // Places the measured blocks down the page (cheap: nothing is measured) and their views.
 void WebView::layOutPage() {
   pageChanged_ = false;
-  layout_ = measured_ ? WebPageLayout::place(*measured_, [this](const HtmlBlock& picture) { return pictureLook(picture); })
+  layout_ = measured_ ? WebPageLayout::place(*measured_, [this](const HtmlBlock& picture, std::size_t block) {
+    return pictureLook(picture, block);
+  })
                       : WebPageLayout();
   placePageViews();
 }
@@ -519,8 +573,8 @@ void WebView::placePageViews() {
       view->setContentMode(ContentMode::ScaleAspectFit);
       pageView_->addSubview(view);
     }
-    auto found = pictures_.find(picture.source);
-    view->setImage(found == pictures_.end() ? nullptr : found->second.image);
+    const PagePicture* shown = pictureOf(picture.block);
+    view->setImage(shown ? shown->image : nullptr);
     view->setFrame(picture.frame);
     view->setHidden(false);
   }

@@ -22,8 +22,13 @@
 //
 // A page is read and its text laid out on a worker (a context of the text library of its own,
 // handed to the main loop with the texts), so the window keeps drawing while a page arrives;
-// the page shows, and its load finishes, once it is laid out. As its pictures arrive only the
-// places of its blocks move: no text is measured again.
+// the page shows, and its load finishes, once it is laid out. The same worker collects its
+// pictures (collectPictures): the loop is handed the list of those fetched and, for each
+// block, the picture it shows, so it never reads a picture's address. As its pictures arrive
+// only the places of its blocks move: no text is measured again.
+//
+// A page whose body the client cut at its bound (TransportRules::kMaxBodyBytes) shows what
+// arrived, as far as the page's own bounds.
 //
 // A tap on a link follows it (followLink): the address is resolved against the page's
 // address (a page given as HTML without a web base address resolves only absolute links),
@@ -47,10 +52,13 @@
 #include "kit/net/WebViewDelegate.h"
 #include "kit/ui/View.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -121,6 +129,31 @@ class WebView : public View {
   // A tap on a link follows it.
   bool handleTap(Point pointInSelf) override;
 
+  // A page's pictures as the view fetches them.
+  struct PagePicture {
+    // Resolved: on the page's own host and within kMostAddressBytes; "" once it arrived beyond
+    // the page's kMostPictureBytes (its alt text shows).
+    std::string url;
+    Size mostShown;   // the most room, in points, any of its places on the page gives it
+    ImagePtr image;   // once arrived and kept
+  };
+  struct PagePictures {
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    // Each address (as written) once, in page order: the first kMostPictures that may be fetched.
+    std::vector<PagePicture> fetched;
+    // By block: the index in `fetched` of the picture it shows, kNone where it shows none
+    // (not a picture, or one whose alt text shows).
+    std::vector<std::uint32_t> byBlock;
+  };
+  // The pictures `blocks` show on a page from `pageUrl` ("" for none: nothing is fetched)
+  // laid out `width` points wide. Runs on the worker that reads the page; empty once `stop`
+  // is asked.
+  static PagePictures collectPictures(const std::vector<HtmlBlock>& blocks, const std::string& pageUrl, double width,
+                                      const std::stop_token& stop = {});
+  // How many picture and link addresses this thread has resolved or checked (tests: the main
+  // loop's thread reads none for a page's pictures).
+  static std::size_t addressesReadOnThisThread();
+
  private:
   struct Source {
     bool givenHtml = false;
@@ -133,11 +166,14 @@ class WebView : public View {
   bool ask(const std::string& url, WebNavigationType type);
   void open(const Source& source, WebNavigationType type);
   void fetch(const std::string& url);
-  // Reads and measures the page on a worker; it shows once measured (present).
+  // Reads and measures the page on a worker, and collects its pictures; it shows once
+  // measured (present).
   void read(Source source, SharedText html, unsigned long generation);
-  void present(const Source& source, HtmlDocument page, std::shared_ptr<const WebPageLayout::Measured> measured);
+  void present(const Source& source, HtmlDocument page, std::shared_ptr<const WebPageLayout::Measured> measured,
+               PagePictures pictures);
   // Measures the page shown again for another width.
   void measureAgain(double width);
+  void dropPageText();
   double pageWidth() const;
   // The blocks of the page shown (none before the first).
   const std::vector<HtmlBlock>& blocks() const;
@@ -146,22 +182,19 @@ class WebView : public View {
   HttpClient& client() const;
   // Hands a followed link to another app when its scheme is one that goes out.
   bool handsOut(const std::string& url) const;
-  // Pictures of the page: which may be fetched, and the fetch of those.
-  void collectPictures();
+  // The fetch of the page's pictures.
+  void fetchPictures();
   static Size mostShownSize(const HtmlBlock& picture, double room);
   void fetchPicture(const std::string& url, Size mostShown, std::function<void(ImagePtr)> decoded);
   static ImagePtr keptAtShownSize(ImagePtr image, Size mostShown, double screenScale, WorkBudget& budget);
-  void keepPicture(const std::string& source, ImagePtr image);
-  std::optional<Size> pictureSize(const HtmlBlock& picture) const;
-  WebPageLayout::PictureLook pictureLook(const HtmlBlock& picture) const;
+  void keepPicture(std::uint32_t index, ImagePtr image);
+  // The picture block `block` shows, if fetched.
+  const PagePicture* pictureOf(std::size_t block) const;
+  std::optional<Size> pictureSize(const HtmlBlock& picture, std::size_t block) const;
+  WebPageLayout::PictureLook pictureLook(const HtmlBlock& picture, std::size_t block) const;
   void layOutPage();
   void placePageViews();
   void dropPageViews();
-
-  struct Picture {
-    std::string url;  // "" when the picture is not fetched
-    ImagePtr image;
-  };
 
   std::weak_ptr<WebViewDelegate> delegate_;
   HttpClient* client_ = nullptr;
@@ -170,7 +203,7 @@ class WebView : public View {
   std::vector<std::shared_ptr<ImageView>> shadows_;
   HtmlDocument page_;
   std::shared_ptr<const WebPageLayout::Measured> measured_;  // the page shown, measured
-  std::map<std::string, Picture> pictures_;  // by the address written in the page
+  PagePictures pictures_;  // of the page shown
   WebPageLayout layout_;
   // The page's views, made as its blocks first show and placed at each layout: a label per
   // text block (its marker and its links' underlines with it), an image view per picture.

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -240,6 +241,46 @@ TEST_F(HttpClientTest, AnAnnouncedBodyIsReceivedIntoOneBlockAndTakenWithoutACopy
   EXPECT_EQ(onTheLoop.count(), 1u);
   EXPECT_TRUE(*taken == body);
   EXPECT_TRUE(emptied) << "the body is the taker's";
+}
+
+// A body of `length` bytes, each of its pages marked apart.
+std::string markedBody(std::size_t length) {
+  std::string body(length, 'x');
+  for (std::size_t i = 0; i < body.size(); i += 4096) body[i] = static_cast<char>('a' + i / 4096 % 26);
+  return body;
+}
+
+// A reply longer than the client receives is cut at the bound: it fails, and keeps its status
+// and what arrived, which a web page can still show. A shorter one sent without its length
+// arrives whole.
+TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
+  constexpr std::size_t kMost = kit::TransportRules::kMaxBodyBytes;
+  for (const std::size_t length : {std::size_t{3} << 20, kMost + (std::size_t{1} << 20)}) {
+    const bool cut = length > kMost;
+    SCOPED_TRACE(cut ? "beyond the bound" : "within the bound");
+    TestServer::Reply reply{200, "text/html", markedBody(length), 0};
+    reply.chunked = true;
+    server.reply("GET", "/api/long", std::move(reply));
+    std::optional<bool> succeeded;
+    HttpResponse response;
+    auto request = std::make_shared<HttpRequest>("long");
+    const auto record = [&](bool ok) {
+      return [&, ok](HttpRequest& done) {
+        succeeded = ok;
+        response.status = done.response().status;
+        response.failure = done.response().failure;
+        response.bodyCut = done.response().bodyCut;
+        response.body = done.takeResponseData();
+      };
+    };
+    request->start(client, record(true), record(false));
+    ASSERT_TRUE(loop().runUntil([&] { return succeeded.has_value(); }, 60));
+    EXPECT_EQ(*succeeded, !cut);
+    EXPECT_EQ(response.bodyCut, cut);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.failure, cut ? HttpResponse::Failure::Transport : HttpResponse::Failure::None);
+    EXPECT_TRUE(response.body == markedBody(std::min(length, kMost)));
+  }
 }
 
 int closedLoopbackPort() {

@@ -206,8 +206,9 @@ TEST(WebPageLayoutTest, APageMeasuredOnceIsPlacedAgainAsItsPicturesComeWithItsTe
   const auto measured = WebPageLayout::measure(blocks, kPageWidth, std::make_shared<kit::TextContext>());
   ASSERT_TRUE(measured);
   using Look = WebPageLayout::PictureLook;
-  const auto waiting = WebPageLayout::place(*measured, [](const kit::HtmlBlock&) { return Look{false, std::nullopt}; });
-  const auto arrived = WebPageLayout::place(*measured, [](const kit::HtmlBlock& picture) {
+  const auto waiting =
+      WebPageLayout::place(*measured, [](const kit::HtmlBlock&, std::size_t) { return Look{false, std::nullopt}; });
+  const auto arrived = WebPageLayout::place(*measured, [](const kit::HtmlBlock& picture, std::size_t) {
     if (picture.imageSource == "a.png") return Look{false, kit::Size{100, 50}};
     return Look{true, std::nullopt};  // b.png shows its alt text
   });

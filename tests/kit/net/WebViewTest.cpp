@@ -6,6 +6,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/PngCodec.h"
 #include "kit/net/HttpClient.h"
+#include "kit/net/TransportRules.h"
 #include "kit/net/WebView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ImageView.h"
@@ -701,6 +702,61 @@ TEST_F(WebViewTest, APageAndItsPicturesReachTheirWorkersWithoutACopyOnTheLoop) {
     ASSERT_TRUE(showsPictures(1));
     EXPECT_EQ(onTheLoop.count(), 1u);
   }
+}
+
+// The pictures of a page are collected by the worker that reads it: the loop resolves and
+// checks none of their addresses, however many and however long, and finds each block's
+// picture by its place. Addresses just within the bound as written, longer resolved, are
+// refused; those fetched and those refused still show as they should.
+TEST_F(WebViewTest, APagesPicturesCostTheLoopNoAddressReads) {
+  constexpr int kLongAddresses = 300;
+  const std::string png = pngOf(6, 4);
+  std::string html = "<img src=\"a.png\" alt=\"甲\"><img src=\"b.png\" alt=\"乙\">";
+  for (int i = 0; i < kLongAddresses; ++i) {
+    const std::string name = std::to_string(i) + ".png";
+    html += "<img src=\"" + std::string(kit::WebView::kMostAddressBytes - 1 - name.size(), 'l') + name + "\" alt=\"长" +
+            std::to_string(i) + "\">";
+  }
+  html += "<img src=\"a.png\" alt=\"甲\" width=\"90\"><p>完</p>";
+  server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", png, 0});
+  server.reply("GET", "/pics/b.png", TestServer::Reply{200, "image/png", png, 0});
+  server.reply("GET", "/pics/", TestServer::Reply{200, "text/html", html, 0});
+  const std::size_t readBefore = kit::WebView::addressesReadOnThisThread();
+  screen->webView->loadRequest(server.url("/pics/"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(showsPictures(3));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 30));
+  EXPECT_EQ(kit::WebView::addressesReadOnThisThread(), readBefore);
+  EXPECT_EQ(server.requestCount(), 3u) << "the page, and each of its two pictures once";
+  const auto& pictures = screen->webView->pageLayout().pictures();
+  ASSERT_EQ(pictures.size(), 3u);
+  EXPECT_EQ(pictures[2].frame.size.width, 90) << "the same picture at the size its place asks for";
+  for (int i : {0, kLongAddresses - 1}) EXPECT_TRUE(driver.isShown("[长" + std::to_string(i) + "]")) << i;
+  EXPECT_FALSE(driver.isShown("[甲]"));
+}
+
+// A page longer than the client receives shows its first blocks, as far as it arrived. And
+// the text of a long page is let go on a worker once another page replaces it.
+TEST_F(WebViewTest, APageBeyondTheBodysBoundShowsWhatArrivedAndIsLetGoOffTheLoop) {
+  if (!lz::test::LargeAllocations::available()) GTEST_SKIP() << "needs the sanitizers' allocation hooks";
+  TestServer::Reply longPage{200, "text/html",
+                             "<p>开头</p><!--" + std::string(kit::TransportRules::kMaxBodyBytes, 'x') + "--><p>结尾</p>", 0};
+  longPage.chunked = true;
+  server.reply("GET", "/long/", std::move(longPage));
+  screen->webView->loadRequest(server.url("/long/"));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return screen->finished + screen->failed >= 1; }, 120));
+  driver.pump();
+  EXPECT_EQ(screen->log.back(), "finish");
+  EXPECT_TRUE(driver.isShown("开头"));
+  EXPECT_FALSE(driver.isShown("结尾"));
+
+  lz::test::LargeAllocations onTheLoop(std::size_t{1} << 20);
+  screen->webView->loadRequest(server.url("/partner/"));
+  ASSERT_TRUE(settle(2));
+  EXPECT_TRUE(driver.isShown("余额 & 积分"));
+  kit::BackgroundQueue::shared().settle();
+  driver.pump();
+  EXPECT_EQ(onTheLoop.freedCount(), 0u);
 }
 
 TEST_F(WebViewTest, APageAskedForWhileAnotherIsLaidOutReplacesIt) {
