@@ -27,21 +27,51 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 volatile std::sig_atomic_t stopRequested = 0;
+// When the first stop signal came, in nanoseconds of the steady clock (CLOCK_MONOTONIC); 0 before.
+std::atomic<std::int64_t> stopSignalledAt{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free, "a signal handler stores it");
 
 // The run loop may be asleep until input comes: the stop wakes it (wake only writes to a
-// descriptor, which a signal handler may do).
+// descriptor, which a signal handler may do, as it may read the clock).
 void requestStop(int) {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  std::int64_t unset = 0;
+  stopSignalledAt.compare_exchange_strong(unset, std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec);
   stopRequested = 1;
   kit::RunLoop::main().wake();
+}
+
+// When the end was asked: the stop signal's time, else now (the window closed, the run done).
+Clock::time_point endAsked() {
+  const std::int64_t signalled = stopSignalledAt.load();
+  if (signalled == 0) return Clock::now();
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(signalled)));
+}
+
+// With LANZHI_REPORT_END set, says how long the end took, up to the return from main: what
+// follows (static destructors, a sanitizer's exit checks) is not the program's own.
+void reportEnd(Clock::time_point asked) {
+  const char* wanted = std::getenv("LANZHI_REPORT_END");
+  if (!wanted || !*wanted) return;
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+  std::cerr << "lanzhi: ended " << took << " ms after it was asked to\n";
 }
 
 // Started by the run command ($LANZHI_LAUNCHER_PID names it), the app ends with it, even when
@@ -66,13 +96,23 @@ std::string fullPath(const std::string& path) {
   return error ? path : absolute.lexically_normal().string();
 }
 
-// Stops the work off the main loop (a picture still being decoded is not waited for), lets
-// go of the screens while the singletons they talk to on their way out still exist, and
-// writes the session changes of the last turn.
-int finish(kit::Application& application, int status) {
-  kit::BackgroundQueue::shared().stop();
+// Stops the work off the main loop (a picture still being decoded is not waited for, a file
+// being written is, within a bound), lets go of the screens while the singletons they talk to
+// on their way out still exist, and writes the session changes of the last turn. When some
+// work has not returned (a read held by a filesystem that stalls, a library call that cannot be
+// stopped), the program ends here without its static destructors, which that work may still
+// use: what must last is written by then. Otherwise it returns, and ends as usual.
+int finish(kit::Application& application, int status, Clock::time_point asked) {
+  const bool threadsEnded = kit::BackgroundQueue::shared().stop();
   application.setDelegate(nullptr);
   kit::UserDefaults::standard().synchronize();
+  reportEnd(asked);
+  if (!threadsEnded) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }
 
@@ -112,14 +152,14 @@ int main(int argc, char** argv) {
   auto& loop = kit::RunLoop::main();
   if (options.headlessOnce()) {
     loop.runOnce();
-    return finish(application, 0);
+    return finish(application, 0, Clock::now());
   }
   if (const auto& path = options.screenshotPath()) {
     const bool written = delegate->window() && kit::Screenshot::capture(*delegate->window(), *path, options.afterSeconds());
     delegate->applicationWillTerminate(application);
     if (written) std::cout << "lanzhi: screenshot written to " << fullPath(*path) << "\n";
     else std::cerr << "lanzhi: could not write the screenshot " << fullPath(*path) << "\n";
-    return finish(application, written ? 0 : 1);
+    return finish(application, written ? 0 : 1, Clock::now());
   }
   std::signal(SIGINT, requestStop);
   std::signal(SIGTERM, requestStop);
@@ -131,12 +171,13 @@ int main(int argc, char** argv) {
     if (!host.open(problem)) {
       std::cerr << "lanzhi: no window could be opened (" << problem << ").\n"
                 << kit::HostOptions::noDisplayHint(launcher());
-      return finish(application, 1);
+      return finish(application, 1, Clock::now());
     }
     host.run([] { return stopRequested != 0; });
   } else {
     while (!stopRequested) loop.runOnce(0.25);
   }
+  const auto asked = endAsked();
   delegate->applicationWillTerminate(application);
-  return finish(application, 0);
+  return finish(application, 0, asked);
 }

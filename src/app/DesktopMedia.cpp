@@ -2,6 +2,7 @@
 
 #include "app/QRCodeReaderView.h"
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/Folders.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/CaptureDevice.h"
@@ -33,6 +34,8 @@ std::string problemText(kit::PictureFile::Problem problem) {
     case kit::PictureFile::Problem::TooManyPixels:
       return kit::format("it is larger than %d x %d pixels", kit::PictureFile::kMaxSide, kit::PictureFile::kMaxSide);
     case kit::PictureFile::Problem::TooCostly: return "it would take too long to decode";
+    case kit::PictureFile::Problem::TooSlow:
+      return kit::format("it did not come in whole within %d s", static_cast<int>(kit::folders::kMostReadTime.count()));
     case kit::PictureFile::Problem::Broken: return "it is damaged";
     case kit::PictureFile::Problem::Unsupported: return "it is of a kind of picture that cannot be read here";
     case kit::PictureFile::Problem::Stopped: return "its reading was stopped";

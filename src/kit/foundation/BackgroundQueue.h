@@ -1,10 +1,10 @@
 #pragma once
 // Work that must not hold the main loop, such as decoding a picture file the user chose: it
 // runs on a worker thread, and the task it answers comes back to the main loop, where the
-// rest of the program lives. Work runs in the order it was given, on up to kWorkers threads
-// at once, below the main loop's thread (kWorkerNiceness), so it never takes the loop's
-// processor from it; the threads start with the first work and end when the queue stops (at
-// the latest with the program).
+// rest of the program lives. Work runs in the order it was given (AtStop::Block work before the
+// rest), kWorkers pieces at once, below the main loop's thread (kWorkerNiceness), so it never
+// takes the loop's processor from it; the threads start with the first work and end when the
+// queue stops (at the latest with the program).
 //
 // Work is wanted only as long as its giver says (the token given with it, usually a
 // WorkOwner's): work nobody wants any more is dropped before it begins, and work running is
@@ -13,8 +13,16 @@
 // the task of work asked to stop is dropped, and so is a task already posted whose giver let
 // go before the loop reached it. Work captures only what it owns (paths, sizes,
 // copies), and its task only weak references to what may be gone by the time it runs.
+//
+// Some work waits where no look at its token can happen: a read of a file on a filesystem that
+// stalls, a library call that cannot be interrupted. It says so with a ScopedBlockingCall: a
+// worker inside one for longer than kBlockedDelay no longer counts among the kWorkers,
+// so another thread takes the waiting work, up to kMostThreads threads in all. And the queue's
+// stop never waits for such work: only work given AtStop::Block (a durable write) is waited
+// for, and that for at most kMostStopWait.
 #include "kit/foundation/RunLoop.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -22,9 +30,9 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
-#include <vector>
 
 namespace kit {
 
@@ -32,33 +40,67 @@ class BackgroundQueue {
  public:
   using Work = std::function<RunLoop::Task(const std::stop_token& stop)>;
 
+  // What the queue's stop does with a piece of work.
+  enum class AtStop {
+    // Dropped when it has not begun; when running, asked to stop and left to end on its own,
+    // waited for kStopGrace at most: work that only computes or reads.
+    Continue,
+    // Run to its end even when it had not begun, never asked to stop by the queue, and waited
+    // for up to kMostStopWait: what must last, such as a file written whole and renamed. It
+    // goes before the work that waits, so keep it short.
+    Block,
+  };
+
+  // Pieces of work computing at once.
   static constexpr std::size_t kWorkers = 2;
+  // Threads in all, those blocked included.
+  static constexpr std::size_t kMostThreads = 8;
+  // How long a worker may be blocked before another thread takes its place.
+  static constexpr std::chrono::milliseconds kBlockedDelay{50};
+  // How long the stop waits for running work asked to stop to return, so that a program whose
+  // work ends as asked ends with every thread joined.
+  static constexpr std::chrono::milliseconds kStopGrace{100};
+  // How long the stop waits for AtStop::Block work.
+  static constexpr std::chrono::milliseconds kMostStopWait{300};
   // How far below the threads that start them the workers run (a niceness, as `nice` takes).
   static constexpr int kWorkerNiceness = 10;
 
   static BackgroundQueue& shared();
 
   BackgroundQueue();
+  // Stops the queue and waits for every thread, however long its work takes.
   ~BackgroundQueue();
   BackgroundQueue(const BackgroundQueue&) = delete;
   BackgroundQueue& operator=(const BackgroundQueue&) = delete;
 
   // Runs `work` on a worker thread while `wanted` is not asked to stop; the task it answers
   // (if any, and if it was not asked to stop) then runs on the main loop.
-  void run(Work work, std::stop_token wanted = {});
+  void run(Work work, std::stop_token wanted = {}, AtStop atStop = AtStop::Continue);
 
   // Whether every work given has run or been dropped and its task has run or been dropped.
   bool isIdle() const;
   // Drops the work not yet begun and waits for the work running now; the tasks of finished
   // work stay posted to the main loop (tests: nothing reaches the loop after this but those).
   void settle();
-  // Asks the running work to stop, drops the rest and ends the workers once the running work
-  // has returned; work given afterwards is dropped. Called from a worker (its own work), it
-  // waits for the others, and the calling worker ends once its work returns. The program stops its queue on the way out,
-  // so that leaving never waits for a decode nobody will see.
-  void stop();
+  // Asks the running work to stop (AtStop::Block work excepted), drops the work not begun
+  // (AtStop::Block work still runs) and ends the workers, waiting for them within the bounds
+  // above; work given afterwards is dropped. Answers whether every thread has ended and been
+  // joined: when not, some work is still running and the threads are left to it (a program
+  // then ends without running its static destructors, which that work may still use). Called
+  // from a worker (its own work), it asks and returns at once; a later call from elsewhere
+  // waits for the threads. Only one call at a time waits; the others wait for it.
+  bool stop();
+
+  // Threads started and not yet joined (their number is bounded: kMostThreads, and one more
+  // for AtStop::Block work left waiting at the stop).
+  std::size_t threadCount() const;
+  // Waiting pieces of work looked over so far for work nobody wants (the cost of giving work).
+  std::size_t waitingLookedOver() const;
 
  private:
+  friend class ScopedBlockingCall;
+  using Clock = std::chrono::steady_clock;
+
   // Counts work given and not yet done with; shared with the tickets, which may outlive the
   // queue in tasks still posted to a loop.
   struct Outstanding {
@@ -70,25 +112,55 @@ class BackgroundQueue {
     Work work;
     std::stop_token wanted;
     std::shared_ptr<Ticket> ticket;
+    AtStop atStop = AtStop::Continue;
   };
+  struct Running {
+    std::stop_source source;
+    AtStop atStop = AtStop::Continue;
+  };
+  struct Worker {
+    BackgroundQueue* queue = nullptr;
+    std::thread thread;
+    bool busy = false;      // in a piece of work
+    int blockingDepth = 0;  // ScopedBlockingCalls it is inside
+    Clock::time_point blockedSince;
+  };
+  // The calls below that take a lock hold mutex_; those named ...Locked expect it held.
+  static bool blockingBegins();
+  static void blockingEnds();
+  static thread_local Worker* thisWorker_;
 
-  void startWorkers();
-  void workerLoop();
+  bool overdueLocked(const Worker& worker, Clock::time_point now) const;
+  bool mayTakeWorkLocked(Clock::time_point now) const;
+  std::size_t busyLocked(bool blocked) const;
+  Clock::time_point nextOverdueLocked(Clock::time_point now) const;
+  void startWorkersLocked();
+  void startWorkerLocked();
+  void workerLoop(Worker& self);
   void runJob(Job job, std::stop_token stop);
+  void jobEndedLocked(const Job& job);
+  bool waitForWorkersLocked(std::unique_lock<std::mutex>& lock);
 
   std::shared_ptr<Outstanding> outstanding_ = std::make_shared<Outstanding>();
   mutable std::mutex mutex_;
+  std::mutex stopMutex_;  // held by the one stop that waits for the threads
   std::condition_variable wakeWorker_;
   std::condition_variable jobDone_;
   std::deque<Job> jobs_;          // guarded by mutex_
   // The work the workers run now, each asked to stop through its own source; guarded by mutex_.
-  std::list<std::stop_source> running_;
+  std::list<Running> running_;
   bool stopping_ = false;         // guarded by mutex_
+  std::size_t idle_ = 0;          // threads not in work and not ended; guarded by mutex_
+  std::size_t live_ = 0;          // threads whose loop has not returned; guarded by mutex_
+  std::size_t blockWork_ = 0;     // AtStop::Block work waiting or running; guarded by mutex_
+  // The niceness of every worker, set with the first; none when it could not be read.
+  std::optional<int> workerNiceness_;  // guarded by mutex_
   // Waiting work is looked over for work nobody wants at each run while fewer than
   // kLeastSweep wait, else once it reaches sweepAt_; guarded by mutex_.
   static constexpr std::size_t kLeastSweep = 64;
   std::size_t sweepAt_ = kLeastSweep;
-  std::vector<std::thread> workers_;
+  std::size_t lookedOver_ = 0;
+  std::list<Worker> workers_;     // guarded by mutex_
 };
 
 }  // namespace kit

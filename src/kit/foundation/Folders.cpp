@@ -1,5 +1,7 @@
 #include "kit/foundation/Folders.h"
 
+#include "kit/foundation/ScopedBlockingCall.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,7 +65,12 @@ Descriptor openPrivateFolderIn(const std::string& parent, const std::string& nam
   return folder;
 }
 
-std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome) {
+std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
+                                           std::chrono::steady_clock::duration mostTime) {
+  // Reads of this size at most, so that the time is looked at while a large file comes in.
+  constexpr std::size_t kMostBytesARead = std::size_t{1} << 20;
+  const ScopedBlockingCall mayBlock;
+  const auto begin = std::chrono::steady_clock::now();
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat info {};
   if (!file.valid() || ::fstat(file.get(), &info) != 0) {
@@ -81,12 +88,16 @@ std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax
   // One byte more than the bound shows a file that grew past it.
   std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
   std::size_t got = 0;
-  for (;;) {
+  for (bool first = true;; first = false) {
     if (got == bytes.size()) {
       if (got > maxBytes) break;
       bytes.resize(std::min<std::uintmax_t>(maxBytes + 1, bytes.size() * 2));
     }
-    const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+    if (!first && std::chrono::steady_clock::now() - begin > mostTime) {
+      outcome = FileRead::TooSlow;
+      return std::nullopt;
+    }
+    const ssize_t n = ::read(file.get(), bytes.data() + got, std::min(bytes.size() - got, kMostBytesARead));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       outcome = FileRead::Unreadable;

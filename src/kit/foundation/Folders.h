@@ -1,6 +1,7 @@
 #pragma once
 // Folders of the app's own: the data folder and what lives in it hold the session and the
 // cache, so whatever we create there is for this user alone.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,12 +43,19 @@ class Descriptor {
 Descriptor openPrivateFolderIn(const std::string& parent, const std::string& name);
 
 // What readBoundedFile found at a path.
-enum class FileRead { Done, Unreadable, NotARegularFile, TooLarge };
+enum class FileRead { Done, Unreadable, NotARegularFile, TooLarge, TooSlow };
+
+// How long a file may take to come in whole.
+inline constexpr std::chrono::seconds kMostReadTime{3};
 
 // The bytes of the regular file at `path`, when it holds at most `maxBytes`; `outcome` says why
 // not. Opened without blocking, so a FIFO or a device under the name answers at once, and
 // nothing past the bound is read: a file that grows past it while it is read is too large, one
-// that shrinks is read as far as it goes.
-std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome);
+// that shrinks is read as far as it goes. A file that has not come in whole within `mostTime`
+// (on a network drive or a user's filesystem that stalls or hands out a little at a time) is
+// too slow: the time is looked at between reads, and a read that blocks marks its thread as
+// blocked (ScopedBlockingCall), since no look can happen while it waits.
+std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
+                                           std::chrono::steady_clock::duration mostTime = kMostReadTime);
 
 }  // namespace kit::folders

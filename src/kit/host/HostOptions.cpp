@@ -91,6 +91,8 @@ std::string HostOptions::help(const std::string& defaultServer) {
          "  LANZHI_CAMERA_PICTURE  a PNG or JPEG file the camera shows, so its code can be scanned\n"
          "                         (no camera by default)\n"
          "  DISPLAY, WAYLAND_DISPLAY  the display a window opens on\n"
+         "  LANZHI_REPORT_END      when set, the time from the end being asked (a signal, the window\n"
+         "                         closed) to the end, said on the error output\n"
          "\n"
          "./scripts/run.sh builds and runs the app, against the sample server when no server address\n"
          "is set; ./scripts/screens.sh draws every screen into pictures and contact sheets.\n";

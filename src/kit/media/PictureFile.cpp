@@ -29,13 +29,22 @@ PictureFile::Problem problemOf(DecodeRefusal refusal) {
   return PictureFile::Problem::Broken;
 }
 
+PictureFile::Problem problemOf(folders::FileRead outcome) {
+  switch (outcome) {
+    case folders::FileRead::TooLarge: return PictureFile::Problem::TooManyBytes;
+    case folders::FileRead::TooSlow: return PictureFile::Problem::TooSlow;
+    case folders::FileRead::Done:
+    case folders::FileRead::Unreadable:
+    case folders::FileRead::NotARegularFile: break;
+  }
+  return PictureFile::Problem::Unreadable;
+}
+
 // The file's bytes when it is a regular file within the bound; `problem` says why not.
 std::optional<std::string> readBounded(const std::string& path, PictureFile::Problem& problem) {
   folders::FileRead outcome = folders::FileRead::Done;
   auto bytes = folders::readBoundedFile(path, PictureFile::kMaxBytes, outcome);
-  if (!bytes) {
-    problem = outcome == folders::FileRead::TooLarge ? PictureFile::Problem::TooManyBytes : PictureFile::Problem::Unreadable;
-  }
+  if (!bytes) problem = problemOf(outcome);
   return bytes;
 }
 

@@ -20,7 +20,9 @@ class PictureFile {
   static constexpr std::uintmax_t kMaxBytes = std::uintmax_t{kMaxMegabytes} * 1024u * 1024u;
   static constexpr int kMaxSide = 8000;
 
-  enum class Problem { None, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, TooCostly, Broken, Unsupported, Stopped };
+  // TooSlow: the file did not come in whole within folders::kMostReadTime (a stalled or
+  // trickling filesystem), whatever it holds.
+  enum class Problem { None, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, TooCostly, TooSlow, Broken, Unsupported, Stopped };
 
   struct Result {
     ImagePtr image;

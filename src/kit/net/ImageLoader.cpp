@@ -252,15 +252,24 @@ void ImageLoader::decodeDownload(const std::string& url, std::string bytes, std:
   const std::string folder = carriesToken(url) ? std::string() : diskCacheFolder();
   const std::string path = folder.empty() ? std::string() : diskPath(url);
   BackgroundQueue::shared().run(
-      [this, alive, url, folder, path, bytes = std::move(bytes)](const std::stop_token& stop) -> RunLoop::Task {
+      [this, alive, url, folder, path, work, bytes = std::move(bytes)](const std::stop_token& stop) mutable -> RunLoop::Task {
     ImagePtr image = ImageCodec::decode(bytes, 1.0, stop);
-    if (image && !path.empty() && !stop.stop_requested()) writeToDisk(folder, path, bytes);
-    return [this, alive, url, image] {
+    RunLoop::Task answer = [this, alive, url, image] {
       if (alive.expired()) return;
       if (image) remember(url, image);
       finish(url, image);
     };
-  }, std::move(work));
+    if (!image || path.empty() || stop.stop_requested()) return answer;
+    // The file is written before the answer, by the next free worker, and whole even when the
+    // program ends meanwhile (the decode before it is not waited for).
+    BackgroundQueue::shared().run(
+        [folder, path, bytes = std::move(bytes), answer = std::move(answer)](const std::stop_token&) -> RunLoop::Task {
+          writeToDisk(folder, path, bytes);
+          return answer;
+        },
+        work, BackgroundQueue::AtStop::Block);
+    return nullptr;
+  }, work);
 }
 
 void ImageLoader::finish(const std::string& url, const ImagePtr& image) {

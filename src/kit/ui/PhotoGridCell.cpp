@@ -41,6 +41,7 @@ std::string PhotoGridCell::problemWord(PictureFile::Problem problem) {
     case PictureFile::Problem::TooManyBytes:
     case PictureFile::Problem::TooManyPixels: return "图片过大";
     case PictureFile::Problem::TooCostly: return "过于复杂";
+    case PictureFile::Problem::TooSlow: return "读取太慢";
     case PictureFile::Problem::Stopped: return "";
     case PictureFile::Problem::Unreadable:
     case PictureFile::Problem::NotAPicture:

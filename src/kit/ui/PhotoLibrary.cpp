@@ -1,6 +1,7 @@
 #include "kit/ui/PhotoLibrary.h"
 
 #include "kit/foundation/Folders.h"
+#include "kit/foundation/ScopedBlockingCall.h"
 #include "kit/media/PictureFile.h"
 
 #include <algorithm>
@@ -99,6 +100,8 @@ std::string PhotoLibrary::userPicturesFolder(const Environment& environment) {
 std::vector<std::string> PhotoLibrary::picturesIn(const std::string& folder, bool& listed,
                                                  const std::stop_token& stop) {
   std::vector<std::string> names;
+  // A folder on a filesystem that stalls holds its reader in each step.
+  const ScopedBlockingCall mayBlock;
   std::error_code error;
   std::filesystem::directory_iterator entries(folder, error);
   listed = !error;

@@ -2,6 +2,7 @@
 // turning while the work waits or runs.
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/ScopedBlockingCall.h"
 #include "kit/foundation/WorkOwner.h"
 #include "support/HeldWorkers.h"
 
@@ -14,6 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -260,21 +264,197 @@ TEST_F(BackgroundQueueTest, AWorkerMayStopItsOwnQueue) {
   EXPECT_TRUE(droppedAfter);
 }
 
-// Giving work costs the same however much already waits: 40,000 pieces of work given while
-// the workers are busy take milliseconds (a walk over all waiting work at each one took
-// seconds).
+// Giving work costs the same however much already waits: of 40,000 pieces of work given while
+// the workers are busy, each is looked over a few times at most for whether it is still wanted
+// (a walk over all waiting work at each one looked at 800 million).
 TEST_F(BackgroundQueueTest, GivingWorkWhileMuchWaitsCostsTheSame) {
   lz::test::HeldWorkers held;
   kit::WorkOwner owner;
-  const auto begin = std::chrono::steady_clock::now();
-  for (int i = 0; i < 40000; ++i) {
+  constexpr std::size_t kGiven = 40000;
+  const std::size_t before = BackgroundQueue::shared().waitingLookedOver();
+  for (std::size_t i = 0; i < kGiven; ++i) {
     BackgroundQueue::shared().run([](const std::stop_token&) -> RunLoop::Task { return nullptr; }, owner.token());
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  EXPECT_LT(seconds, 0.4);
+  EXPECT_LE(BackgroundQueue::shared().waitingLookedOver() - before, 4 * kGiven);
   owner.dropAll();
   held.release();
   EXPECT_TRUE(waitUntilIdle());
+}
+
+// A gate work waits at, where it cannot look at its stop, until the test opens it.
+class HeldGate {
+ public:
+  void pass() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++arrived_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return open_; });
+  }
+  void open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  // Whether `count` pieces of work have come to the gate within 30 s.
+  bool waitForArrived(int count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return arrived_ >= count; });
+  }
+  int arrived() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return arrived_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int arrived_ = 0;
+  bool open_ = false;
+};
+
+// Opens its gates when it goes: declared after the queue, it lets the queue's end join every
+// thread, whatever the test did.
+class GatesOpenedOnLeaving {
+ public:
+  explicit GatesOpenedOnLeaving(std::initializer_list<HeldGate*> gates) : gates_(gates) {}
+  ~GatesOpenedOnLeaving() {
+    for (HeldGate* gate : gates_) gate->open();
+  }
+  GatesOpenedOnLeaving(const GatesOpenedOnLeaving&) = delete;
+  GatesOpenedOnLeaving& operator=(const GatesOpenedOnLeaving&) = delete;
+
+ private:
+  std::vector<HeldGate*> gates_;
+};
+
+BackgroundQueue::Work blockedAt(HeldGate& gate) {
+  return [&gate](const std::stop_token&) -> RunLoop::Task {
+    const kit::ScopedBlockingCall mayBlock;
+    gate.pass();
+    return nullptr;
+  };
+}
+
+// A work that says it ran.
+BackgroundQueue::Work marking(std::atomic<bool>& ran) {
+  return [&ran](const std::stop_token&) -> RunLoop::Task {
+    ran = true;
+    return nullptr;
+  };
+}
+
+bool becomesTrue(const std::atomic<bool>& flag) {
+  for (int i = 0; i < 30000 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return flag;
+}
+
+// Two pieces of work blocked in a read (a file on a filesystem that stalls) leave the rest of
+// the line to another thread, which they did not, all the while they were blocked.
+TEST_F(BackgroundQueueTest, WorkersBlockedWhereTheyCannotLookAtTheirStopAreReplaced) {
+  HeldGate gate;
+  BackgroundQueue queue;
+  const GatesOpenedOnLeaving opened{&gate};
+  queue.run(blockedAt(gate));
+  queue.run(blockedAt(gate));
+  ASSERT_TRUE(gate.waitForArrived(2));
+  std::atomic<bool> ran{false};
+  queue.run(marking(ran));
+  EXPECT_TRUE(becomesTrue(ran)) << "the work given after two blocked ones runs";
+  EXPECT_EQ(queue.threadCount(), BackgroundQueue::kWorkers + 1);
+  gate.open();
+}
+
+// Work that blocks takes a thread each up to kMostThreads; the next waits for one of them.
+TEST_F(BackgroundQueueTest, ThreadsForBlockedWorkAreCapped) {
+  HeldGate gate;
+  HeldGate lastGate;
+  BackgroundQueue queue;
+  const GatesOpenedOnLeaving opened{&gate, &lastGate};
+  for (std::size_t i = 0; i < BackgroundQueue::kMostThreads; ++i) queue.run(blockedAt(gate));
+  queue.run(blockedAt(lastGate));
+  ASSERT_TRUE(gate.waitForArrived(static_cast<int>(BackgroundQueue::kMostThreads)));
+  EXPECT_EQ(queue.threadCount(), BackgroundQueue::kMostThreads);
+  EXPECT_EQ(lastGate.arrived(), 0) << "no thread is free for it";
+  gate.open();
+  EXPECT_TRUE(lastGate.waitForArrived(1));
+  EXPECT_EQ(queue.threadCount(), BackgroundQueue::kMostThreads);
+  lastGate.open();
+}
+
+// The stop never waits for work that cannot stop (here, work that never looks at its stop and
+// waits for the test): it answers that a thread is still in its work. The work waiting to be
+// begun is dropped, except AtStop::Block work, which runs and is never asked to stop.
+TEST_F(BackgroundQueueTest, TheStopLeavesWorkThatCannotStopAndRunsOnlyTheDurableWork) {
+  HeldGate gate;
+  std::atomic<bool> heldAskedToStop{false};
+  std::atomic<bool> durableAskedToStop{true};
+  std::atomic<bool> waitingRan{false};
+  std::atomic<bool> waitingDurableRan{false};
+  auto queue = std::make_unique<BackgroundQueue>();
+  const GatesOpenedOnLeaving opened{&gate};
+  queue->run([&](const std::stop_token& stop) -> RunLoop::Task {
+    gate.pass();
+    heldAskedToStop = stop.stop_requested();
+    return nullptr;
+  });
+  queue->run(
+      [&](const std::stop_token& stop) -> RunLoop::Task {
+        gate.pass();
+        durableAskedToStop = stop.stop_requested();
+        return nullptr;
+      },
+      {}, BackgroundQueue::AtStop::Block);
+  ASSERT_TRUE(gate.waitForArrived(2));
+  queue->run(marking(waitingRan));
+  queue->run(marking(waitingDurableRan), {}, BackgroundQueue::AtStop::Block);
+
+  // Asked from a thread of the test's, so that a stop that waits for the work can be let go.
+  auto stopping = std::async(std::launch::async, [&queue] { return queue->stop(); });
+  const bool returned = stopping.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  EXPECT_TRUE(waitingDurableRan) << "durable work left waiting ran before the stop returned";
+  gate.open();
+  EXPECT_TRUE(returned) << "the stop waited for work that cannot stop";
+  EXPECT_FALSE(stopping.get()) << "a thread is left to its work";
+  queue.reset();  // waits for every thread
+  EXPECT_TRUE(heldAskedToStop);
+  EXPECT_FALSE(durableAskedToStop);
+  EXPECT_FALSE(waitingRan);
+}
+
+// Two pieces of work that both stop their queue at once both return (each joined the other),
+// and the queue's end joins them.
+TEST_F(BackgroundQueueTest, TwoWorkersStoppingTheirQueueAtOnceBothReturn) {
+  HeldGate gate;
+  std::atomic<int> returned{0};
+  auto queue = std::make_unique<BackgroundQueue>();
+  for (int i = 0; i < 2; ++i) {
+    queue->run([&](const std::stop_token&) -> RunLoop::Task {
+      gate.pass();
+      queue->stop();
+      ++returned;
+      return nullptr;
+    });
+  }
+  ASSERT_TRUE(gate.waitForArrived(2));
+  gate.open();
+  for (int i = 0; i < 30000 && returned < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (returned < 2) {
+    (void)queue.release();  // its threads wait for each other: it cannot be ended
+    FAIL() << "the workers wait for each other";
+  }
+  EXPECT_TRUE(queue->stop()) << "a stop from elsewhere joins both";
+  EXPECT_EQ(queue->threadCount(), 0u);
+}
+
+// Off a worker, the mark changes nothing.
+TEST_F(BackgroundQueueTest, ABlockingCallOffAWorkerIsHarmless) {
+  std::atomic<bool> ran{false};
+  {
+    const kit::ScopedBlockingCall mayBlock;
+    BackgroundQueue::shared().run(marking(ran));
+  }
+  ASSERT_TRUE(waitUntilIdle());
+  EXPECT_TRUE(ran);
 }
 
 // The workers run below the thread that gave them work, so on a busy processor the loop comes

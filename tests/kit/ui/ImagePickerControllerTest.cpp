@@ -194,6 +194,13 @@ TEST_F(ImagePickerControllerTest, APictureThatCannotBeOpenedIsSaidInThePickerWhi
   }
 }
 
+// A file that did not come in whole in time (a filesystem that stalls) is named as too slow,
+// not as damaged, in the picker's notice and on its cell.
+TEST_F(ImagePickerControllerTest, AFileTooSlowToReadIsSaidToBeSo) {
+  EXPECT_EQ(ImagePickerController::refusal(kit::PictureFile::Problem::TooSlow, "slow.jpg"), "“slow.jpg”读取太慢，无法打开");
+  EXPECT_EQ(kit::PhotoGridCell::problemWord(kit::PictureFile::Problem::TooSlow), "读取太慢");
+}
+
 // The folder is listed on a worker thread: with the workers held the picker opens, the loop
 // turns and the grid stays empty, and a free worker's listing fills it. A picker closed before
 // its folder was listed takes nothing from the listing.
