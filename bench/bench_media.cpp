@@ -314,6 +314,36 @@ BENCHMARK(BM_StillCodeSearchStopped)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// The search in steps of a 2048 x 2048 picture full of finder-like squares (one call of the
+// reader on a tile of it runs for minutes), asked to stop so many milliseconds in: the longest
+// time from the request to the search's return, and the longest processor time the reader's
+// process used after the request (its end included).
+void BM_FinderSquaresSearchStopped(benchmark::State& state) {
+  const auto still = lz::test::finderLikeSquares(2048);
+  double longestMs = -1e9;
+  double longestCpuMs = -1e9;
+  for (auto _ : state) {
+    std::stop_source stop;
+    std::chrono::steady_clock::time_point ended;
+    kit::CodeDetector::StillSearchOutcome outcome;
+    std::thread searcher([&] {
+      kit::WorkBudget budget(stop.get_token());
+      outcome = kit::CodeDetector::searchStill(*still, kit::CodeDetector::StillSearch::EveryCode, budget);
+      ended = std::chrono::steady_clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+    const auto asked = std::chrono::steady_clock::now();
+    stop.request_stop();
+    searcher.join();
+    longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(ended - asked).count());
+    longestCpuMs =
+        std::max(longestCpuMs, std::chrono::duration<double, std::milli>(outcome.readerCpuAfterStop).count());
+  }
+  state.counters["stop_to_return_ms"] = longestMs;
+  state.counters["reader_cpu_after_stop_ms"] = longestCpuMs;
+}
+BENCHMARK(BM_FinderSquaresSearchStopped)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // --- The image picker on a folder of large photos ------------------------------------------
 
 // A photo-like picture: smooth shades with a grain, so that it compresses as a photo does
