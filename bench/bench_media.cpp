@@ -264,10 +264,13 @@ kit::ImagePtr stillToSearch(int which) {
 
 // The picture searched in one call of the reader, as the scanner did (0); in steps to the end
 // (1); and in steps that end with the first size showing a code, as the scanner now does (2).
+// The processor time of the steps' reader is its process's: reader_cpu_ms, a search's, to be
+// added to the CPU column.
 void BM_StillCodeSearch(benchmark::State& state) {
   const auto still = stillToSearch(static_cast<int>(state.range(0)));
   std::size_t found = 0;
   int steps = 0;
+  double readerCpuMs = 0;
   for (auto _ : state) {
     if (state.range(1) == 0) {
       found = kit::CodeDetector::detect(*still, {kit::CodeType::QR}).size();
@@ -280,10 +283,12 @@ void BM_StillCodeSearch(benchmark::State& state) {
           budget);
       found = outcome.codes.size();
       steps = outcome.steps;
+      readerCpuMs = std::chrono::duration<double, std::milli>(outcome.readerCpu).count();
     }
   }
   state.counters["found"] = static_cast<double>(found);
   state.counters["steps"] = steps;
+  state.counters["reader_cpu_ms"] = readerCpuMs;
 }
 BENCHMARK(BM_StillCodeSearch)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(3);
 

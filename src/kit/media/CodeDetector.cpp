@@ -171,25 +171,43 @@ struct SizeToRead {
   int factor;
 };
 
-// The search of one still in steps (see CodeDetector.h), each step the next of the reader's
-// process.
+// The steps of one size of the picture, each one call of the reader on a tile of it, in the
+// reader's process.
+std::vector<CodeReaderProcess::Step> readingsOf(const LanzhiCodeFunctions& functions, const GreyImage& size,
+                                                const std::vector<Tile>& tiles) {
+  std::vector<CodeReaderProcess::Step> readings;
+  for (const Tile& tile : tiles) {
+    readings.emplace_back([&functions, &size, tile] { return readTile(functions, size, tile); });
+  }
+  return readings;
+}
+
+// The search of one still in steps (see CodeDetector.h).
 class StillCodeSearch {
  public:
-  StillCodeSearch(CodeReaderProcess& reader, WorkBudget& budget, const std::function<void()>& afterStep)
-      : reader_(reader), budget_(budget), afterStep_(afterStep) {}
+  StillCodeSearch(WorkBudget& budget, const std::function<void()>& afterStep) : budget_(budget), afterStep_(afterStep) {}
 
   int steps() const { return steps_; }
   std::uint64_t pixelsRead() const { return pixelsRead_; }
-  const CodeReaderProcess& reader() const { return reader_; }
+  std::chrono::nanoseconds readerCpu() const { return readerCpu_; }
+  std::chrono::nanoseconds readerCpuAfterStop() const { return readerCpuAfterStop_; }
 
-  // The codes of one size of the picture, by tiles; nothing when the budget ended the search.
-  // In the reader's order: top to bottom by their top left corners, then left to right.
-  std::optional<std::vector<StillCode>> read(const SizeToRead& size) {
+  // The codes of one size of the picture, by tiles, each the next step of `reader`; nothing
+  // when the budget ended the search. In the reader's order: top to bottom by their top left
+  // corners, then left to right.
+  std::optional<std::vector<StillCode>> read(const SizeToRead& size, CodeReaderProcess& reader) {
+    const auto cpuBefore = reader.cpuUsed();
+    const auto noteCpu = [&] {
+      readerCpu_ += reader.cpuUsed() - cpuBefore;
+      readerCpuAfterStop_ = std::max(readerCpuAfterStop_, reader.cpuAfterStop());
+    };
     std::vector<StillCode> codes;
     for (const Tile& tile : size.tiles) {
-      if (!budget_.ok()) return std::nullopt;
-      const auto found = reader_.next(budget_);
-      if (!found) return std::nullopt;
+      const auto found = budget_.ok() ? reader.next(budget_) : std::nullopt;
+      if (!found) {
+        noteCpu();
+        return std::nullopt;
+      }
       ++steps_;
       pixelsRead_ += static_cast<std::uint64_t>(tile.width) * static_cast<std::uint64_t>(tile.height);
       if (afterStep_) afterStep_();
@@ -198,6 +216,7 @@ class StillCodeSearch {
         if (!isKnown(codes, code)) codes.push_back(std::move(code));
       }
     }
+    noteCpu();
     std::stable_sort(codes.begin(), codes.end(), [](const StillCode& a, const StillCode& b) {
       return a.cornerY(0) < b.cornerY(0) || (a.cornerY(0) == b.cornerY(0) && a.cornerX(0) < b.cornerX(0));
     });
@@ -208,17 +227,14 @@ class StillCodeSearch {
   }
 
  private:
-  CodeReaderProcess& reader_;
   WorkBudget& budget_;
   const std::function<void()>& afterStep_;
   int steps_ = 0;
   std::uint64_t pixelsRead_ = 0;
+  std::chrono::nanoseconds readerCpu_{0};
+  std::chrono::nanoseconds readerCpuAfterStop_{0};
 };
 
-void noteReaderCpu(const CodeReaderProcess& reader, CodeDetector::StillSearchOutcome& outcome) {
-  outcome.readerCpu = reader.cpuUsed();
-  outcome.readerCpuAfterStop = reader.cpuAfterStop();
-}
 
 }  // namespace
 
@@ -263,7 +279,8 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
     if (search) {
       outcome.steps = search->steps();
       outcome.pixelsRead = search->pixelsRead();
-      noteReaderCpu(search->reader(), outcome);
+      outcome.readerCpu = search->readerCpu();
+      outcome.readerCpuAfterStop = search->readerCpuAfterStop();
     }
     return outcome;
   };
@@ -275,7 +292,8 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
   if (static_cast<long long>(width) * height <= static_cast<long long>(kTileSide) * kTileSide) {
     CodeReaderProcess reader({[&still] { return readWhole(still); }});
     const auto found = reader.next(budget);
-    noteReaderCpu(reader, outcome);
+    outcome.readerCpu = reader.cpuUsed();
+    outcome.readerCpuAfterStop = reader.cpuAfterStop();
     if (!found) return ended(nullptr);
     for (const auto& code : *found) outcome.codes.push_back(metadataOf(stillCodeOf(code, 0, 0)));
     outcome.steps = 1;
@@ -294,37 +312,37 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
     if (!smaller) return ended(nullptr);
     sizes.push_back(std::move(*smaller));
   }
-  // The sizes smallest first, the whole picture last; each step of the reader's process is a
-  // tile of one. The process makes the whole picture's brightness itself, on its first step
-  // there: a search that ends with a smaller size never makes it.
-  std::vector<SizeToRead> order;
-  std::vector<CodeReaderProcess::Step> readings;
-  for (std::size_t i = sizes.size(); i-- > 0;) {
-    const GreyImage& size = sizes[i];
-    // The reader scales a smaller size's corners by the whole width over that size's width.
-    order.push_back({tilesOf(size.width, size.height), width / std::max(1, size.width)});
-    for (const Tile& tile : order.back().tiles) {
-      readings.emplace_back([functions, &size, tile] { return readTile(*functions, size, tile); });
+  // The smaller sizes, smallest first, in one process of the reader (which reads them from
+  // this program's memory: each page it reads the first time costs it a fault, so it is handed
+  // only the brightness it reads, never the picture itself).
+  StillCodeSearch search(budget, afterStep);
+  std::vector<std::vector<StillCode>> shown;  // what each size showed, in the order read
+  {
+    std::vector<SizeToRead> smaller;
+    std::vector<CodeReaderProcess::Step> readings;
+    for (std::size_t i = sizes.size(); i-- > 0;) {
+      // The reader scales a smaller size's corners by the whole width over that size's width.
+      smaller.push_back({tilesOf(sizes[i].width, sizes[i].height), width / std::max(1, sizes[i].width)});
+      for (auto& reading : readingsOf(*functions, sizes[i], smaller.back().tiles)) readings.push_back(std::move(reading));
+    }
+    if (!budget.ok()) return ended(&search);
+    CodeReaderProcess reader(std::move(readings));
+    for (const SizeToRead& size : smaller) {
+      auto codes = search.read(size, reader);
+      if (!codes) return ended(&search);
+      shown.push_back(std::move(*codes));
+      if (how == StillSearch::FirstSizeWithACode && !shown.back().empty()) break;
     }
   }
-  order.push_back({tilesOf(width, height), 1});
-  std::optional<GreyImage> whole;
-  for (const Tile& tile : order.back().tiles) {
-    readings.emplace_back([functions, &still, &whole, tile] {
-      if (!whole) whole = ImageScaling::grey(still, 1);
-      return whole ? readTile(*functions, *whole, tile) : std::vector<CodeReaderProcess::Code>{};
-    });
-  }
-  if (!budget.ok()) return ended(nullptr);
-  CodeReaderProcess reader(std::move(readings));
-  StillCodeSearch search(reader, budget, afterStep);
-  // What each size showed, in the order read.
-  std::vector<std::vector<StillCode>> shown;
-  for (const SizeToRead& size : order) {
-    auto codes = search.read(size);
+  const bool foundSmaller = std::any_of(shown.begin(), shown.end(), [](const auto& codes) { return !codes.empty(); });
+  if (how == StillSearch::EveryCode || !foundSmaller) {
+    auto whole = ImageScaling::grey(still, 1, &budget);
+    if (!whole || !budget.ok()) return ended(&search);
+    const SizeToRead size{tilesOf(width, height), 1};
+    CodeReaderProcess reader(readingsOf(*functions, *whole, size.tiles));
+    auto codes = search.read(size, reader);
     if (!codes) return ended(&search);
     shown.push_back(std::move(*codes));
-    if (how == StillSearch::FirstSizeWithACode && !shown.back().empty()) break;
   }
   // Listed as the one call lists them: each size's codes after those of the larger sizes,
   // leaving out a code a larger size showed already.
@@ -335,7 +353,8 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
     }
   }
   for (const auto& code : listed) outcome.codes.push_back(metadataOf(code));
-  noteReaderCpu(reader, outcome);
+  outcome.readerCpu = search.readerCpu();
+  outcome.readerCpuAfterStop = search.readerCpuAfterStop();
   outcome.steps = search.steps();
   outcome.pixelsRead = search.pixelsRead();
   return outcome;

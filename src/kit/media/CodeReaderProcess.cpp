@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stop_token>
+#include <thread>
 
 namespace kit {
 
@@ -214,17 +215,30 @@ void CodeReaderProcess::killOnStop() {
 void CodeReaderProcess::end() {
   if (pid_ < 0) return;
   ::kill(pid_, SIGKILL);  // nothing if it has exited already: it stays until it is reaped
+  cpuUsed_ = std::max(cpuUsed_, readCpu());
+  const std::int64_t atStop = cpuAtStop_.load();
+  if (atStop >= 0) cpuAfterStop_ = std::max(Nanoseconds(0), cpuUsed_ - Nanoseconds(atStop));
   int status = 0;
   rusage usage{};
-  while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
+  if (::wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+    cpuUsed_ = std::max(cpuUsed_, timeOf(usage.ru_utime) + timeOf(usage.ru_stime));
+  } else {
+    reapWhenGone(pid_);
   }
-  const Nanoseconds total = timeOf(usage.ru_utime) + timeOf(usage.ru_stime);
-  cpuUsed_ = std::max(cpuUsed_, total);
-  const std::int64_t atStop = cpuAtStop_.load();
-  if (atStop >= 0) cpuAfterStop_ = std::max(Nanoseconds(0), total - Nanoseconds(atStop));
   ::close(input_);
   input_ = -1;
   pid_ = -1;
+}
+
+// A killed process takes a while to go (the kernel takes down its copy of this program's
+// memory: a tenth of a second for a large picture's): it is reaped by a thread of its own, so
+// the work that ended it is free at once.
+void CodeReaderProcess::reapWhenGone(pid_t pid) {
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
 }  // namespace kit

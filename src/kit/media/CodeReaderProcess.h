@@ -4,11 +4,13 @@
 // full of finder-like squares it may run for most of a minute.
 //
 // The process is a fork of this one, so it reads the pictures in memory as they were at its
-// start without a copy. It runs its steps one after another and hands back each one's codes
+// start without a copy (though each page it reads the first time costs it a fault: give its
+// steps only what they read). It runs its steps one after another and hands back each one's codes
 // over a pipe; the work waits for them, looking at its budget every few milliseconds, and
 // counts the process's processor time as its own. When the budget ends the work (a stop, its
 // time spent), the process is killed at once (a stop kills it from the thread that asks for
-// it) and reaped. A process that dies gives no codes for the steps it did not finish.
+// it) and reaped, by a thread of its own while it goes. A process that dies gives no codes for
+// the steps it did not finish.
 #include "kit/foundation/WorkBudget.h"
 
 #include <sys/types.h>
@@ -72,6 +74,7 @@ class CodeReaderProcess {
   void chargeCpu(WorkBudget& budget);
   void killOnStop();
   void end();
+  static void reapWhenGone(pid_t pid);
 
   pid_t pid_ = -1;
   clockid_t cpuClock_{};

@@ -243,7 +243,9 @@ TEST(StillCodeSearchTest, ATurnedCodeAcrossTheSeamsOfTheTilesIsRead) {
         const bool readWhole = !CodeDetector::detect(*picture, {CodeType::QR}).empty();
         kit::WorkBudget budget;
         const auto inSteps = CodeDetector::searchStill(*picture, StillSearch::EveryCode, budget);
-        if (readWhole) EXPECT_EQ(textsOf(inSteps.codes), std::vector<std::string>{text});
+        if (readWhole) {
+          EXPECT_EQ(textsOf(inSteps.codes), std::vector<std::string>{text});
+        }
         readByTheOneCall += readWhole ? 1 : 0;
         ++placements;
       }
