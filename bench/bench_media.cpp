@@ -264,10 +264,13 @@ kit::ImagePtr stillToSearch(int which) {
 
 // The picture searched in one call of the reader, as the scanner did (0); in steps to the end
 // (1); and in steps that end with the first size showing a code, as the scanner now does (2).
+// The processor time of the steps' reader is its process's: reader_cpu_ms, a search's, to be
+// added to the CPU column.
 void BM_StillCodeSearch(benchmark::State& state) {
   const auto still = stillToSearch(static_cast<int>(state.range(0)));
   std::size_t found = 0;
   int steps = 0;
+  double readerCpuMs = 0;
   for (auto _ : state) {
     if (state.range(1) == 0) {
       found = kit::CodeDetector::detect(*still, {kit::CodeType::QR}).size();
@@ -280,10 +283,12 @@ void BM_StillCodeSearch(benchmark::State& state) {
           budget);
       found = outcome.codes.size();
       steps = outcome.steps;
+      readerCpuMs = std::chrono::duration<double, std::milli>(outcome.readerCpu).count();
     }
   }
   state.counters["found"] = static_cast<double>(found);
   state.counters["steps"] = steps;
+  state.counters["reader_cpu_ms"] = readerCpuMs;
 }
 BENCHMARK(BM_StillCodeSearch)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -313,6 +318,36 @@ BENCHMARK(BM_StillCodeSearchStopped)
     ->Arg(10)->Arg(40)->Arg(80)->Arg(150)->Arg(250)->Arg(400)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The search in steps of a 2048 x 2048 picture full of finder-like squares (one call of the
+// reader on a tile of it runs for minutes), asked to stop so many milliseconds in: the longest
+// time from the request to the search's return, and the longest processor time the reader's
+// process used after the request (its end included).
+void BM_FinderSquaresSearchStopped(benchmark::State& state) {
+  const auto still = lz::test::finderLikeSquares(2048);
+  double longestMs = -1e9;
+  double longestCpuMs = -1e9;
+  for (auto _ : state) {
+    std::stop_source stop;
+    std::chrono::steady_clock::time_point ended;
+    kit::CodeDetector::StillSearchOutcome outcome;
+    std::thread searcher([&] {
+      kit::WorkBudget budget(stop.get_token());
+      outcome = kit::CodeDetector::searchStill(*still, kit::CodeDetector::StillSearch::EveryCode, budget);
+      ended = std::chrono::steady_clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+    const auto asked = std::chrono::steady_clock::now();
+    stop.request_stop();
+    searcher.join();
+    longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(ended - asked).count());
+    longestCpuMs =
+        std::max(longestCpuMs, std::chrono::duration<double, std::milli>(outcome.readerCpuAfterStop).count());
+  }
+  state.counters["stop_to_return_ms"] = longestMs;
+  state.counters["reader_cpu_after_stop_ms"] = longestCpuMs;
+}
+BENCHMARK(BM_FinderSquaresSearchStopped)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // --- The image picker on a folder of large photos ------------------------------------------
 

@@ -158,12 +158,13 @@ void ScanViewController::showLibraryUnavailableAlert() {
   presentViewController(alert, true);
 }
 
-// The picture is searched on a worker while the picker stays up, in steps of a few
-// milliseconds that look at the work's stop between them, ending with the first size of the
-// picture that shows a code (a code filling a photo reads once the picture is shrunk, a small
-// one only at full size); its answer comes back to the loop unless another picture was picked,
-// the pick was cancelled or the scanner has gone meanwhile. A search that spends the processor
-// time a decode of the picture may spend ends as one that found nothing.
+// The picture is searched on a worker while the picker stays up, by the code reader's process
+// (killed at once by the work's stop, however long its call), ending with the first size of
+// the picture that shows a code (a code filling a photo reads once the picture is shrunk, a
+// small one only at full size); its answer comes back to the loop unless another picture was
+// picked, the pick was cancelled or the scanner has gone meanwhile. A search that spends the
+// processor time a decode of the picture may spend, the reader's included, ends as one that
+// found nothing.
 void ScanViewController::imagePickerController(kit::ImagePickerController& picker, const kit::PickedMediaInfo& info) {
   searchWork_.dropAll();
   const kit::ImagePtr image = info.editedImage ? info.editedImage : info.originalImage;

@@ -25,7 +25,7 @@ WorkBudget::Verdict WorkBudget::look() {
   return verdict_;
 }
 
-WorkBudget::Nanoseconds WorkBudget::spent() const { return threadCpuTime() - start_; }
+WorkBudget::Nanoseconds WorkBudget::spent() const { return threadCpuTime() - start_ + charged_; }
 
 WorkBudget::Nanoseconds WorkBudget::threadCpuTime() {
   timespec now{};

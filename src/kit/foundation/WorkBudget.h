@@ -34,11 +34,14 @@ class WorkBudget {
   void setLimit(Nanoseconds limit);
   Nanoseconds limit() const { return limit_; }
 
+  // Counts processor time used for the work elsewhere (a process of its own) as the work's.
+  void charge(Nanoseconds elsewhere) { charged_ += elsewhere; }
+
   // Go, or why the work ends. Once it says Stopped or Spent it says so ever after.
   Verdict look();
   bool ok() { return look() == Verdict::Go; }
 
-  // The thread's CPU time since the budget began (reads the clock).
+  // The thread's CPU time since the budget began (reads the clock), with what was charged.
   Nanoseconds spent() const;
   const std::stop_token& stopToken() const { return stop_; }
 
@@ -49,6 +52,7 @@ class WorkBudget {
   std::stop_token stop_;
   Nanoseconds limit_;
   Nanoseconds start_;
+  Nanoseconds charged_{0};
   std::chrono::steady_clock::time_point nextRead_;
   Verdict verdict_ = Verdict::Go;
 };

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/SharedLibrary.h"
 #include "kit/media/CodeModuleInterface.h"
+#include "kit/media/CodeReaderProcess.h"
 #include "kit/media/ImageScaling.h"
 
 #include <algorithm>
@@ -99,20 +100,48 @@ std::vector<std::pair<int, int>> tilesAlong(int length) {
   return tiles;
 }
 
-struct TileReading {
-  std::vector<StillCode>* found;
+struct Tile {
   int left;
   int top;
+  int width;
+  int height;
 };
 
-void collectTileCode(void* context, int type, const char* text, std::size_t length, const int corners[8]) {
-  auto& reading = *static_cast<TileReading*>(context);
-  StillCode code{static_cast<CodeType>(type), std::string(text, length), {}};
-  for (int i = 0; i < 4; ++i) {
-    code.corners[static_cast<std::size_t>(2 * i)] = corners[2 * i] + reading.left;
-    code.corners[static_cast<std::size_t>(2 * i + 1)] = corners[2 * i + 1] + reading.top;
+void collectCorners(void* context, int type, const char* text, std::size_t length, const int corners[8]) {
+  CodeReaderProcess::Code code{type, std::string(text, length), {}};
+  std::copy(corners, corners + 8, code.corners.begin());
+  static_cast<std::vector<CodeReaderProcess::Code>*>(context)->push_back(std::move(code));
+}
+
+// One call of the reader on one tile of a size of the picture (run in the reader's process).
+std::vector<CodeReaderProcess::Code> readTile(const LanzhiCodeFunctions& functions, const GreyImage& size,
+                                              const Tile& tile) {
+  std::vector<CodeReaderProcess::Code> codes;
+  functions.readGrey(size.pixels.data() + static_cast<std::size_t>(tile.top) * size.width + tile.left, tile.width,
+                     tile.height, size.width, 1u << static_cast<unsigned>(CodeType::QR), &collectCorners, &codes);
+  return codes;
+}
+
+// One call of the reader on a whole still, as on a frame (run in the reader's process).
+std::vector<CodeReaderProcess::Code> readWhole(const Image& still) {
+  std::vector<CodeReaderProcess::Code> codes;
+  for (const auto& found : CodeDetector::detect(still, {CodeType::QR})) {
+    const auto left = static_cast<int>(found.bounds.minX());
+    const auto top = static_cast<int>(found.bounds.minY());
+    const auto right = static_cast<int>(found.bounds.maxX());
+    const auto bottom = static_cast<int>(found.bounds.maxY());
+    codes.push_back({static_cast<int>(found.type), found.stringValue, {left, top, right, top, right, bottom, left, bottom}});
   }
-  reading.found->push_back(std::move(code));
+  return codes;
+}
+
+StillCode stillCodeOf(const CodeReaderProcess::Code& code, int left, int top) {
+  StillCode still{static_cast<CodeType>(code.type), code.text, {}};
+  for (int i = 0; i < 4; ++i) {
+    still.corners[static_cast<std::size_t>(2 * i)] = code.corners[static_cast<std::size_t>(2 * i)] + left;
+    still.corners[static_cast<std::size_t>(2 * i + 1)] = code.corners[static_cast<std::size_t>(2 * i + 1)] + top;
+  }
+  return still;
 }
 
 MetadataObject metadataOf(const StillCode& code) {
@@ -126,52 +155,86 @@ MetadataObject metadataOf(const StillCode& code) {
   return MetadataObject{code.type, code.text, Rect(minX, minY, maxX - minX, maxY - minY)};
 }
 
+std::vector<Tile> tilesOf(int width, int height) {
+  std::vector<Tile> tiles;
+  const auto columns = tilesAlong(width);
+  for (const auto& [top, tileHeight] : tilesAlong(height)) {
+    for (const auto& [left, tileWidth] : columns) tiles.push_back({left, top, tileWidth, tileHeight});
+  }
+  return tiles;
+}
+
+// A size of the picture the search reads, in tiles; its corners are scaled by `factor` to the
+// whole picture's pixels.
+struct SizeToRead {
+  std::vector<Tile> tiles;
+  int factor;
+};
+
+// The steps of one size of the picture, each one call of the reader on a tile of it, in the
+// reader's process.
+std::vector<CodeReaderProcess::Step> readingsOf(const LanzhiCodeFunctions& functions, const GreyImage& size,
+                                                const std::vector<Tile>& tiles) {
+  std::vector<CodeReaderProcess::Step> readings;
+  for (const Tile& tile : tiles) {
+    readings.emplace_back([&functions, &size, tile] { return readTile(functions, size, tile); });
+  }
+  return readings;
+}
+
 // The search of one still in steps (see CodeDetector.h).
 class StillCodeSearch {
  public:
-  StillCodeSearch(const LanzhiCodeFunctions& functions, WorkBudget& budget, const std::function<void()>& afterStep)
-      : functions_(functions), budget_(budget), afterStep_(afterStep) {}
+  StillCodeSearch(WorkBudget& budget, const std::function<void()>& afterStep) : budget_(budget), afterStep_(afterStep) {}
 
   int steps() const { return steps_; }
   std::uint64_t pixelsRead() const { return pixelsRead_; }
+  std::chrono::nanoseconds readerCpu() const { return readerCpu_; }
+  std::chrono::nanoseconds readerCpuAfterStop() const { return readerCpuAfterStop_; }
 
-  // The codes of one size of the picture, by tiles; nothing when the budget ended the search.
-  // In the reader's order: top to bottom by their top left corners, then left to right;
-  // corners scaled by `factor` to the whole picture's pixels.
-  std::optional<std::vector<StillCode>> read(const GreyImage& size, int factor) {
+  // The codes of one size of the picture, by tiles, each the next step of `reader`; nothing
+  // when the budget ended the search. In the reader's order: top to bottom by their top left
+  // corners, then left to right.
+  std::optional<std::vector<StillCode>> read(const SizeToRead& size, CodeReaderProcess& reader) {
+    const auto cpuBefore = reader.cpuUsed();
+    const auto noteCpu = [&] {
+      readerCpu_ += reader.cpuUsed() - cpuBefore;
+      readerCpuAfterStop_ = std::max(readerCpuAfterStop_, reader.cpuAfterStop());
+    };
     std::vector<StillCode> codes;
-    const auto columns = tilesAlong(size.width);
-    for (const auto& [top, height] : tilesAlong(size.height)) {
-      for (const auto& [left, width] : columns) {
-        if (!budget_.ok()) return std::nullopt;
-        std::vector<StillCode> found;
-        TileReading reading{&found, left, top};
-        functions_.readGrey(size.pixels.data() + static_cast<std::size_t>(top) * size.width + left, width, height,
-                            size.width, 1u << static_cast<unsigned>(CodeType::QR), &collectTileCode, &reading);
-        ++steps_;
-        pixelsRead_ += static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-        if (afterStep_) afterStep_();
-        for (auto& code : found) {
-          if (!isKnown(codes, code)) codes.push_back(std::move(code));
-        }
+    for (const Tile& tile : size.tiles) {
+      const auto found = budget_.ok() ? reader.next(budget_) : std::nullopt;
+      if (!found) {
+        noteCpu();
+        return std::nullopt;
+      }
+      ++steps_;
+      pixelsRead_ += static_cast<std::uint64_t>(tile.width) * static_cast<std::uint64_t>(tile.height);
+      if (afterStep_) afterStep_();
+      for (const auto& each : *found) {
+        StillCode code = stillCodeOf(each, tile.left, tile.top);
+        if (!isKnown(codes, code)) codes.push_back(std::move(code));
       }
     }
+    noteCpu();
     std::stable_sort(codes.begin(), codes.end(), [](const StillCode& a, const StillCode& b) {
       return a.cornerY(0) < b.cornerY(0) || (a.cornerY(0) == b.cornerY(0) && a.cornerX(0) < b.cornerX(0));
     });
     for (auto& code : codes) {
-      for (int& value : code.corners) value *= factor;
+      for (int& value : code.corners) value *= size.factor;
     }
     return codes;
   }
 
  private:
-  const LanzhiCodeFunctions& functions_;
   WorkBudget& budget_;
   const std::function<void()>& afterStep_;
   int steps_ = 0;
   std::uint64_t pixelsRead_ = 0;
+  std::chrono::nanoseconds readerCpu_{0};
+  std::chrono::nanoseconds readerCpuAfterStop_{0};
 };
+
 
 }  // namespace
 
@@ -216,21 +279,28 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
     if (search) {
       outcome.steps = search->steps();
       outcome.pixelsRead = search->pixelsRead();
+      outcome.readerCpu = search->readerCpu();
+      outcome.readerCpuAfterStop = search->readerCpuAfterStop();
     }
     return outcome;
   };
   if (!budget.ok()) return ended(nullptr);
   const int width = still.pixelWidth();
   const int height = still.pixelHeight();
+  const LanzhiCodeFunctions* functions = codeFunctions();  // loaded before the reader's process starts
+  if (!functions) return outcome;
   if (static_cast<long long>(width) * height <= static_cast<long long>(kTileSide) * kTileSide) {
-    outcome.codes = detect(still, {CodeType::QR});
+    CodeReaderProcess reader({[&still] { return readWhole(still); }});
+    const auto found = reader.next(budget);
+    outcome.readerCpu = reader.cpuUsed();
+    outcome.readerCpuAfterStop = reader.cpuAfterStop();
+    if (!found) return ended(nullptr);
+    for (const auto& code : *found) outcome.codes.push_back(metadataOf(stillCodeOf(code, 0, 0)));
     outcome.steps = 1;
     outcome.pixelsRead = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     if (afterStep) afterStep();
     return outcome;
   }
-  const LanzhiCodeFunctions* functions = codeFunctions();
-  if (!functions) return outcome;
 
   // The smaller sizes the one call searches, each shrunk from the one before: sizes[i] is the
   // picture shrunk by 3^(i + 1).
@@ -242,33 +312,49 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
     if (!smaller) return ended(nullptr);
     sizes.push_back(std::move(*smaller));
   }
-  StillCodeSearch search(*functions, budget, afterStep);
-  // What each size showed, the whole picture's first; read smallest first.
-  std::vector<std::vector<StillCode>> shown(sizes.size() + 1);
-  for (std::size_t i = sizes.size(); i-- > 0;) {
-    // The reader scales a smaller size's corners by the whole width over that size's width.
-    auto codes = search.read(sizes[i], width / std::max(1, sizes[i].width));
-    if (!codes) return ended(&search);
-    shown[i + 1] = std::move(*codes);
-    if (how == StillSearch::FirstSizeWithACode && !shown[i + 1].empty()) break;
+  // The smaller sizes, smallest first, in one process of the reader (which reads them from
+  // this program's memory: each page it reads the first time costs it a fault, so it is handed
+  // only the brightness it reads, never the picture itself).
+  StillCodeSearch search(budget, afterStep);
+  std::vector<std::vector<StillCode>> shown;  // what each size showed, in the order read
+  {
+    std::vector<SizeToRead> smaller;
+    std::vector<CodeReaderProcess::Step> readings;
+    for (std::size_t i = sizes.size(); i-- > 0;) {
+      // The reader scales a smaller size's corners by the whole width over that size's width.
+      smaller.push_back({tilesOf(sizes[i].width, sizes[i].height), width / std::max(1, sizes[i].width)});
+      for (auto& reading : readingsOf(*functions, sizes[i], smaller.back().tiles)) readings.push_back(std::move(reading));
+    }
+    if (!budget.ok()) return ended(&search);
+    CodeReaderProcess reader(std::move(readings));
+    for (const SizeToRead& size : smaller) {
+      auto codes = search.read(size, reader);
+      if (!codes) return ended(&search);
+      shown.push_back(std::move(*codes));
+      if (how == StillSearch::FirstSizeWithACode && !shown.back().empty()) break;
+    }
   }
-  const bool foundSmaller = std::any_of(shown.begin() + 1, shown.end(), [](const auto& codes) { return !codes.empty(); });
+  const bool foundSmaller = std::any_of(shown.begin(), shown.end(), [](const auto& codes) { return !codes.empty(); });
   if (how == StillSearch::EveryCode || !foundSmaller) {
     auto whole = ImageScaling::grey(still, 1, &budget);
-    if (!whole) return ended(&search);
-    auto codes = search.read(*whole, 1);
+    if (!whole || !budget.ok()) return ended(&search);
+    const SizeToRead size{tilesOf(width, height), 1};
+    CodeReaderProcess reader(readingsOf(*functions, *whole, size.tiles));
+    auto codes = search.read(size, reader);
     if (!codes) return ended(&search);
-    shown[0] = std::move(*codes);
+    shown.push_back(std::move(*codes));
   }
   // Listed as the one call lists them: each size's codes after those of the larger sizes,
   // leaving out a code a larger size showed already.
   std::vector<StillCode> listed;
-  for (const auto& codes : shown) {
-    for (const auto& code : codes) {
+  for (auto codes = shown.rbegin(); codes != shown.rend(); ++codes) {
+    for (const auto& code : *codes) {
       if (!isKnown(listed, code)) listed.push_back(code);
     }
   }
   for (const auto& code : listed) outcome.codes.push_back(metadataOf(code));
+  outcome.readerCpu = search.readerCpu();
+  outcome.readerCpuAfterStop = search.readerCpuAfterStop();
   outcome.steps = search.steps();
   outcome.pixelsRead = search.pixelsRead();
   return outcome;

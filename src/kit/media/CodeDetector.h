@@ -5,6 +5,7 @@
 #include "kit/media/Image.h"
 #include "kit/media/MetadataObject.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,25 +23,32 @@ class CodeDetector {
 
   // --- Still pictures ------------------------------------------------------------------
   //
+  // A still is read by calls of the reader in a process of its own (CodeReaderProcess), so
+  // that its budget ends the search even while a call runs: one call on a picture full of
+  // finder-like squares runs for minutes and cannot look at a stop. The reader's processor
+  // time is the search's.
+  //
   // A still of at most kTileSide x kTileSide pixels is read as a frame is, in one call. A
   // larger one (a photo of up to 8000 x 8000 pixels costs the reader half a second) is read in
-  // steps, each one call of the reader on at most about kTileSide x kTileSide pixels of its
-  // brightness (a few milliseconds), the budget looked at before each and at each row of the
-  // shrinking: at the sizes the one call searches (the picture shrunk by 3, 9, ... while its
-  // longer side is over 500 pixels, shrunk as the reader shrinks it), smallest first, each in
-  // tiles of kTileSide overlapping by kTileOverlap, the whole picture last. A code found in
-  // two tiles is one code, and the codes are listed as the one call lists them: those of the
-  // whole picture first, then those only a smaller size showed, each size's top to bottom.
+  // steps, each one call of the reader on at most kTileSide x kTileSide pixels of its
+  // brightness, the budget looked at before each and at each row of the shrinking: at the
+  // sizes the one call searches (the picture shrunk by 3, 9, ... while its longer side is over
+  // 500 pixels, shrunk as the reader shrinks it), smallest first, each in tiles of kTileSide
+  // overlapping by kTileOverlap, the whole picture last. A code found in two tiles is one
+  // code, and the codes are listed as the one call lists them: those of the whole picture
+  // first, then those only a smaller size showed, each size's top to bottom.
   //
-  // The overlap holds every code that the next smaller size may miss. The reader reads an
-  // upright code whose modules are 2 pixels or more, so such a code has modules under 6
-  // pixels at this size; with the 24 pixels around it that the reader's thresholds look at on
-  // either side (three of its 8-pixel blocks), a code of up to 56 modules a side (versions 1
-  // to 9) fits: it lies wholly inside some tile wherever it is. A larger code reads at a
-  // smaller size unless its modules are under 6 pixels here too; such a code is read only
-  // where it lies inside one tile.
-  static constexpr int kTileSide = 1024;
-  static constexpr int kTileOverlap = 384;
+  // The overlap holds every code that the next smaller size may miss, at any angle. The reader
+  // reads a code turned by up to 45 degrees whose modules are 3 pixels or more (an upright one
+  // from 2), so such a code has modules under 9 pixels at this size. Turned by 45 degrees, a
+  // code of up to 56 modules a side (versions 1 to 9) then spans at most 56 x 9 x 1.414 = 713
+  // pixels across, and with the 24 pixels around it that the reader's thresholds look at on
+  // either side (three of its 8-pixel blocks) 761: it lies wholly inside some tile wherever it
+  // is. A larger code reads at a smaller size unless its modules are under 9 pixels here too;
+  // such a code is read only where it lies inside one tile. Tiles of 2048 keep the pixels read
+  // for an 8000 x 8000 photo where tiles of 1024 overlapping by 384 had them.
+  static constexpr int kTileSide = 2048;
+  static constexpr int kTileOverlap = 768;
 
   enum class StillSearch {
     EveryCode,           // every code the one call finds, in its order
@@ -52,6 +60,10 @@ class CodeDetector {
     WorkBudget::Verdict verdict = WorkBudget::Verdict::Go;
     int steps = 0;                 // calls of the reader made
     std::uint64_t pixelsRead = 0;  // the pixels handed to them
+    // The processor time the reader's process used, and of it what it used after a stop was
+    // asked while the search waited for it (its own end included).
+    std::chrono::nanoseconds readerCpu{0};
+    std::chrono::nanoseconds readerCpuAfterStop{0};
   };
   // QR codes in a still picture (a photo the user picked). `afterStep`, when given, is told
   // after each call of the reader.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -146,13 +147,13 @@ std::vector<std::string> textsOf(const std::vector<kit::MetadataObject>& codes) 
 
 kit::Point centreOf(const kit::Rect& bounds) { return {bounds.midX(), bounds.midY()}; }
 
-// The full-size tiles of a side of 3600 pixels start at 0, 640, 1280, 1920, 2560 and 2576
-// (1024 long), the tiles of the picture shrunk by 3 (1200) at 0 and 176; the picture shrunk by
-// 9 is one tile: 41 steps in all, after 1 the picture shrunk by 9 is read, after 5 the one
-// shrunk by 3. The reader reads a code of 3.5-pixel modules only at full size (1.2 at a third),
-// one of 5 or 8 at a third as well, and one of 40 or more at a ninth.
+// The full-size tiles of a side of 3600 pixels start at 0, 1280 and 1552 (2048 long); the
+// picture shrunk by 3 (1200) and by 9 are one tile each: 11 steps in all, after 1 the picture
+// shrunk by 9 is read, after 2 the one shrunk by 3. The reader reads a code of 3.5-pixel
+// modules only at full size (1.2 at a third), one of 5 or 8 at a third as well, and one of 40
+// or more at a ninth.
 TEST(StillCodeSearchTest, ALargePictureSearchedInStepsGivesWhatTheWholePictureSearchGives) {
-  static_assert(CodeDetector::kTileSide == 1024 && CodeDetector::kTileOverlap == 384, "the table's places");
+  static_assert(CodeDetector::kTileSide == 2048 && CodeDetector::kTileOverlap == 768, "the table's places");
   constexpr int kSide = 3600;
   struct Code {
     std::string text;
@@ -170,21 +171,20 @@ TEST(StillCodeSearchTest, ALargePictureSearchedInStepsGivesWhatTheWholePictureSe
     bool earlyEndGivesAll = true;
   };
   const std::string dense(160, 'd');    // 53 modules a side (version 9)
-  const std::string densest(600, 'd');  // 93 (version 19): 326 pixels at 3.5 a module
   const Case cases[] = {
-      {"no code", {}, 41},
-      {"a small code in the middle", {{"LZ3A7K2Q", 3.5, 1800, 1800}}, 41},
-      {"a small code in a corner", {{"LZ3V9P5M", 3.5, 60, 3540}}, 41},
-      {"a small code where four tiles meet", {{"SF1234567890", 3.5, 1024, 1024}}, 41},
-      {"a small code turned, across a seam", {{"turned", 3.5, 1280, 2000, 30}}, 41},
-      {"a dense code across a seam", {{dense, 3.5, 1024, 1300}}, 41},
-      // From 66 pixels after the second tile's start to 8 past the first one's end: only the
-      // second holds it, by the overlap.
-      {"the largest code the overlap holds, across a tile's end", {{densest, 3.5, 1032 - 163, 1800}}, 41},
-      {"a code across a seam of the picture shrunk by 3", {{"third", 8, 3 * 1024, 3 * 1024}}, 5},
+      {"no code", {}, 11},
+      {"a small code in the middle", {{"LZ3A7K2Q", 3.5, 1800, 1800}}, 11},
+      {"a small code in a corner", {{"LZ3V9P5M", 3.5, 60, 3540}}, 11},
+      {"a small code where four tiles meet", {{"SF1234567890", 3.5, 2048, 2048}}, 11},
+      {"a small code turned, across a seam", {{"turned", 3.5, 1280, 2000, 30}}, 11},
+      {"a dense code across a seam", {{dense, 3.5, 2048, 1300}}, 11},
+      // Turned by 45 degrees, from 364 pixels after the second tile's start to 8 past the
+      // first one's end: only the second holds it, by the overlap (it reads at a third too).
+      {"a dense code turned, across a tile's end", {{dense, 5.5, 2056 - 206, 1800, 45}}, 2},
+      {"a code read at a third of the picture", {{"third", 8, 2400, 2400}}, 2},
       {"a large code", {{"LZ3A7K2Q", 52, 1800, 1800}}, 1},
-      {"two codes side by side", {{"left", 5, 900, 700}, {"right", 5, 2700, 700}}, 5},
-      {"two codes, the lower one left", {{"upper", 5, 2700, 500}, {"lower", 5, 600, 2200}}, 5},
+      {"two codes side by side", {{"left", 5, 900, 700}, {"right", 5, 2700, 700}}, 2},
+      {"two codes, the lower one left", {{"upper", 5, 2700, 500}, {"lower", 5, 600, 2200}}, 2},
       {"a large code and a small one above it", {{"small", 3.5, 500, 300}, {"large", 40, 1800, 2200}}, 1, false},
   };
   const auto background = lz::test::gradient(kSide, kSide);
@@ -198,7 +198,7 @@ TEST(StillCodeSearchTest, ALargePictureSearchedInStepsGivesWhatTheWholePictureSe
     kit::WorkBudget budget;
     const auto every = CodeDetector::searchStill(*picture, StillSearch::EveryCode, budget);
     EXPECT_EQ(every.verdict, kit::WorkBudget::Verdict::Go);
-    EXPECT_EQ(every.steps, 41);
+    EXPECT_EQ(every.steps, 11);
     EXPECT_EQ(textsOf(every.codes), textsOf(whole));
     for (std::size_t i = 0; i < std::min(every.codes.size(), whole.size()); ++i) {
       EXPECT_TRUE(whole[i].bounds.contains(centreOf(every.codes[i].bounds))) << whole[i].stringValue;
@@ -219,6 +219,41 @@ TEST(StillCodeSearchTest, ALargePictureSearchedInStepsGivesWhatTheWholePictureSe
   }
 }
 
+// Codes are rarely upright in a photo. A version-9 code turned up to 45 degrees whose modules
+// are under 9 pixels may show only at full size; wherever it lies across the seams of the full
+// size's tiles, the search in steps reads it whenever the one call reads it. The picture's
+// tiles start at 0 and 1280 across (2048 long, the least overlap there is), at 0 and 256 down;
+// its code lies where tiles of 1024 overlapping by 384 met (those of 0, 640, 1280 and more),
+// which a code turned by 30 degrees or more does not fit. One code a picture: the reader
+// misses some of several codes in a tile that cuts others.
+TEST(StillCodeSearchTest, ATurnedCodeAcrossTheSeamsOfTheTilesIsRead) {
+  static_assert(CodeDetector::kTileSide == 2048 && CodeDetector::kTileOverlap == 768, "the table's places");
+  const auto background = lz::test::gradient(3328, 2304);
+  const kit::Point places[] = {{1472, 1472}, {2624, 832}};
+  int readByTheOneCall = 0;
+  int placements = 0;
+  for (const double degrees : {0.0, 30.0, 45.0}) {
+    for (const double modulePixels : {5.25, 6.0}) {
+      for (const auto& place : places) {
+        SCOPED_TRACE(testing::Message() << degrees << " degrees, modules of " << modulePixels << ", at "
+                                        << place.x << ", " << place.y);
+        auto picture = std::make_shared<kit::Image>(*background);
+        const std::string text(160, 'd');  // 53 modules a side
+        lz::test::drawCode(*picture, text, modulePixels, place.x, place.y, degrees);
+        const bool readWhole = !CodeDetector::detect(*picture, {CodeType::QR}).empty();
+        kit::WorkBudget budget;
+        const auto inSteps = CodeDetector::searchStill(*picture, StillSearch::EveryCode, budget);
+        if (readWhole) {
+          EXPECT_EQ(textsOf(inSteps.codes), std::vector<std::string>{text});
+        }
+        readByTheOneCall += readWhole ? 1 : 0;
+        ++placements;
+      }
+    }
+  }
+  EXPECT_GT(readByTheOneCall, placements * 3 / 4) << "the table's codes are codes the reader reads";
+}
+
 // The usual photo of a code: the code fills much of it and reads once the picture is shrunk,
 // and the search ends there, long before the steps of the whole picture.
 TEST(StillCodeSearchTest, ACodeFoundAtASmallerSizeEndsTheSearch) {
@@ -229,22 +264,22 @@ TEST(StillCodeSearchTest, ACodeFoundAtASmallerSizeEndsTheSearch) {
   const auto found = CodeDetector::searchStill(*picture, StillSearch::FirstSizeWithACode, budget);
   EXPECT_EQ(textsOf(found.codes), std::vector<std::string>{"LZ3A7K2Q"});
   EXPECT_TRUE(found.codes.at(0).bounds.contains({kSide / 2.0, kSide / 2.0}));
-  // 296 x 296 and 888 x 888 pixels are one tile each; 2666 x 2666 takes 16, 8000 x 8000 144.
+  // 296 x 296 and 888 x 888 pixels are one tile each; 2666 x 2666 takes 4, 8000 x 8000 36.
   EXPECT_LE(found.steps, 2);
   EXPECT_LE(found.pixelsRead, 296u * 296u + 888u * 888u);
 }
 
 // A stop asked while a large picture is searched ends the search before the next step, and
-// within a few milliseconds of work wherever it comes (a step, a row of the shrinking): the
-// whole search of an 8000 x 8000 picture without a code takes 162 steps and most of a second,
+// at once wherever it comes (a step, a row of the shrinking): the
+// whole search of an 8000 x 8000 picture without a code takes 42 steps and most of a second,
 // and the one call it replaces half a second without a look at the stop.
 TEST(StillCodeSearchTest, AStopEndsTheSearchOfALargePictureWithinAStep) {
   constexpr int kSide = 8000;
   const auto picture = lz::test::gradient(kSide, kSide);
   {
     SCOPED_TRACE("asked after a step");
-    // In the smaller sizes, and among the whole picture's tiles (from the 19th step on).
-    for (const int stopAfter : {2, 40}) {
+    // In the smaller sizes, and among the whole picture's tiles (from the 7th step on).
+    for (const int stopAfter : {2, 20}) {
       std::stop_source stop;
       kit::WorkBudget budget(stop.get_token());
       int steps = 0;
@@ -272,7 +307,6 @@ TEST(StillCodeSearchTest, AStopEndsTheSearchOfALargePictureWithinAStep) {
     int steps = 0;
     bool done = false;
     CodeDetector::StillSearchOutcome outcome;
-    std::chrono::steady_clock::time_point ended;
     std::thread worker([&] {
       kit::WorkBudget budget(stop.get_token());
       outcome = CodeDetector::searchStill(*picture, StillSearch::EveryCode, budget, [&] {
@@ -280,23 +314,39 @@ TEST(StillCodeSearchTest, AStopEndsTheSearchOfALargePictureWithinAStep) {
         ++steps;
         stepped.notify_all();
       });
-      ended = std::chrono::steady_clock::now();
       std::lock_guard<std::mutex> lock(mutex);
       done = true;
       stepped.notify_all();
     });
     {
       std::unique_lock<std::mutex> lock(mutex);
-      // The smaller sizes read (18 steps): the whole picture's brightness is made next.
-      stepped.wait(lock, [&] { return steps >= 18 || done; });
+      // The smaller sizes read (6 steps): the whole picture's brightness is made next.
+      stepped.wait(lock, [&] { return steps >= 6 || done; });
     }
-    const auto asked = std::chrono::steady_clock::now();
     stop.request_stop();
     worker.join();
     EXPECT_EQ(outcome.verdict, kit::WorkBudget::Verdict::Stopped);
-    EXPECT_LT(outcome.steps, 162);
-    const double delayMs = std::chrono::duration<double, std::milli>(ended - asked).count();
-    EXPECT_LT(delayMs, 50);
+    EXPECT_LE(outcome.steps, 7);
+    // The reader's process, making the whole picture's brightness or reading a tile, is killed
+    // by the request itself.
+    EXPECT_LT(outcome.readerCpuAfterStop, std::chrono::milliseconds(100));
+  }
+}
+
+// A picture full of finder-like squares holds one call of the reader for minutes, and the call
+// cannot look at its work's budget: the search still ends at the budget, the reader's
+// processor time counted as its own, whether the picture is read in one call or in steps.
+TEST(StillCodeSearchTest, APictureOfFinderLikeSquaresEndsAtTheBudget) {
+  using namespace std::chrono_literals;
+  constexpr auto kLimit = 300ms;
+  for (const int side : {1000, 2048}) {
+    SCOPED_TRACE(side);
+    const auto picture = lz::test::finderLikeSquares(side);
+    kit::WorkBudget budget({}, kLimit);
+    const auto outcome = CodeDetector::searchStill(*picture, StillSearch::EveryCode, budget);
+    EXPECT_EQ(outcome.verdict, kit::WorkBudget::Verdict::Spent);
+    EXPECT_TRUE(outcome.codes.empty());
+    EXPECT_LT(budget.spent(), kLimit + 60ms);
   }
 }
 

@@ -104,4 +104,25 @@ inline kit::ImagePtr gradient(int width, int height) {
   return std::make_shared<kit::Image>(width, height, std::move(pixels));
 }
 
+// A side x side picture full of small finder-like squares: a dark ring, a light one and a dark
+// centre (1:1:3:1:1 across, in modules of 2 pixels), 4 pixels apart. One call of the reader on
+// 1024 x 1024 pixels of it runs for minutes.
+inline kit::ImagePtr finderLikeSquares(int side) {
+  constexpr int kModule = 2;
+  constexpr int kSquare = 7 * kModule;
+  constexpr int kCell = kSquare + 4;
+  auto picture = whiteFrame(side, side);
+  for (int y = 0; y < side; ++y) {
+    const int v = y % kCell / kModule;
+    for (int x = 0; x < side; ++x) {
+      const int u = x % kCell / kModule;
+      if (u >= 7 || v >= 7 || x / kCell * kCell + kSquare > side || y / kCell * kCell + kSquare > side) continue;
+      if (std::min(std::min(u, v), std::min(6 - u, 6 - v)) == 1) continue;  // the light ring
+      std::uint8_t* pixel = &picture->mutableRgba()[(static_cast<std::size_t>(y) * side + x) * 4];
+      pixel[0] = pixel[1] = pixel[2] = 0;
+    }
+  }
+  return picture;
+}
+
 }  // namespace lz::test

@@ -1,0 +1,244 @@
+#include "kit/media/CodeReaderProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stop_token>
+#include <thread>
+
+namespace kit {
+
+namespace {
+
+// What the process writes for each step: each code as its kind, its eight corner values, the
+// length of its text and the text; then kStepEnd in place of a kind.
+constexpr std::int32_t kStepEnd = -1;
+
+template <typename Value>
+void appendValue(std::string& message, Value value) {
+  message.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename Value>
+bool readValue(const std::string& from, std::size_t& at, Value& value) {
+  if (from.size() - at < sizeof value) return false;
+  std::memcpy(&value, from.data() + at, sizeof value);
+  at += sizeof value;
+  return true;
+}
+
+std::string messageOf(const std::vector<CodeReaderProcess::Code>& codes) {
+  std::string message;
+  for (const auto& code : codes) {
+    appendValue(message, static_cast<std::int32_t>(code.type));
+    for (int value : code.corners) appendValue(message, static_cast<std::int32_t>(value));
+    appendValue(message, static_cast<std::uint32_t>(code.text.size()));
+    message += code.text;
+  }
+  appendValue(message, kStepEnd);
+  return message;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t now = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (now < 0 && errno == EINTR) continue;
+    if (now <= 0) return false;
+    written += static_cast<std::size_t>(now);
+  }
+  return true;
+}
+
+CodeReaderProcess::Nanoseconds timeOf(const timeval& value) {
+  return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
+}
+
+}  // namespace
+
+CodeReaderProcess::CodeReaderProcess(std::vector<Step> steps) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    noMoreOutput_ = true;
+    return;
+  }
+  const pid_t parent = ::getpid();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    // Ends with this process, however that ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(0);
+    ::close(fds[0]);
+    runSteps(steps, fds[1]);
+  }
+  ::close(fds[1]);
+  if (pid_ < 0) {
+    ::close(fds[0]);
+    noMoreOutput_ = true;
+    return;
+  }
+  input_ = fds[0];
+  ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);
+  if (::clock_getcpuclockid(pid_, &cpuClock_) != 0) cpuClock_ = CLOCK_PROCESS_CPUTIME_ID;
+}
+
+CodeReaderProcess::~CodeReaderProcess() { end(); }
+
+// The process only computes and writes, and leaves by _exit: nothing of this program's exit
+// (its handlers, a sanitizer's leak scan) runs in it.
+void CodeReaderProcess::runSteps(const std::vector<Step>& steps, int output) {
+  for (const auto& step : steps) {
+    std::vector<Code> codes;
+    try {
+      codes = step();
+    } catch (...) {
+      codes.clear();
+    }
+    if (!writeAll(output, messageOf(codes))) ::_exit(1);
+  }
+  ::_exit(0);
+}
+
+std::optional<std::vector<CodeReaderProcess::Code>> CodeReaderProcess::next(WorkBudget& budget) {
+  if (budgetEnded_) return std::nullopt;
+  switch (steps_.empty() ? waitForStep(budget) : Wait::Step) {
+    case Wait::Step: {
+      auto codes = std::move(steps_.front());
+      steps_.pop_front();
+      return codes;
+    }
+    case Wait::NoMoreSteps:
+      return std::vector<Code>{};
+    case Wait::BudgetEnded:
+      break;
+  }
+  budgetEnded_ = true;
+  end();
+  return std::nullopt;
+}
+
+CodeReaderProcess::Wait CodeReaderProcess::waitForStep(WorkBudget& budget) {
+  if (pid_ < 0) return Wait::NoMoreSteps;
+  // A stop kills the process from the thread that asks for it, so it reads no further. The
+  // process is reaped only once this is gone, so its id is never another's meanwhile.
+  const std::stop_callback onStop(budget.stopToken(), [this] { killOnStop(); });
+  constexpr int kPollMs = static_cast<int>(std::chrono::milliseconds(kLookEvery).count());
+  for (;;) {
+    chargeCpu(budget);
+    if (!budget.ok()) return Wait::BudgetEnded;
+    if (!steps_.empty()) return Wait::Step;
+    if (noMoreOutput_) return Wait::NoMoreSteps;
+    // The pipe may stay open after the process died (a fork made meanwhile by another thread
+    // holds it too), so its exit is looked at as well; what it wrote before is read first.
+    const bool exited = hasExited();
+    pollfd input{input_, POLLIN, 0};
+    ::poll(&input, 1, exited ? 0 : kPollMs);
+    readAvailable();
+    if (exited && steps_.empty()) noMoreOutput_ = true;
+  }
+}
+
+void CodeReaderProcess::readAvailable() {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t now = ::read(input_, buffer, sizeof buffer);
+    if (now < 0 && errno == EINTR) continue;
+    if (now == 0) noMoreOutput_ = true;
+    if (now <= 0) break;
+    received_.append(buffer, static_cast<std::size_t>(now));
+    if (static_cast<std::size_t>(now) < sizeof buffer) break;
+  }
+  parseSteps();
+}
+
+void CodeReaderProcess::parseSteps() {
+  std::size_t at = 0;
+  std::vector<Code> codes;
+  for (;;) {
+    std::int32_t type = 0;
+    if (!readValue(received_, at, type)) break;
+    if (type == kStepEnd) {
+      steps_.push_back(std::move(codes));
+      codes.clear();
+      received_.erase(0, at);
+      at = 0;
+      continue;
+    }
+    Code code;
+    code.type = type;
+    bool whole = true;
+    for (int& value : code.corners) {
+      std::int32_t corner = 0;
+      whole = whole && readValue(received_, at, corner);
+      value = corner;
+    }
+    std::uint32_t length = 0;
+    if (!whole || !readValue(received_, at, length) || received_.size() - at < length) break;
+    code.text = received_.substr(at, length);
+    at += length;
+    codes.push_back(std::move(code));
+  }
+}
+
+bool CodeReaderProcess::hasExited() const {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+}
+
+CodeReaderProcess::Nanoseconds CodeReaderProcess::readCpu() const {
+  timespec now{};
+  if (::clock_gettime(cpuClock_, &now) != 0) return Nanoseconds(-1);
+  return std::chrono::seconds(now.tv_sec) + Nanoseconds(now.tv_nsec);
+}
+
+void CodeReaderProcess::chargeCpu(WorkBudget& budget) {
+  const Nanoseconds now = readCpu();
+  if (now <= cpuUsed_) return;
+  budget.charge(now - cpuUsed_);
+  cpuUsed_ = now;
+}
+
+void CodeReaderProcess::killOnStop() {
+  const Nanoseconds now = readCpu();
+  cpuAtStop_.store(std::max<std::int64_t>(0, now.count()));
+  ::kill(pid_, SIGKILL);
+}
+
+void CodeReaderProcess::end() {
+  if (pid_ < 0) return;
+  ::kill(pid_, SIGKILL);  // nothing if it has exited already: it stays until it is reaped
+  cpuUsed_ = std::max(cpuUsed_, readCpu());
+  const std::int64_t atStop = cpuAtStop_.load();
+  if (atStop >= 0) cpuAfterStop_ = std::max(Nanoseconds(0), cpuUsed_ - Nanoseconds(atStop));
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid_, &status, WNOHANG, &usage) == pid_) {
+    cpuUsed_ = std::max(cpuUsed_, timeOf(usage.ru_utime) + timeOf(usage.ru_stime));
+  } else {
+    reapWhenGone(pid_);
+  }
+  ::close(input_);
+  input_ = -1;
+  pid_ = -1;
+}
+
+// A killed process takes a while to go (the kernel takes down its copy of this program's
+// memory: a tenth of a second for a large picture's): it is reaped by a thread of its own, so
+// the work that ended it is free at once.
+void CodeReaderProcess::reapWhenGone(pid_t pid) {
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+}  // namespace kit

@@ -1,0 +1,116 @@
+#include "kit/media/CodeReaderProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using kit::CodeReaderProcess;
+using namespace std::chrono_literals;
+
+CodeReaderProcess::Code codeSaying(const std::string& text) { return {0, text, {1, 2, 3, 4, 5, 6, 7, 8}}; }
+
+// A step that never ends, as a call of the reader on a picture full of finder-like squares;
+// it says it has begun by writing a byte to `begun` (when one is given).
+CodeReaderProcess::Step endlessStep(int begun = -1) {
+  return [begun]() -> std::vector<CodeReaderProcess::Code> {
+    if (begun >= 0) (void)::write(begun, "b", 1);
+    volatile unsigned long spin = 0;
+    for (;;) spin = spin + 1;
+  };
+}
+
+// Every process of ours has ended (one still reading would hold this for ever).
+bool noProcessLeft() {
+  while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+  }
+  return errno == ECHILD;
+}
+
+TEST(CodeReaderProcessTest, EachStepsCodesComeBackInOrderAndADeadProcessGivesNoCodes) {
+  const std::string longText(20000, 'x');  // more than a pipe holds at once with the rest
+  {
+    kit::WorkBudget budget;
+    CodeReaderProcess reader({
+        [] { return std::vector<CodeReaderProcess::Code>{codeSaying("first"), codeSaying("岚芷")}; },
+        [] { return std::vector<CodeReaderProcess::Code>{}; },
+        [&] { return std::vector<CodeReaderProcess::Code>{codeSaying(longText)}; },
+    });
+    const auto first = reader.next(budget);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->size(), 2u);
+    EXPECT_EQ(first->at(0).text, "first");
+    EXPECT_EQ(first->at(0).corners, (std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(first->at(1).text, "岚芷");
+    const auto second = reader.next(budget);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->empty());
+    const auto third = reader.next(budget);
+    ASSERT_TRUE(third && third->size() == 1);
+    EXPECT_EQ(third->at(0).text, longText);
+    EXPECT_EQ(reader.next(budget)->size(), 0u) << "past its steps";
+  }
+  EXPECT_TRUE(noProcessLeft());
+  {
+    SCOPED_TRACE("the process dies in its second step");
+    kit::WorkBudget budget;
+    CodeReaderProcess reader({
+        [] { return std::vector<CodeReaderProcess::Code>{codeSaying("before")}; },
+        []() -> std::vector<CodeReaderProcess::Code> { ::raise(SIGKILL); return {}; },
+        [] { return std::vector<CodeReaderProcess::Code>{codeSaying("never")}; },
+    });
+    EXPECT_EQ(reader.next(budget)->at(0).text, "before");
+    EXPECT_TRUE(reader.next(budget)->empty());
+    EXPECT_TRUE(reader.next(budget)->empty());
+  }
+  EXPECT_TRUE(noProcessLeft());
+}
+
+// The process's processor time is the work's: a step that never ends stops at the budget's
+// limit (the worker's own time, its fork of the process, counted too), within a look or two.
+TEST(CodeReaderProcessTest, TheProcessorTimeOfTheProcessIsChargedToTheBudget) {
+  constexpr auto kLimit = 60ms;
+  kit::WorkBudget budget({}, kLimit);
+  {
+    CodeReaderProcess reader({endlessStep()});
+    EXPECT_FALSE(reader.next(budget));
+    EXPECT_FALSE(reader.next(budget)) << "nothing after the end";
+    EXPECT_GT(reader.cpuUsed(), 0ms);
+    EXPECT_LT(reader.cpuUsed(), kLimit + 50ms);
+  }
+  EXPECT_EQ(budget.look(), kit::WorkBudget::Verdict::Spent);
+  EXPECT_TRUE(noProcessLeft());
+}
+
+// A stop asked from another thread while a step runs ends the process's processor time at
+// once, and the wait with it.
+TEST(CodeReaderProcessTest, AStopWhileAStepRunsKillsTheProcessAtOnce) {
+  int begun[2];
+  ASSERT_EQ(::pipe(begun), 0);
+  std::stop_source stop;
+  kit::WorkBudget budget(stop.get_token());
+  {
+    CodeReaderProcess reader({endlessStep(begun[1])});
+    std::thread asker([&] {
+      char byte = 0;
+      (void)::read(begun[0], &byte, 1);
+      stop.request_stop();
+    });
+    EXPECT_FALSE(reader.next(budget));
+    asker.join();
+    EXPECT_LT(reader.cpuAfterStop(), 20ms);
+  }
+  EXPECT_EQ(budget.look(), kit::WorkBudget::Verdict::Stopped);
+  EXPECT_TRUE(noProcessLeft());
+  ::close(begun[0]);
+  ::close(begun[1]);
+}
+
+}  // namespace
