@@ -1,5 +1,7 @@
 #include "kit/media/CodeReaderProcess.h"
 
+#include "kit/foundation/ScopedBlockingCall.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -127,6 +129,9 @@ std::optional<std::vector<CodeReaderProcess::Code>> CodeReaderProcess::next(Work
 
 CodeReaderProcess::Wait CodeReaderProcess::waitForStep(WorkBudget& budget) {
   if (pid_ < 0) return Wait::NoMoreSteps;
+  // The worker only waits here while the reader's process works: the queue lets another
+  // worker take its other work meanwhile.
+  const ScopedBlockingCall waiting;
   // A stop kills the process from the thread that asks for it, so it reads no further. The
   // process is reaped only once this is gone, so its id is never another's meanwhile.
   const std::stop_callback onStop(budget.stopToken(), [this] { killOnStop(); });
