@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,19 +37,20 @@ inline double threadCpuSeconds() {
 // machine may hold up one run, not two alike.
 template <typename Work, typename Allowed>
 auto withinCpuBudget(Work work, Allowed allowed, const char* file, int line) {
+  std::optional<decltype(work())> result;
   double start = threadCpuSeconds();
-  auto result = work();
+  result.emplace(work());
   double spent = threadCpuSeconds() - start;
-  if (spent > allowed(result)) {
+  if (spent > allowed(*result)) {
     start = threadCpuSeconds();
-    result = work();
+    result.emplace(work());
     spent = threadCpuSeconds() - start;
   }
-  if (spent > allowed(result)) {
-    std::fprintf(stderr, "the work took %.3f s of CPU twice, more than its budget of %.3f s\n", spent, allowed(result));
+  if (spent > allowed(*result)) {
+    std::fprintf(stderr, "the work took %.3f s of CPU twice, more than its budget of %.3f s\n", spent, allowed(*result));
     propertyBroken("the work costs no more CPU than its budget", file, line);
   }
-  return result;
+  return std::move(*result);
 }
 
 inline std::string textOf(const std::uint8_t* data, std::size_t size) {

@@ -88,15 +88,18 @@ std::size_t laidTextBytes(const WebPageLayout& laid) {
   return bytes;
 }
 
-void checkCost(const std::vector<HtmlBlock>& blocks, const WebPageLayout& laid, double seconds) {
+// What share of the text the page may hold the laid-out page's text is.
+double shareOfTheBound(const WebPageLayout& laid) {
+  return static_cast<double>(laidTextBytes(laid)) / static_cast<double>(kit::HtmlDocument::kMostBlockText);
+}
+
+void checkCost(const std::vector<HtmlBlock>& blocks, const WebPageLayout& laid) {
   FUZZ_CHECK(blocks.size() <= kit::HtmlDocument::kMostBlocks);
   std::size_t written = 0;
   for (const auto& block : blocks) written += block.text().size() + block.imageAlt.size();
   FUZZ_CHECK(written <= kit::HtmlDocument::kMostBlockText);
   const std::size_t laidBytes = laidTextBytes(laid);
   FUZZ_CHECK(laidBytes <= kit::HtmlDocument::kMostBlockText);
-  const double share = static_cast<double>(laidBytes) / static_cast<double>(kit::HtmlDocument::kMostBlockText);
-  FUZZ_CHECK(seconds <= kSecondsForAnyPage + kSecondsForTheBound * share);
   std::size_t shownBytes = 0;
   for (const auto& text : laid.texts()) shownBytes += text.text().string().size();
   // A block shows as a picture or as its text.
@@ -189,15 +192,9 @@ void checkPictures(const std::vector<HtmlBlock>& blocks) {
   for (const auto& block : blocks) addressBytes += withinAddressBound(block) ? block.imageSource.size() : 0;
   const double budget =
       kSecondsForAnyPictures + kSecondsForAMegabyteOfAddresses * static_cast<double>(addressBytes) / (1u << 20);
-  Collected collected;
-  const auto collect = [&] {
-    const double start = fuzz::threadCpuSeconds();
-    collected = kit::WebView::collectPictures(blocks, kPageAddress, kPageWidth);
-    return fuzz::threadCpuSeconds() - start;
-  };
-  // A run over its budget is timed once more before it counts.
-  const double seconds = collect() <= budget ? 0 : collect();
-  FUZZ_CHECK(seconds <= budget);
+  const Collected collected = fuzz::withinCpuBudget(
+      [&] { return kit::WebView::collectPictures(blocks, kPageAddress, kPageWidth); },
+      [&](const Collected&) { return budget; }, __FILE__, __LINE__);
   FUZZ_CHECK(collected.byBlock.size() == blocks.size());
   FUZZ_CHECK(collected.fetched.size() <= kit::WebView::kMostPictures);
   std::map<std::string_view, std::uint32_t> byAddress;
@@ -227,13 +224,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)page.readableText();
   (void)page.textWithBreaks();
   (void)page.links();
-  const double start = fuzz::threadCpuSeconds();
-  const auto blocks = page.blocks();
-  const auto laid = WebPageLayout::lay(asShown(blocks), kPageWidth, pictureSizeOf);
-  const double seconds = fuzz::threadCpuSeconds() - start;
+  struct ReadPage {
+    std::vector<HtmlBlock> blocks;
+    WebPageLayout laid;
+  };
+  const auto read = fuzz::withinCpuBudget(
+      [&] {
+        auto blocks = page.blocks();
+        auto laid = WebPageLayout::lay(asShown(blocks), kPageWidth, pictureSizeOf);
+        return ReadPage{std::move(blocks), std::move(laid)};
+      },
+      [](const ReadPage& read) { return kSecondsForAnyPage + kSecondsForTheBound * shareOfTheBound(read.laid); },
+      __FILE__, __LINE__);
+  const auto& blocks = read.blocks;
+  const auto& laid = read.laid;
   for (const auto& block : blocks) checkBlock(block);
   checkLayout(laid);
-  checkCost(blocks, laid, seconds);
+  checkCost(blocks, laid);
   checkPictures(blocks);
   return 0;
 }

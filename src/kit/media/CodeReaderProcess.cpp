@@ -66,7 +66,7 @@ CodeReaderProcess::Nanoseconds timeOf(const timeval& value) {
 
 }  // namespace
 
-CodeReaderProcess::CodeReaderProcess(std::vector<Step> steps) {
+CodeReaderProcess::CodeReaderProcess(std::vector<Step> steps, Nanoseconds mostIdle) : mostIdle_(mostIdle) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     noMoreOutput_ = true;
@@ -119,6 +119,10 @@ std::optional<std::vector<CodeReaderProcess::Code>> CodeReaderProcess::next(Work
     }
     case Wait::NoMoreSteps:
       return std::vector<Code>{};
+    case Wait::Hung:
+      end();
+      noMoreOutput_ = true;
+      return std::vector<Code>{};
     case Wait::BudgetEnded:
       break;
   }
@@ -136,9 +140,18 @@ CodeReaderProcess::Wait CodeReaderProcess::waitForStep(WorkBudget& budget) {
   // process is reaped only once this is gone, so its id is never another's meanwhile.
   const std::stop_callback onStop(budget.stopToken(), [this] { killOnStop(); });
   constexpr int kPollMs = static_cast<int>(std::chrono::milliseconds(kLookEvery).count());
+  auto lastBusy = std::chrono::steady_clock::now();
+  Nanoseconds cpuSeen = cpuUsed_;
   for (;;) {
     chargeCpu(budget);
     if (!budget.ok()) return Wait::BudgetEnded;
+    const auto now = std::chrono::steady_clock::now();
+    if (cpuUsed_ != cpuSeen) {
+      cpuSeen = cpuUsed_;
+      lastBusy = now;
+    } else if (now - lastBusy > mostIdle_ && steps_.empty() && !hasExited()) {
+      return Wait::Hung;
+    }
     if (!steps_.empty()) return Wait::Step;
     if (noMoreOutput_) return Wait::NoMoreSteps;
     // The pipe may stay open after the process died (a fork made meanwhile by another thread

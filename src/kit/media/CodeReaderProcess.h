@@ -45,8 +45,13 @@ class CodeReaderProcess {
   // How often a wait looks at the budget, and so how late a budget's end is seen at worst.
   static constexpr auto kLookEvery = std::chrono::milliseconds(2);
 
+  // How long the process may go without using any processor time before it is taken for
+  // hung and ended, its steps giving no codes: a fork made while another thread held a lock
+  // the process then needs never gets it.
+  static constexpr auto kMostIdle = std::chrono::seconds(5);
+
   // Starts the process on `steps`; with no process (fork refused) every step gives no codes.
-  explicit CodeReaderProcess(std::vector<Step> steps);
+  explicit CodeReaderProcess(std::vector<Step> steps, Nanoseconds mostIdle = kMostIdle);
   ~CodeReaderProcess();  // kills the process if it still runs, and reaps it
   CodeReaderProcess(const CodeReaderProcess&) = delete;
   CodeReaderProcess& operator=(const CodeReaderProcess&) = delete;
@@ -63,7 +68,7 @@ class CodeReaderProcess {
   Nanoseconds cpuAfterStop() const { return cpuAfterStop_; }
 
  private:
-  enum class Wait { Step, NoMoreSteps, BudgetEnded };
+  enum class Wait { Step, NoMoreSteps, Hung, BudgetEnded };
 
   [[noreturn]] static void runSteps(const std::vector<Step>& steps, int output);
   Wait waitForStep(WorkBudget& budget);
@@ -76,6 +81,7 @@ class CodeReaderProcess {
   void end();
   static void reapWhenGone(pid_t pid);
 
+  Nanoseconds mostIdle_;
   pid_t pid_ = -1;
   clockid_t cpuClock_{};
   int input_ = -1;

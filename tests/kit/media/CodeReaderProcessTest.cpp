@@ -114,3 +114,25 @@ TEST(CodeReaderProcessTest, AStopWhileAStepRunsKillsTheProcessAtOnce) {
 }
 
 }  // namespace
+
+// A process that waits for ever without using the processor (a lock held at the fork by a
+// thread it does not have) is taken for hung once it has idled its limit: its steps give no
+// codes and the work goes on without it, with or without a budget.
+TEST(CodeReaderProcessTest, AProcessThatIdlesItsLimitIsEndedAndGivesNoCodes) {
+  {
+    kit::WorkBudget budget;
+    CodeReaderProcess reader(
+        {[]() -> std::vector<CodeReaderProcess::Code> {
+           for (;;) ::pause();
+         },
+         [] { return std::vector<CodeReaderProcess::Code>{codeSaying("never")}; }},
+        std::chrono::milliseconds(50));
+    const auto first = reader.next(budget);
+    ASSERT_TRUE(first) << "a hung process is no reason to end the work";
+    EXPECT_TRUE(first->empty());
+    const auto second = reader.next(budget);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->empty());
+  }
+  EXPECT_TRUE(noProcessLeft());
+}

@@ -626,13 +626,19 @@ TEST(PngCodecTest, TheBudgetIsLookedAtWhileThePicturesDataIsInflated) {
   const double whole =
       cpuSecondsOf([&] { EXPECT_EQ(PngCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::None); });
   ASSERT_GT(whole, 0.4) << "the empty blocks take a while to inflate";
-  // Ended at a fifth of the work or at half of it, within a few milliseconds.
+  // Ended at a fifth of the work or at half of it, within a few milliseconds. The least of
+  // three runs counts: a busy machine may slow one run's processor, not three alike, while a
+  // decoder that inflates without looking at its budget takes the whole every time.
   for (const double share : {0.2, 0.5}) {
     request.budgetBase = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(whole * share));
     request.budgetPerPixel = std::chrono::nanoseconds(0);
-    const double spent =
-        cpuSecondsOf([&] { EXPECT_EQ(PngCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::TooCostly); });
-    EXPECT_LT(spent, whole * share + 0.03) << "of " << whole << " s";
+    double least = whole;
+    for (int run = 0; run < 3 && least >= whole * share + 0.03; ++run) {
+      least = std::min(least, cpuSecondsOf([&] {
+                         EXPECT_EQ(PngCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::TooCostly);
+                       }));
+    }
+    EXPECT_LT(least, whole * share + 0.03) << "of " << whole << " s";
   }
 }
 
@@ -644,9 +650,12 @@ TEST(PngCodecTest, OnlyTheFirstColourProfileIsInflated) {
   CraftedPng::Options many;
   many.profiles = 300;
   const auto bytes = CraftedPng::make(*picture, many);
-  const auto start = kit::WorkBudget::threadCpuTime();
-  const auto decoded = PngCodec::decode(bytes.data(), bytes.size());
-  const double spent = std::chrono::duration<double>(kit::WorkBudget::threadCpuTime() - start).count();
+  kit::ImagePtr decoded;
+  // The least of three runs counts, as a busy machine may slow one run, not three alike.
+  double spent = 1e9;
+  for (int run = 0; run < 3 && spent >= 0.15; ++run) {
+    spent = std::min(spent, cpuSecondsOf([&] { decoded = PngCodec::decode(bytes.data(), bytes.size()); }));
+  }
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->rgba(), picture->rgba());
   EXPECT_LT(spent, 0.15) << "300 profiles inflated cost about 1.7 s";
