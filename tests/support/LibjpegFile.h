@@ -1,5 +1,6 @@
 #pragma once
-// A JPEG written by libjpeg's own encoder: `side` x `side` RGB pixels, set up by `configure`
+// A JPEG written by libjpeg's own encoder: `side` x `side` pixels (RGB, or the four inks of
+// CMYK when `input` says so), set up by `configure`
 // after libjpeg's defaults (arithmetic coding, a scan script, sampling), each row filled by
 // `fillRow` in turn. What `configure` points libjpeg at (a scan script) must live until this
 // returns.
@@ -14,7 +15,8 @@
 namespace lz::test {
 
 inline std::vector<std::uint8_t> libjpegFile(int side, const std::function<void(jpeg_compress_struct&)>& configure,
-                                             const std::function<void(int y, std::vector<JSAMPLE>& row)>& fillRow) {
+                                             const std::function<void(int y, std::vector<JSAMPLE>& row)>& fillRow,
+                                             J_COLOR_SPACE input = JCS_RGB) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -23,12 +25,12 @@ inline std::vector<std::uint8_t> libjpegFile(int side, const std::function<void(
   unsigned long length = 0;
   jpeg_mem_dest(&info, &buffer, &length);
   info.image_width = info.image_height = static_cast<JDIMENSION>(side);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.input_components = input == JCS_CMYK ? 4 : 3;
+  info.in_color_space = input;
   jpeg_set_defaults(&info);
   configure(info);
   jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(side) * 3);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(side) * static_cast<std::size_t>(info.input_components));
   while (info.next_scanline < info.image_height) {
     fillRow(static_cast<int>(info.next_scanline), row);
     JSAMPROW rows[1] = {row.data()};

@@ -385,37 +385,23 @@ using Inks = std::array<int, 4>;
 constexpr Inks kQuadrantInks[4] = {{0, 0, 0, 0}, {255, 0, 0, 0}, {30, 200, 90, 40}, {0, 0, 0, 255}};
 
 std::vector<std::uint8_t> inkJpeg(const InkFile& kind, int side) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long length = 0;
-  jpeg_mem_dest(&info, &buffer, &length);
-  info.image_width = info.image_height = static_cast<JDIMENSION>(side);
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
-  if (kind.ycck) jpeg_set_colorspace(&info, JCS_YCCK);
-  info.write_Adobe_marker = kind.adobe ? TRUE : FALSE;
-  if (kind.progressive) jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(side) * 4);
-  while (info.next_scanline < info.image_height) {
-    const int y = static_cast<int>(info.next_scanline);
-    for (int x = 0; x < side; ++x) {
-      const Inks& inks = kQuadrantInks[(y < side / 2 ? 0 : 2) + (x < side / 2 ? 0 : 1)];
-      for (int c = 0; c < 4; ++c) row[std::size_t(x) * 4 + std::size_t(c)] = static_cast<JSAMPLE>(kind.adobe ? 255 - inks[c] : inks[c]);
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<std::uint8_t> out(buffer, buffer + length);
-  std::free(buffer);
-  jpeg_destroy_compress(&info);
-  return out;
+  return lz::test::libjpegFile(
+      side,
+      [&](jpeg_compress_struct& info) {
+        jpeg_set_quality(&info, 95, TRUE);
+        if (kind.ycck) jpeg_set_colorspace(&info, JCS_YCCK);
+        info.write_Adobe_marker = kind.adobe ? TRUE : FALSE;
+        if (kind.progressive) jpeg_simple_progression(&info);
+      },
+      [&](int y, std::vector<JSAMPLE>& row) {
+        for (int x = 0; x < side; ++x) {
+          const Inks& inks = kQuadrantInks[(y < side / 2 ? 0 : 2) + (x < side / 2 ? 0 : 1)];
+          for (int c = 0; c < 4; ++c) {
+            row[std::size_t(x) * 4 + std::size_t(c)] = static_cast<JSAMPLE>(kind.adobe ? 255 - inks[c] : inks[c]);
+          }
+        }
+      },
+      JCS_CMYK);
 }
 
 // What is left of the paper's white under the inks.
