@@ -34,7 +34,9 @@ TEST(FoldersTest, AFileThatHasNotComeInWholeInItsTimeIsTooSlow) {
     const auto bytes = kit::folders::readBoundedFile(path, written.size(), outcome, c.mostTime);
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(bytes.has_value(), c.outcome == FileRead::Done);
-    if (bytes) EXPECT_EQ(*bytes, written);
+    if (bytes) {
+      EXPECT_EQ(*bytes, written);
+    }
   }
 }
 
