@@ -22,7 +22,7 @@ const PictureFile::Result* ThumbnailLoader::cached(const std::string& path) {
 }
 
 void ThumbnailLoader::request(const std::string& path) {
-  if (cache_.count(path) != 0 || path == reading_) return;
+  if (cache_.count(path) != 0 || path == reading_ || lingering_.count(path) != 0) return;
   std::erase(queue_, path);
   queue_.push_front(path);
   if (queue_.size() > kMaxQueued) queue_.pop_back();
@@ -48,6 +48,8 @@ void ThumbnailLoader::turn() {
 void ThumbnailLoader::dropRequests() {
   queue_.clear();
   reading_.clear();
+  lingering_.clear();
+  RunLoop::main().cancel(readTimeLimit_);
   work_.dropAll();
 }
 
@@ -63,13 +65,29 @@ void ThumbnailLoader::readNext() {
         };
       },
       work_.token());
+  readTimeLimit_ = RunLoop::main().schedule(kMostReadSeconds, [weakSelf, path = reading_] {
+    if (auto self = weakSelf.lock()) self->letTheNextGoOn(path);
+  });
 }
 
-// Only the read under way is taken: one that finished just before its requests were dropped
+// The worker may be held in the read for good: the next file goes on (the queue gives it
+// another worker), and this one is still taken if it comes.
+void ThumbnailLoader::letTheNextGoOn(const std::string& path) {
+  if (path != reading_) return;
+  lingering_.insert(path);
+  reading_.clear();
+  readNext();
+}
+
+// Only a read under way or let run beside is taken: one that finished just before its requests were dropped
 // is nobody's any more (the path may be asked, and read, anew).
 void ThumbnailLoader::arrived(const std::string& path, PictureFile::Result result) {
-  if (path != reading_) return;
-  reading_.clear();
+  if (path == reading_) {
+    reading_.clear();
+    RunLoop::main().cancel(readTimeLimit_);
+  } else if (lingering_.erase(path) == 0) {
+    return;
+  }
   store(path, std::move(result));
   readNext();
   if (ready_) ready_(path);

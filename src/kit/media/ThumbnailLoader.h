@@ -5,7 +5,11 @@
 // in, and a file that is slow to decode never holds the window. Made thumbnails are kept in a
 // cache of bounded size, the least recently used dropped first; the queue keeps only the
 // latest requests. A loader that is gone, or told to drop its work, while a file is read
-// stops that read and is told nothing, even of a read that had just finished.
+// stops that read and is told nothing, even of a read that had just finished. A read that has
+// not come back within kMostReadSeconds (a file on a filesystem whose read may never return, or
+// a costly picture) no longer holds the others: the next file goes on beside it, and what it
+// brings is kept whenever it comes.
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkOwner.h"
 #include "kit/media/PictureFile.h"
 
@@ -16,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kit {
 
@@ -25,6 +30,9 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
 
   static constexpr std::size_t kDefaultCapacity = 240;
   static constexpr std::size_t kMaxQueued = 64;
+  // How long the read under way may hold the next one back: the file read's own limit, and a
+  // second for the decoding after it.
+  static constexpr double kMostReadSeconds = 4.0;
 
   // Thumbnails of side x side pixels at `scale` pixels a point.
   static std::shared_ptr<ThumbnailLoader> create(int side, double scale, std::size_t capacity = kDefaultCapacity);
@@ -49,6 +57,7 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   void turn();
   void readNext();
   void arrived(const std::string& path, PictureFile::Result result);
+  void letTheNextGoOn(const std::string& path);
   void store(const std::string& path, PictureFile::Result result);
 
   int side_;
@@ -58,6 +67,8 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   std::deque<std::string> queue_;  // latest at the front
   bool turnScheduled_ = false;
   std::string reading_;  // the path on the worker now, empty when none
+  RunLoop::TimerId readTimeLimit_ = 0;  // lets the next file go on beside reading_
+  std::unordered_set<std::string> lingering_;  // reads that took too long, still awaited
   WorkOwner work_;
   std::list<std::string> recency_;  // most recent at the front
   struct Entry {

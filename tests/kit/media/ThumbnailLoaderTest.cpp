@@ -1,6 +1,7 @@
 // Thumbnails are made one file at a time on a worker thread, latest request first, and kept
 // in a cache of bounded size.
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/ThumbnailLoader.h"
 #include "support/HeldWorkers.h"
@@ -186,3 +187,33 @@ TEST_F(ThumbnailLoaderTest, AReadThatArrivesAfterTheRequestsWereDroppedIsNotKept
 }
 
 }  // namespace
+
+// A read that does not come back (its worker held, as by a file whose read never returns) holds
+// the next file back only so long: then the next goes on beside it, and what the slow one brings
+// when it comes is kept.
+TEST_F(ThumbnailLoaderTest, AReadThatDoesNotComeBackHoldsTheNextOnlySoLong) {
+  kit::Clock::useManual(1000);
+  const auto paths = put(2);
+  auto loader = kit::ThumbnailLoader::create(8, 1);
+  std::vector<std::string> ready;
+  loader->setReady([&](const std::string& path) { ready.push_back(path); });
+  {
+    lz::test::HeldWorkers held;
+    loader->request(paths[0]);
+    kit::RunLoop::main().runOnce();
+    loader->request(paths[1]);
+    kit::RunLoop::main().runOnce();
+    EXPECT_EQ(loader->queuedCount(), 1u) << "one file at a time while the first is young";
+    kit::RunLoop::main().advance(kit::ThumbnailLoader::kMostReadSeconds - 0.5);
+    EXPECT_EQ(loader->queuedCount(), 1u);
+    kit::RunLoop::main().advance(1);
+    EXPECT_EQ(loader->queuedCount(), 0u) << "the next goes on beside the slow read";
+    loader->request(paths[0]);  // still awaited: not read twice
+    EXPECT_EQ(loader->queuedCount(), 0u);
+    held.release();
+  }
+  ASSERT_TRUE(waitUntil([&] { return ready.size() == 2; }));
+  EXPECT_TRUE(loader->cached(paths[0]) && loader->cached(paths[0])->image);
+  EXPECT_TRUE(loader->cached(paths[1]) && loader->cached(paths[1])->image);
+  kit::Clock::useReal();
+}
