@@ -183,7 +183,8 @@ bool inInks(const jpeg_decompress_struct& info) {
 // request's bounds, as libjpeg read them from the frame header.
 DecodeRefusal judgeFrame(const jpeg_decompress_struct& info, const DecodeRequest& request) {
   const bool colours = info.num_components == 1 || info.num_components == 3 || inInks(info);
-  if (info.arith_code || !colours) return DecodeRefusal::Damaged;
+  if (info.arith_code) return DecodeRefusal::Unsupported;
+  if (!colours) return DecodeRefusal::Damaged;
   const std::uint64_t pixels = std::uint64_t{info.image_width} * info.image_height;
   const auto maxSide = static_cast<std::uint64_t>(std::max(0, request.maxSide));
   if (info.image_width > maxSide || info.image_height > maxSide || pixels > request.maxPixels) {

@@ -359,7 +359,7 @@ TEST(JpegCodecTest, TheBoundsAreThoseOfTheFrameLibjpegReads) {
       {"a huge frame behind a decoy", behindADecoyHeader(flat(32760, 32760)), anyShape, kit::DecodeRefusal::TooManyPixels},
       {"a frame of more pixels than any", flat(65500, 1025), anyShape, kit::DecodeRefusal::TooManyPixels},
       {"a small frame behind a decoy", behindADecoyHeader(flat(90, 30)), picker, kit::DecodeRefusal::None},
-      {"arithmetic coding", arithmeticJpeg(16), anyShape, kit::DecodeRefusal::Damaged},
+      {"arithmetic coding", arithmeticJpeg(16), anyShape, kit::DecodeRefusal::Unsupported},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -449,7 +449,7 @@ TEST(JpegCodecTest, InkPicturesReadAsTheColoursTheirInksLeave) {
 }
 
 // A sound file the installed library cannot read is refused as such, not as damaged: 12-bit
-// samples, a lossless file. Arithmetic coding is refused as damage, as ever.
+// samples, a lossless file, arithmetic coding (which the app does not read).
 TEST(JpegCodecTest, AFileTheLibraryCannotReadIsRefusedAsUnsupported) {
   const auto plain = JpegCodec::encode(*lz::test::gradient(16, 16), 0.9);
   const auto withFrame = [&](std::uint8_t marker, std::uint8_t precision) {
@@ -474,7 +474,7 @@ TEST(JpegCodecTest, AFileTheLibraryCannotReadIsRefusedAsUnsupported) {
       {"lossless", withFrame(0xC3, 8), kit::DecodeRefusal::Unsupported},
       {"12-bit, crafted", CraftedJpeg::ofPrecision(12), kit::DecodeRefusal::Unsupported},
       {"8-bit, crafted", CraftedJpeg::ofPrecision(8), kit::DecodeRefusal::None},
-      {"arithmetic coding", arithmeticJpeg(16), kit::DecodeRefusal::Damaged},
+      {"arithmetic coding", arithmeticJpeg(16), kit::DecodeRefusal::Unsupported},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
