@@ -16,6 +16,23 @@
 #include <stop_token>
 #include <thread>
 
+// The address sanitizer's allocator (the one of the sanitized test build) takes no lock around a
+// fork: a fork made while another thread held it leaves the process spinning on it for ever at
+// its first allocation. Its runtime is linked into the program, so its own locks are at hand.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LANZHI_FORKS_UNDER_ADDRESS_SANITIZER 1
+namespace __lsan {
+void LockAllocator();
+void UnlockAllocator();
+}  // namespace __lsan
+namespace __sanitizer {
+void StackDepotLockAll();
+void StackDepotUnlockAll();
+}  // namespace __sanitizer
+#endif
+#endif
+
 namespace kit {
 
 namespace {
@@ -64,6 +81,23 @@ CodeReaderProcess::Nanoseconds timeOf(const timeval& value) {
   return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
 }
 
+// A fork of this process whose memory allocator is free in it. glibc's fork takes its
+// allocator's locks itself; under the address sanitizer the sanitizer's allocator and its
+// record of allocation stacks are held across the fork instead, and `_Fork` leaves out the
+// fork handlers, which might allocate while they are held.
+pid_t forkWithAFreeAllocator() {
+#ifdef LANZHI_FORKS_UNDER_ADDRESS_SANITIZER
+  __sanitizer::StackDepotLockAll();
+  __lsan::LockAllocator();
+  const pid_t pid = ::_Fork();
+  __lsan::UnlockAllocator();
+  __sanitizer::StackDepotUnlockAll();
+  return pid;
+#else
+  return ::fork();
+#endif
+}
+
 }  // namespace
 
 CodeReaderProcess::CodeReaderProcess(std::vector<Step> steps, Nanoseconds mostIdle) : mostIdle_(mostIdle) {
@@ -73,7 +107,7 @@ CodeReaderProcess::CodeReaderProcess(std::vector<Step> steps, Nanoseconds mostId
     return;
   }
   const pid_t parent = ::getpid();
-  pid_ = ::fork();
+  pid_ = forkWithAFreeAllocator();
   if (pid_ == 0) {
     // Ends with this process, however that ends.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);

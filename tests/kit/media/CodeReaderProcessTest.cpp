@@ -6,9 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -134,5 +138,36 @@ TEST(CodeReaderProcessTest, AProcessThatIdlesItsLimitIsEndedAndGivesNoCodes) {
     ASSERT_TRUE(second);
     EXPECT_TRUE(second->empty());
   }
+  EXPECT_TRUE(noProcessLeft());
+}
+
+// The process allocates as the reader does, while other threads of this program allocate and
+// free all the time: whatever they held at the fork, it is free to allocate in the process.
+TEST(CodeReaderProcessTest, TheProcessCanAllocateWhateverOtherThreadsWereDoingAtTheFork) {
+  std::atomic<bool> done{false};
+  std::vector<std::thread> allocating;
+  for (int i = 0; i < 3; ++i) {
+    allocating.emplace_back([&] {
+      while (!done.load()) {
+        std::vector<std::unique_ptr<std::string>> many;
+        for (int j = 0; j < 64; ++j) many.push_back(std::make_unique<std::string>(100 + j, 'x'));
+      }
+    });
+  }
+  int read = 0;
+  for (int fork = 0; fork < 60; ++fork) {
+    kit::WorkBudget budget;
+    CodeReaderProcess reader({[] {
+      std::vector<CodeReaderProcess::Code> codes;
+      for (int j = 0; j < 1000; ++j) codes.push_back(codeSaying(std::string(64, 'c')));
+      codes.resize(1);
+      return codes;
+    }});
+    const auto codes = reader.next(budget);
+    if (codes && codes->size() == 1) ++read;
+  }
+  done.store(true);
+  for (auto& thread : allocating) thread.join();
+  EXPECT_EQ(read, 60);
   EXPECT_TRUE(noProcessLeft());
 }
