@@ -6,10 +6,11 @@
 // sizes) and every text and address is UTF-8, whatever the bytes. And the page costs no more
 // than its bound allows: no more blocks and text (alt text included) than the page keeps, no
 // more lines and link areas than that text can make, and its reading and layout take CPU time
-// in proportion to the text laid out. Its pictures, as the web view collects them for a page
-// at a web address, are fetched only from that address's scheme, host and port, each address
-// once, within the address bound as written and as resolved, as many as the view fetches at
-// most; collecting them takes CPU time in proportion to the addresses it reads.
+// in proportion to the bytes read and the text laid out. Its pictures, as the web view
+// collects them for a page at a web address, are fetched only from that address's scheme,
+// host and port, each address once, within the address bound as written and as resolved, as
+// many as the view fetches at most; collecting them takes CPU time in proportion to the
+// addresses it reads.
 #include "fuzz/FuzzCheck.h"
 
 #include "kit/foundation/Text.h"
@@ -45,10 +46,15 @@ constexpr double kSlack = 0.5;
 // length costs.
 constexpr double kSecondsForTheBound = 2.0;
 constexpr double kSecondsForAnyPage = 0.25;
+// And reading the page's bytes into blocks and readable text is work in proportion to the
+// bytes, whatever part of them is laid out: a page of short lines (a break after every
+// letter) costs about 2 s a megabyte in a sanitized fuzzing build, twice that on a shared
+// machine.
+constexpr double kSecondsForAMegabyteOfPage = 8.0;
 
-// Collecting a page's pictures may take this, and this for each megabyte of the addresses it
-// reads (as reading a web address may).
-constexpr double kSecondsForAnyPictures = 0.05;
+// Collecting a page's pictures may take this (its first call sets up what later ones reuse),
+// and this for each megabyte of the addresses it reads (as reading a web address may).
+constexpr double kSecondsForAnyPictures = 0.15;
 constexpr double kSecondsForAMegabyteOfAddresses = 2.0;
 
 // The address of the page as the web view collects its pictures.
@@ -234,7 +240,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto laid = WebPageLayout::lay(asShown(blocks), kPageWidth, pictureSizeOf);
         return ReadPage{std::move(blocks), std::move(laid)};
       },
-      [](const ReadPage& read) { return kSecondsForAnyPage + kSecondsForTheBound * shareOfTheBound(read.laid); },
+      [size](const ReadPage& read) {
+        return kSecondsForAnyPage + kSecondsForTheBound * shareOfTheBound(read.laid) +
+               kSecondsForAMegabyteOfPage * static_cast<double>(size) / (1u << 20);
+      },
       __FILE__, __LINE__);
   const auto& blocks = read.blocks;
   const auto& laid = read.laid;
