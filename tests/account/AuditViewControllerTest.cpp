@@ -46,6 +46,15 @@ class AuditViewControllerTest : public AccountScreenTest {
     turnUntilExchangesEnd();
     return screen;
   }
+  // Serves the form's load with a photo on file at `photoPath`, and shows a navigation for the
+  // form to be pushed on.
+  void serveAPhotoOnFileAndShowANavigation(const std::string& photoPath) {
+    auto onFile = kOnFile;
+    onFile["inhand"] = apiUrl(photoPath);
+    reply("GET", "auditUserInfo", {{"done", true}, {"result", onFile}});
+    navigation_ = std::make_shared<kit::NavigationController>(std::make_shared<BaseViewController>());
+    driver_.show(navigation_);
+  }
   void turnUntilExchangesEnd() {
     auto& client = kit::HttpClient::shared();
     kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 10);
@@ -291,11 +300,7 @@ TEST_F(AuditViewControllerTest, ThePhotoOnFileNeverShowsOnAScreenGoneOrOverAPick
   // The photo on file comes in after a photo was picked and its encoding ended.
   server_.clearRequests();
   reply("GET", "late.png", TestServer::Reply{200, "image/png", pngOf(300, 300), 0}.heldIf(true));
-  auto onFile = kOnFile;
-  onFile["inhand"] = apiUrl("late.png");
-  reply("GET", "auditUserInfo", {{"done", true}, {"result", onFile}});
-  navigation_ = std::make_shared<kit::NavigationController>(std::make_shared<BaseViewController>());
-  driver_.show(navigation_);
+  serveAPhotoOnFileAndShowANavigation("late.png");
   auto screen = std::make_shared<AuditViewController>();
   navigation_->pushViewController(screen, false);
   settleAllBut(1);
@@ -332,11 +337,7 @@ TEST_F(AuditViewControllerTest, OfTwoPicksInARowOnlyTheLastIsKeptAndShown) {
 // screens' requests free, so a fifth form still loads.
 TEST_F(AuditViewControllerTest, PhotosOnFileHeldByTheirServerHoldNoRequest) {
   reply("GET", "held.png", TestServer::Reply{200, "image/png", pngOf(8, 8), 0}.heldIf(true));
-  auto onFile = kOnFile;
-  onFile["inhand"] = apiUrl("held.png");
-  reply("GET", "auditUserInfo", {{"done", true}, {"result", onFile}});
-  navigation_ = std::make_shared<kit::NavigationController>(std::make_shared<BaseViewController>());
-  driver_.show(navigation_);
+  serveAPhotoOnFileAndShowANavigation("held.png");
   for (std::size_t held = 1; held <= 4; ++held) {
     navigation_->pushViewController(std::make_shared<AuditViewController>(), false);
     settleAllBut(held);
@@ -357,11 +358,7 @@ TEST_F(AuditViewControllerTest, LeavingTheScreenCutsThePhotoOnFilesTransfer) {
   dripping.held = true;
   dripping.dripSecondsPerByte = 0.002;
   reply("GET", "dripping.png", dripping);
-  auto onFile = kOnFile;
-  onFile["inhand"] = apiUrl("dripping.png");
-  reply("GET", "auditUserInfo", {{"done", true}, {"result", onFile}});
-  navigation_ = std::make_shared<kit::NavigationController>(std::make_shared<BaseViewController>());
-  driver_.show(navigation_);
+  serveAPhotoOnFileAndShowANavigation("dripping.png");
   auto screen = std::make_shared<AuditViewController>();
   navigation_->pushViewController(screen, false);
   settleAllBut(1);

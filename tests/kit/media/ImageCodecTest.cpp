@@ -660,6 +660,41 @@ TEST(PngCodecTest, OnlyTheFirstColourProfileIsInflated) {
   }
 }
 
+// libpng's own writer, writing a file into memory.
+class PngFileWriter {
+ public:
+  PngFileWriter()
+      : png_(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr)),
+        info_(png_create_info_struct(png_)) {
+    png_set_write_fn(png_, &out_, &PngFileWriter::append, nullptr);
+  }
+  ~PngFileWriter() { png_destroy_write_struct(&png_, &info_); }
+  PngFileWriter(const PngFileWriter&) = delete;
+  PngFileWriter& operator=(const PngFileWriter&) = delete;
+
+  png_structp png() const { return png_; }
+  png_infop info() const { return info_; }
+
+  // Writes the rows, once the header and chunks are written, and gives the whole file.
+  std::vector<std::uint8_t> finish(std::vector<std::vector<png_byte>>& rows) {
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows) pointers.push_back(row.data());
+    png_write_image(png_, pointers.data());
+    png_write_end(png_, info_);
+    return std::move(out_);
+  }
+
+ private:
+  static void append(png_structp png, png_bytep data, png_size_t length) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+  }
+
+  std::vector<std::uint8_t> out_;
+  png_structp png_;
+  png_infop info_;
+};
+
 // PNGs of every colour type and depth written by libpng's own writer, in any way a file may
 // be laid out.
 struct PngKind {
@@ -672,16 +707,9 @@ struct PngKind {
 };
 
 std::vector<std::uint8_t> writePng(const PngKind& kind, png_uint_32 width, png_uint_32 height) {
-  std::vector<std::uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t length) {
-        auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-        bytes->insert(bytes->end(), data, data + length);
-      },
-      nullptr);
+  PngFileWriter writer;
+  png_structp png = writer.png();
+  png_infop info = writer.info();
   png_set_IHDR(png, info, width, height, kind.depth, kind.colourType,
                kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -714,12 +742,7 @@ std::vector<std::uint8_t> writePng(const PngKind& kind, png_uint_32 width, png_u
       value = static_cast<png_byte>((state >> 24) % (largest + 1));
     }
   }
-  std::vector<png_bytep> pointers;
-  for (auto& row : rows) pointers.push_back(row.data());
-  png_write_image(png, pointers.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return writer.finish(rows);
 }
 
 // The RGBA libpng's simplified reader gives.
@@ -797,16 +820,9 @@ std::uint16_t sixteenBitSample(png_uint_32 x, png_uint_32 y, int channel) {
 }
 
 std::vector<std::uint8_t> sixteenBitPng(const SixteenBitFile& kind) {
-  std::vector<std::uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t length) {
-        auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-        bytes->insert(bytes->end(), data, data + length);
-      },
-      nullptr);
+  PngFileWriter writer;
+  png_structp png = writer.png();
+  png_infop info = writer.info();
   png_set_IHDR(png, info, kSixteenBitWidth, kSixteenBitHeight, 16, PNG_COLOR_TYPE_RGB,
                kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -825,12 +841,7 @@ std::vector<std::uint8_t> sixteenBitPng(const SixteenBitFile& kind) {
       }
     }
   }
-  std::vector<png_bytep> pointers;
-  for (auto& row : rows) pointers.push_back(row.data());
-  png_write_image(png, pointers.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return writer.finish(rows);
 }
 
 // Each sample reduced to 8 bits as it is, the nearest of the 256.
