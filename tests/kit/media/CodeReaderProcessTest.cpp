@@ -9,7 +9,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,11 +34,37 @@ CodeReaderProcess::Step endlessStep(int begun = -1) {
   };
 }
 
+// The processes this program started, ended or not, but the symbolizer a sanitized build
+// starts to name the frames of a report and keeps to the end.
+std::vector<pid_t> ourChildren() {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (name) state ppid ...: the name may hold spaces and brackets, the last ')' ends it.
+    const auto nameEnd = line.rfind(')');
+    const auto nameStart = line.find('(');
+    if (nameEnd == std::string::npos || nameStart == std::string::npos) continue;
+    std::istringstream rest(line.substr(nameEnd + 1));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    const std::string name = line.substr(nameStart + 1, nameEnd - nameStart - 1);
+    if (parent == ::getpid() && name.find("symbolizer") == std::string::npos) {
+      children.push_back(static_cast<pid_t>(std::stoi(line)));
+    }
+  }
+  return children;
+}
+
 // Every process of ours has ended (one still reading would hold this for ever).
 bool noProcessLeft() {
-  while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+  for (const pid_t child : ourChildren()) {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
   }
-  return errno == ECHILD;
+  return ourChildren().empty();
 }
 
 TEST(CodeReaderProcessTest, EachStepsCodesComeBackInOrderAndADeadProcessGivesNoCodes) {
