@@ -18,7 +18,9 @@
 #include "kit/net/WebAddress.h"
 #include "kit/net/WebView.h"
 #include "kit/net/WebPageLayout.h"
+#include "kit/render/RedrawGate.h"
 #include "kit/render/Renderer.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -387,6 +389,70 @@ void BM_PageArrival(benchmark::State& state, const ArrivingPage& page) {
   state.counters["turns"] = static_cast<double>(turns);
 }
 
+// A page of 2,000 blocks, 50 of them pictures (photos of 1200 x 900 pixels), arriving while
+// the window draws it as the host does: each turn runs the main loop once, then looks at the
+// window's fingerprint and draws a frame when it changed, the page scrolled a little further
+// at every turn. "longest_turn_ms" is the longest turn from the load until the page and all
+// its pictures are shown (least of the loads), "views_digested" how many views the last
+// fingerprint read.
+void BM_PageArrivalDrawn(benchmark::State& state) {
+  constexpr int kBlocks = 2000;
+  constexpr int kPictures = static_cast<int>(kit::WebView::kMostPictures);
+  std::string html;
+  for (int i = 0; i < kBlocks - kPictures; ++i) {
+    html += "<p>第" + std::to_string(i) + "段：代理商在这里订购商品并查看团队的业绩。</p>";
+    if (i % ((kBlocks - kPictures) / kPictures) == 0 && i / ((kBlocks - kPictures) / kPictures) < kPictures) {
+      html += "<img src=\"" + std::to_string(i) + ".jpg\" alt=\"图\">";
+    }
+  }
+  lz::test::TestServer server;
+  server.reply("GET", "/arrive/", lz::test::TestServer::Reply{200, "text/html; charset=utf-8", html, 0});
+  const lz::test::TestServer::Reply photo{200, "image/jpeg", photoJpeg(1200, 900), 0};
+  server.handleUnder("GET", "/arrive/", [photo](const lz::test::TestServer::Request&) { return photo; });
+  auto& loop = kit::RunLoop::main();
+  auto& workers = kit::BackgroundQueue::shared();
+  double least = 1e9;
+  std::size_t digested = 0;
+  std::size_t frames = 0;
+  for (auto _ : state) {
+    ShownPage shown(server.url("/arrive/"));
+    kit::Window& window = shown.driver.window();
+    kit::Renderer renderer(2);
+    kit::Canvas canvas(window.bounds().size, renderer.scale());
+    kit::RedrawGate gate;
+    // The window was on screen before the page was asked for.
+    renderer.renderInto(canvas, window, kit::Clock::now());
+    double longest = 0;
+    double scrolled = 0;
+    frames = 0;
+    int quiet = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (quiet < 200 && std::chrono::steady_clock::now() < deadline) {
+      const auto start = std::chrono::steady_clock::now();
+      loop.runOnce(0);
+      kit::ScrollView& scroll = *shown.webView->scrollView();
+      scrolled = std::min(scrolled + 7, std::max(0.0, scroll.contentSize().height - scroll.bounds().height()));
+      scroll.setContentOffset(kit::Point{0, scrolled});
+      const double now = kit::Clock::now();
+      if (gate.shouldDraw(renderer, window, now)) {
+        renderer.renderInto(canvas, window, now);
+        ++frames;
+      }
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      longest = std::max(longest, ms);
+      const bool settled = !shown.webView->isLoading() && shown.client.isIdle() && workers.isIdle() &&
+                           loop.pendingTaskCount() == 0;
+      quiet = settled ? quiet + 1 : 0;
+      if (!settled) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    least = std::min(least, longest);
+    digested = renderer.lastDigestedViews();
+  }
+  state.counters["longest_turn_ms"] = least;
+  state.counters["views_digested"] = static_cast<double>(digested);
+  state.counters["frames"] = static_cast<double>(frames);
+}
+
 // Addresses of a megabyte whose paths are all segments, or dot segments to remove.
 const HostilePage kAddresses[] = {
     {"segments_1MB", [] { return "https://p.example" + repeated("/a", 1u << 19); }},
@@ -413,6 +479,9 @@ const bool kRegistered = [] {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
   }
+  benchmark::RegisterBenchmark("BM_PageArrivalDrawn/2000_blocks_50_pictures_scrolled", BM_PageArrivalDrawn)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
   for (const auto& page : kTextsOfTheBound) {
     benchmark::RegisterBenchmark((std::string("BM_LayOutPage/") + page.name).c_str(), BM_LayOutPage, page)
         ->Unit(benchmark::kMillisecond);

@@ -106,6 +106,7 @@ void(curl_free)(void* pointer) { LANZHI_CURL(curl_free)(pointer); }
 CURL*(curl_easy_init)(void) { return LANZHI_CURL(curl_easy_init)(); }
 CURLcode(curl_easy_perform)(CURL* easy) { return LANZHI_CURL(curl_easy_perform)(easy); }
 void(curl_easy_cleanup)(CURL* easy) { LANZHI_CURL(curl_easy_cleanup)(easy); }
+CURLcode(curl_easy_pause)(CURL* easy, int bitmask) { return LANZHI_CURL(curl_easy_pause)(easy, bitmask); }
 
 curl_slist*(curl_slist_append)(curl_slist* list, const char* text) {
   return LANZHI_CURL(curl_slist_append)(list, text);

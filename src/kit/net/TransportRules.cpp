@@ -13,9 +13,13 @@ namespace kit {
 
 namespace {
 
-// Taking less than the piece ends the transfer as failed.
+// Taking less than the piece ends the transfer as failed; pausing keeps the piece for later.
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<BodySink*>(user);
+  if (sink->waitsForNextTurn()) {
+    sink->paused();
+    return CURL_WRITEFUNC_PAUSE;
+  }
   curl_off_t announced = -1;
   if (sink->bytes.empty() && curl_easy_getinfo(sink->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK) {
     announced = -1;
@@ -45,6 +49,8 @@ std::size_t BodySink::receive(std::string_view piece, long long announced) {
   if (bytes.size() + taken > bytes.capacity()) makeRoom(bytes.size() + taken, announced);
   bytes.append(piece.data(), taken);
   if (taken < piece.size()) cut = true;
+  takenThisTurn += taken;
+  mostTakenInATurn = std::max(mostTakenInATurn, takenThisTurn);
   return taken;
 }
 

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,12 +37,26 @@ struct Redirect {
 // unknown length grows by doubling as far as kGrowingBytes, and then room is made once for
 // kMaxBodyBytes, which reserves addresses only: the memory comes as the body is written. So
 // no piece received copies more than kGrowingBytes.
+//
+// A sink that paces (`paused` set, as the HTTP client's on the main loop) takes at most
+// kBytesPerTurn between two calls of nextTurn(): past them the transfer pauses, `paused` is
+// called, and its owner resumes it on the loop's next turn. Writing fresh memory costs the
+// system a page fault per page, so a body of tens of megabytes taken in a few turns would hold
+// each of them for tens of milliseconds.
 struct BodySink {
   static constexpr std::size_t kGrowingBytes = 1u << 20;
+  static constexpr std::size_t kBytesPerTurn = 256u * 1024u;
 
   CURL* easy = nullptr;
   std::string bytes;
   bool cut = false;  // it reached kMaxBodyBytes, and the rest was refused
+  std::function<void()> paused;
+  std::size_t takenThisTurn = 0;
+  std::size_t mostTakenInATurn = 0;  // what it took in its busiest turn
+
+  // Whether the next piece waits for the next turn.
+  bool waitsForNextTurn() const { return paused && takenThisTurn >= kBytesPerTurn; }
+  void nextTurn() { takenThisTurn = 0; }
 
   // Takes the next piece of the body, as far as kMaxBodyBytes in all (`announced`: the length
   // the reply announced, or -1). Answers how much it took.

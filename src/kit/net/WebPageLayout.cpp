@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string_view>
 
@@ -196,23 +197,47 @@ std::shared_ptr<const WebPageLayout::Measured> WebPageLayout::measure(std::vecto
 WebPageLayout WebPageLayout::place(const Measured& measured, const PictureShown& shown) {
   WebPageLayout laid;
   laid.width_ = measured.width_;
-  laid.height_ = kMargin;
-  for (std::size_t index = 0; index < measured.shownBlocks_; ++index) {
+  laid.placeFrom(measured, shown, 0);
+  return laid;
+}
+
+void WebPageLayout::placeFrom(const Measured& measured, const PictureShown& shown, std::size_t from) {
+  from = std::min(from, before_.size());
+  if (from < before_.size()) {
+    const Checkpoint& at = before_[from];
+    const auto keepFirst = [](auto& items, std::size_t count) {
+      items.erase(items.begin() + static_cast<std::ptrdiff_t>(count), items.end());
+    };
+    keepFirst(texts_, at.texts);
+    keepFirst(markers_, at.markers);
+    keepFirst(pictures_, at.pictures);
+    keepFirst(links_, at.links);
+    height_ = at.height;
+    lastKind_ = at.lastKind;
+    before_.resize(from);
+  } else if (from == 0) {
+    height_ = kMargin;
+  } else {
+    height_ -= kMargin;  // where the last block ended
+  }
+  placedBlocks_ = 0;
+  for (std::size_t index = from; index < measured.shownBlocks_; ++index) {
+    before_.push_back(Checkpoint{texts_.size(), markers_.size(), pictures_.size(), links_.size(), height_, lastKind_});
+    ++placedBlocks_;
     const HtmlBlock& block = measured.blocks_[index];
     const MeasuredText& text = measured.texts_[index];
     if (block.kind != HtmlBlock::Kind::Image) {
-      laid.placeText(text, index);
+      placeText(text, index);
       continue;
     }
     const PictureLook look = shown ? shown(block, index) : PictureLook{true, std::nullopt};
     if (look.altText) {
-      laid.placeText(text, index);
+      placeText(text, index);
     } else if (look.size) {
-      laid.addPicture(block, *look.size, index);
+      addPicture(block, *look.size, index);
     }
   }
-  laid.height_ += kMargin;
-  return laid;
+  height_ += kMargin;
 }
 
 WebPageLayout WebPageLayout::lay(const std::vector<HtmlBlock>& blocks, double width, const PictureSize& pictureSize) {

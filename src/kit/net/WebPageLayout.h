@@ -132,6 +132,11 @@ class WebPageLayout {
                                                  const std::stop_token& stop = {});
   // The measured blocks placed one below the other, the pictures as `shown` tells.
   static WebPageLayout place(const Measured& measured, const PictureShown& shown);
+  // This placement of `measured` with the blocks from index `from` on placed again (as place()
+  // would place them, the pictures as `shown` tells now): what lies before them stays.
+  void placeFrom(const Measured& measured, const PictureShown& shown, std::size_t from);
+  // How many blocks the last placement placed.
+  std::size_t placedBlocks() const { return placedBlocks_; }
   // Both at once, on the main loop (tests, benchmarks): a picture without a source shows its
   // alt text, the others at `pictureSize`.
   static WebPageLayout lay(const std::vector<HtmlBlock>& blocks, double width, const PictureSize& pictureSize);
@@ -166,6 +171,16 @@ class WebPageLayout {
   void addPicture(const HtmlBlock& block, Size size, std::size_t index);
   double gapBefore(HtmlBlock::Kind kind) const;
 
+  // Where the placement stood before a block: what was placed, how far down, after what.
+  struct Checkpoint {
+    std::size_t texts = 0;
+    std::size_t markers = 0;
+    std::size_t pictures = 0;
+    std::size_t links = 0;
+    double height = 0;
+    std::optional<HtmlBlock::Kind> lastKind;
+  };
+
   std::vector<Text> texts_;
   std::vector<Text> markers_;
   std::vector<Picture> pictures_;
@@ -173,6 +188,8 @@ class WebPageLayout {
   double width_ = 0;
   double height_ = 0;
   std::optional<HtmlBlock::Kind> lastKind_;
+  std::vector<Checkpoint> before_;  // by block
+  std::size_t placedBlocks_ = 0;
 };
 
 }  // namespace kit

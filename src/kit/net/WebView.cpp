@@ -376,7 +376,7 @@ WebView::PagePictures WebView::collectPictures(const std::vector<HtmlBlock>& blo
       std::string url = resolvedOn(pageUrl, block.imageSource);
       if (!url.empty() && url.size() <= kMostAddressBytes && onHostOf(url, *page)) {
         found->second = static_cast<std::uint32_t>(collected.fetched.size());
-        collected.fetched.push_back(PagePicture{std::move(url), most, nullptr});
+        collected.fetched.push_back(PagePicture{std::move(url), most, nullptr, index});
       }
     } else if (!added && found->second != PagePictures::kNone) {
       Size& widest = collected.fetched[found->second].mostShown;
@@ -417,7 +417,7 @@ void WebView::keepPicture(std::uint32_t index, ImagePtr image) {
     pictureBytes_ += bytes;
     picture.image = std::move(image);
   }
-  pageChanged_ = true;
+  placeFrom_ = std::min(placeFrom_.value_or(picture.firstBlock), picture.firstBlock);
   setNeedsLayout();
 }
 
@@ -502,7 +502,7 @@ void WebView::layoutSubviews() {
   const Rect b = bounds();
   scrollView_->setFrame(b);
   if (measured_ && b.width() > 0 && measured_->width() != b.width()) measureAgain(b.width());
-  if (pageChanged_) layOutPage();
+  if (pageChanged_ || placeFrom_) layOutPage();
   const double contentHeight = layout_.height();
   pageView_->setFrame(Rect(0, 0, b.width(), contentHeight));
   scrollView_->setContentSize(Size{b.width(), contentHeight});
@@ -510,14 +510,21 @@ void WebView::layoutSubviews() {
   shadows_[1]->setFrame(Rect(0, std::max(contentHeight, b.height()), b.width(), kShadowHeight));
 }
 
-// Places the measured blocks down the page (cheap: nothing is measured) and their views.
+// Places the measured blocks down the page (cheap: nothing is measured) and their views: a
+// page shown anew whole, and as its pictures arrive only the blocks from the first whose
+// picture arrived on (however many arrived since the last layout).
 void WebView::layOutPage() {
-  pageChanged_ = false;
-  layout_ = measured_ ? WebPageLayout::place(*measured_, [this](const HtmlBlock& picture, std::size_t block) {
-    return pictureLook(picture, block);
-  })
-                      : WebPageLayout();
-  placePageViews();
+  const auto shown = [this](const HtmlBlock& picture, std::size_t block) { return pictureLook(picture, block); };
+  if (pageChanged_ || !measured_) {
+    pageChanged_ = false;
+    placeFrom_.reset();
+    layout_ = measured_ ? WebPageLayout::place(*measured_, shown) : WebPageLayout();
+    placePageViews(0);
+    return;
+  }
+  const std::size_t from = *std::exchange(placeFrom_, std::nullopt);
+  layout_.placeFrom(*measured_, shown, from);
+  placePageViews(from);
 }
 
 void WebView::dropPageViews() {
@@ -528,24 +535,31 @@ void WebView::dropPageViews() {
 
 // The page as views, each made when its block first shows and moved where the layout puts it
 // since: a label per block of text with its marker and a thin bar under each line of its links,
-// drawn from the texts as measured, and an image view per picture.
-void WebView::placePageViews() {
+// drawn from the texts as measured, and an image view per picture. Only the views of blocks from
+// `from` on are looked at (the layout lists its items in page order).
+void WebView::placePageViews(std::size_t from) {
+  const auto fromBlock = [from](const auto& items) {
+    return std::partition_point(items.begin(), items.end(), [from](const auto& item) { return item.block < from; });
+  };
   std::map<std::size_t, Rect> frames;  // of the text views, by block
   for (const auto* texts : {&layout_.texts(), &layout_.markers()}) {
-    for (const auto& text : *texts) {
-      auto [found, added] = frames.emplace(text.block, text.frame);
-      if (!added) found->second = enclosing(found->second, text.frame);
+    for (auto text = fromBlock(*texts); text != texts->end(); ++text) {
+      auto [found, added] = frames.emplace(text->block, text->frame);
+      if (!added) found->second = enclosing(found->second, text->frame);
     }
   }
   // The texts of the blocks that show for the first time, each block's in one view.
   std::map<std::size_t, std::vector<LaidLabel::Piece>> firstShown;
   for (const auto* texts : {&layout_.texts(), &layout_.markers()}) {
-    for (const auto& text : *texts) {
-      if (textViews_.contains(text.block)) continue;
-      firstShown[text.block].push_back(LaidLabel::Piece{text.laid, offsetIn(text.frame, frames[text.block]), text.color});
+    for (auto text = fromBlock(*texts); text != texts->end(); ++text) {
+      if (textViews_.contains(text->block)) continue;
+      firstShown[text->block].push_back(
+          LaidLabel::Piece{text->laid, offsetIn(text->frame, frames[text->block]), text->color});
     }
   }
-  for (auto& [block, view] : textViews_) view->setHidden(!frames.contains(block));
+  for (auto view = textViews_.lower_bound(from); view != textViews_.end(); ++view) {
+    view->second->setHidden(!frames.contains(view->first));
+  }
   for (auto& [block, pieces] : firstShown) {
     auto view = std::make_shared<LaidLabel>();
     pageView_->addSubview(view);
@@ -555,27 +569,27 @@ void WebView::placePageViews() {
   for (const auto& [block, frame] : frames) textViews_[block]->setFrame(frame);
   // The underlines, where their block's view lies.
   std::map<std::size_t, std::vector<LaidLabel::Bar>> bars;
-  for (const auto& link : layout_.links()) {
-    const Rect& frame = frames[link.block];
-    bars[link.block].push_back(LaidLabel::Bar{Rect(link.rect.x() - frame.x(), link.baseline + kUnderlineOffset - frame.y(),
-                                                   link.rect.width(), kUnderlineThickness),
-                                              WebPageLayout::linkColor()});
+  for (auto link = fromBlock(layout_.links()); link != layout_.links().end(); ++link) {
+    const Rect& frame = frames[link->block];
+    bars[link->block].push_back(LaidLabel::Bar{Rect(link->rect.x() - frame.x(), link->baseline + kUnderlineOffset - frame.y(),
+                                                    link->rect.width(), kUnderlineThickness),
+                                               WebPageLayout::linkColor()});
   }
-  for (auto& [block, view] : textViews_) {
-    auto found = bars.find(block);
-    view->setBars(found == bars.end() ? std::vector<LaidLabel::Bar>() : std::move(found->second));
+  for (auto view = textViews_.lower_bound(from); view != textViews_.end(); ++view) {
+    auto found = bars.find(view->first);
+    view->second->setBars(found == bars.end() ? std::vector<LaidLabel::Bar>() : std::move(found->second));
   }
-  for (auto& [block, view] : pictureViews_) view->setHidden(true);
-  for (const auto& picture : layout_.pictures()) {
-    auto& view = pictureViews_[picture.block];
+  for (auto view = pictureViews_.lower_bound(from); view != pictureViews_.end(); ++view) view->second->setHidden(true);
+  for (auto picture = fromBlock(layout_.pictures()); picture != layout_.pictures().end(); ++picture) {
+    auto& view = pictureViews_[picture->block];
     if (!view) {
       view = std::make_shared<ImageView>();
       view->setContentMode(ContentMode::ScaleAspectFit);
       pageView_->addSubview(view);
     }
-    const PagePicture* shown = pictureOf(picture.block);
+    const PagePicture* shown = pictureOf(picture->block);
     view->setImage(shown ? shown->image : nullptr);
-    view->setFrame(picture.frame);
+    view->setFrame(picture->frame);
     view->setHidden(false);
   }
 }

@@ -57,6 +57,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stop_token>
 #include <string>
@@ -136,6 +137,7 @@ class WebView : public View {
     std::string url;
     Size mostShown;   // the most room, in points, any of its places on the page gives it
     ImagePtr image;   // once arrived and kept
+    std::size_t firstBlock = 0;  // the first block that shows it
   };
   struct PagePictures {
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
@@ -193,7 +195,8 @@ class WebView : public View {
   std::optional<Size> pictureSize(const HtmlBlock& picture, std::size_t block) const;
   WebPageLayout::PictureLook pictureLook(const HtmlBlock& picture, std::size_t block) const;
   void layOutPage();
-  void placePageViews();
+  // The views of the blocks from index `from` on, where the layout has them now.
+  void placePageViews(std::size_t from);
   void dropPageViews();
 
   std::weak_ptr<WebViewDelegate> delegate_;
@@ -212,6 +215,9 @@ class WebView : public View {
   WorkOwner pageWork_;  // the reading and measuring of the page arriving, or of the one shown
   double measuringWidth_ = -1;
   bool pageChanged_ = true;
+  // The first block whose picture arrived since the last placement: the blocks from it on are
+  // placed again at the next layout, those before it stay.
+  std::optional<std::size_t> placeFrom_;
   std::set<std::string> appSchemes_;
   Source shown_;
   bool hasPage_ = false;

@@ -72,6 +72,33 @@ bool outsideClip(cairo_t* cr, const Rect& frame) {
   return frame.maxX() <= x0 || frame.minX() >= x1 || frame.maxY() <= y0 || frame.minY() >= y1;
 }
 
+// Whether a view shown as `shown` lies wholly outside `visible` (in its superview's bounds
+// coordinates) with nothing of it drawn beyond its frame: no transform, and its subviews
+// clipped to it or none.
+bool drawnOutside(const View& view, const Presentation& shown, const Rect& visible) {
+  if (!shown.transform.isIdentity() || (!view.clipsToBounds() && !view.subviews().empty())) return false;
+  const Rect& frame = shown.frame;
+  return frame.maxX() <= visible.minX() || frame.minX() >= visible.maxX() || frame.maxY() <= visible.minY() ||
+         frame.minY() >= visible.maxY();
+}
+
+// The part of a view's bounds that can show, in its bounds coordinates: what `visible` (in its
+// superview's) leaves of it, within its bounds when it clips to them; nothing when unknown.
+std::optional<Rect> visibleWithin(const View& view, const Presentation& shown, const std::optional<Rect>& visible) {
+  std::optional<Rect> inside;
+  if (visible && shown.transform.isIdentity()) {
+    inside = Rect(visible->x() - shown.frame.x() + shown.boundsOrigin.x,
+                  visible->y() - shown.frame.y() + shown.boundsOrigin.y, visible->width(), visible->height());
+  }
+  if (!view.clipsToBounds()) return inside;
+  const Rect own = shown.bounds();
+  if (!inside) return own;
+  const double x0 = std::max(own.minX(), inside->minX());
+  const double y0 = std::max(own.minY(), inside->minY());
+  return Rect(x0, y0, std::max(0.0, std::min(own.maxX(), inside->maxX()) - x0),
+              std::max(0.0, std::min(own.maxY(), inside->maxY()) - y0));
+}
+
 // Where `point` of the current user space lies on a canvas drawn at `scale`, in points.
 Point canvasPointOf(cairo_t* cr, Point point, double scale) {
   cairo_user_to_device(cr, &point.x, &point.y);
@@ -338,6 +365,7 @@ std::uint64_t Renderer::fingerprint(Window& window, double now) {
   window.layoutIfNeeded();
   const AnimationSnapshot animations = AnimationSnapshot::take(now);
   Digest digest;
+  digested_ = 0;
   digest.add(window.bounds()).add(window.backgroundColor()).add(scale_);
   KeyboardStandIn::digest(window, now, digest);
   digest.add(Application::sharedApplication().isStatusBarHidden()).add(StatusBarPainter::contentColor(window));
@@ -360,16 +388,22 @@ std::uint64_t Renderer::fingerprint(Window& window, double now) {
   return digest.value();
 }
 
-void Renderer::digestView(const AnimationSnapshot& animations, const View& view, Digest& digest) {
+void Renderer::digestView(const AnimationSnapshot& animations, const View& view, Digest& digest,
+                          const std::optional<Rect>& visible) {
   digest.add(static_cast<const void*>(&view)).add(view.isHidden());
   if (view.isHidden()) return;
   const Presentation shown = animations.present(view);
+  // Drawn nowhere (drawView skips it alike): what it shows cannot change the picture until it
+  // moves, or what clips it scrolls, and both are in the digest.
+  if (visible && drawnOutside(view, shown, *visible)) return;
+  ++digested_;
   digest.add(shown.frame).add(shown.boundsOrigin).add(shown.transform).add(shown.alpha);
   digest.add(shown.backgroundColor).add(shown.strokeEnd);
   digest.add(view.cornerRadius()).add(view.clipsToBounds()).add(view.borderWidth()).add(view.borderColor());
   if (const ViewPainter* painter = painterFor(view)) painter->digest(view, digest);
   digest.add(static_cast<long>(view.subviews().size()));
-  for (const auto& subview : view.subviews()) digestView(animations, *subview, digest);
+  const std::optional<Rect> visibleInside = visibleWithin(view, shown, visible);
+  for (const auto& subview : view.subviews()) digestView(animations, *subview, digest, visibleInside);
 }
 
 const ViewPainter* Renderer::painterFor(const View& view) {

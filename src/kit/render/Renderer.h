@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,8 @@ class Renderer {
   // out first if it needs it): an equal digest means an equal picture, so the host draws
   // only when the digest changes (images are compared by identity).
   std::uint64_t fingerprint(Window& window, double now);
+  // How many views the last fingerprint read (what a look at the window costs).
+  std::size_t lastDigestedViews() const { return digested_; }
 
   // Whether something moved by itself in the last frame (an animation in flight, a spinner,
   // a list coasting or springing back):
@@ -92,7 +95,11 @@ class Renderer {
                  bool& screensDrawn);
   void drawScreens(PaintContext& context, View& container, const ScreenTransition& screens);
   const ViewPainter* painterFor(const View& view);
-  void digestView(const AnimationSnapshot& animations, const View& view, Digest& digest);
+  // `visible`: the part of the superview's bounds the views clipping it leave to show, in the
+  // superview's bounds coordinates; nothing where no view above clips. A view drawn wholly
+  // outside it adds only that it is there.
+  void digestView(const AnimationSnapshot& animations, const View& view, Digest& digest,
+                  const std::optional<Rect>& visible = std::nullopt);
 
   double scale_;
   TextPainter text_;
@@ -100,6 +107,7 @@ class Renderer {
   std::vector<std::unique_ptr<ViewPainter>> painters_;
   std::unordered_map<std::type_index, const ViewPainter*> byType_;
   bool moved_ = false;
+  std::size_t digested_ = 0;
   // How strongly what is drawn now shows (see DrawObserver).
   double opacity_ = 1;
   DrawObserver observer_;

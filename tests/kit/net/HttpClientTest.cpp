@@ -283,6 +283,30 @@ TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
   }
 }
 
+// However fast a body of megabytes comes, the loop takes a share of it a turn (each page of it
+// written costs the system a fault), with or without its length announced, and it arrives whole.
+TEST_F(HttpClientTest, ALargeBodyIsTakenAShareATurn) {
+  constexpr std::size_t kLength = std::size_t{8} << 20;
+  constexpr std::size_t kMostAtOnce = kit::BodySink::kBytesPerTurn + CURL_MAX_WRITE_SIZE;
+  for (const bool chunked : {true, false}) {
+    SCOPED_TRACE(chunked ? "sent in chunks" : "sent with its length");
+    TestServer::Reply reply{200, "text/html", markedBody(kLength), 0};
+    reply.chunked = chunked;
+    server.reply("GET", "/api/large", std::move(reply));
+    auto request = std::make_shared<HttpRequest>("large");
+    auto outcome = start(request);
+    std::size_t turns = 0;
+    for (const double end = kit::Clock::monotonic() + 60; !outcome->finished && kit::Clock::monotonic() < end; ++turns) {
+      loop().runOnce(0.05);
+    }
+    ASSERT_TRUE(outcome->finished);
+    EXPECT_TRUE(outcome->succeeded);
+    EXPECT_TRUE(outcome->response.body == markedBody(kLength));
+    EXPECT_LE(client.mostBodyBytesInATurn(), kMostAtOnce);
+    EXPECT_GE(turns, kLength / kMostAtOnce);
+  }
+}
+
 int closedLoopbackPort() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};

@@ -9,6 +9,7 @@
 #include <pango/pango.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -231,6 +232,59 @@ TEST(WebPageLayoutTest, APageMeasuredOnceIsPlacedAgainAsItsPicturesComeWithItsTe
   const auto atOnce = WebPageLayout::lay(blocks, kPageWidth, [](const kit::HtmlBlock&) { return std::nullopt; });
   ASSERT_EQ(atOnce.texts().size(), waiting.texts().size());
   for (std::size_t i = 0; i < atOnce.texts().size(); ++i) EXPECT_EQ(atOnce.texts()[i].frame, waiting.texts()[i].frame);
+}
+
+// Placed again from the block whose picture came, a page lies as placed whole (every text,
+// marker, picture and link where a whole placement puts it), and only the blocks from it on are
+// placed: the rest stays where it was.
+TEST(WebPageLayoutTest, PlacedAgainFromAPicturesBlockAPageLiesAsPlacedWhole) {
+  std::string html;
+  for (int i = 0; i < 40; ++i) {
+    html += "<p>段" + std::to_string(i) + "<a href=x.html>链接</a></p><ul><li>项</li></ul><img src=p" + std::to_string(i) +
+            ".png alt=图" + std::to_string(i) + ">";
+  }
+  const auto blocks = kit::HtmlDocument(html).blocks();
+  const auto measured = WebPageLayout::measure(blocks, kPageWidth, std::make_shared<kit::TextContext>());
+  ASSERT_TRUE(measured);
+  using Look = WebPageLayout::PictureLook;
+  // Which pictures have come (at their size) and which show their alt text, by block.
+  std::map<std::size_t, Look> looks;
+  const auto shown = [&looks](const kit::HtmlBlock&, std::size_t block) {
+    const auto found = looks.find(block);
+    return found == looks.end() ? Look{false, std::nullopt} : found->second;
+  };
+  WebPageLayout laid = WebPageLayout::place(*measured, shown);
+  struct Change {
+    std::size_t block;
+    Look look;
+  };
+  const std::size_t last = blocks.size() - 1;
+  const Change changes[] = {{last, Look{false, kit::Size{120, 80}}}, {5, Look{false, kit::Size{60, 300}}},
+                            {5 + 3 * 10, Look{true, std::nullopt}}, {2, Look{false, kit::Size{500, 100}}}};
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.block);
+    ASSERT_EQ(blocks[change.block].kind, kit::HtmlBlock::Kind::Image);
+    looks[change.block] = change.look;
+    laid.placeFrom(*measured, shown, change.block);
+    EXPECT_EQ(laid.placedBlocks(), blocks.size() - change.block);
+    const WebPageLayout whole = WebPageLayout::place(*measured, shown);
+    EXPECT_EQ(laid.height(), whole.height());
+    const auto sameFrames = [](const auto& a, const auto& b) {
+      if (a.size() != b.size()) return false;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].block != b[i].block || !(a[i].frame == b[i].frame)) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(sameFrames(laid.texts(), whole.texts()));
+    EXPECT_TRUE(sameFrames(laid.markers(), whole.markers()));
+    EXPECT_TRUE(sameFrames(laid.pictures(), whole.pictures()));
+    ASSERT_EQ(laid.links().size(), whole.links().size());
+    for (std::size_t i = 0; i < whole.links().size(); ++i) {
+      EXPECT_EQ(laid.links()[i].rect, whole.links()[i].rect);
+      EXPECT_EQ(laid.links()[i].baseline, whole.links()[i].baseline);
+    }
+  }
 }
 
 // How each line of a laid-out text is set: its direction, and the side it stands against.

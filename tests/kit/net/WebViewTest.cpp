@@ -437,6 +437,34 @@ TEST_F(WebViewTest, PicturesComeOnlyFromThePagesOwnHostAndOthersShowTheirText) {
   EXPECT_EQ(server.requestCount(), 2u);
 }
 
+// As the pictures of a long page come, only the blocks from the first that came on are placed
+// again, and what follows a picture moves below it.
+TEST_F(WebViewTest, APictureThatComesPlacesOnlyTheBlocksFromItsOwnOn) {
+  constexpr std::size_t kBlocks = kit::HtmlDocument::kMostBlocks;
+  constexpr std::size_t kFirstPicture = kBlocks - 10;
+  server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0});
+  server.reply("GET", "/pics/b.png", TestServer::Reply{200, "image/png", pngOf(30, 20), 0});
+  std::string html;
+  for (std::size_t block = 0; block < kBlocks; ++block) {
+    if (block == kFirstPicture) html += "<img src=a.png>";
+    else if (block == kFirstPicture + 5) html += "<img src=b.png>";
+    else html += "<p>段" + std::to_string(block) + "</p>";
+  }
+  server.reply("GET", "/pics/", TestServer::Reply{200, "text/html", html, 0});
+  screen->webView->loadRequest(server.url("/pics/"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(showsPictures(2));
+  const auto& laid = screen->webView->pageLayout();
+  EXPECT_LE(laid.placedBlocks(), kBlocks - kFirstPicture);
+  const auto& picture = laid.pictures()[0];
+  EXPECT_EQ(picture.block, kFirstPicture);
+  const auto after = std::find_if(laid.texts().begin(), laid.texts().end(),
+                                  [](const auto& text) { return text.block == kFirstPicture + 1; });
+  ASSERT_NE(after, laid.texts().end());
+  EXPECT_GE(after->frame.minY(), picture.frame.maxY());
+  EXPECT_GE(laid.height(), laid.pictures()[1].frame.maxY());
+}
+
 TEST_F(WebViewTest, APictureIsDecodedOffTheMainLoop) {
   server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0}.heldIf(true));
   server.reply("GET", "/pics/", TestServer::Reply{200, "text/html", "<p>图</p><img src=\"a.png\">", 0});

@@ -453,6 +453,49 @@ TEST_F(RendererTest, TheProgressOverlayTurnsItsSpinnerAndFadesOut) {
   EXPECT_TRUE(near(picture().colorAt({inPage.midX(), inPage.maxY() + 30}), kWhite, 2));
 }
 
+// --- A look at the window costs what shows -------------------------------------------------
+
+// A scrolled list of 2,000 rows in a view that does not clip (as a web page's blocks lie): a
+// look at the window reads the rows that show, and a change to one off screen changes its
+// fingerprint only once it scrolls into view, as the picture does.
+TEST_F(RendererTest, AFingerprintReadsTheViewsThatShowNotThoseScrolledAway) {
+  constexpr int kRows = 2000;
+  constexpr double kRowHeight = 20;
+  auto scroll = std::make_shared<ScrollView>(Rect(0, 100, 375, 400));
+  auto content = std::make_shared<View>(Rect(0, 0, 375, kRows * kRowHeight));
+  std::vector<std::shared_ptr<Label>> rows;
+  for (int i = 0; i < kRows; ++i) {
+    auto row = std::make_shared<Label>(Rect(0, i * kRowHeight, 375, kRowHeight));
+    row->setText("row " + std::to_string(i));
+    content->addSubview(row);
+    rows.push_back(row);
+  }
+  scroll->addSubview(content);
+  scroll->setContentSize(Size{375, kRows * kRowHeight});
+  page().addSubview(scroll);
+
+  const auto atTop = renderer_.fingerprint(driver_.window(), 0);
+  const std::size_t shownRows = static_cast<std::size_t>(400 / kRowHeight);
+  EXPECT_LE(renderer_.lastDigestedViews(), shownRows + 20) << "the rows on screen and what holds them";
+
+  rows[1000]->setText("changed far below");
+  EXPECT_EQ(renderer_.fingerprint(driver_.window(), 0), atTop) << "nothing that shows changed";
+  rows[5]->setText("changed on screen");
+  const auto changed = renderer_.fingerprint(driver_.window(), 0);
+  EXPECT_NE(changed, atTop);
+
+  scroll->setContentOffset(Point{0, 1000 * kRowHeight - 100});
+  const auto scrolled = renderer_.fingerprint(driver_.window(), 0);
+  EXPECT_NE(scrolled, changed);
+  EXPECT_LE(renderer_.lastDigestedViews(), shownRows + 20);
+  rows[1000]->setText("changed again");
+  const auto shownChange = renderer_.fingerprint(driver_.window(), 0);
+  EXPECT_NE(shownChange, scrolled) << "now it shows";
+  // A row moved into view from far away, with the list where it is.
+  rows[1999]->setFrame(Rect(0, 1001 * kRowHeight, 375, kRowHeight));
+  EXPECT_NE(renderer_.fingerprint(driver_.window(), 0), shownChange);
+}
+
 TEST(StatusBarPainterTest, TimeTextIsHoursAndMinutes) {
   EXPECT_EQ(StatusBarPainter::timeText(1767225600.0).size(), 5u);
   EXPECT_EQ(StatusBarPainter::timeText(1767225600.0)[2], ':');
