@@ -23,6 +23,8 @@
 #include "support/sample/SamplePhotos.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -383,10 +385,24 @@ TEST_F(ScanViewControllerTest, OnlyThePictureOfAPickStillWantedIsAnswered) {
   }
 }
 
-// The search of a large picture looks at the pick's stop every few milliseconds of work: a
-// pick cancelled while it runs frees the worker at once (the program's end, which stops the
-// queue, waits no longer), where a search that ran its course holds it for seconds in this
-// build. The bound leaves a busy machine room: it is a tenth of that.
+// The processor time this program and its ended child processes have used.
+std::chrono::nanoseconds cpuOfTheProgramAndItsChildren() {
+  const auto timeOf = [](const timeval& value) {
+    return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
+  };
+  rusage self{};
+  rusage children{};
+  ::getrusage(RUSAGE_SELF, &self);
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  return timeOf(self.ru_utime) + timeOf(self.ru_stime) + timeOf(children.ru_utime) + timeOf(children.ru_stime);
+}
+
+// The search of a large picture looks at the pick's stop every few milliseconds of work, and a
+// stop kills the code reader's process: a pick cancelled while it runs frees the worker at once
+// (the program's end, which stops the queue, waits no longer), where a search that ran its
+// course uses seconds of processor time in this build. What the program and the reader use
+// from the cancel until the worker is free is bounded, not the time it takes on the clock (a
+// busy machine stretches that).
 TEST_F(ScanViewControllerTest, ACancelledPickEndsTheSearchUnderWay) {
   const auto large = lz::test::gradient(8000, 8000);  // no code: the search would read it all
   auto scanner = open();
@@ -400,11 +416,10 @@ TEST_F(ScanViewControllerTest, ACancelledPickEndsTheSearchUnderWay) {
     return nullptr;
   });
   begun.get_future().wait();
+  const auto cpuAtCancel = cpuOfTheProgramAndItsChildren();
   picker->cancel();
-  const auto cancelled = std::chrono::steady_clock::now();
   kit::BackgroundQueue::shared().settle();
-  const double freedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cancelled).count();
-  EXPECT_LT(freedMs, 1000);
+  EXPECT_LT(cpuOfTheProgramAndItsChildren() - cpuAtCancel, std::chrono::milliseconds(300));
   driver.pump();
   driver.advance(1);
   EXPECT_TRUE(delegate->results.empty());

@@ -1,5 +1,6 @@
 #include "kit/media/CodeDetector.h"
 
+#include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/SharedLibrary.h"
 #include "kit/media/CodeModuleInterface.h"
 #include "kit/media/CodeReaderProcess.h"
@@ -113,6 +114,13 @@ void collectCorners(void* context, int type, const char* text, std::size_t lengt
   static_cast<std::vector<CodeReaderProcess::Code>*>(context)->push_back(std::move(code));
 }
 
+// About what one call of the reader on width x height pixels takes of the heap (the picture's
+// brightness, its pyramid of smaller sizes, its black and white), at most what the heap keeps.
+std::size_t readerWorkingBytes(int width, int height) {
+  constexpr std::size_t kMost = std::size_t{32} << 20;
+  return std::min(kMost, std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+}
+
 // One call of the reader on one tile of a size of the picture (run in the reader's process).
 std::vector<CodeReaderProcess::Code> readTile(const LanzhiCodeFunctions& functions, const GreyImage& size,
                                               const Tile& tile) {
@@ -124,6 +132,7 @@ std::vector<CodeReaderProcess::Code> readTile(const LanzhiCodeFunctions& functio
 
 // One call of the reader on a whole still, as on a frame (run in the reader's process).
 std::vector<CodeReaderProcess::Code> readWhole(const Image& still) {
+  MemoryPages::prepareHeap(readerWorkingBytes(still.pixelWidth(), still.pixelHeight()));
   std::vector<CodeReaderProcess::Code> codes;
   for (const auto& found : CodeDetector::detect(still, {CodeType::QR})) {
     const auto left = static_cast<int>(found.bounds.minX());
@@ -177,7 +186,12 @@ std::vector<CodeReaderProcess::Step> readingsOf(const LanzhiCodeFunctions& funct
                                                 const std::vector<Tile>& tiles) {
   std::vector<CodeReaderProcess::Step> readings;
   for (const Tile& tile : tiles) {
-    readings.emplace_back([&functions, &size, tile] { return readTile(functions, size, tile); });
+    const bool first = readings.empty();
+    readings.emplace_back([&functions, &size, tile, first] {
+      // The memory the calls take, taken at once (see MemoryPages) and kept for the next ones.
+      if (first) MemoryPages::prepareHeap(readerWorkingBytes(tile.width, tile.height));
+      return readTile(functions, size, tile);
+    });
   }
   return readings;
 }
@@ -312,11 +326,20 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
     if (!smaller) return ended(nullptr);
     sizes.push_back(std::move(*smaller));
   }
-  // The smaller sizes, smallest first, in one process of the reader (which reads them from
-  // this program's memory: each page it reads the first time costs it a fault, so it is handed
-  // only the brightness it reads, never the picture itself).
+  // The sizes in one process of the reader, smallest first, the whole picture last (the
+  // process reads them from this program's memory, and each page it reads the first time costs
+  // it dearly: it is handed only the brightness it reads, never the picture itself). A search
+  // that may end before the whole picture makes its brightness only once it is read, for a
+  // process of its own.
   StillCodeSearch search(budget, afterStep);
   std::vector<std::vector<StillCode>> shown;  // what each size showed, in the order read
+  const SizeToRead wholeSize{tilesOf(width, height), 1};
+  std::optional<GreyImage> whole;
+  const auto makeWhole = [&] {
+    whole = ImageScaling::grey(still, 1, &budget);
+    return whole && budget.ok();
+  };
+  if (how == StillSearch::EveryCode && !makeWhole()) return ended(&search);
   {
     std::vector<SizeToRead> smaller;
     std::vector<CodeReaderProcess::Step> readings;
@@ -324,6 +347,9 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
       // The reader scales a smaller size's corners by the whole width over that size's width.
       smaller.push_back({tilesOf(sizes[i].width, sizes[i].height), width / std::max(1, sizes[i].width)});
       for (auto& reading : readingsOf(*functions, sizes[i], smaller.back().tiles)) readings.push_back(std::move(reading));
+    }
+    if (whole) {
+      for (auto& reading : readingsOf(*functions, *whole, wholeSize.tiles)) readings.push_back(std::move(reading));
     }
     if (!budget.ok()) return ended(&search);
     CodeReaderProcess reader(std::move(readings));
@@ -333,14 +359,17 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
       shown.push_back(std::move(*codes));
       if (how == StillSearch::FirstSizeWithACode && !shown.back().empty()) break;
     }
+    if (whole) {
+      auto codes = search.read(wholeSize, reader);
+      if (!codes) return ended(&search);
+      shown.push_back(std::move(*codes));
+    }
   }
   const bool foundSmaller = std::any_of(shown.begin(), shown.end(), [](const auto& codes) { return !codes.empty(); });
-  if (how == StillSearch::EveryCode || !foundSmaller) {
-    auto whole = ImageScaling::grey(still, 1, &budget);
-    if (!whole || !budget.ok()) return ended(&search);
-    const SizeToRead size{tilesOf(width, height), 1};
-    CodeReaderProcess reader(readingsOf(*functions, *whole, size.tiles));
-    auto codes = search.read(size, reader);
+  if (how == StillSearch::FirstSizeWithACode && !foundSmaller) {
+    if (!makeWhole()) return ended(&search);
+    CodeReaderProcess reader(readingsOf(*functions, *whole, wholeSize.tiles));
+    auto codes = search.read(wholeSize, reader);
     if (!codes) return ended(&search);
     shown.push_back(std::move(*codes));
   }

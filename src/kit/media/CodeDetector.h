@@ -26,7 +26,9 @@ class CodeDetector {
   // A still is read by calls of the reader in a process of its own (CodeReaderProcess), so
   // that its budget ends the search even while a call runs: one call on a picture full of
   // finder-like squares runs for minutes and cannot look at a stop. The reader's processor
-  // time is the search's.
+  // time is the search's. The search for every code starts one process for all its steps, once
+  // the brightness of every size is made; the search that may end at a smaller size starts a
+  // second for the whole picture only when it gets there.
   //
   // A still of at most kTileSide x kTileSide pixels is read as a frame is, in one call. A
   // larger one (a photo of up to 8000 x 8000 pixels costs the reader half a second) is read in

@@ -1,5 +1,6 @@
 #include "kit/media/CodeReaderProcess.h"
 
+#include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/ScopedBlockingCall.h"
 
 #include <fcntl.h>
@@ -131,6 +132,7 @@ CodeReaderProcess::~CodeReaderProcess() { end(); }
 // The process only computes and writes, and leaves by _exit: nothing of this program's exit
 // (its handlers, a sanitizer's leak scan) runs in it.
 void CodeReaderProcess::runSteps(const std::vector<Step>& steps, int output) {
+  MemoryPages::keepFreedMemory();
   for (const auto& step : steps) {
     std::vector<Code> codes;
     try {

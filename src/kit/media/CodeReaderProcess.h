@@ -4,8 +4,10 @@
 // full of finder-like squares it may run for most of a minute.
 //
 // The process is a fork of this one, so it reads the pictures in memory as they were at its
-// start without a copy (though each page it reads the first time costs it a fault: give its
-// steps only what they read). It runs its steps one after another and hands back each one's codes
+// start without a copy (though each page it reads the first time costs it dearly on a virtual
+// machine, some 6 us: give its steps only what they read). Large blocks it frees stay in its
+// heap for its next steps (MemoryPages::keepFreedMemory), so a step that makes its memory
+// ready at once (MemoryPages::prepareHeap) makes it ready for the steps after it too. It runs its steps one after another and hands back each one's codes
 // over a pipe; the work waits for them, looking at its budget every few milliseconds, and
 // counts the process's processor time as its own. When the budget ends the work (a stop, its
 // time spent), the process is killed at once (a stop kills it from the thread that asks for

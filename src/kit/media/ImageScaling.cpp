@@ -1,5 +1,7 @@
 #include "kit/media/ImageScaling.h"
 
+#include "kit/foundation/MemoryPages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -68,9 +70,12 @@ std::optional<GreyImage> shrinkBlocks(int width, int height, int factor, WorkBud
   GreyImage out;
   out.width = width / factor;
   out.height = height / factor;
-  // Its memory is taken row by row as the rows are made (set at once, the 64 MB of a large
-  // picture would cost as long as several rows without a look at the budget).
+  // Its memory is made ready a megabyte at a time as the rows are made (a page at a time it
+  // costs the kernel a fault each; set at once, the 64 MB of a large picture would cost as long
+  // as several rows without a look at the budget).
   out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
+  constexpr std::size_t kReadyAtOnce = std::size_t{1} << 20;
+  std::size_t ready = 0;
   const std::uint32_t area = static_cast<std::uint32_t>(factor) * static_cast<std::uint32_t>(factor);
   std::vector<std::uint8_t> values(static_cast<std::size_t>(width));
   std::vector<std::uint8_t> made(static_cast<std::size_t>(out.width));
@@ -90,6 +95,11 @@ std::optional<GreyImage> shrinkBlocks(int width, int height, int factor, WorkBud
         }
       }
       for (int x = 0; x < out.width; ++x) made[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(sum[x] / area);
+    }
+    while (out.pixels.size() + made.size() > ready && ready < out.pixels.capacity()) {
+      const std::size_t next = std::min(out.pixels.capacity(), ready + kReadyAtOnce);
+      MemoryPages::prepare(out.pixels.data() + ready, next - ready);
+      ready = next;
     }
     out.pixels.insert(out.pixels.end(), made.begin(), made.end());
   }

@@ -320,15 +320,14 @@ TEST(StillCodeSearchTest, AStopEndsTheSearchOfALargePictureWithinAStep) {
     });
     {
       std::unique_lock<std::mutex> lock(mutex);
-      // The smaller sizes read (6 steps): the whole picture's brightness is made next.
+      // The smaller sizes read (6 steps): the whole picture's tiles are read next.
       stepped.wait(lock, [&] { return steps >= 6 || done; });
     }
     stop.request_stop();
     worker.join();
     EXPECT_EQ(outcome.verdict, kit::WorkBudget::Verdict::Stopped);
     EXPECT_LE(outcome.steps, 7);
-    // The reader's process, making the whole picture's brightness or reading a tile, is killed
-    // by the request itself.
+    // The reader's process, reading a tile, is killed by the request itself.
     EXPECT_LT(outcome.readerCpuAfterStop, std::chrono::milliseconds(100));
   }
 }

@@ -1,0 +1,77 @@
+#include "kit/foundation/MemoryPages.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The thread sanitizer writes a record of each page of memory written, itself new memory: a
+// fault a page whatever the program's own memory is.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define LANZHI_SANITIZER_WRITES_A_PAGE_A_PAGE 1
+#endif
+#endif
+
+long faultsOfThisThread() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+// New memory of `pages` pages, not yet written.
+struct NewPages {
+  explicit NewPages(std::size_t pages) : bytes(pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))) {
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    memory = mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
+  }
+  ~NewPages() {
+    if (memory) ::munmap(memory, bytes);
+  }
+  NewPages(const NewPages&) = delete;
+  NewPages& operator=(const NewPages&) = delete;
+
+  std::size_t bytes;
+  std::uint8_t* memory;
+};
+
+// Memory made ready is written without a fault a page (its pages taken in one call), only its
+// whole pages are, and what it held is kept.
+TEST(MemoryPagesTest, PreparedPagesAreWrittenWithoutAFaultEachAndKeepTheirBytes) {
+#ifdef LANZHI_SANITIZER_WRITES_A_PAGE_A_PAGE
+  GTEST_SKIP() << "the sanitizer's own faults hide the program's";
+#endif
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  constexpr std::size_t kPages = 256;
+  const auto faultsWritingEachPage = [&](std::uint8_t* memory) {
+    const long before = faultsOfThisThread();
+    for (std::size_t at = 0; at < kPages * page; at += page) memory[at] = 7;
+    return faultsOfThisThread() - before;
+  };
+  NewPages unprepared(kPages);
+  ASSERT_TRUE(unprepared.memory);
+  EXPECT_GE(faultsWritingEachPage(unprepared.memory), static_cast<long>(kPages)) << "a fault a new page";
+
+  NewPages prepared(kPages);
+  ASSERT_TRUE(prepared.memory);
+  // From a byte into the first page to a byte into the last: the pages in between.
+  kit::MemoryPages::prepare(prepared.memory + 1, (kPages - 1) * page);
+  const long before = faultsOfThisThread();
+  for (std::size_t at = page; at < (kPages - 1) * page; at += page) prepared.memory[at] = 9;
+  // (Under the address sanitizer each eighth page's first write also reads a new page of its
+  // record of the memory.)
+  EXPECT_LT(faultsOfThisThread() - before, static_cast<long>(kPages / 4));
+  EXPECT_EQ(faultsWritingEachPage(prepared.memory), 2) << "the first and the last page were left alone";
+
+  unprepared.memory[5] = 42;
+  kit::MemoryPages::prepare(unprepared.memory, kPages * page);
+  EXPECT_EQ(unprepared.memory[5], 42);
+  EXPECT_EQ(unprepared.memory[page], 7);
+}
+
+}  // namespace
