@@ -294,60 +294,55 @@ void BM_StillCodeSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_StillCodeSearch)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The search in steps of the picture without a code, asked to stop so many milliseconds in
-// (into the shrinking, the smaller sizes, the whole picture's brightness and its tiles): the
-// longest time from the request to its return over the runs.
-void BM_StillCodeSearchStopped(benchmark::State& state) {
-  const auto still = stillToSearch(0);
-  double longestMs = -1e9;
-  for (auto _ : state) {
-    std::stop_source stop;
-    std::chrono::steady_clock::time_point ended;
-    std::thread searcher([&] {
-      kit::WorkBudget budget(stop.get_token());
-      benchmark::DoNotOptimize(kit::CodeDetector::searchStill(*still, kit::CodeDetector::StillSearch::EveryCode, budget));
-      ended = std::chrono::steady_clock::now();
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
-    const auto asked = std::chrono::steady_clock::now();
-    stop.request_stop();
-    searcher.join();
-    longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(ended - asked).count());
-  }
-  state.counters["stop_to_return_ms"] = longestMs;
+// What a search for every code on `still`, asked to stop `afterMs` milliseconds in, gives: the
+// time from the request to the search's return, and the processor time the reader's process
+// used after the request (its end included).
+struct StoppedSearch {
+  double stopToReturnMs = 0;
+  double readerCpuAfterStopMs = 0;
+};
+StoppedSearch searchStoppedAfter(const kit::Image& still, std::int64_t afterMs) {
+  std::stop_source stop;
+  std::chrono::steady_clock::time_point ended;
+  kit::CodeDetector::StillSearchOutcome outcome;
+  std::thread searcher([&] {
+    kit::WorkBudget budget(stop.get_token());
+    outcome = kit::CodeDetector::searchStill(still, kit::CodeDetector::StillSearch::EveryCode, budget);
+    ended = std::chrono::steady_clock::now();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+  const auto asked = std::chrono::steady_clock::now();
+  stop.request_stop();
+  searcher.join();
+  return {std::chrono::duration<double, std::milli>(ended - asked).count(),
+          std::chrono::duration<double, std::milli>(outcome.readerCpuAfterStop).count()};
 }
+
+// Searches of `still` asked to stop so many milliseconds in: the longest of each figure over
+// the runs.
+void reportStoppedSearches(benchmark::State& state, const kit::Image& still) {
+  StoppedSearch longest{-1e9, -1e9};
+  for (auto _ : state) {
+    const StoppedSearch run = searchStoppedAfter(still, state.range(0));
+    longest.stopToReturnMs = std::max(longest.stopToReturnMs, run.stopToReturnMs);
+    longest.readerCpuAfterStopMs = std::max(longest.readerCpuAfterStopMs, run.readerCpuAfterStopMs);
+  }
+  state.counters["stop_to_return_ms"] = longest.stopToReturnMs;
+  state.counters["reader_cpu_after_stop_ms"] = longest.readerCpuAfterStopMs;
+}
+
+// The search in steps of the picture without a code, asked to stop so many milliseconds in
+// (into the shrinking, the smaller sizes, the whole picture's brightness and its tiles).
+void BM_StillCodeSearchStopped(benchmark::State& state) { reportStoppedSearches(state, *stillToSearch(0)); }
 BENCHMARK(BM_StillCodeSearchStopped)
     ->Arg(10)->Arg(40)->Arg(80)->Arg(150)->Arg(250)->Arg(400)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
 // The search in steps of a 2048 x 2048 picture full of finder-like squares (one call of the
-// reader on a tile of it runs for minutes), asked to stop so many milliseconds in: the longest
-// time from the request to the search's return, and the longest processor time the reader's
-// process used after the request (its end included).
+// reader on a tile of it runs for minutes), asked to stop so many milliseconds in.
 void BM_FinderSquaresSearchStopped(benchmark::State& state) {
-  const auto still = lz::test::finderLikeSquares(2048);
-  double longestMs = -1e9;
-  double longestCpuMs = -1e9;
-  for (auto _ : state) {
-    std::stop_source stop;
-    std::chrono::steady_clock::time_point ended;
-    kit::CodeDetector::StillSearchOutcome outcome;
-    std::thread searcher([&] {
-      kit::WorkBudget budget(stop.get_token());
-      outcome = kit::CodeDetector::searchStill(*still, kit::CodeDetector::StillSearch::EveryCode, budget);
-      ended = std::chrono::steady_clock::now();
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
-    const auto asked = std::chrono::steady_clock::now();
-    stop.request_stop();
-    searcher.join();
-    longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(ended - asked).count());
-    longestCpuMs =
-        std::max(longestCpuMs, std::chrono::duration<double, std::milli>(outcome.readerCpuAfterStop).count());
-  }
-  state.counters["stop_to_return_ms"] = longestMs;
-  state.counters["reader_cpu_after_stop_ms"] = longestCpuMs;
+  reportStoppedSearches(state, *lz::test::finderLikeSquares(2048));
 }
 BENCHMARK(BM_FinderSquaresSearchStopped)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
