@@ -203,10 +203,8 @@ void BM_ShowPagePictures(benchmark::State& state) {
     kit::RunLoop::main().runUntil([&] { return server.requestCount() > kPictures && page.client.isIdle(); }, 120);
     page.driver.pump();
     std::size_t kept = 0;
-    for (const auto& child : page.webView->pageView()->subviews()) {
-      if (auto view = std::dynamic_pointer_cast<kit::ImageView>(child); view && view->image()) {
-        kept += view->image()->rgba().size();
-      }
+    for (const auto& picture : page.webView->pagePictures().fetched) {
+      if (picture.image) kept += picture.image->rgba().size();
     }
     keptMegabytes = static_cast<double>(kept) / (1024.0 * 1024.0);
   }
@@ -337,6 +335,8 @@ const ArrivingPage kArrivingPages[] = {
     // Resolved, each is within the bound: the first 50 are fetched.
     {"picture_addresses_2000_within_4KB",
      [] { return picturesOfLongAddresses(2000, kit::WebView::kMostAddressBytes - kLongestPageAddress); }, 1},
+    // As many short paragraphs as a page shows, a line each: the turn that shows them.
+    {"paragraphs_2000", [] { return paragraphsOf(kit::HtmlDocument::kMostBlocks * std::string("<p>段落的文字</p>").size()); }},
     {"chunked_64MB", [] { return paragraphsOf(kit::TransportRules::kMaxBodyBytes - 1024); }, 0, true},
     {"chunked_cut_at_64MB", [] { return paragraphsOf(kit::TransportRules::kMaxBodyBytes + (1u << 20)); }, 0, true},
 };
@@ -393,8 +393,9 @@ void BM_PageArrival(benchmark::State& state, const ArrivingPage& page) {
 // the window draws it as the host does: each turn runs the main loop once, then looks at the
 // window's fingerprint and draws a frame when it changed, the page scrolled a little further
 // at every turn. "longest_turn_ms" is the longest turn from the load until the page and all
-// its pictures are shown (least of the loads), "views_digested" how many views the last
-// fingerprint read.
+// its pictures are shown (least of the loads), "longest_turn_cpu_ms" the most CPU time the
+// loop's thread spent in one turn (what a loaded machine's other work does not lengthen),
+// "views_digested" how many views the last fingerprint read.
 void BM_PageArrivalDrawn(benchmark::State& state) {
   constexpr int kBlocks = 2000;
   constexpr int kPictures = static_cast<int>(kit::WebView::kMostPictures);
@@ -412,6 +413,7 @@ void BM_PageArrivalDrawn(benchmark::State& state) {
   auto& loop = kit::RunLoop::main();
   auto& workers = kit::BackgroundQueue::shared();
   double least = 1e9;
+  double leastCpu = 1e9;
   std::size_t digested = 0;
   std::size_t frames = 0;
   for (auto _ : state) {
@@ -423,12 +425,14 @@ void BM_PageArrivalDrawn(benchmark::State& state) {
     // The window was on screen before the page was asked for.
     renderer.renderInto(canvas, window, kit::Clock::now());
     double longest = 0;
+    double longestCpu = 0;
     double scrolled = 0;
     frames = 0;
     int quiet = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (quiet < 200 && std::chrono::steady_clock::now() < deadline) {
       const auto start = std::chrono::steady_clock::now();
+      const double startCpu = threadMilliseconds();
       loop.runOnce(0);
       kit::ScrollView& scroll = *shown.webView->scrollView();
       scrolled = std::min(scrolled + 7, std::max(0.0, scroll.contentSize().height - scroll.bounds().height()));
@@ -440,15 +444,18 @@ void BM_PageArrivalDrawn(benchmark::State& state) {
       }
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       longest = std::max(longest, ms);
+      longestCpu = std::max(longestCpu, threadMilliseconds() - startCpu);
       const bool settled = !shown.webView->isLoading() && shown.client.isIdle() && workers.isIdle() &&
                            loop.pendingTaskCount() == 0;
       quiet = settled ? quiet + 1 : 0;
       if (!settled) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     least = std::min(least, longest);
+    leastCpu = std::min(leastCpu, longestCpu);
     digested = renderer.lastDigestedViews();
   }
   state.counters["longest_turn_ms"] = least;
+  state.counters["longest_turn_cpu_ms"] = leastCpu;
   state.counters["views_digested"] = static_cast<double>(digested);
   state.counters["frames"] = static_cast<double>(frames);
 }

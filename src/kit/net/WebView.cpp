@@ -129,9 +129,16 @@ WebView::WebView(Rect frame) : View(frame) {
   pageView_ = std::make_shared<View>();
   pageView_->setUserInteractionEnabled(false);
   scrollView_->addSubview(pageView_);
+  // The views near what shows change as the page scrolls (the observer goes with this view).
+  scrollObserver_ = scrollView_->addScrollObserver([this](ScrollView&, ScrollEvent event) {
+    if (event == ScrollEvent::DidScroll) setNeedsLayout();
+  });
 }
 
-WebView::~WebView() { dropPageText(); }
+WebView::~WebView() {
+  scrollView_->removeScrollObserver(scrollObserver_);
+  dropPageText();
+}
 
 HttpClient& WebView::client() const { return client_ ? *client_ : HttpClient::shared(); }
 
@@ -502,95 +509,172 @@ void WebView::layoutSubviews() {
   const Rect b = bounds();
   scrollView_->setFrame(b);
   if (measured_ && b.width() > 0 && measured_->width() != b.width()) measureAgain(b.width());
-  if (pageChanged_ || placeFrom_) layOutPage();
-  const double contentHeight = layout_.height();
+  const double contentHeight = pageChanged_ || placeFrom_ ? layOutPage() : layout_.height();
   pageView_->setFrame(Rect(0, 0, b.width(), contentHeight));
   scrollView_->setContentSize(Size{b.width(), contentHeight});
   shadows_[0]->setFrame(Rect(0, -kShadowHeight, b.width(), kShadowHeight));
   shadows_[1]->setFrame(Rect(0, std::max(contentHeight, b.height()), b.width(), kShadowHeight));
+  placeNearViews(std::exchange(movedFrom_, kNothingMoved));
 }
 
-// Places the measured blocks down the page (cheap: nothing is measured) and their views: a
-// page shown anew whole, and as its pictures arrive only the blocks from the first whose
-// picture arrived on (however many arrived since the last layout).
-void WebView::layOutPage() {
+// Places the measured blocks down the page (cheap: nothing is measured): a page shown anew
+// whole, and as its pictures arrive only the blocks from the first whose picture arrived on
+// (however many arrived since the last layout). Answers the page's height.
+double WebView::layOutPage() {
   const auto shown = [this](const HtmlBlock& picture, std::size_t block) { return pictureLook(picture, block); };
   if (pageChanged_ || !measured_) {
     pageChanged_ = false;
     placeFrom_.reset();
     layout_ = measured_ ? WebPageLayout::place(*measured_, shown) : WebPageLayout();
-    placePageViews(0);
-    return;
+    movedFrom_ = 0;
+    return layout_.height();
   }
   const std::size_t from = *std::exchange(placeFrom_, std::nullopt);
   layout_.placeFrom(*measured_, shown, from);
-  placePageViews(from);
+  movedFrom_ = std::min(movedFrom_, from);
+  return layout_.height();
 }
 
 void WebView::dropPageViews() {
-  for (const auto& child : std::vector<std::shared_ptr<View>>(pageView_->subviews())) child->removeFromSuperview();
+  for (const auto& [block, view] : textViews_) view->removeFromSuperview();
+  for (const auto& [block, view] : pictureViews_) view->removeFromSuperview();
   textViews_.clear();
   pictureViews_.clear();
 }
 
-// The page as views, each made when its block first shows and moved where the layout puts it
-// since: a label per block of text with its marker and a thin bar under each line of its links,
-// drawn from the texts as measured, and an image view per picture. Only the views of blocks from
-// `from` on are looked at (the layout lists its items in page order).
-void WebView::placePageViews(std::size_t from) {
-  const auto fromBlock = [from](const auto& items) {
-    return std::partition_point(items.begin(), items.end(), [from](const auto& item) { return item.block < from; });
+void WebView::dropViewsOutside(std::size_t first, std::size_t end) {
+  const auto dropOutside = [first, end](auto& views) {
+    for (auto it = views.begin(); it != views.lower_bound(first); it = views.erase(it)) it->second->removeFromSuperview();
+    for (auto it = views.lower_bound(end); it != views.end(); it = views.erase(it)) it->second->removeFromSuperview();
   };
-  std::map<std::size_t, Rect> frames;  // of the text views, by block
+  dropOutside(textViews_);
+  dropOutside(pictureViews_);
+}
+
+// The layout lists its texts and its pictures each in page order, one below the other, so the
+// items near what shows are found by halving: those that end below its top and begin above its
+// bottom (a screen's height around it). A block between two near ones lies near too.
+std::pair<std::size_t, std::size_t> WebView::nearBlocks() const {
+  const Rect shown = scrollView_->bounds();
+  const double reach = Screen::mainScreen().bounds().height();
+  const double top = shown.minY() - reach;
+  const double bottom = shown.maxY() + reach;
+  std::size_t first = std::numeric_limits<std::size_t>::max();
+  std::size_t end = 0;
+  const auto takeNear = [&](const auto& items) {
+    const auto from = std::partition_point(items.begin(), items.end(), [top](const auto& item) { return item.frame.maxY() < top; });
+    const auto to = std::partition_point(from, items.end(), [bottom](const auto& item) { return item.frame.minY() <= bottom; });
+    if (from == to) return;
+    first = std::min(first, from->block);
+    end = std::max(end, std::prev(to)->block + 1);
+  };
+  takeNear(layout_.texts());
+  takeNear(layout_.pictures());
+  return first < end ? std::pair{first, end} : std::pair{std::size_t{0}, std::size_t{0}};
+}
+
+// The views of the blocks near what shows, drawn from the texts as measured: a label per block
+// of text with its marker and a thin bar under each line of its links, and an image view per
+// picture. A view is made when its block comes near and let go when it goes far; one that
+// stays is placed again only when its block moved (from `movedFrom` on). The work is in
+// proportion to the blocks near what shows, never to the page's.
+void WebView::placeNearViews(std::size_t movedFrom) {
+  const auto near = nearBlocks();
+  if (near == nearBlocks_ && movedFrom == kNothingMoved) return;  // scrolled within the same blocks
+  nearBlocks_ = near;
+  const std::size_t first = near.first;
+  const std::size_t end = near.second;
+  dropViewsOutside(first, end);
+  const auto within = [first, end](const auto& items) {
+    const auto byBlock = [](const auto& item, std::size_t block) { return item.block < block; };
+    return std::pair{std::lower_bound(items.begin(), items.end(), first, byBlock),
+                     std::lower_bound(items.begin(), items.end(), end, byBlock)};
+  };
+  // Whether the view of `block` is to be made or placed again.
+  const auto stale = [movedFrom](const auto& views, std::size_t block) {
+    return block >= movedFrom || !views.contains(block);
+  };
+  std::map<std::size_t, Rect> frames;  // of the text views to make or place, by block
+  std::map<std::size_t, std::vector<LaidLabel::Piece>> pieces;  // of those to make
   for (const auto* texts : {&layout_.texts(), &layout_.markers()}) {
-    for (auto text = fromBlock(*texts); text != texts->end(); ++text) {
+    const auto [from, to] = within(*texts);
+    for (auto text = from; text != to; ++text) {
+      if (!stale(textViews_, text->block)) continue;
       auto [found, added] = frames.emplace(text->block, text->frame);
       if (!added) found->second = enclosing(found->second, text->frame);
     }
   }
-  // The texts of the blocks that show for the first time, each block's in one view.
-  std::map<std::size_t, std::vector<LaidLabel::Piece>> firstShown;
+  // A block placed again that shows no text now (a picture that came) loses its label.
+  for (auto view = textViews_.lower_bound(std::max(first, movedFrom)); view != textViews_.end();) {
+    if (frames.contains(view->first)) {
+      ++view;
+      continue;
+    }
+    view->second->removeFromSuperview();
+    view = textViews_.erase(view);
+  }
   for (const auto* texts : {&layout_.texts(), &layout_.markers()}) {
-    for (auto text = fromBlock(*texts); text != texts->end(); ++text) {
-      if (textViews_.contains(text->block)) continue;
-      firstShown[text->block].push_back(
-          LaidLabel::Piece{text->laid, offsetIn(text->frame, frames[text->block]), text->color});
+    const auto [from, to] = within(*texts);
+    for (auto text = from; text != to; ++text) {
+      if (!frames.contains(text->block) || textViews_.contains(text->block)) continue;
+      pieces[text->block].push_back(LaidLabel::Piece{text->laid, offsetIn(text->frame, frames[text->block]), text->color});
     }
   }
-  for (auto view = textViews_.lower_bound(from); view != textViews_.end(); ++view) {
-    view->second->setHidden(!frames.contains(view->first));
-  }
-  for (auto& [block, pieces] : firstShown) {
+  for (auto& [block, laid] : pieces) {
     auto view = std::make_shared<LaidLabel>();
+    ++pageViewsMade_;
     pageView_->addSubview(view);
-    view->setPieces(std::move(pieces));
+    view->setPieces(std::move(laid));
     textViews_[block] = std::move(view);
   }
-  for (const auto& [block, frame] : frames) textViews_[block]->setFrame(frame);
   // The underlines, where their block's view lies.
   std::map<std::size_t, std::vector<LaidLabel::Bar>> bars;
-  for (auto link = fromBlock(layout_.links()); link != layout_.links().end(); ++link) {
-    const Rect& frame = frames[link->block];
-    bars[link->block].push_back(LaidLabel::Bar{Rect(link->rect.x() - frame.x(), link->baseline + kUnderlineOffset - frame.y(),
+  const auto [fromLink, toLink] = within(layout_.links());
+  for (auto link = fromLink; link != toLink; ++link) {
+    const auto frame = frames.find(link->block);
+    if (frame == frames.end()) continue;
+    bars[link->block].push_back(LaidLabel::Bar{Rect(link->rect.x() - frame->second.x(),
+                                                    link->baseline + kUnderlineOffset - frame->second.y(),
                                                     link->rect.width(), kUnderlineThickness),
                                                WebPageLayout::linkColor()});
   }
-  for (auto view = textViews_.lower_bound(from); view != textViews_.end(); ++view) {
-    auto found = bars.find(view->first);
-    view->second->setBars(found == bars.end() ? std::vector<LaidLabel::Bar>() : std::move(found->second));
+  for (const auto& [block, frame] : frames) {
+    auto& view = textViews_[block];
+    view->setFrame(frame);
+    auto found = bars.find(block);
+    view->setBars(found == bars.end() ? std::vector<LaidLabel::Bar>() : std::move(found->second));
   }
-  for (auto view = pictureViews_.lower_bound(from); view != pictureViews_.end(); ++view) view->second->setHidden(true);
-  for (auto picture = fromBlock(layout_.pictures()); picture != layout_.pictures().end(); ++picture) {
+  placeNearPictures(first, end, movedFrom);
+}
+
+void WebView::placeNearPictures(std::size_t first, std::size_t end, std::size_t movedFrom) {
+  const auto byBlock = [](const auto& item, std::size_t block) { return item.block < block; };
+  const auto& pictures = layout_.pictures();
+  const auto from = std::lower_bound(pictures.begin(), pictures.end(), first, byBlock);
+  const auto to = std::lower_bound(from, pictures.end(), end, byBlock);
+  // A block placed again that shows no picture now (one shown as its alt text) loses its view.
+  std::set<std::size_t> placed;
+  for (auto picture = from; picture != to; ++picture) placed.insert(picture->block);
+  for (auto view = pictureViews_.lower_bound(std::max(first, movedFrom)); view != pictureViews_.end();) {
+    if (placed.contains(view->first)) {
+      ++view;
+      continue;
+    }
+    view->second->removeFromSuperview();
+    view = pictureViews_.erase(view);
+  }
+  for (auto picture = from; picture != to; ++picture) {
     auto& view = pictureViews_[picture->block];
+    if (view && picture->block < movedFrom) continue;
     if (!view) {
       view = std::make_shared<ImageView>();
+      ++pageViewsMade_;
       view->setContentMode(ContentMode::ScaleAspectFit);
       pageView_->addSubview(view);
     }
     const PagePicture* shown = pictureOf(picture->block);
     view->setImage(shown ? shown->image : nullptr);
     view->setFrame(picture->frame);
-    view->setHidden(false);
   }
 }
 

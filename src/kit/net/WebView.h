@@ -61,6 +61,7 @@
 #include <set>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -125,6 +126,9 @@ class WebView : public View {
   // view's coordinates; as of the last layout pass).
   const std::shared_ptr<View>& pageView() const { return pageView_; }
   const WebPageLayout& pageLayout() const { return layout_; }
+  // How many views of the page's blocks this view has made so far (tests: they are made only
+  // for the blocks near what shows).
+  std::size_t pageViewsMade() const { return pageViewsMade_; }
 
   void layoutSubviews() override;
   // A tap on a link follows it.
@@ -155,6 +159,8 @@ class WebView : public View {
   // How many picture and link addresses this thread has resolved or checked (tests: the main
   // loop's thread reads none for a page's pictures).
   static std::size_t addressesReadOnThisThread();
+  // The pictures of the page shown, those kept with their images (whether near what shows or not).
+  const PagePictures& pagePictures() const { return pictures_; }
 
  private:
   struct Source {
@@ -194,10 +200,16 @@ class WebView : public View {
   const PagePicture* pictureOf(std::size_t block) const;
   std::optional<Size> pictureSize(const HtmlBlock& picture, std::size_t block) const;
   WebPageLayout::PictureLook pictureLook(const HtmlBlock& picture, std::size_t block) const;
-  void layOutPage();
-  // The views of the blocks from index `from` on, where the layout has them now.
-  void placePageViews(std::size_t from);
+  double layOutPage();
+  // The blocks [first, end) that lie within a screen's height of what the scroll view shows.
+  std::pair<std::size_t, std::size_t> nearBlocks() const;
+  // The views of the blocks near what shows, where the layout has them now: those far away
+  // are let go, those that came near are made, and those of blocks from `movedFrom` on are
+  // placed again.
+  void placeNearViews(std::size_t movedFrom);
+  void placeNearPictures(std::size_t first, std::size_t end, std::size_t movedFrom);
   void dropPageViews();
+  void dropViewsOutside(std::size_t first, std::size_t end);
 
   std::weak_ptr<WebViewDelegate> delegate_;
   HttpClient* client_ = nullptr;
@@ -208,16 +220,23 @@ class WebView : public View {
   std::shared_ptr<const WebPageLayout::Measured> measured_;  // the page shown, measured
   PagePictures pictures_;  // of the page shown
   WebPageLayout layout_;
-  // The page's views, made as its blocks first show and placed at each layout: a label per
-  // text block (its marker and its links' underlines with it), an image view per picture.
+  // The views of the page's blocks near what shows, made as the blocks come near and let go
+  // as they go far: a label per text block (its marker and its links' underlines with it), an
+  // image view per picture.
   std::map<std::size_t, std::shared_ptr<LaidLabel>> textViews_;     // by block
   std::map<std::size_t, std::shared_ptr<ImageView>> pictureViews_;  // by block
+  std::pair<std::size_t, std::size_t> nearBlocks_;  // those that have their views
+  std::size_t pageViewsMade_ = 0;
+  unsigned long scrollObserver_ = 0;
   WorkOwner pageWork_;  // the reading and measuring of the page arriving, or of the one shown
   double measuringWidth_ = -1;
   bool pageChanged_ = true;
   // The first block whose picture arrived since the last placement: the blocks from it on are
   // placed again at the next layout, those before it stay.
   std::optional<std::size_t> placeFrom_;
+  // The first block placed since its views were last placed (kNothingMoved: none).
+  static constexpr std::size_t kNothingMoved = std::numeric_limits<std::size_t>::max();
+  std::size_t movedFrom_ = kNothingMoved;
   std::set<std::string> appSchemes_;
   Source shown_;
   bool hasPage_ = false;

@@ -27,7 +27,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -465,6 +467,134 @@ TEST_F(WebViewTest, APictureThatComesPlacesOnlyTheBlocksFromItsOwnOn) {
   EXPECT_GE(laid.height(), laid.pictures()[1].frame.maxY());
 }
 
+// The blocks whose texts or pictures lie within `reach` points of what the page's scroll view
+// shows.
+std::set<std::size_t> blocksNear(const kit::WebView& webView, double reach) {
+  const kit::Rect shown = webView.scrollView()->bounds();
+  std::set<std::size_t> near;
+  const auto takeNear = [&](const auto& items) {
+    for (const auto& item : items) {
+      if (item.frame.maxY() >= shown.minY() - reach && item.frame.minY() <= shown.maxY() + reach) near.insert(item.block);
+    }
+  };
+  takeNear(webView.pageLayout().texts());
+  takeNear(webView.pageLayout().pictures());
+  return near;
+}
+
+// The page's labels by the text they show, with their frames.
+std::map<std::string, kit::Rect> labelFrames(const kit::WebView& webView) {
+  std::map<std::string, kit::Rect> frames;
+  for (const auto& child : webView.pageView()->subviews()) {
+    if (auto label = std::dynamic_pointer_cast<kit::Label>(child)) frames[label->text()] = label->frame();
+  }
+  return frames;
+}
+
+std::string paragraphsPage(std::size_t count, const std::string& inserted = {}, std::size_t at = 0) {
+  std::string html;
+  for (std::size_t block = 0; block < count; ++block) {
+    html += block == at && !inserted.empty() ? inserted : "<p>段" + std::to_string(block) + "</p>";
+  }
+  return html;
+}
+
+// A long page holds views only for the blocks near what shows: the turn that shows it makes no
+// more, each scroll makes only those of the blocks that came near and lets go of those that went
+// far, and what shows stands where the layout puts it, down to the page's last block.
+TEST_F(WebViewTest, ALongPageHasViewsOnlyForTheBlocksNearWhatShows) {
+  constexpr std::size_t kBlocks = kit::HtmlDocument::kMostBlocks;
+  auto& webView = *screen->webView;
+  const double reach = kit::Screen::mainScreen().bounds().height();
+  webView.loadHTMLString(paragraphsPage(kBlocks));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(webView.pageLayout().texts().size(), kBlocks);
+  auto near = blocksNear(webView, reach);
+  EXPECT_EQ(webView.pageViewsMade(), near.size()) << "the show makes the views of the blocks near the top only";
+  EXPECT_LT(near.size(), kBlocks / 10);
+  // Each block that shows has its view where the layout puts it.
+  const auto showsWhereLaidOut = [&](const std::string& where) {
+    const auto labels = labelFrames(webView);
+    EXPECT_LE(labels.size(), blocksNear(webView, reach).size()) << where;
+    for (std::size_t block : blocksNear(webView, 0)) {
+      const auto& text = webView.pageLayout().texts()[block];
+      const auto label = labels.find(text.text().string());
+      ASSERT_NE(label, labels.end()) << where << ": block " << block;
+      EXPECT_EQ(label->second, text.frame) << where << ": block " << block;
+    }
+  };
+  showsWhereLaidOut("top");
+
+  auto& scroll = *webView.scrollView();
+  const double end = scroll.maximumContentOffset().y;
+  ASSERT_GT(end, 20 * reach);
+  for (double y = 0; y < end;) {
+    y = std::min(end, y + 250);
+    const std::size_t madeBefore = webView.pageViewsMade();
+    scroll.setContentOffset(kit::Point{0, y});
+    driver.pump();
+    auto nowNear = blocksNear(webView, reach);
+    std::size_t cameNear = 0;
+    for (std::size_t block : nowNear) cameNear += near.contains(block) ? 0 : 1;
+    ASSERT_LE(webView.pageViewsMade() - madeBefore, cameNear) << "at " << y;
+    near = std::move(nowNear);
+  }
+  showsWhereLaidOut("end");
+  EXPECT_TRUE(labelFrames(webView).contains("段" + std::to_string(kBlocks - 1)));
+  // Back to the top at once: the views near the end go, those near the top come again.
+  scroll.setContentOffset(scroll.minimumContentOffset());
+  driver.pump();
+  showsWhereLaidOut("top again");
+  EXPECT_FALSE(labelFrames(webView).contains("段" + std::to_string(kBlocks - 1)));
+  EXPECT_EQ(scroll.contentSize().height, webView.pageLayout().height()) << "the page's height is its layout's";
+}
+
+// Pictures that come while the page shows elsewhere make no views there; the blocks near what
+// shows move below a picture that came above them, and a link at the page's end is tapped where
+// it is drawn.
+TEST_F(WebViewTest, PicturesThatComeMoveOnlyTheViewsNearWhatShows) {
+  constexpr std::size_t kBlocks = kit::HtmlDocument::kMostBlocks;
+  server.reply("GET", "/pics/top.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0}.heldIf(true));
+  server.reply("GET", "/pics/end.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0}.heldIf(true));
+  std::string html = paragraphsPage(kBlocks - 3, "<img src=top.png>", 5);
+  html += "<img src=end.png><p>段尾</p><p><a href=\"next.html\">末页</a></p>";
+  server.reply("GET", "/pics/", TestServer::Reply{200, "text/html", html, 0});
+  server.reply("GET", "/pics/next.html", TestServer::Reply{200, "text/html", "<p>第二页</p>", 0});
+  auto& webView = *screen->webView;
+  webView.loadRequest(server.url("/pics/"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(server.waitForRequestsTo("/pics/end.png", 1));
+  auto& scroll = *webView.scrollView();
+  scroll.setContentOffset(scroll.maximumContentOffset());
+  driver.pump();
+  const double reach = kit::Screen::mainScreen().bounds().height();
+  const std::size_t made = webView.pageViewsMade();
+  server.releaseHeld();
+  ASSERT_TRUE(showsPictures(2));
+  driver.pump();
+  EXPECT_LE(webView.pageViewsMade() - made, blocksNear(webView, reach).size()) << "none for the blocks far above";
+  std::vector<std::shared_ptr<kit::ImageView>> pictures;
+  for (const auto& child : webView.pageView()->subviews()) {
+    if (auto view = std::dynamic_pointer_cast<kit::ImageView>(child)) pictures.push_back(view);
+  }
+  ASSERT_EQ(pictures.size(), 1u) << "only the picture near what shows has a view";
+  EXPECT_EQ(pictures[0]->frame(), webView.pageLayout().pictures()[1].frame);
+  ASSERT_TRUE(pictures[0]->image());
+  const auto labels = labelFrames(webView);
+  const auto& texts = webView.pageLayout().texts();
+  ASSERT_TRUE(labels.contains("段尾"));
+  EXPECT_EQ(labels.at("段尾"), texts[texts.size() - 2].frame);
+  EXPECT_GE(labels.at("段尾").minY(), pictures[0]->frame().maxY());
+
+  scroll.setContentOffset(scroll.minimumContentOffset());
+  driver.pump();
+  screen->log.clear();
+  ASSERT_TRUE(widgets.tapLink(screen->webView, "末页"));
+  ASSERT_TRUE(settle(2));
+  EXPECT_EQ(screen->log.front(), "ask link " + server.url("/pics/next.html"));
+  EXPECT_TRUE(driver.findContaining("第二页"));
+}
+
 TEST_F(WebViewTest, APictureIsDecodedOffTheMainLoop) {
   server.reply("GET", "/pics/a.png", TestServer::Reply{200, "image/png", pngOf(60, 40), 0}.heldIf(true));
   server.reply("GET", "/pics/", TestServer::Reply{200, "text/html", "<p>图</p><img src=\"a.png\">", 0});
@@ -594,21 +724,30 @@ TEST_F(WebViewTest, ThePicturesOfAPageStayWithinTheirTotalAndThoseBeyondShowThei
   ASSERT_TRUE(settle());
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 60));
   driver.pump();
-  const auto images = shownImages(*screen->webView);
+  // The pictures lie far down the page, most of them away from what shows: the page's own
+  // count of those kept is read, and its layout for the alt text.
+  const auto keptImages = [&] {
+    std::vector<kit::ImagePtr> kept;
+    for (const auto& picture : screen->webView->pagePictures().fetched) {
+      if (picture.image) kept.push_back(picture.image);
+    }
+    return kept;
+  };
+  const auto images = keptImages();
   EXPECT_EQ(images.size(), fitting);
   std::size_t held = 0;
   for (const auto& image : images) held += image->rgba().size();
   EXPECT_LE(held, kit::WebView::kMostPictureBytes);
-  std::size_t altTexts = 0;
-  for (std::size_t i = 0; i <= fitting; ++i) altTexts += driver.isShown("[图" + std::to_string(i) + "]") ? 1 : 0;
-  EXPECT_EQ(altTexts, 1u) << "the picture that arrived beyond the total";
+  EXPECT_EQ(screen->webView->pageLayout().pictures().size(), fitting);
+  ASSERT_EQ(screen->webView->pageLayout().texts().size(), 1u) << "the picture that arrived beyond the total";
+  EXPECT_EQ(screen->webView->pageLayout().texts()[0].text().string().rfind("[图", 0), 0u);
 
   // The next page starts afresh.
   screen->webView->reload();
   ASSERT_TRUE(settle(2));
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return client.isIdle(); }, 60));
   driver.pump();
-  EXPECT_EQ(shownImages(*screen->webView).size(), fitting);
+  EXPECT_EQ(keptImages().size(), fitting);
 }
 
 // Whether the picture work has all gone without the main loop turning: work that ran would
@@ -759,8 +898,13 @@ TEST_F(WebViewTest, APagesPicturesCostTheLoopNoAddressReads) {
   const auto& pictures = screen->webView->pageLayout().pictures();
   ASSERT_EQ(pictures.size(), 3u);
   EXPECT_EQ(pictures[2].frame.size.width, 90) << "the same picture at the size its place asks for";
-  for (int i : {0, kLongAddresses - 1}) EXPECT_TRUE(driver.isShown("[长" + std::to_string(i) + "]")) << i;
+  EXPECT_TRUE(driver.isShown("[长0]"));
   EXPECT_FALSE(driver.isShown("[甲]"));
+  // The last of them lies far down the page: it shows once the page is scrolled there.
+  auto& scroll = *screen->webView->scrollView();
+  scroll.setContentOffset(scroll.maximumContentOffset());
+  driver.pump();
+  EXPECT_TRUE(driver.isShown("[长" + std::to_string(kLongAddresses - 1) + "]"));
 }
 
 // A page longer than the client receives shows its first blocks, as far as it arrived. And
