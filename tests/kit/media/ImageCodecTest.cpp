@@ -637,14 +637,17 @@ TEST(PngCodecTest, OnlyTheFirstColourProfileIsInflated) {
   many.profiles = 300;
   const auto bytes = CraftedPng::make(*picture, many);
   kit::ImagePtr decoded;
-  // The least of three runs counts, as a busy machine may slow one run, not three alike.
+  // The least of three runs counts, as a busy machine may slow one run, not three alike. Read
+  // so, the file costs about 0.1 s in the sanitized build (its 300 chunks' checksums, mostly),
+  // 0.2 s on a busy machine; with every profile inflated about 1.7 s.
+  constexpr double kMostSeconds = 0.6;
   double spent = 1e9;
-  for (int run = 0; run < 3 && spent >= 0.15; ++run) {
+  for (int run = 0; run < 3 && spent >= kMostSeconds; ++run) {
     spent = std::min(spent, cpuSecondsOf([&] { decoded = PngCodec::decode(bytes.data(), bytes.size()); }));
   }
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->rgba(), picture->rgba());
-  EXPECT_LT(spent, 0.15) << "300 profiles inflated cost about 1.7 s";
+  EXPECT_LT(spent, kMostSeconds) << "300 profiles inflated cost about 1.7 s";
 
   for (const bool sixteenBits : {false, true}) {
     SCOPED_TRACE(sixteenBits ? "16 bits" : "8 bits");
