@@ -6,7 +6,7 @@
 // sizes) and every text and address is UTF-8, whatever the bytes. And the page costs no more
 // than its bound allows: no more blocks and text (alt text included) than the page keeps, no
 // more lines and link areas than that text can make, and its reading and layout take CPU time
-// in proportion to the bytes read and the text laid out. Its pictures, as the web view
+// in proportion to the bytes read and the text and lines laid out. Its pictures, as the web view
 // collects them for a page at a web address, are fetched only from that address's scheme,
 // host and port, each address once, within the address bound as written and as resolved, as
 // many as the view fetches at most; collecting them takes CPU time in proportion to the
@@ -51,6 +51,11 @@ constexpr double kSecondsForAnyPage = 0.25;
 // letter) costs about 2 s a megabyte in a sanitized fuzzing build, twice that on a shared
 // machine.
 constexpr double kSecondsForAMegabyteOfPage = 8.0;
+// And each line laid out is a line's work for the text library whatever it holds (its runs,
+// their shaping, their glyphs): 50-110 us in a sanitized build, nearly 200 us in the fuzzing
+// build on a busy machine, so a page of a few thousand one-letter lines costs more than its
+// bytes say.
+constexpr double kSecondsForALine = 250e-6;
 
 // Collecting a page's pictures may take this (its first call sets up what later ones reuse),
 // and this for each megabyte of the addresses it reads (as reading a web address may).
@@ -94,6 +99,13 @@ std::size_t laidTextBytes(const WebPageLayout& laid) {
   return bytes;
 }
 
+// The lines the page's texts are laid out in.
+double laidLines(const WebPageLayout& laid) {
+  double lines = 0;
+  for (const auto& text : laid.texts()) lines += text.frame.height() / kit::TextMeasure::metrics(text.font).lineHeight;
+  return lines;
+}
+
 // What share of the text the page may hold the laid-out page's text is.
 double shareOfTheBound(const WebPageLayout& laid) {
   return static_cast<double>(laidTextBytes(laid)) / static_cast<double>(kit::HtmlDocument::kMostBlockText);
@@ -112,8 +124,7 @@ void checkCost(const std::vector<HtmlBlock>& blocks, const WebPageLayout& laid) 
   FUZZ_CHECK(laid.texts().size() + laid.pictures().size() <= blocks.size());
   FUZZ_CHECK(laid.markers().size() <= laid.texts().size());
   // Every line holds a character of the text at least.
-  double lines = 0;
-  for (const auto& text : laid.texts()) lines += text.frame.height() / kit::TextMeasure::metrics(text.font).lineHeight;
+  const double lines = laidLines(laid);
   FUZZ_CHECK(lines <= static_cast<double>(kit::HtmlDocument::kMostBlockText + laid.texts().size()) + 1);
   FUZZ_CHECK(static_cast<double>(laid.links().size()) <= static_cast<double>(WebPageLayout::kMostPieces) + lines);
   // The text reaches the text library in a form it lays out in one pass, in pieces the bound
@@ -242,7 +253,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       },
       [size](const ReadPage& read) {
         return kSecondsForAnyPage + kSecondsForTheBound * shareOfTheBound(read.laid) +
-               kSecondsForAMegabyteOfPage * static_cast<double>(size) / (1u << 20);
+               kSecondsForAMegabyteOfPage * static_cast<double>(size) / (1u << 20) +
+               kSecondsForALine * laidLines(read.laid);
       },
       __FILE__, __LINE__);
   const auto& blocks = read.blocks;
