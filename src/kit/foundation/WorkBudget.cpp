@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace kit {
@@ -26,6 +27,11 @@ WorkBudget::Verdict WorkBudget::look() {
 }
 
 WorkBudget::Nanoseconds WorkBudget::spent() const { return threadCpuTime() - start_ + charged_; }
+
+WorkBudget::Nanoseconds WorkBudget::left() const {
+  if (limit_ == kUnlimited) return kUnlimited;
+  return std::max(Nanoseconds(0), limit_ - spent());
+}
 
 WorkBudget::Nanoseconds WorkBudget::threadCpuTime() {
   timespec now{};

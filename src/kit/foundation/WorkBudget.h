@@ -43,6 +43,9 @@ class WorkBudget {
 
   // The thread's CPU time since the budget began (reads the clock), with what was charged.
   Nanoseconds spent() const;
+  // The CPU time the work may still use (reads the clock): kUnlimited without a limit, zero
+  // once the limit is passed.
+  Nanoseconds left() const;
   const std::stop_token& stopToken() const { return stop_; }
 
   // The thread's CPU time since it began.

@@ -304,7 +304,7 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
   const LanzhiCodeFunctions* functions = codeFunctions();  // loaded before the reader's process starts
   if (!functions) return outcome;
   if (static_cast<long long>(width) * height <= static_cast<long long>(kTileSide) * kTileSide) {
-    CodeReaderProcess reader({[&still] { return readWhole(still); }});
+    CodeReaderProcess reader({[&still] { return readWhole(still); }}, budget.left());
     const auto found = reader.next(budget);
     outcome.readerCpu = reader.cpuUsed();
     outcome.readerCpuAfterStop = reader.cpuAfterStop();
@@ -352,7 +352,7 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
       for (auto& reading : readingsOf(*functions, *whole, wholeSize.tiles)) readings.push_back(std::move(reading));
     }
     if (!budget.ok()) return ended(&search);
-    CodeReaderProcess reader(std::move(readings));
+    CodeReaderProcess reader(std::move(readings), budget.left());
     for (const SizeToRead& size : smaller) {
       auto codes = search.read(size, reader);
       if (!codes) return ended(&search);
@@ -368,7 +368,7 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
   const bool foundSmaller = std::any_of(shown.begin(), shown.end(), [](const auto& codes) { return !codes.empty(); });
   if (how == StillSearch::FirstSizeWithACode && !foundSmaller) {
     if (!makeWhole()) return ended(&search);
-    CodeReaderProcess reader(readingsOf(*functions, *whole, wholeSize.tiles));
+    CodeReaderProcess reader(readingsOf(*functions, *whole, wholeSize.tiles), budget.left());
     auto codes = search.read(wholeSize, reader);
     if (!codes) return ended(&search);
     shown.push_back(std::move(*codes));

@@ -82,33 +82,57 @@ CodeReaderProcess::Nanoseconds timeOf(const timeval& value) {
   return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
 }
 
+// A timer on the process's own processor time kills it when the limit is used, in the
+// kernel's time: no thread of this program has to run for it. The limit counts from the
+// process's start.
+void endAfterCpu(CodeReaderProcess::Nanoseconds cpuLimit) {
+  if (cpuLimit == WorkBudget::kUnlimited) return;
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = SIGKILL;
+  timer_t timer{};
+  if (::timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &timer) != 0) ::_exit(1);
+  const auto limit = std::max(cpuLimit, CodeReaderProcess::Nanoseconds(1));
+  itimerspec when{};
+  when.it_value.tv_sec = static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+  when.it_value.tv_nsec = static_cast<long>((limit % std::chrono::seconds(1)).count());
+  if (::timer_settime(timer, TIMER_ABSTIME, &when, nullptr) != 0) ::_exit(1);
+}
+
 // A fork of this process whose memory allocator is free in it. glibc's fork takes its
 // allocator's locks itself; under the address sanitizer the sanitizer's allocator and its
 // record of allocation stacks are held across the fork instead, and `_Fork` leaves out the
 // fork handlers, which might allocate while they are held.
-pid_t forkWithAFreeAllocator() {
+// The process's processor time is bounded from its first instruction (`cpuLimit`, see
+// endAfterCpu): the sanitizer's unlocking in it writes every bucket of its record of stacks,
+// a fault for each page of it, for up to a tenth of a second.
+pid_t forkWithAFreeAllocator(CodeReaderProcess::Nanoseconds cpuLimit) {
 #ifdef LANZHI_FORKS_UNDER_ADDRESS_SANITIZER
   __sanitizer::StackDepotLockAll();
   __lsan::LockAllocator();
   const pid_t pid = ::_Fork();
+  if (pid == 0) endAfterCpu(cpuLimit);
   __lsan::UnlockAllocator();
   __sanitizer::StackDepotUnlockAll();
   return pid;
 #else
-  return ::fork();
+  const pid_t pid = ::fork();
+  if (pid == 0) endAfterCpu(cpuLimit);
+  return pid;
 #endif
 }
 
 }  // namespace
 
-CodeReaderProcess::CodeReaderProcess(std::vector<Step> steps, Nanoseconds mostIdle) : mostIdle_(mostIdle) {
+CodeReaderProcess::CodeReaderProcess(std::vector<Step> steps, Nanoseconds cpuLimit, Nanoseconds mostIdle)
+    : cpuLimit_(cpuLimit), mostIdle_(mostIdle) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     noMoreOutput_ = true;
     return;
   }
   const pid_t parent = ::getpid();
-  pid_ = forkWithAFreeAllocator();
+  pid_ = forkWithAFreeAllocator(cpuLimit);
   if (pid_ == 0) {
     // Ends with this process, however that ends.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -143,6 +167,14 @@ void CodeReaderProcess::runSteps(const std::vector<Step>& steps, int output) {
     if (!writeAll(output, messageOf(codes))) ::_exit(1);
   }
   ::_exit(0);
+}
+
+// The process killed itself at its limit: the budget, charged with its time, is spent then,
+// which the budget's next look sees (it would read its clock only a while later).
+bool CodeReaderProcess::endedAtItsLimit(WorkBudget& budget) const {
+  if (cpuLimit_ == WorkBudget::kUnlimited || cpuUsed_ < cpuLimit_) return false;
+  budget.setLimit(budget.limit());
+  return true;
 }
 
 std::optional<std::vector<CodeReaderProcess::Code>> CodeReaderProcess::next(WorkBudget& budget) {
@@ -189,7 +221,7 @@ CodeReaderProcess::Wait CodeReaderProcess::waitForStep(WorkBudget& budget) {
       return Wait::Hung;
     }
     if (!steps_.empty()) return Wait::Step;
-    if (noMoreOutput_) return Wait::NoMoreSteps;
+    if (noMoreOutput_) return endedAtItsLimit(budget) ? Wait::BudgetEnded : Wait::NoMoreSteps;
     // The pipe may stay open after the process died (a fork made meanwhile by another thread
     // holds it too), so its exit is looked at as well; what it wrote before is read first.
     const bool exited = hasExited();
@@ -247,10 +279,13 @@ bool CodeReaderProcess::hasExited() const {
   return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
 }
 
+// Never past the process's limit: there its timer has killed it, and what its clock counts
+// after that is the kernel taking down its memory (tens of milliseconds for a sanitized
+// build's), which is no more its work's than for a process killed by the work.
 CodeReaderProcess::Nanoseconds CodeReaderProcess::readCpu() const {
   timespec now{};
   if (::clock_gettime(cpuClock_, &now) != 0) return Nanoseconds(-1);
-  return std::chrono::seconds(now.tv_sec) + Nanoseconds(now.tv_nsec);
+  return std::min<Nanoseconds>(cpuLimit_, std::chrono::seconds(now.tv_sec) + Nanoseconds(now.tv_nsec));
 }
 
 void CodeReaderProcess::chargeCpu(WorkBudget& budget) {
@@ -275,7 +310,7 @@ void CodeReaderProcess::end() {
   int status = 0;
   rusage usage{};
   if (::wait4(pid_, &status, WNOHANG, &usage) == pid_) {
-    cpuUsed_ = std::max(cpuUsed_, timeOf(usage.ru_utime) + timeOf(usage.ru_stime));
+    cpuUsed_ = std::max(cpuUsed_, std::min<Nanoseconds>(cpuLimit_, timeOf(usage.ru_utime) + timeOf(usage.ru_stime)));
   } else {
     reapWhenGone(pid_);
   }

@@ -11,8 +11,10 @@
 // over a pipe; the work waits for them, looking at its budget every few milliseconds, and
 // counts the process's processor time as its own. When the budget ends the work (a stop, its
 // time spent), the process is killed at once (a stop kills it from the thread that asks for
-// it) and reaped, by a thread of its own while it goes. A process that dies gives no codes for
-// the steps it did not finish.
+// it) and reaped, by a thread of its own while it goes. The process also ends itself once it
+// has used the processor time its work had left when it started, however late the waiting
+// thread gets to run on a busy machine. A process that dies gives no codes for the steps it
+// did not finish.
 #include "kit/foundation/WorkBudget.h"
 
 #include <sys/types.h>
@@ -52,8 +54,11 @@ class CodeReaderProcess {
   // the process then needs never gets it.
   static constexpr auto kMostIdle = std::chrono::seconds(5);
 
-  // Starts the process on `steps`; with no process (fork refused) every step gives no codes.
-  explicit CodeReaderProcess(std::vector<Step> steps, Nanoseconds mostIdle = kMostIdle);
+  // Starts the process on `steps`, to use at most `cpuLimit` of processor time (what the
+  // work's budget has left, WorkBudget::left()); with no process (fork refused) every step
+  // gives no codes.
+  explicit CodeReaderProcess(std::vector<Step> steps, Nanoseconds cpuLimit = WorkBudget::kUnlimited,
+                             Nanoseconds mostIdle = kMostIdle);
   ~CodeReaderProcess();  // kills the process if it still runs, and reaps it
   CodeReaderProcess(const CodeReaderProcess&) = delete;
   CodeReaderProcess& operator=(const CodeReaderProcess&) = delete;
@@ -63,7 +68,7 @@ class CodeReaderProcess {
   // to the budget as it is used.
   std::optional<std::vector<Code>> next(WorkBudget& budget);
 
-  // The processor time the process used, as far as it was read.
+  // The processor time the process used, as far as it was read (at most its limit).
   Nanoseconds cpuUsed() const { return cpuUsed_; }
   // Of that, what it used after the work's stop was asked (zero if none was): how long a stop
   // takes to end the reading, in the reader's own time.
@@ -73,6 +78,7 @@ class CodeReaderProcess {
   enum class Wait { Step, NoMoreSteps, Hung, BudgetEnded };
 
   [[noreturn]] static void runSteps(const std::vector<Step>& steps, int output);
+  bool endedAtItsLimit(WorkBudget& budget) const;
   Wait waitForStep(WorkBudget& budget);
   void readAvailable();
   void parseSteps();
@@ -83,6 +89,7 @@ class CodeReaderProcess {
   void end();
   static void reapWhenGone(pid_t pid);
 
+  Nanoseconds cpuLimit_;
   Nanoseconds mostIdle_;
   pid_t pid_ = -1;
   clockid_t cpuClock_{};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,7 +113,7 @@ TEST(CodeReaderProcessTest, TheProcessorTimeOfTheProcessIsChargedToTheBudget) {
   constexpr auto kLimit = 60ms;
   kit::WorkBudget budget({}, kLimit);
   {
-    CodeReaderProcess reader({endlessStep()});
+    CodeReaderProcess reader({endlessStep()}, budget.left());
     EXPECT_FALSE(reader.next(budget));
     EXPECT_FALSE(reader.next(budget)) << "nothing after the end";
     EXPECT_GT(reader.cpuUsed(), 0ms);
@@ -120,6 +121,34 @@ TEST(CodeReaderProcessTest, TheProcessorTimeOfTheProcessIsChargedToTheBudget) {
   }
   EXPECT_EQ(budget.look(), kit::WorkBudget::Verdict::Spent);
   EXPECT_TRUE(noProcessLeft());
+}
+
+// The processor time this program's ended processes used computing (their user time: the
+// kernel's taking down of a dead fork's memory, charged to it as system time, is left out).
+std::chrono::microseconds childrenUserTime() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  return std::chrono::seconds(usage.ru_utime.tv_sec) + std::chrono::microseconds(usage.ru_utime.tv_usec);
+}
+
+// The process ends itself once it has used what the budget had left, with no thread of this
+// program looking at it (as a worker held from running on a busy machine): a step that never
+// ends computes past the limit for no more than a tick of the kernel's clock, and the wait
+// then ends with the budget spent.
+TEST(CodeReaderProcessTest, TheProcessEndsAtItsLimitWhileNoOneWaitsForIt) {
+  constexpr auto kLimit = 30ms;
+  ASSERT_TRUE(noProcessLeft());
+  const auto before = childrenUserTime();
+  kit::WorkBudget budget({}, kLimit);
+  {
+    CodeReaderProcess reader({endlessStep()}, budget.left());
+    std::this_thread::sleep_for(400ms);  // the worker held: the step would run all along
+    EXPECT_FALSE(reader.next(budget));
+  }
+  EXPECT_EQ(budget.look(), kit::WorkBudget::Verdict::Spent);
+  EXPECT_TRUE(noProcessLeft());
+  const auto computed = childrenUserTime() - before;
+  EXPECT_LT(computed, kLimit + 10ms);
 }
 
 // A stop asked from another thread while a step runs ends the process's processor time at
@@ -159,7 +188,7 @@ TEST(CodeReaderProcessTest, AProcessThatIdlesItsLimitIsEndedAndGivesNoCodes) {
            for (;;) ::pause();
          },
          [] { return std::vector<CodeReaderProcess::Code>{codeSaying("never")}; }},
-        std::chrono::milliseconds(50));
+        kit::WorkBudget::kUnlimited, std::chrono::milliseconds(50));
     const auto first = reader.next(budget);
     ASSERT_TRUE(first) << "a hung process is no reason to end the work";
     EXPECT_TRUE(first->empty());
