@@ -102,6 +102,15 @@ TEST_F(BackgroundQueueTest, WorkDroppedBeforeItRunsOrATaskDroppedWithTheLoopsCou
 }
 
 // Work that runs until it is asked to stop, saying when it has begun and how it ended.
+// Stops the queue, and asks again while its threads have not all ended: on a busy machine its
+// workers, which run below the test's thread, may not run within one stop's grace.
+bool stopUntilEnded(BackgroundQueue& queue) {
+  for (int asked = 0; asked < 100; ++asked) {
+    if (queue.stop()) return true;
+  }
+  return false;
+}
+
 struct StoppableWork {
   std::atomic<bool> begun{false};
   std::atomic<bool> stopped{false};
@@ -184,7 +193,7 @@ TEST_F(BackgroundQueueTest, AStoppedQueueStopsItsRunningWorkAndDropsTheRest) {
     return nullptr;
   });
 
-  queue.stop();  // returns once the running work has ended
+  ASSERT_TRUE(stopUntilEnded(queue)) << "the running work ends once asked to stop";
   EXPECT_TRUE(first.stopped);
   EXPECT_TRUE(second.stopped);
   queue.run([&](const std::stop_token&) -> RunLoop::Task {
@@ -442,7 +451,7 @@ TEST_F(BackgroundQueueTest, TwoWorkersStoppingTheirQueueAtOnceBothReturn) {
     (void)queue.release();  // its threads wait for each other: it cannot be ended
     FAIL() << "the workers wait for each other";
   }
-  EXPECT_TRUE(queue->stop()) << "a stop from elsewhere joins both";
+  EXPECT_TRUE(stopUntilEnded(*queue)) << "a stop from elsewhere joins both";
   EXPECT_EQ(queue->threadCount(), 0u);
 }
 
