@@ -24,6 +24,7 @@
 #include "app/DesktopMedia.h"
 #include "shell/AppDelegate.h"
 
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -47,31 +48,58 @@ volatile std::sig_atomic_t stopRequested = 0;
 std::atomic<std::int64_t> stopSignalledAt{0};
 static_assert(std::atomic<std::int64_t>::is_always_lock_free, "a signal handler stores it");
 
-// The run loop may be asleep until input comes: the stop wakes it (wake only writes to a
-// descriptor, which a signal handler may do, as it may read the clock).
-void requestStop(int) {
+// The main thread's processor clock, and its reading when the first stop signal came: what
+// the end costs the program itself, whatever else a busy machine runs meanwhile.
+clockid_t mainThreadClock = CLOCK_THREAD_CPUTIME_ID;
+std::atomic<std::int64_t> mainThreadCpuAtSignal{0};
+
+std::int64_t nanosecondsOf(clockid_t clock) {
   timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  ::clock_gettime(clock, &now);
+  return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+// The run loop may be asleep until input comes: the stop wakes it (wake only writes to a
+// descriptor, which a signal handler may do, as it may read the clocks).
+void requestStop(int) {
   std::int64_t unset = 0;
-  stopSignalledAt.compare_exchange_strong(unset, std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec);
+  if (stopSignalledAt.compare_exchange_strong(unset, nanosecondsOf(CLOCK_MONOTONIC))) {
+    mainThreadCpuAtSignal.store(nanosecondsOf(mainThreadClock));
+  }
   stopRequested = 1;
   kit::RunLoop::main().wake();
 }
 
-// When the end was asked: the stop signal's time, else now (the window closed, the run done).
-Clock::time_point endAsked() {
+// When the end was asked, by the clock and by the main thread's processor time: at the stop
+// signal, else now (the window closed, the run done).
+struct EndAsked {
+  Clock::time_point at;
+  std::int64_t mainThreadCpu = 0;  // nanoseconds
+
+  static EndAsked now() { return {Clock::now(), nanosecondsOf(mainThreadClock)}; }
+};
+
+EndAsked endAsked() {
   const std::int64_t signalled = stopSignalledAt.load();
-  if (signalled == 0) return Clock::now();
-  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(signalled)));
+  if (signalled == 0) return EndAsked::now();
+  return {Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(signalled))),
+          mainThreadCpuAtSignal.load()};
 }
 
-// With LANZHI_REPORT_END set, says how long the end took, up to the return from main: what
-// follows (static destructors, a sanitizer's exit checks) is not the program's own.
-void reportEnd(Clock::time_point asked) {
+std::int64_t millisecondsSince(Clock::time_point since) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+}
+
+// With LANZHI_REPORT_END set, says how long the end took, up to the return from main (what
+// follows, static destructors and a sanitizer's exit checks, is not the program's own), and of
+// it what the program itself spent: the main thread's processor time and the time it waited
+// for the work off the loop. The rest is the machine's other work.
+void reportEnd(const EndAsked& asked, std::int64_t waitedMs) {
   const char* wanted = std::getenv("LANZHI_REPORT_END");
   if (!wanted || !*wanted) return;
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
-  std::cerr << "lanzhi: ended " << took << " ms after it was asked to\n";
+  const std::int64_t workedMs = (nanosecondsOf(mainThreadClock) - asked.mainThreadCpu) / 1000000;
+  std::cerr << "lanzhi: ended " << millisecondsSince(asked.at) << " ms after it was asked to, its main thread working "
+            << workedMs << " ms and waiting for the work off the loop " << waitedMs << " ms\n";
 }
 
 // Started by the run command ($LANZHI_LAUNCHER_PID names it), the app ends with it, even when
@@ -102,11 +130,13 @@ std::string fullPath(const std::string& path) {
 // work has not returned (a read held by a filesystem that stalls, a library call that cannot be
 // stopped), the program ends here without its static destructors, which that work may still
 // use: what must last is written by then. Otherwise it returns, and ends as usual.
-int finish(kit::Application& application, int status, Clock::time_point asked) {
+int finish(kit::Application& application, int status, const EndAsked& asked) {
+  const auto stopBegan = Clock::now();
   const bool threadsEnded = kit::BackgroundQueue::shared().stop();
+  const std::int64_t waitedMs = millisecondsSince(stopBegan);
   application.setDelegate(nullptr);
   kit::UserDefaults::standard().synchronize();
-  reportEnd(asked);
+  reportEnd(asked, waitedMs);
   if (!threadsEnded) {
     std::cout.flush();
     std::cerr.flush();
@@ -120,6 +150,7 @@ int finish(kit::Application& application, int status, Clock::time_point asked) {
 
 int main(int argc, char** argv) {
   if (launcherGone()) return 1;
+  ::pthread_getcpuclockid(::pthread_self(), &mainThreadClock);
   const auto options = kit::HostOptions::parse(argc, argv);
   if (!options.ok()) {
     std::cerr << "lanzhi: " << options.error() << "\n" << kit::HostOptions::usage();
@@ -152,14 +183,14 @@ int main(int argc, char** argv) {
   auto& loop = kit::RunLoop::main();
   if (options.headlessOnce()) {
     loop.runOnce();
-    return finish(application, 0, Clock::now());
+    return finish(application, 0, EndAsked::now());
   }
   if (const auto& path = options.screenshotPath()) {
     const bool written = delegate->window() && kit::Screenshot::capture(*delegate->window(), *path, options.afterSeconds());
     delegate->applicationWillTerminate(application);
     if (written) std::cout << "lanzhi: screenshot written to " << fullPath(*path) << "\n";
     else std::cerr << "lanzhi: could not write the screenshot " << fullPath(*path) << "\n";
-    return finish(application, written ? 0 : 1, Clock::now());
+    return finish(application, written ? 0 : 1, EndAsked::now());
   }
   std::signal(SIGINT, requestStop);
   std::signal(SIGTERM, requestStop);
@@ -171,7 +202,7 @@ int main(int argc, char** argv) {
     if (!host.open(problem)) {
       std::cerr << "lanzhi: no window could be opened (" << problem << ").\n"
                 << kit::HostOptions::noDisplayHint(launcher());
-      return finish(application, 1, Clock::now());
+      return finish(application, 1, EndAsked::now());
     }
     host.run([] { return stopRequested != 0; });
   } else {

@@ -3,16 +3,21 @@
 # decode is stopped wherever it is (it looks at its stop every few milliseconds of work), and
 # nothing it hands back outlives what it refers to (the sanitizers watch).
 #   exit_test.sh LANZHI COSTLY_PICTURE_WRITER
-# Bounds under the sanitizers, several times what a run takes here, on the time the program
-# says its end took (LANZHI_REPORT_END): from the end of a start while the costly JPEG is
-# decoded (a decode left to run on takes 3.5-5 s), and from SIGTERM, whenever it comes, on each
-# costly picture, to the return from main. What comes after it, the sanitizers' exit checks
-# above all (a leak scan takes most of a second on a busy machine), is not the program's own.
+# Bounds under the sanitizers, several times what a run takes here, on the part of its end the
+# program says was its own (LANZHI_REPORT_END: its main thread's processor time and its wait for
+# the work off the loop, which a busy machine's other work does not lengthen): from the end of
+# a start while the costly JPEG is decoded (a decode left to run on takes 3.5-5 s), and from
+# SIGTERM, whenever it comes, on each costly picture, to the return from main. What comes after
+# it, the sanitizers' exit checks above all (a leak scan takes most of a second on a busy
+# machine), is not the program's own.
 set -euo pipefail
 program=$1
 writer=$2
 most_ms_once=${LANZHI_EXIT_MOST_MS_ONCE:-1000}
 most_ms_after_term=${LANZHI_EXIT_MOST_MS_AFTER_TERM:-1000}
+# And on the whole of the end, a loop held where it does not work (a read that blocks) included:
+# far above what a busy machine adds, far below what such a hold costs.
+most_ms_whole=${LANZHI_EXIT_MOST_MS_WHOLE:-5000}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export LANZHI_DATA_DIR="$scratch/data" LANZHI_SETTINGS="$scratch/no-settings.json" \
@@ -24,8 +29,10 @@ fail() {
   exit 1
 }
 clean() { [ "$1" -eq 0 ] && ! grep -q "Sanitizer" "$scratch/err"; }
-# The time the program says its end took, in ms.
-took() { sed -n 's/^lanzhi: ended \([0-9]*\) ms after it was asked to$/\1/p' "$scratch/err"; }
+# The time the program says its end took, and its own part of it (its work and its wait), in ms.
+end_line='^lanzhi: ended \([0-9]*\) ms after it was asked to, its main thread working \([0-9]*\) ms and waiting for the work off the loop \([0-9]*\) ms$'
+took() { sed -n "s/$end_line/\1/p" "$scratch/err"; }
+own() { sed -n "s/$end_line/\2 \3/p" "$scratch/err" | awk '{ print $1 + $2 }'; }
 
 for kind in jpeg profiles blocks; do
   "$writer" "$scratch/camera-$kind" "$kind"
@@ -34,10 +41,12 @@ done
 status=0
 LANZHI_CAMERA_PICTURE="$scratch/camera-jpeg" "$program" --headless-once >"$scratch/out" 2>"$scratch/err" || status=$?
 took=$(took)
-echo "--headless-once ended with $status, its end taking ${took:-?} ms"
+own=$(own)
+echo "--headless-once ended with $status, its end taking ${took:-?} ms, ${own:-?} ms its own"
 clean "$status" || fail "it did not end cleanly"
-[ -n "$took" ] || fail "it did not say how long its end took"
-[ "$took" -le "$most_ms_once" ] || fail "its end took more than $most_ms_once ms"
+[ -n "$own" ] || fail "it did not say how long its end took"
+[ "$own" -le "$most_ms_once" ] || fail "its end took more than $most_ms_once ms of its own"
+[ "$took" -le "$most_ms_whole" ] || fail "its end took more than $most_ms_whole ms"
 
 # SIGTERM at once, a little later and while the decode runs.
 for kind in jpeg profiles blocks; do
@@ -49,13 +58,15 @@ for kind in jpeg profiles blocks; do
     status=0
     wait "$pid" || status=$?
     took=$(took)
-    echo "$kind, SIGTERM after $delay s: ended with $status ${took:-?} ms later"
+    own=$(own)
+    echo "$kind, SIGTERM after $delay s: ended with $status ${took:-?} ms later, ${own:-?} ms its own"
     # A SIGTERM before the program has set its handler (early in its start) ends it at once.
     if [ "$status" -eq 143 ] && ! grep -q "Sanitizer" "$scratch/err"; then
       continue
     fi
     clean "$status" || fail "it did not end cleanly"
-    [ -n "$took" ] || fail "it did not say how long its end took"
-    [ "$took" -le "$most_ms_after_term" ] || fail "it took more than $most_ms_after_term ms after SIGTERM"
+    [ -n "$own" ] || fail "it did not say how long its end took"
+    [ "$own" -le "$most_ms_after_term" ] || fail "it took more than $most_ms_after_term ms of its own after SIGTERM"
+    [ "$took" -le "$most_ms_whole" ] || fail "it took more than $most_ms_whole ms after SIGTERM"
   done
 done

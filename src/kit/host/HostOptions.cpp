@@ -92,7 +92,8 @@ std::string HostOptions::help(const std::string& defaultServer) {
          "                         (no camera by default)\n"
          "  DISPLAY, WAYLAND_DISPLAY  the display a window opens on\n"
          "  LANZHI_REPORT_END      when set, the time from the end being asked (a signal, the window\n"
-         "                         closed) to the end, said on the error output\n"
+         "                         closed) to the end, and the main thread's work and wait in it,\n"
+         "                         said on the error output\n"
          "\n"
          "./scripts/run.sh builds and runs the app, against the sample server when no server address\n"
          "is set; ./scripts/screens.sh draws every screen into pictures and contact sheets.\n";
