@@ -345,15 +345,20 @@ const ArrivingPage kArrivingPages[] = {
 // the main loop once, then lays the window out. "longest_turn_ms" is the longest turn from the
 // load until the page and all its pictures are shown (least of the loads), "first_frame_ms" the
 // first frame drawn of the page after it.
+// Serves `html` at /arrive/ (`chunked`: without its length), and with `photos` a 1200 x 900
+// photo at every other address under it.
+void servePageAndPhotos(lz::test::TestServer& server, std::string html, bool chunked, bool photos) {
+  lz::test::TestServer::Reply shown{200, "text/html; charset=utf-8", std::move(html), 0};
+  shown.chunked = chunked;
+  server.reply("GET", "/arrive/", std::move(shown));
+  if (!photos) return;
+  const lz::test::TestServer::Reply photo{200, "image/jpeg", photoJpeg(1200, 900), 0};
+  server.handleUnder("GET", "/arrive/", [photo](const lz::test::TestServer::Request&) { return photo; });
+}
+
 void BM_PageArrival(benchmark::State& state, const ArrivingPage& page) {
   lz::test::TestServer server;
-  lz::test::TestServer::Reply shown{200, "text/html; charset=utf-8", page.html(), 0};
-  shown.chunked = page.chunked;
-  server.reply("GET", "/arrive/", std::move(shown));
-  if (page.pictures > 0) {
-    const lz::test::TestServer::Reply photo{200, "image/jpeg", photoJpeg(1200, 900), 0};
-    server.handleUnder("GET", "/arrive/", [photo](const lz::test::TestServer::Request&) { return photo; });
-  }
+  servePageAndPhotos(server, page.html(), page.chunked, page.pictures > 0);
   auto& loop = kit::RunLoop::main();
   auto& workers = kit::BackgroundQueue::shared();
   double least = 1e9;
@@ -407,9 +412,7 @@ void BM_PageArrivalDrawn(benchmark::State& state) {
     }
   }
   lz::test::TestServer server;
-  server.reply("GET", "/arrive/", lz::test::TestServer::Reply{200, "text/html; charset=utf-8", html, 0});
-  const lz::test::TestServer::Reply photo{200, "image/jpeg", photoJpeg(1200, 900), 0};
-  server.handleUnder("GET", "/arrive/", [photo](const lz::test::TestServer::Request&) { return photo; });
+  servePageAndPhotos(server, html, false, true);
   auto& loop = kit::RunLoop::main();
   auto& workers = kit::BackgroundQueue::shared();
   double least = 1e9;

@@ -110,6 +110,19 @@ std::string answeredFrom(const HttpResponse& response, const std::string& asked)
   return response.url.empty() ? asked : response.url;
 }
 
+// Lets go of the views, by block, from block `from` on whose block `shown` no longer holds.
+template <typename Views, typename Blocks>
+void letGoOfViewsNotShown(Views& views, std::size_t from, const Blocks& shown) {
+  for (auto view = views.lower_bound(from); view != views.end();) {
+    if (shown.contains(view->first)) {
+      ++view;
+      continue;
+    }
+    view->second->removeFromSuperview();
+    view = views.erase(view);
+  }
+}
+
 }  // namespace
 
 WebView::WebView() : WebView(Rect()) {}
@@ -605,14 +618,7 @@ void WebView::placeNearViews(std::size_t movedFrom) {
     }
   }
   // A block placed again that shows no text now (a picture that came) loses its label.
-  for (auto view = textViews_.lower_bound(std::max(first, movedFrom)); view != textViews_.end();) {
-    if (frames.contains(view->first)) {
-      ++view;
-      continue;
-    }
-    view->second->removeFromSuperview();
-    view = textViews_.erase(view);
-  }
+  letGoOfViewsNotShown(textViews_, std::max(first, movedFrom), frames);
   for (const auto* texts : {&layout_.texts(), &layout_.markers()}) {
     const auto [from, to] = within(*texts);
     for (auto text = from; text != to; ++text) {
@@ -655,14 +661,7 @@ void WebView::placeNearPictures(std::size_t first, std::size_t end, std::size_t 
   // A block placed again that shows no picture now (one shown as its alt text) loses its view.
   std::set<std::size_t> placed;
   for (auto picture = from; picture != to; ++picture) placed.insert(picture->block);
-  for (auto view = pictureViews_.lower_bound(std::max(first, movedFrom)); view != pictureViews_.end();) {
-    if (placed.contains(view->first)) {
-      ++view;
-      continue;
-    }
-    view->second->removeFromSuperview();
-    view = pictureViews_.erase(view);
-  }
+  letGoOfViewsNotShown(pictureViews_, std::max(first, movedFrom), placed);
   for (auto picture = from; picture != to; ++picture) {
     auto& view = pictureViews_[picture->block];
     if (view && picture->block < movedFrom) continue;
