@@ -40,12 +40,20 @@ struct NewPages {
   std::uint8_t* memory;
 };
 
+// Whether this kernel takes a range's pages in one call (Linux 5.14 on); before it, memory
+// made ready is still sound, only not ready.
+bool kernelTakesPagesInOneCall() {
+  NewPages probe(1);
+  return probe.memory && ::madvise(probe.memory, probe.bytes, 23 /* MADV_POPULATE_WRITE */) == 0;
+}
+
 // Memory made ready is written without a fault a page (its pages taken in one call), only its
 // whole pages are, and what it held is kept.
 TEST(MemoryPagesTest, PreparedPagesAreWrittenWithoutAFaultEachAndKeepTheirBytes) {
 #ifdef LANZHI_SANITIZER_WRITES_A_PAGE_A_PAGE
   GTEST_SKIP() << "the sanitizer's own faults hide the program's";
 #endif
+  if (!kernelTakesPagesInOneCall()) GTEST_SKIP() << "this kernel cannot take a range's pages in one call";
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   constexpr std::size_t kPages = 256;
   const auto faultsWritingEachPage = [&](std::uint8_t* memory) {
