@@ -550,7 +550,8 @@ TEST_F(HttpClientTest, RequestsNeverWaitBehindPictures) {
 
   Outcome orders = run(std::make_shared<HttpRequest>("orders"), 10);
   EXPECT_TRUE(orders.succeeded) << "served while every picture slot is held";
-  EXPECT_EQ(server.heldCount(), 4u);
+  // A reply counts as held a moment after its request is recorded, on the server's thread.
+  EXPECT_TRUE(loop().runUntil([&] { return server.heldCount() == 4u; }, 10));
   EXPECT_EQ(server.requestsTo("/api/picture").size(), 4u) << "pictures keep to their own four slots";
 }
 
@@ -568,7 +569,7 @@ TEST_F(HttpClientTest, OneServersHeldPicturesNeverHoldAnothers) {
   Outcome fromOther = run(picture(other.url("/other/picture")), 10);
   EXPECT_TRUE(fromOther.succeeded) << "served while the first server holds its four";
   EXPECT_EQ(fromOther.response.body, "other");
-  EXPECT_EQ(server.heldCount(), 4u);
+  EXPECT_TRUE(loop().runUntil([&] { return server.heldCount() == 4u; }, 10));
   EXPECT_EQ(server.requestsTo("/api/picture").size(), 4u) << "four at a time from one server";
   EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), 2u);
   client.cancelAll();  // closes the kept-alive connection, which the other server's end waits for
