@@ -216,10 +216,12 @@ TEST(CodeReaderProcessTest, TheProcessCanAllocateWhateverOtherThreadsWereDoingAt
   for (int fork = 0; fork < 60; ++fork) {
     kit::WorkBudget budget;
     CodeReaderProcess reader({[] {
-      std::vector<CodeReaderProcess::Code> codes;
-      for (int j = 0; j < 1000; ++j) codes.push_back(codeSaying(std::string(64, 'c')));
-      codes.resize(1);
-      return codes;
+      // What it allocates stays with the process, which ends at once: under the address
+      // sanitizer a free may wait on the sanitizer's quarantine, which another thread may have
+      // held at the fork, and which no fork of ours can hold for it.
+      auto* codes = new std::vector<CodeReaderProcess::Code>();
+      for (int j = 0; j < 1000; ++j) codes->push_back(codeSaying(std::string(64, 'c')));
+      return std::vector<CodeReaderProcess::Code>(codes->begin(), codes->begin() + 1);
     }});
     const auto codes = reader.next(budget);
     if (codes && codes->size() == 1) ++read;
