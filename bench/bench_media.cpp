@@ -22,6 +22,7 @@
 #include "kit/foundation/WorkOwner.h"
 #include "kit/host/DesktopHost.h"
 #include "kit/media/CodeDetector.h"
+#include "kit/media/CodeReaderProcess.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
@@ -347,27 +348,22 @@ void BM_FinderSquaresSearchStopped(benchmark::State& state) {
 BENCHMARK(BM_FinderSquaresSearchStopped)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The processor time of one search of a still in steps, the worker's and the reader's process's
-// together (this program's and its reaped children's): an 8000 x 8000 picture without a code
-// (0), a photo whose code reads at a ninth (1, the search ending at the first size showing a
-// code, as the scanner's does), a 3000 x 3000 picture without a code (2) and a 2048 x 2048 one
-// (3); the pictures without a code of 8000 (4) and 3000 (5) searched as the scanner searches
-// them. Each run waits for
-// its reader's process to be reaped; cpu_s is the least of the runs, worker_s the worker's own
-// share of the last, and faults and child_faults that run's page faults (this machine's costly
-// part of a fork: see kit/foundation/MemoryPages.h).
+// together (this program's and what the search measured of its reader): an 8000 x 8000 picture
+// without a code (0), a photo whose code reads at a ninth (1, the search ending at the first
+// size showing a code, as the scanner's does), a 3000 x 3000 picture without a code (2) and a
+// 2048 x 2048 one (3); the pictures without a code of 8000 (4) and 3000 (5) searched as the
+// scanner searches them. The reader's process is kept from one search to the next, so the first
+// run also starts it: cpu_s is the least of the runs, first_cpu_s the first's, worker_s the
+// worker's own share of the last, and faults that run's page faults in this program.
 struct ProgramUsage {
   double seconds = 0;  // processor time
   double faults = 0;
-  double childFaults = 0;
 
   static ProgramUsage now() {
     rusage self{};
-    rusage children{};
     getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &children);
     const auto seconds = [](const timeval& value) { return static_cast<double>(value.tv_sec) + value.tv_usec / 1e6; };
-    return {seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime),
-            static_cast<double>(self.ru_minflt), static_cast<double>(children.ru_minflt)};
+    return {seconds(self.ru_utime) + seconds(self.ru_stime), static_cast<double>(self.ru_minflt)};
   }
 };
 
@@ -385,29 +381,52 @@ void BM_StillCodeSearchCpu(benchmark::State& state) {
   auto still = lz::test::gradient(c.side, c.side);
   if (c.code) lz::test::drawCode(*still, "LZ3A7K2Q", 1200.0 / 29, c.side / 2.0, c.side / 2.0);
   const auto how = c.how;
+  kit::CodeReaderProcess::endKeptProcesses();
   double least = 1e9;
+  double first = -1;
   double worker = 0;
   ProgramUsage used;
   std::size_t found = 0;
   for (auto _ : state) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last run's process reaped
     const auto before = ProgramUsage::now();
     const auto workerBefore = kit::WorkBudget::threadCpuTime();
     kit::WorkBudget budget;
-    found = kit::CodeDetector::searchStill(*still, how, budget).codes.size();
+    const auto outcome = kit::CodeDetector::searchStill(*still, how, budget);
+    found = outcome.codes.size();
     worker = std::chrono::duration<double>(kit::WorkBudget::threadCpuTime() - workerBefore).count();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto after = ProgramUsage::now();
-    used = {after.seconds - before.seconds, after.faults - before.faults, after.childFaults - before.childFaults};
+    used = {after.seconds - before.seconds + std::chrono::duration<double>(outcome.readerCpu).count(),
+            after.faults - before.faults};
     least = std::min(least, used.seconds);
+    if (first < 0) first = used.seconds;
   }
   state.counters["found"] = static_cast<double>(found);
   state.counters["cpu_s"] = least;
+  state.counters["first_cpu_s"] = first;
   state.counters["worker_s"] = worker;
   state.counters["faults"] = used.faults;
-  state.counters["child_faults"] = used.childFaults;
 }
 BENCHMARK(BM_StillCodeSearchCpu)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same pictures read by the reader's one call in this program, as a frame is read (what
+// the search in steps is measured against): 8000 x 8000 without a code (0), the photo whose
+// code reads at a ninth (1), 3000 x 3000 (2) and 2048 x 2048 (3) without a code.
+void BM_OneCallCodeSearchCpu(benchmark::State& state) {
+  constexpr int kSides[] = {8000, 8000, 3000, 2048};
+  const int side = kSides[state.range(0)];
+  auto still = lz::test::gradient(side, side);
+  if (state.range(0) == 1) lz::test::drawCode(*still, "LZ3A7K2Q", 1200.0 / 29, side / 2.0, side / 2.0);
+  double least = 1e9;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    const auto before = ProgramUsage::now();
+    found = kit::CodeDetector::detect(*still, {kit::CodeType::QR}).size();
+    least = std::min(least, ProgramUsage::now().seconds - before.seconds);
+  }
+  state.counters["found"] = static_cast<double>(found);
+  state.counters["cpu_s"] = least;
+}
+BENCHMARK(BM_OneCallCodeSearchCpu)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // --- The image picker on a folder of large photos ------------------------------------------
 

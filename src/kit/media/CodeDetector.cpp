@@ -1,10 +1,10 @@
 #include "kit/media/CodeDetector.h"
 
-#include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/SharedLibrary.h"
 #include "kit/media/CodeModuleInterface.h"
 #include "kit/media/CodeReaderProcess.h"
 #include "kit/media/ImageScaling.h"
+#include "kit/media/PictureMemory.h"
 
 #include <algorithm>
 #include <array>
@@ -90,10 +90,10 @@ bool isKnown(const std::vector<StillCode>& known, const StillCode& code) {
 
 // The tiles along one side of `length` pixels, as (start, length): kTileSide long, starting
 // every kTileSide - kTileOverlap pixels, the last one ending with the side (starts on the
-// 8-pixel grid of the reader's threshold blocks).
+// 8-pixel grid of the reader's threshold blocks); a side of at most kLongestUntiledSide is one.
 std::vector<std::pair<int, int>> tilesAlong(int length) {
   constexpr int kSide = CodeDetector::kTileSide;
-  if (length <= kSide) return {{0, length}};
+  if (length <= CodeDetector::kLongestUntiledSide) return {{0, length}};
   const int last = (length - kSide) / 8 * 8;
   std::vector<std::pair<int, int>> tiles;
   for (int start = 0; start < last; start += kSide - CodeDetector::kTileOverlap) tiles.emplace_back(start, kSide);
@@ -108,40 +108,11 @@ struct Tile {
   int height;
 };
 
-void collectCorners(void* context, int type, const char* text, std::size_t length, const int corners[8]) {
-  CodeReaderProcess::Code code{type, std::string(text, length), {}};
-  std::copy(corners, corners + 8, code.corners.begin());
-  static_cast<std::vector<CodeReaderProcess::Code>*>(context)->push_back(std::move(code));
-}
-
 // About what one call of the reader on width x height pixels takes of the heap (the picture's
 // brightness, its pyramid of smaller sizes, its black and white), at most what the heap keeps.
 std::size_t readerWorkingBytes(int width, int height) {
   constexpr std::size_t kMost = std::size_t{32} << 20;
   return std::min(kMost, std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-}
-
-// One call of the reader on one tile of a size of the picture (run in the reader's process).
-std::vector<CodeReaderProcess::Code> readTile(const LanzhiCodeFunctions& functions, const GreyImage& size,
-                                              const Tile& tile) {
-  std::vector<CodeReaderProcess::Code> codes;
-  functions.readGrey(size.pixels.data() + static_cast<std::size_t>(tile.top) * size.width + tile.left, tile.width,
-                     tile.height, size.width, 1u << static_cast<unsigned>(CodeType::QR), &collectCorners, &codes);
-  return codes;
-}
-
-// One call of the reader on a whole still, as on a frame (run in the reader's process).
-std::vector<CodeReaderProcess::Code> readWhole(const Image& still) {
-  MemoryPages::prepareHeap(readerWorkingBytes(still.pixelWidth(), still.pixelHeight()));
-  std::vector<CodeReaderProcess::Code> codes;
-  for (const auto& found : CodeDetector::detect(still, {CodeType::QR})) {
-    const auto left = static_cast<int>(found.bounds.minX());
-    const auto top = static_cast<int>(found.bounds.minY());
-    const auto right = static_cast<int>(found.bounds.maxX());
-    const auto bottom = static_cast<int>(found.bounds.maxY());
-    codes.push_back({static_cast<int>(found.type), found.stringValue, {left, top, right, top, right, bottom, left, bottom}});
-  }
-  return codes;
 }
 
 StillCode stillCodeOf(const CodeReaderProcess::Code& code, int left, int top) {
@@ -180,21 +151,57 @@ struct SizeToRead {
   int factor;
 };
 
-// The steps of one size of the picture, each one call of the reader on a tile of it, in the
-// reader's process.
-std::vector<CodeReaderProcess::Step> readingsOf(const LanzhiCodeFunctions& functions, const GreyImage& size,
+constexpr std::uint32_t kQrOnly = 1u << static_cast<unsigned>(CodeType::QR);
+
+// The steps of one size of the picture, at `offset` of the reader's memory: each one call of
+// the reader on a tile of it. The first makes ready the memory the calls take, which the
+// reader's process keeps for the next ones (see MemoryPages).
+std::vector<CodeReaderProcess::Step> readingsOf(const GreyImage& size, std::uint64_t offset,
                                                 const std::vector<Tile>& tiles) {
   std::vector<CodeReaderProcess::Step> readings;
   for (const Tile& tile : tiles) {
-    const bool first = readings.empty();
-    readings.emplace_back([&functions, &size, tile, first] {
-      // The memory the calls take, taken at once (see MemoryPages) and kept for the next ones.
-      if (first) MemoryPages::prepareHeap(readerWorkingBytes(tile.width, tile.height));
-      return readTile(functions, size, tile);
-    });
+    CodeReaderProcess::Step step;
+    step.kind = CodeReaderProcess::Step::Kind::Grey;
+    step.offset = offset + static_cast<std::uint64_t>(tile.top) * static_cast<std::uint64_t>(size.width) +
+                  static_cast<std::uint64_t>(tile.left);
+    step.width = tile.width;
+    step.height = tile.height;
+    step.rowBytes = size.width;
+    step.types = kQrOnly;
+    step.prepareBytes = readings.empty() ? readerWorkingBytes(tile.width, tile.height) : 0;
+    readings.push_back(step);
   }
   return readings;
 }
+
+// The brightness of sizes of the picture, in one memory for the reader's process, each
+// read in tiles.
+class SizesForTheReader {
+ public:
+  explicit SizesForTheReader(const std::vector<const GreyImage*>& sizes) : memory_(bytesOf(sizes)) {
+    for (const GreyImage* size : sizes) {
+      const auto offset = memory_.add(size->pixels.data(), size->width, size->height);
+      if (!offset) {
+        complete_ = false;
+        return;
+      }
+      for (auto& step : readingsOf(*size, *offset, tilesOf(size->width, size->height))) steps_.push_back(step);
+    }
+  }
+  // The memory to hand over (-1 when it could not be made) and the steps on it.
+  int memory() { return complete_ && memory_.valid() ? memory_.seal() : -1; }
+  std::vector<CodeReaderProcess::Step> steps() const { return steps_; }
+
+ private:
+  static std::size_t bytesOf(const std::vector<const GreyImage*>& sizes) {
+    std::size_t bytes = 0;
+    for (const GreyImage* size : sizes) bytes += size->pixels.size();
+    return bytes;
+  }
+  PictureMemory memory_;
+  std::vector<CodeReaderProcess::Step> steps_;
+  bool complete_ = true;
+};
 
 // The search of one still in steps (see CodeDetector.h).
 class StillCodeSearch {
@@ -301,10 +308,19 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
   if (!budget.ok()) return ended(nullptr);
   const int width = still.pixelWidth();
   const int height = still.pixelHeight();
-  const LanzhiCodeFunctions* functions = codeFunctions();  // loaded before the reader's process starts
-  if (!functions) return outcome;
   if (static_cast<long long>(width) * height <= static_cast<long long>(kTileSide) * kTileSide) {
-    CodeReaderProcess reader({[&still] { return readWhole(still); }}, budget.left());
+    // Read as a frame is, in one call.
+    PictureMemory memory(still.rgba().size());
+    const auto offset = memory.add(still.rgba().data(), 4 * width, height);
+    CodeReaderProcess::Step step;
+    step.kind = CodeReaderProcess::Step::Kind::Rgbx;
+    step.offset = offset.value_or(0);
+    step.width = width;
+    step.height = height;
+    step.rowBytes = 4 * width;
+    step.types = kQrOnly;
+    step.prepareBytes = readerWorkingBytes(width, height);
+    CodeReaderProcess reader(offset ? memory.seal() : -1, {step}, budget.left());
     const auto found = reader.next(budget);
     outcome.readerCpu = reader.cpuUsed();
     outcome.readerCpuAfterStop = reader.cpuAfterStop();
@@ -326,11 +342,10 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
     if (!smaller) return ended(nullptr);
     sizes.push_back(std::move(*smaller));
   }
-  // The sizes in one process of the reader, smallest first, the whole picture last (the
-  // process reads them from this program's memory, and each page it reads the first time costs
-  // it dearly: it is handed only the brightness it reads, never the picture itself). A search
-  // that may end before the whole picture makes its brightness only once it is read, for a
-  // process of its own.
+  // The sizes in one request to the reader's process, smallest first, the whole picture last
+  // (it is handed only the brightness it reads, never the picture itself). A search that may
+  // end before the whole picture makes its brightness only once it is read, for a request of
+  // its own.
   StillCodeSearch search(budget, afterStep);
   std::vector<std::vector<StillCode>> shown;  // what each size showed, in the order read
   const SizeToRead wholeSize{tilesOf(width, height), 1};
@@ -342,17 +357,16 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
   if (how == StillSearch::EveryCode && !makeWhole()) return ended(&search);
   {
     std::vector<SizeToRead> smaller;
-    std::vector<CodeReaderProcess::Step> readings;
+    std::vector<const GreyImage*> toRead;
     for (std::size_t i = sizes.size(); i-- > 0;) {
       // The reader scales a smaller size's corners by the whole width over that size's width.
       smaller.push_back({tilesOf(sizes[i].width, sizes[i].height), width / std::max(1, sizes[i].width)});
-      for (auto& reading : readingsOf(*functions, sizes[i], smaller.back().tiles)) readings.push_back(std::move(reading));
+      toRead.push_back(&sizes[i]);
     }
-    if (whole) {
-      for (auto& reading : readingsOf(*functions, *whole, wholeSize.tiles)) readings.push_back(std::move(reading));
-    }
+    if (whole) toRead.push_back(&*whole);
+    SizesForTheReader forTheReader(toRead);
     if (!budget.ok()) return ended(&search);
-    CodeReaderProcess reader(std::move(readings), budget.left());
+    CodeReaderProcess reader(forTheReader.memory(), forTheReader.steps(), budget.left());
     for (const SizeToRead& size : smaller) {
       auto codes = search.read(size, reader);
       if (!codes) return ended(&search);
@@ -368,7 +382,8 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
   const bool foundSmaller = std::any_of(shown.begin(), shown.end(), [](const auto& codes) { return !codes.empty(); });
   if (how == StillSearch::FirstSizeWithACode && !foundSmaller) {
     if (!makeWhole()) return ended(&search);
-    CodeReaderProcess reader(readingsOf(*functions, *whole, wholeSize.tiles), budget.left());
+    SizesForTheReader forTheReader({&*whole});
+    CodeReaderProcess reader(forTheReader.memory(), forTheReader.steps(), budget.left());
     auto codes = search.read(wholeSize, reader);
     if (!codes) return ended(&search);
     shown.push_back(std::move(*codes));

@@ -26,8 +26,8 @@ class CodeDetector {
   // A still is read by calls of the reader in a process of its own (CodeReaderProcess), so
   // that its budget ends the search even while a call runs: one call on a picture full of
   // finder-like squares runs for minutes and cannot look at a stop. The reader's processor
-  // time is the search's. The search for every code starts one process for all its steps, once
-  // the brightness of every size is made; the search that may end at a smaller size starts a
+  // time is the search's. The search for every code sends all its steps in one request, once
+  // the brightness of every size is made; the search that may end at a smaller size sends a
   // second for the whole picture only when it gets there.
   //
   // A still of at most kTileSide x kTileSide pixels is read as a frame is, in one call. A
@@ -36,7 +36,8 @@ class CodeDetector {
   // brightness, the budget looked at before each and at each row of the shrinking: at the
   // sizes the one call searches (the picture shrunk by 3, 9, ... while its longer side is over
   // 500 pixels, shrunk as the reader shrinks it), smallest first, each in tiles of kTileSide
-  // overlapping by kTileOverlap, the whole picture last. A code found in two tiles is one
+  // overlapping by kTileOverlap (a side of at most kLongestUntiledSide in one), the whole
+  // picture last. A code found in two tiles is one
   // code, and the codes are listed as the one call lists them: those of the whole picture
   // first, then those only a smaller size showed, each size's top to bottom.
   //
@@ -51,6 +52,9 @@ class CodeDetector {
   // for an 8000 x 8000 photo where tiles of 1024 overlapping by 384 had them.
   static constexpr int kTileSide = 2048;
   static constexpr int kTileOverlap = 768;
+  // Two tiles along a side this long or shorter would overlap by a third of it or more, reading
+  // it nearly twice; a stop ends a call whatever its size, so the side is read in one.
+  static constexpr int kLongestUntiledSide = 3072;
 
   enum class StillSearch {
     EveryCode,           // every code the one call finds, in its order

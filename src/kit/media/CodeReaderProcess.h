@@ -1,31 +1,32 @@
 #pragma once
-// Calls of the code reader made in a process of their own, so that work that reads codes ends
-// when it is asked to even while a call runs: one call cannot look at a stop, and on a picture
-// full of finder-like squares it may run for most of a minute.
+// Calls of the code reader made in a process of its own, the reader's program
+// (lanzhi-code-reader, beside this one), so that work that reads codes ends when it is asked to
+// even while a call runs: one call cannot look at a stop, and on a picture full of finder-like
+// squares it may run for most of a minute. The process is a program started afresh, never a
+// copy of this one: it holds none of the locks this program's threads held, and reads only the
+// pictures it is handed (a PictureMemory, which it maps whole at once).
 //
-// The process is a fork of this one, so it reads the pictures in memory as they were at its
-// start without a copy (though each page it reads the first time costs it dearly on a virtual
-// machine, some 6 us: give its steps only what they read). Large blocks it frees stay in its
-// heap for its next steps (MemoryPages::keepFreedMemory), so a step that makes its memory
-// ready at once (MemoryPages::prepareHeap) makes it ready for the steps after it too. It runs its steps one after another and hands back each one's codes
-// over a pipe; the work waits for them, looking at its budget every few milliseconds, and
+// Each object is one request: its steps run one after another in the process, which hands back
+// each one's codes; the work waits for them, looking at its budget every few milliseconds, and
 // counts the process's processor time as its own. When the budget ends the work (a stop, its
 // time spent), the process is killed at once (a stop kills it from the thread that asks for
 // it) and reaped, by a thread of its own while it goes. The process also ends itself once it
-// has used the processor time its work had left when it started, however late the waiting
-// thread gets to run on a busy machine. A process that dies gives no codes for the steps it
-// did not finish.
+// has used the processor time the work had left when the request was made, however late the
+// waiting thread gets to run on a busy machine. A process that dies gives no codes for the
+// steps it did not finish.
+//
+// A process that answered its whole request is kept for the next one (it keeps the memory the
+// reader took, ready), and ends by itself after a while without one.
 #include "kit/foundation/WorkBudget.h"
+#include "kit/media/CodeReaderMessages.h"
 
 #include <sys/types.h>
 #include <time.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,31 +36,27 @@ namespace kit {
 class CodeReaderProcess {
  public:
   using Nanoseconds = std::chrono::nanoseconds;
-
-  // A code as the reader gives it: its kind (a kit::CodeType), its text and its corners (x, y
-  // pairs) in the pixels of the step's picture.
-  struct Code {
-    int type = 0;
-    std::string text;
-    std::array<int, 8> corners{};
-  };
-  // One call of the reader, run in the process.
-  using Step = std::function<std::vector<Code>()>;
+  using Code = CodeReaderMessages::Code;
+  using Step = CodeReaderMessages::Step;
 
   // How often a wait looks at the budget, and so how late a budget's end is seen at worst.
   static constexpr auto kLookEvery = std::chrono::milliseconds(2);
 
   // How long the process may go without using any processor time before it is taken for
-  // hung and ended, its steps giving no codes: a fork made while another thread held a lock
-  // the process then needs never gets it.
+  // hung and ended, its steps giving no codes.
   static constexpr auto kMostIdle = std::chrono::seconds(5);
 
-  // Starts the process on `steps`, to use at most `cpuLimit` of processor time (what the
-  // work's budget has left, WorkBudget::left()); with no process (fork refused) every step
-  // gives no codes.
-  explicit CodeReaderProcess(std::vector<Step> steps, Nanoseconds cpuLimit = WorkBudget::kUnlimited,
-                             Nanoseconds mostIdle = kMostIdle);
-  ~CodeReaderProcess();  // kills the process if it still runs, and reaps it
+  // A process kept this long after its last request is not used again: it ends by itself after
+  // 30 seconds without one (a process that ended before its request was read would give no codes).
+  static constexpr auto kKeptFor = std::chrono::seconds(20);
+
+  // Sends `steps` on the pictures of `memory` (sealed by then) to a process of `program`, kept
+  // from an earlier request or started for it, to use at most `cpuLimit` of processor time
+  // (what the work's budget has left, WorkBudget::left()). With no process (the program is
+  // missing, or cannot start) every step gives no codes.
+  CodeReaderProcess(int memory, std::vector<Step> steps, Nanoseconds cpuLimit = WorkBudget::kUnlimited,
+                    Nanoseconds mostIdle = kMostIdle, const std::string& program = readerProgram());
+  ~CodeReaderProcess();  // keeps the process if it answered every step, else kills and reaps it
   CodeReaderProcess(const CodeReaderProcess&) = delete;
   CodeReaderProcess& operator=(const CodeReaderProcess&) = delete;
 
@@ -68,36 +65,49 @@ class CodeReaderProcess {
   // to the budget as it is used.
   std::optional<std::vector<Code>> next(WorkBudget& budget);
 
-  // The processor time the process used, as far as it was read (at most its limit).
+  // The processor time the process used for this request, as far as it was read (at most its limit).
   Nanoseconds cpuUsed() const { return cpuUsed_; }
   // Of that, what it used after the work's stop was asked (zero if none was): how long a stop
   // takes to end the reading, in the reader's own time.
   Nanoseconds cpuAfterStop() const { return cpuAfterStop_; }
 
+  // The reader's program: lanzhi-code-reader in the program's folder or its modules' folder.
+  static std::string readerProgram();
+  // Ends the processes kept for later requests, and waits until they are gone.
+  static void endKeptProcesses();
+
+  // A running process of the reader's program and the socket to it.
+  struct Reader {
+    pid_t pid = -1;
+    int socket = -1;
+    std::string program;
+    std::chrono::steady_clock::time_point lastRequest;
+  };
+
  private:
   enum class Wait { Step, NoMoreSteps, Hung, BudgetEnded };
 
-  [[noreturn]] static void runSteps(const std::vector<Step>& steps, int output);
+  bool sendTo(const Reader& reader, const CodeReaderMessages::Request& request, int memory);
   bool endedAtItsLimit(WorkBudget& budget) const;
   Wait waitForStep(WorkBudget& budget);
   void readAvailable();
-  void parseSteps();
   bool hasExited() const;
   Nanoseconds readCpu() const;
   void chargeCpu(WorkBudget& budget);
   void killOnStop();
   void end();
-  static void reapWhenGone(pid_t pid);
 
   Nanoseconds cpuLimit_;
   Nanoseconds mostIdle_;
-  pid_t pid_ = -1;
+  std::size_t stepsAsked_ = 0;
+  std::size_t stepsAnswered_ = 0;
+  Reader reader_;
   clockid_t cpuClock_{};
-  int input_ = -1;
+  Nanoseconds cpuAtRequest_{0};
   bool budgetEnded_ = false;
-  bool noMoreOutput_ = false;  // the pipe closed or the process exited: what is read is all
-  std::string received_;                  // what the process wrote that is not yet a whole step
-  std::deque<std::vector<Code>> steps_;  // the steps' codes received and not yet taken
+  bool noMoreOutput_ = false;  // the socket closed or the process exited: what is read is all
+  std::string received_;       // what the process wrote that is not yet a whole answer
+  std::deque<std::vector<Code>> answers_;  // the steps' codes received and not yet taken
   Nanoseconds cpuUsed_{0};
   Nanoseconds cpuAfterStop_{0};
   std::atomic<std::int64_t> cpuAtStop_{-1};

@@ -222,13 +222,13 @@ TEST(StillCodeSearchTest, ALargePictureSearchedInStepsGivesWhatTheWholePictureSe
 // Codes are rarely upright in a photo. A version-9 code turned up to 45 degrees whose modules
 // are under 9 pixels may show only at full size; wherever it lies across the seams of the full
 // size's tiles, the search in steps reads it whenever the one call reads it. The picture's
-// tiles start at 0 and 1280 across (2048 long, the least overlap there is), at 0 and 256 down;
+// tiles start at 0 and 1280 across and down (2048 long, the least overlap there is);
 // its code lies where tiles of 1024 overlapping by 384 met (those of 0, 640, 1280 and more),
 // which a code turned by 30 degrees or more does not fit. One code a picture: the reader
 // misses some of several codes in a tile that cuts others.
 TEST(StillCodeSearchTest, ATurnedCodeAcrossTheSeamsOfTheTilesIsRead) {
   static_assert(CodeDetector::kTileSide == 2048 && CodeDetector::kTileOverlap == 768, "the table's places");
-  const auto background = lz::test::gradient(3328, 2304);
+  const auto background = lz::test::gradient(3328, 3328);
   const kit::Point places[] = {{1472, 1472}, {2624, 832}};
   int readByTheOneCall = 0;
   int placements = 0;
@@ -264,21 +264,21 @@ TEST(StillCodeSearchTest, ACodeFoundAtASmallerSizeEndsTheSearch) {
   const auto found = CodeDetector::searchStill(*picture, StillSearch::FirstSizeWithACode, budget);
   EXPECT_EQ(textsOf(found.codes), std::vector<std::string>{"LZ3A7K2Q"});
   EXPECT_TRUE(found.codes.at(0).bounds.contains({kSide / 2.0, kSide / 2.0}));
-  // 296 x 296 and 888 x 888 pixels are one tile each; 2666 x 2666 takes 4, 8000 x 8000 36.
+  // 296 x 296, 888 x 888 and 2666 x 2666 pixels are one tile each, 8000 x 8000 36.
   EXPECT_LE(found.steps, 2);
   EXPECT_LE(found.pixelsRead, 296u * 296u + 888u * 888u);
 }
 
 // A stop asked while a large picture is searched ends the search before the next step, and
 // at once wherever it comes (a step, a row of the shrinking): the
-// whole search of an 8000 x 8000 picture without a code takes 42 steps and most of a second,
+// whole search of an 8000 x 8000 picture without a code takes 39 steps and most of a second,
 // and the one call it replaces half a second without a look at the stop.
 TEST(StillCodeSearchTest, AStopEndsTheSearchOfALargePictureWithinAStep) {
   constexpr int kSide = 8000;
   const auto picture = lz::test::gradient(kSide, kSide);
   {
     SCOPED_TRACE("asked after a step");
-    // In the smaller sizes, and among the whole picture's tiles (from the 7th step on).
+    // In the smaller sizes, and among the whole picture's tiles (from the 4th step on).
     for (const int stopAfter : {2, 20}) {
       std::stop_source stop;
       kit::WorkBudget budget(stop.get_token());
@@ -320,13 +320,13 @@ TEST(StillCodeSearchTest, AStopEndsTheSearchOfALargePictureWithinAStep) {
     });
     {
       std::unique_lock<std::mutex> lock(mutex);
-      // The smaller sizes read (6 steps): the whole picture's tiles are read next.
-      stepped.wait(lock, [&] { return steps >= 6 || done; });
+      // The smaller sizes read (3 steps): the whole picture's tiles are read next.
+      stepped.wait(lock, [&] { return steps >= 3 || done; });
     }
     stop.request_stop();
     worker.join();
     EXPECT_EQ(outcome.verdict, kit::WorkBudget::Verdict::Stopped);
-    EXPECT_LE(outcome.steps, 7);
+    EXPECT_LE(outcome.steps, 4);
     // The reader's process, reading a tile, is killed by the request itself.
     EXPECT_LT(outcome.readerCpuAfterStop, std::chrono::milliseconds(100));
   }

@@ -186,8 +186,6 @@ TEST_F(ThumbnailLoaderTest, AReadThatArrivesAfterTheRequestsWereDroppedIsNotKept
   EXPECT_EQ(ready, 1);
 }
 
-}  // namespace
-
 // A read that does not come back (its worker held, as by a file whose read never returns) holds
 // the next file back only so long: then the next goes on beside it, and what the slow one brings
 // when it comes is kept.
@@ -217,3 +215,5 @@ TEST_F(ThumbnailLoaderTest, AReadThatDoesNotComeBackHoldsTheNextOnlySoLong) {
   EXPECT_TRUE(loader->cached(paths[1]) && loader->cached(paths[1])->image);
   kit::Clock::useReal();
 }
+
+}  // namespace

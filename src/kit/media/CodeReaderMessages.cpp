@@ -1,0 +1,205 @@
+#include "kit/media/CodeReaderMessages.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kit {
+
+namespace {
+
+constexpr std::uint32_t kRequestMark = 0x4c5a4352;  // "LZCR"
+constexpr std::uint32_t kMostSteps = 1u << 16;
+constexpr std::int32_t kAnswerEnd = -1;  // in place of a code's kind: the step's codes end
+
+template <typename Value>
+void appendValue(std::string& message, Value value) {
+  message.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename Value>
+bool takeValue(const std::string& from, std::size_t& at, Value& value) {
+  if (from.size() - at < sizeof value) return false;
+  std::memcpy(&value, from.data() + at, sizeof value);
+  at += sizeof value;
+  return true;
+}
+
+bool sendAll(int socket, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t sent = ::send(socket, bytes, size, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd room{socket, POLLOUT, 0};
+      ::poll(&room, 1, 100);
+      continue;
+    }
+    if (sent <= 0) return false;
+    bytes += sent;
+    size -= static_cast<std::size_t>(sent);
+  }
+  return true;
+}
+
+// Reads exactly `size` bytes; the memory handed over with the first of them, if any, in `memory`.
+bool receiveAll(int socket, char* bytes, std::size_t size, int* memory) {
+  while (size > 0) {
+    iovec part{bytes, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    if (memory) {
+      message.msg_control = control;
+      message.msg_controllen = sizeof control;
+    }
+    const ssize_t got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    if (memory) {
+      for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS && *memory < 0) {
+          std::memcpy(memory, CMSG_DATA(header), sizeof(int));
+        }
+      }
+      memory = nullptr;
+    }
+    bytes += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+std::string encodeSteps(const std::vector<CodeReaderMessages::Step>& steps) {
+  std::string bytes;
+  for (const auto& step : steps) {
+    appendValue(bytes, static_cast<std::int32_t>(step.kind));
+    appendValue(bytes, step.offset);
+    appendValue(bytes, step.width);
+    appendValue(bytes, step.height);
+    appendValue(bytes, step.rowBytes);
+    appendValue(bytes, step.types);
+    appendValue(bytes, step.prepareBytes);
+  }
+  return bytes;
+}
+
+bool decodeStep(const std::string& bytes, std::size_t& at, CodeReaderMessages::Step& step) {
+  std::int32_t kind = 0;
+  const bool whole = takeValue(bytes, at, kind) && takeValue(bytes, at, step.offset) &&
+                     takeValue(bytes, at, step.width) && takeValue(bytes, at, step.height) &&
+                     takeValue(bytes, at, step.rowBytes) && takeValue(bytes, at, step.types) &&
+                     takeValue(bytes, at, step.prepareBytes);
+  step.kind = static_cast<CodeReaderMessages::Step::Kind>(kind);
+  return whole;
+}
+
+constexpr std::size_t kStepBytes = 4 + 8 + 4 + 4 + 4 + 4 + 8;
+constexpr std::size_t kHeaderBytes = 4 + 8 + 4;
+
+}  // namespace
+
+std::uint64_t CodeReaderMessages::Step::bytesRead() const {
+  if (width <= 0 || height <= 0 || rowBytes <= 0) return 0;
+  const std::uint64_t pixelBytes = kind == Kind::Rgbx ? 4 : 1;
+  return static_cast<std::uint64_t>(height - 1) * static_cast<std::uint64_t>(rowBytes) +
+         static_cast<std::uint64_t>(width) * pixelBytes;
+}
+
+bool CodeReaderMessages::sendRequest(int socket, const Request& request, int memory) {
+  std::string header;
+  appendValue(header, kRequestMark);
+  appendValue(header, request.cpuLimitNanoseconds);
+  appendValue(header, static_cast<std::uint32_t>(request.steps.size()));
+  // The memory goes with the header's bytes.
+  iovec part{header.data(), header.size()};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* attached = CMSG_FIRSTHDR(&message);
+  attached->cmsg_level = SOL_SOCKET;
+  attached->cmsg_type = SCM_RIGHTS;
+  attached->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(attached), &memory, sizeof(int));
+  ssize_t sent = -1;
+  for (;;) {
+    sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+    if (sent >= 0 || errno != EINTR) break;
+  }
+  if (sent <= 0) return false;
+  const auto rest = header.substr(static_cast<std::size_t>(sent)) + encodeSteps(request.steps);
+  return sendAll(socket, rest.data(), rest.size());
+}
+
+std::optional<CodeReaderMessages::Received> CodeReaderMessages::receiveRequest(int socket) {
+  Received received;
+  std::string header(kHeaderBytes, '\0');
+  const bool whole = receiveAll(socket, header.data(), header.size(), &received.memory);
+  std::size_t at = 0;
+  std::uint32_t mark = 0;
+  std::uint32_t count = 0;
+  if (!whole || !takeValue(header, at, mark) || mark != kRequestMark ||
+      !takeValue(header, at, received.request.cpuLimitNanoseconds) || !takeValue(header, at, count) ||
+      count > kMostSteps || received.memory < 0) {
+    if (received.memory >= 0) ::close(received.memory);
+    return std::nullopt;
+  }
+  std::string steps(count * kStepBytes, '\0');
+  if (!receiveAll(socket, steps.data(), steps.size(), nullptr)) {
+    ::close(received.memory);
+    return std::nullopt;
+  }
+  at = 0;
+  received.request.steps.resize(count);
+  for (auto& step : received.request.steps) decodeStep(steps, at, step);
+  return received;
+}
+
+std::string CodeReaderMessages::answerOf(const std::vector<Code>& codes) {
+  std::string answer;
+  for (const auto& code : codes) {
+    appendValue(answer, static_cast<std::int32_t>(code.type));
+    for (int value : code.corners) appendValue(answer, static_cast<std::int32_t>(value));
+    appendValue(answer, static_cast<std::uint32_t>(code.text.size()));
+    answer += code.text;
+  }
+  appendValue(answer, kAnswerEnd);
+  return answer;
+}
+
+void CodeReaderMessages::takeAnswers(std::string& received, std::deque<std::vector<Code>>& answers) {
+  std::size_t at = 0;
+  std::vector<Code> codes;
+  for (;;) {
+    std::int32_t type = 0;
+    if (!takeValue(received, at, type)) break;
+    if (type == kAnswerEnd) {
+      answers.push_back(std::move(codes));
+      codes.clear();
+      received.erase(0, at);
+      at = 0;
+      continue;
+    }
+    Code code;
+    code.type = type;
+    bool whole = true;
+    for (int& value : code.corners) {
+      std::int32_t corner = 0;
+      whole = whole && takeValue(received, at, corner);
+      value = corner;
+    }
+    std::uint32_t length = 0;
+    if (!whole || !takeValue(received, at, length) || received.size() - at < length) break;
+    code.text = received.substr(at, length);
+    at += length;
+    codes.push_back(std::move(code));
+  }
+}
+
+}  // namespace kit

@@ -1,0 +1,50 @@
+// lanzhi-code-reader: the code reader in a process of its own, started by the program's searches
+// for codes in pictures (kit/media/CodeReaderProcess.h) with its socket as descriptor 3.
+#include "kit/foundation/MemoryPages.h"
+#include "kit/media/CodeModuleInterface.h"
+#include "kit/media/module/CodeReaderService.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kit::CodeReaderMessages;
+
+constexpr int kSocket = 3;
+
+void collectFound(void* context, int type, const char* text, std::size_t length, int x, int y, int width,
+                  int height) {
+  const int right = x + width;
+  const int bottom = y + height;
+  static_cast<std::vector<CodeReaderMessages::Code>*>(context)->push_back(
+      {type, std::string(text, length), {x, y, right, y, right, bottom, x, bottom}});
+}
+
+void collectCorners(void* context, int type, const char* text, std::size_t length, const int corners[8]) {
+  CodeReaderMessages::Code code{type, std::string(text, length), {}};
+  for (std::size_t i = 0; i < 8; ++i) code.corners[i] = corners[i];
+  static_cast<std::vector<CodeReaderMessages::Code>*>(context)->push_back(std::move(code));
+}
+
+std::vector<CodeReaderMessages::Code> readStep(const unsigned char* memory, std::size_t,
+                                               const CodeReaderMessages::Step& step) {
+  std::vector<CodeReaderMessages::Code> codes;
+  if (step.prepareBytes > 0) kit::MemoryPages::prepareHeap(static_cast<std::size_t>(step.prepareBytes));
+  const LanzhiCodeFunctions& functions = *lanzhi_code_functions();
+  const unsigned char* pixels = memory + step.offset;
+  if (step.kind == CodeReaderMessages::Step::Kind::Grey) {
+    functions.readGrey(pixels, step.width, step.height, step.rowBytes, step.types, &collectCorners, &codes);
+  } else if (step.kind == CodeReaderMessages::Step::Kind::Rgbx && step.rowBytes == 4 * step.width) {
+    functions.read(pixels, step.width, step.height, 0, 0, step.width, step.height, step.types, &collectFound, &codes);
+  }
+  return codes;
+}
+
+}  // namespace
+
+int main() {
+  // Memory the reader takes again and again is taken once, and kept for the next request.
+  kit::MemoryPages::keepFreedMemory();
+  return kit::CodeReaderService::serve(kSocket, readStep);
+}
