@@ -309,15 +309,17 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
   const int width = still.pixelWidth();
   const int height = still.pixelHeight();
   if (static_cast<long long>(width) * height <= static_cast<long long>(kTileSide) * kTileSide) {
-    // Read as a frame is, in one call.
-    PictureMemory memory(still.rgba().size());
-    const auto offset = memory.add(still.rgba().data(), 4 * width, height);
+    // Read as a frame is, in one call, on its brightness.
+    const auto brightness = ImageScaling::grey(still, 1, &budget);
+    if (!brightness || !budget.ok()) return ended(nullptr);
+    PictureMemory memory(brightness->pixels.size());
+    const auto offset = memory.add(brightness->pixels.data(), width, height);
     CodeReaderProcess::Step step;
-    step.kind = CodeReaderProcess::Step::Kind::Rgbx;
+    step.kind = CodeReaderProcess::Step::Kind::GreyAsFrame;
     step.offset = offset.value_or(0);
     step.width = width;
     step.height = height;
-    step.rowBytes = 4 * width;
+    step.rowBytes = width;
     step.types = kQrOnly;
     step.prepareBytes = readerWorkingBytes(width, height);
     CodeReaderProcess reader(offset ? memory.seal() : -1, {step}, budget.left());

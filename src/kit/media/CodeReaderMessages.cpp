@@ -104,9 +104,8 @@ constexpr std::size_t kHeaderBytes = 4 + 8 + 4;
 
 std::uint64_t CodeReaderMessages::Step::bytesRead() const {
   if (width <= 0 || height <= 0 || rowBytes <= 0) return 0;
-  const std::uint64_t pixelBytes = kind == Kind::Rgbx ? 4 : 1;
   return static_cast<std::uint64_t>(height - 1) * static_cast<std::uint64_t>(rowBytes) +
-         static_cast<std::uint64_t>(width) * pixelBytes;
+         static_cast<std::uint64_t>(width);
 }
 
 bool CodeReaderMessages::sendRequest(int socket, const Request& request, int memory) {

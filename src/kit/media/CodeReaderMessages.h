@@ -22,12 +22,12 @@ class CodeReaderMessages {
     std::array<int, 8> corners{};
   };
 
-  // One call of the reader: on `width` x `height` pixels at `offset` of the picture memory,
-  // rows `rowBytes` apart; grey (a byte a pixel, read at that size only) or RGBX (four bytes a
-  // pixel, searched shrunk too, as a camera frame is). `types` holds the kinds to read (bit
+  // One call of the reader: on `width` x `height` grey pixels (a byte each) at `offset` of the
+  // picture memory, rows `rowBytes` apart; read at that size only, or searched shrunk too, as a
+  // camera frame is. `types` holds the kinds to read (bit
   // 1 << kit::CodeType). The first `prepareBytes` the reader then takes are made ready at once.
   struct Step {
-    enum class Kind : std::int32_t { Grey = 0, Rgbx = 1 };
+    enum class Kind : std::int32_t { Grey = 0, GreyAsFrame = 1 };
     Kind kind = Kind::Grey;
     std::uint64_t offset = 0;
     std::int32_t width = 0;

@@ -1,8 +1,8 @@
 // lanzhi-code-reader: the code reader in a process of its own, started by the program's searches
 // for codes in pictures (kit/media/CodeReaderProcess.h) with its socket as descriptor 3.
 #include "kit/foundation/MemoryPages.h"
-#include "kit/media/CodeModuleInterface.h"
 #include "kit/media/module/CodeReaderService.h"
+#include "kit/media/module/ZxingCodeReader.h"
 
 #include <string>
 #include <vector>
@@ -31,12 +31,12 @@ std::vector<CodeReaderMessages::Code> readStep(const unsigned char* memory, std:
                                                const CodeReaderMessages::Step& step) {
   std::vector<CodeReaderMessages::Code> codes;
   if (step.prepareBytes > 0) kit::MemoryPages::prepareHeap(static_cast<std::size_t>(step.prepareBytes));
-  const LanzhiCodeFunctions& functions = *lanzhi_code_functions();
   const unsigned char* pixels = memory + step.offset;
   if (step.kind == CodeReaderMessages::Step::Kind::Grey) {
-    functions.readGrey(pixels, step.width, step.height, step.rowBytes, step.types, &collectCorners, &codes);
-  } else if (step.kind == CodeReaderMessages::Step::Kind::Rgbx && step.rowBytes == 4 * step.width) {
-    functions.read(pixels, step.width, step.height, 0, 0, step.width, step.height, step.types, &collectFound, &codes);
+    kit::ZxingCodeReader::readGrey(pixels, step.width, step.height, step.rowBytes, step.types, &collectCorners, &codes);
+  } else if (step.kind == CodeReaderMessages::Step::Kind::GreyAsFrame) {
+    kit::ZxingCodeReader::readGreyAsFrame(pixels, step.width, step.height, step.rowBytes, step.types, &collectFound,
+                                          &codes);
   }
   return codes;
 }

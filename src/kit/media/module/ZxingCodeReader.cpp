@@ -44,10 +44,11 @@ const ZxingFormat* formatOf(const ZXing::Result& result) {
 
 }  // namespace
 
-void ZxingCodeReader::read(const unsigned char* rgbx, int width, int height, int left, int top, int regionWidth,
-                           int regionHeight, unsigned types, LanzhiCodeFound found, void* context) {
-  ZXing::ImageView view(rgbx, width, height, ZXing::ImageFormat::RGBX);
-  view = view.cropped(left, top, regionWidth, regionHeight);
+namespace {
+
+// Each valid code of `view`, by its bounds in the view's pixels moved by left, top.
+void reportBounds(const ZXing::ImageView& view, unsigned types, int left, int top, LanzhiCodeFound found,
+                  void* context) {
   for (const auto& result : ZXing::ReadBarcodes(view, hintsFor(types))) {
     const ZxingFormat* mapping = formatOf(result);
     if (!mapping) continue;
@@ -63,6 +64,19 @@ void ZxingCodeReader::read(const unsigned char* rgbx, int width, int height, int
     found(context, static_cast<int>(mapping->type), text.data(), text.size(), minX + left, minY + top, maxX - minX,
           maxY - minY);
   }
+}
+
+}  // namespace
+
+void ZxingCodeReader::read(const unsigned char* rgbx, int width, int height, int left, int top, int regionWidth,
+                           int regionHeight, unsigned types, LanzhiCodeFound found, void* context) {
+  const ZXing::ImageView view(rgbx, width, height, ZXing::ImageFormat::RGBX);
+  reportBounds(view.cropped(left, top, regionWidth, regionHeight), types, left, top, found, context);
+}
+
+void ZxingCodeReader::readGreyAsFrame(const unsigned char* grey, int width, int height, int rowBytes, unsigned types,
+                                      LanzhiCodeFound found, void* context) {
+  reportBounds(ZXing::ImageView(grey, width, height, ZXing::ImageFormat::Lum, rowBytes), types, 0, 0, found, context);
 }
 
 void ZxingCodeReader::readGrey(const unsigned char* grey, int width, int height, int rowBytes, unsigned types,

@@ -11,6 +11,10 @@ class ZxingCodeReader {
                    int regionHeight, unsigned types, LanzhiCodeFound found, void* context);
   static void readGrey(const unsigned char* grey, int width, int height, int rowBytes, unsigned types,
                        LanzhiCodeCorners found, void* context);
+  // As `read` on the whole of a grey picture (a byte a pixel, rows `rowBytes` apart): searched
+  // shrunk too, as a frame is. The same codes as `read` on the picture whose brightness it is.
+  static void readGreyAsFrame(const unsigned char* grey, int width, int height, int rowBytes, unsigned types,
+                              LanzhiCodeFound found, void* context);
 };
 
 }  // namespace kit
