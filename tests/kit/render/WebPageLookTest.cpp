@@ -5,6 +5,8 @@
 // the form their workers made, the frames converting none of them.
 #include "PixelProbe.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/media/Image.h"
 #include "kit/media/PngCodec.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/HtmlDocument.h"
