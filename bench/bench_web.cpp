@@ -400,7 +400,10 @@ void BM_PageArrival(benchmark::State& state, const ArrivingPage& page) {
 // at every turn. "longest_turn_ms" is the longest turn from the load until the page and all
 // its pictures are shown (least of the loads), "longest_turn_cpu_ms" the most CPU time the
 // loop's thread spent in one turn (what a loaded machine's other work does not lengthen),
-// "views_digested" how many views the last fingerprint read.
+// "loop_cpu_ms" the loop's thread's CPU time from the load until then (least of the loads),
+// "views_digested" how many views the last fingerprint read, "surfaces_converted" how many
+// pictures the last load's frames converted to their drawn form themselves (those that came
+// without it).
 void BM_PageArrivalDrawn(benchmark::State& state) {
   constexpr int kBlocks = 2000;
   constexpr int kPictures = static_cast<int>(kit::WebView::kMostPictures);
@@ -417,7 +420,9 @@ void BM_PageArrivalDrawn(benchmark::State& state) {
   auto& workers = kit::BackgroundQueue::shared();
   double least = 1e9;
   double leastCpu = 1e9;
+  double leastLoopCpu = 1e9;
   std::size_t digested = 0;
+  std::size_t converted = 0;
   std::size_t frames = 0;
   for (auto _ : state) {
     ShownPage shown(server.url("/arrive/"));
@@ -430,6 +435,7 @@ void BM_PageArrivalDrawn(benchmark::State& state) {
     double longest = 0;
     double longestCpu = 0;
     double scrolled = 0;
+    const double loadCpu = threadMilliseconds();
     frames = 0;
     int quiet = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -455,11 +461,15 @@ void BM_PageArrivalDrawn(benchmark::State& state) {
     }
     least = std::min(least, longest);
     leastCpu = std::min(leastCpu, longestCpu);
+    leastLoopCpu = std::min(leastLoopCpu, threadMilliseconds() - loadCpu);
     digested = renderer.lastDigestedViews();
+    converted = renderer.imagePainter().surfacesConverted();
   }
   state.counters["longest_turn_ms"] = least;
   state.counters["longest_turn_cpu_ms"] = leastCpu;
+  state.counters["loop_cpu_ms"] = leastLoopCpu;
   state.counters["views_digested"] = static_cast<double>(digested);
+  state.counters["surfaces_converted"] = static_cast<double>(converted);
   state.counters["frames"] = static_cast<double>(frames);
 }
 

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kit {
+
+class PremultipliedPixels;
 
 class Image {
  public:
@@ -36,7 +39,18 @@ class Image {
   const std::vector<std::uint8_t>& rgba() const { return rgba_; }
   // Whether every pixel is fully opaque.
   bool isOpaque() const;
-  std::vector<std::uint8_t>& mutableRgba() { return rgba_; }
+  // Lets go of its drawable form, which no longer matches pixels changed through this.
+  std::vector<std::uint8_t>& mutableRgba() {
+    drawable_.reset();
+    return rgba_;
+  }
+
+  // Its pixels made ready for drawing ahead of the frame that first draws it (on a worker,
+  // before the image reaches the main loop): the first painter to draw it at its own size
+  // takes them, and no other holds them after.
+  void setDrawable(std::shared_ptr<PremultipliedPixels> pixels) { drawable_ = std::move(pixels); }
+  std::shared_ptr<PremultipliedPixels> takeDrawable() { return std::move(drawable_); }
+  bool hasDrawable() const { return drawable_ != nullptr; }
 
   // The asset name it was loaded by, if any, and whether it stands in for a missing asset.
   const std::string& name() const { return name_; }
@@ -49,6 +63,7 @@ class Image {
   double scale_;
   std::string name_;
   bool placeholder_ = false;
+  std::shared_ptr<PremultipliedPixels> drawable_;
 };
 
 using ImagePtr = std::shared_ptr<Image>;

@@ -8,6 +8,7 @@
 #include "kit/media/Image.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/media/ImageScaling.h"
+#include "kit/media/PremultipliedPixels.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/HttpRequest.h"
 #include "kit/net/TransportRules.h"
@@ -444,7 +445,8 @@ void WebView::keepPicture(std::uint32_t index, ImagePtr image) {
 // A picture comes from the page's own scheme, host and port at every hop: a redirect
 // elsewhere ends its fetch. Its bytes go to a worker as they came (taken from the exchange,
 // not copied), are decoded there and kept at most at the size they show at on this screen
-// (`mostShown` points), scaled down by the same work within the decode's budget. The fetch
+// (`mostShown` points), scaled down and given their drawable form by the same work within the
+// decode's budget. The fetch
 // waits for the client's picture slots, never the page's own requests; it and its work are
 // cancelled, or asked to stop wherever they are, once the page is left or the view is gone.
 void WebView::fetchPicture(const std::string& url, Size mostShown, std::function<void(ImagePtr)> decoded) {
@@ -469,6 +471,9 @@ void WebView::fetchPicture(const std::string& url, Size mostShown, std::function
               ImagePtr image =
                   ImageCodec::read(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), request).image;
               if (image) image = keptAtShownSize(std::move(image), mostShown, screenScale, budget);
+              // Its drawable form too, so that the frame that first draws it converts nothing; a
+              // budget that ends here leaves that to the frame.
+              if (image) image->setDrawable(PremultipliedPixels::of(*image, &budget));
               if (!image || stop.stop_requested()) return nullptr;
               return [image = std::move(image), decoded = std::move(decoded)] { decoded(image); };
             },

@@ -16,8 +16,9 @@
 // link's address and text once, and it fetches its first kMostPictures pictures whose address
 // is at most kMostAddressBytes long (each within
 // the image decoder's limits; later ones show their alt text), decodes them on a worker,
-// where each is scaled down to the size it shows at, and keeps kMostPictureBytes of them in
-// all (a picture beyond that shows its alt text). The decoding is dropped, or stopped, when
+// where each is scaled down to the size it shows at and its pixels put in the form a frame
+// draws (so drawing it first converts nothing on the main loop), and keeps kMostPictureBytes
+// of them in all (a picture beyond that shows its alt text). The decoding is dropped, or stopped, when
 // another page is asked for or the view goes.
 //
 // A page is read and its text laid out on a worker (a context of the text library of its own,

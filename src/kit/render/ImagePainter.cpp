@@ -1,6 +1,7 @@
 #include "kit/render/ImagePainter.h"
 
 #include "kit/media/ImageScaling.h"
+#include "kit/media/PremultipliedPixels.h"
 #include "kit/render/TextPainter.h"
 
 #include <cairo.h>
@@ -29,17 +30,30 @@ cairo_surface_t* surfaceFrom(const Image& image) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, w), std::max(1, h));
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  const auto& rgba = image.rgba();
   for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < w; ++x) {
-      const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-      const std::uint32_t a = p[3];
-      auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (pre(p[0]) << 16) | (pre(p[1]) << 8) | pre(p[2]);
-    }
+    PremultipliedPixels::convertRow(image, y, reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride));
   }
   cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+// A surface over pixels made ready beforehand, which it keeps alive until it is destroyed;
+// nullptr when Cairo cannot take them as they are.
+cairo_surface_t* surfaceOver(std::shared_ptr<PremultipliedPixels> pixels) {
+  static cairo_user_data_key_t heldPixels;
+  const int w = pixels->width();
+  const int h = pixels->height();
+  if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) != w * 4) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels->data()),
+                                                                 CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  auto* held = new std::shared_ptr<PremultipliedPixels>(std::move(pixels));
+  const auto release = [](void* p) { delete static_cast<std::shared_ptr<PremultipliedPixels>*>(p); };
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &heldPixels, held, release) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    delete held;
+    return nullptr;
+  }
   return surface;
 }
 
@@ -180,6 +194,8 @@ struct ImagePainter::Cache {
   std::size_t bytes = 0;
   std::size_t surfaces = 0;
   std::size_t copiesMade = 0;
+  std::size_t converted = 0;
+  std::size_t readyTaken = 0;
   std::uint64_t clock = 0;
 
   Cache() = default;
@@ -200,7 +216,7 @@ struct ImagePainter::Cache {
     }
     const int fullWidth = image->pixelWidth();
     const int fullHeight = image->pixelHeight();
-    if (width == fullWidth && height == fullHeight) return keep(image, width, height, surfaceFrom(*image));
+    if (width == fullWidth && height == fullHeight) return keep(image, width, height, ownPixelsSurface(image));
     const int factor = reductionFactor(fullWidth, fullHeight, width, height);
     const int sourceWidth = (fullWidth + factor - 1) / factor;
     const int sourceHeight = (fullHeight + factor - 1) / factor;
@@ -218,6 +234,20 @@ struct ImagePainter::Cache {
       return kept->surface;
     }
     return keep(image, width, height, reducedSurfaceFrom(*image, factor));
+  }
+
+  // A surface of the image's own pixels: over those made ready beforehand when it has them,
+  // else filled from them here.
+  cairo_surface_t* ownPixelsSurface(const ImagePtr& image) {
+    std::shared_ptr<PremultipliedPixels> ready = image->takeDrawable();
+    if (ready && ready->width() == image->pixelWidth() && ready->height() == image->pixelHeight()) {
+      if (cairo_surface_t* surface = surfaceOver(std::move(ready))) {
+        ++readyTaken;
+        return surface;
+      }
+    }
+    ++converted;
+    return surfaceFrom(*image);
   }
 
   void setLimit(std::size_t bytesLimit) {
@@ -312,6 +342,10 @@ std::size_t ImagePainter::cachedSurfaceCount() const { return cache_->surfaces; 
 std::size_t ImagePainter::cachedBytes() const { return cache_->bytes; }
 
 std::size_t ImagePainter::scaledCopiesMade() const { return cache_->copiesMade; }
+
+std::size_t ImagePainter::surfacesConverted() const { return cache_->converted; }
+
+std::size_t ImagePainter::readySurfacesTaken() const { return cache_->readyTaken; }
 
 Rect ImagePainter::fittedRect(Size image, Rect b, ContentMode mode) {
   auto scaled = [&](double s) {

@@ -8,7 +8,9 @@
 // instead of filtering them. A large picture drawn at a quarter of its size or less is first
 // averaged down straight from its pixels, never made a surface of its full size. The surfaces
 // of images that are gone are dropped with the next surface made, and past a memory limit the
-// least recently drawn surfaces go first.
+// least recently drawn surfaces go first. An image that comes with its pixels already in the
+// drawn form (made on a worker) gives them to the first surface of its own size, so the frame
+// that first draws it converts nothing.
 #include "kit/media/Image.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/View.h"
@@ -47,6 +49,10 @@ class ImagePainter {
   std::size_t cachedBytes() const;
   // How many scaled copies have been made (each picture once per size while it is kept).
   std::size_t scaledCopiesMade() const;
+  // How many surfaces of an image's own pixels it filled from them as it drew (none for an
+  // image that came with its drawable form), and how many it made over such a form instead.
+  std::size_t surfacesConverted() const;
+  std::size_t readySurfacesTaken() const;
 
  private:
   struct Cache;

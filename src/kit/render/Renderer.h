@@ -71,6 +71,8 @@ class Renderer {
 
   // What it has set text with so far (what its frames cost the text library).
   const TextPainter& textPainter() const { return text_; }
+  // What it has drawn pictures with so far (the surfaces its frames made).
+  const ImagePainter& imagePainter() const { return images_; }
 
   // Told of each view as it is drawn, with how strongly it shows (its alpha times those of
   // the views and fading layers it is drawn in: a bar's items cross-fading, an alert's box)

@@ -1,8 +1,10 @@
 // The image painter's kept surfaces: a picture drawn at a size it was not decoded at is scaled
 // once and then copied, looks as the picture filtered straight from its pixels does, and its
 // surfaces go with the image and under the memory limit. A large picture drawn small is
-// reduced from its own pixels, with no surface of its full size.
+// reduced from its own pixels, with no surface of its full size. A picture that comes with its
+// drawn form is drawn from it, converting nothing, exactly as it is drawn without.
 #include "kit/media/Image.h"
+#include "kit/media/PremultipliedPixels.h"
 #include "kit/render/Canvas.h"
 #include "kit/render/ImagePainter.h"
 #include "kit/render/TextPainter.h"
@@ -164,6 +166,79 @@ TEST_F(ImagePainterCacheTest, SurfacesGoWithTheImageAndUnderTheMemoryLimit) {
   draw(canvas, b, Rect(0, 0, 30, 30));
   EXPECT_EQ(images_.scaledCopiesMade(), copies + 1) << "the oldest copy went";
   EXPECT_LE(images_.cachedBytes(), kLimit);
+}
+
+// Two of the same picture, one with its drawn form made beforehand as a worker makes it.
+struct ReadyAndPlainPictures {
+  ImagePtr ready = cacheTestPicture(64, 48);
+  ImagePtr plain = cacheTestPicture(64, 48);
+  ReadyAndPlainPictures() { ready->setDrawable(PremultipliedPixels::of(*ready)); }
+};
+
+TEST_F(ImagePainterCacheTest, APictureWithItsDrawnFormIsDrawnFromItAsThePlainPictureIs) {
+  struct Case {
+    const char* what;
+    Rect rect;
+    double turned;  // radians
+  };
+  const Case cases[] = {
+      {"at its own pixel size", Rect(4.5, 4, 32, 24), 0},
+      {"shrunk: its copy made from the form", Rect(10, 10, 20, 15), 0},
+      {"enlarged between pixels", Rect(10.2, 5.8, 50.5, 40), 0},
+      {"turned: filtered from the form", Rect(40, 10, 30, 30), 0.3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadyAndPlainPictures pictures;
+    const auto drawTurned = [&](Canvas& canvas, const ImagePtr& image) {
+      cairo_save(canvas.context());
+      cairo_rotate(canvas.context(), c.turned);
+      draw(canvas, image, c.rect);
+      cairo_restore(canvas.context());
+    };
+    const std::size_t converted = images_.surfacesConverted();
+    const std::size_t taken = images_.readySurfacesTaken();
+    Canvas fromForm = blank();
+    drawTurned(fromForm, pictures.ready);
+    EXPECT_EQ(images_.surfacesConverted(), converted) << "nothing converted as it is drawn";
+    EXPECT_EQ(images_.readySurfacesTaken(), taken + 1);
+    EXPECT_FALSE(pictures.ready->hasDrawable()) << "the painter holds the form now";
+
+    Canvas plain = blank();
+    drawTurned(plain, pictures.plain);
+    EXPECT_EQ(images_.surfacesConverted(), converted + 1);
+    EXPECT_EQ(cacheTestLargestDifference(fromForm, plain), 0);
+  }
+}
+
+TEST_F(ImagePainterCacheTest, ADrawnFormTakenCountsUnderTheMemoryLimitAndAFormOfOldPixelsIsNotUsed) {
+  const ReadyAndPlainPictures pictures;
+  Canvas first = blank();
+  draw(first, pictures.ready, Rect(0, 0, 32, 24));
+  EXPECT_EQ(images_.cachedSurfaceCount(), 1u);
+  EXPECT_EQ(images_.cachedBytes(), 64u * 48 * 4);
+
+  images_.setMemoryLimit(0);
+  EXPECT_EQ(images_.cachedSurfaceCount(), 0u);
+  EXPECT_EQ(images_.cachedBytes(), 0u);
+  images_.setMemoryLimit(ImagePainter::kDefaultMemoryLimit);
+  Canvas again = blank();
+  draw(again, pictures.ready, Rect(0, 0, 32, 24));
+  EXPECT_EQ(images_.surfacesConverted(), 1u) << "the form went with its surface: the pixels are converted";
+  EXPECT_EQ(cacheTestLargestDifference(first, again), 0);
+
+  // Pixels changed after the form was made: the form is let go, and the new pixels are drawn.
+  const ImagePtr changed = cacheTestPicture(64, 48);
+  changed->setDrawable(PremultipliedPixels::of(*changed));
+  auto& rgba = changed->mutableRgba();
+  for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 255 - rgba[i];
+  EXPECT_FALSE(changed->hasDrawable());
+  Canvas drawn = blank();
+  draw(drawn, changed, Rect(0, 0, 32, 24));
+  Canvas plain = blank();
+  const ImagePtr twin = std::make_shared<Image>(64, 48, changed->rgba());
+  draw(plain, twin, Rect(0, 0, 32, 24));
+  EXPECT_EQ(cacheTestLargestDifference(drawn, plain), 0);
 }
 
 // A photo of 2400 x 1800 pixels drawn at a 40th of its size, as a picked photo is shown as an

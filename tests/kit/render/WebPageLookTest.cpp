@@ -1,9 +1,14 @@
 // A web page as the window draws it: a link's text in the link colour with a line under it,
 // the plain text around it in the text colour; every character where the layout of its whole
 // paragraph sets it, and a link's tap area over its drawn text, as the page is scrolled frame
-// by frame; a frame of a long page sets only the text it shows.
+// by frame; a frame of a long page sets only the text it shows. A page's photos are drawn from
+// the form their workers made, the frames converting none of them.
 #include "PixelProbe.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/media/Image.h"
+#include "kit/media/PngCodec.h"
+#include "kit/net/HttpClient.h"
 #include "kit/net/HtmlDocument.h"
 #include "kit/net/WebPageLayout.h"
 #include "kit/net/WebView.h"
@@ -14,6 +19,7 @@
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "support/ScreenDriver.h"
+#include "support/TestServer.h"
 #include "support/WidgetDriver.h"
 
 #include <cairo.h>
@@ -230,6 +236,41 @@ TEST_F(WebPageLookTest, ALinksTapAreaCoversItsDrawnTextFrameByFrame) {
     driver.pump();
   }
   EXPECT_GT(tapped, 10u);
+}
+
+TEST(WebPagePicturesLookTest, APagesPhotosAreDrawnFromTheFormTheirWorkersMadeAndNoFrameConvertsThem) {
+  lz::test::TestServer server;
+  const auto png = PngCodec::encode(*Image::filled(300, 200, 10, 120, 200));
+  server.reply("GET", "/pics/a.png", lz::test::TestServer::Reply{200, "image/png", std::string(png.begin(), png.end()), 0});
+  server.reply("GET", "/pics/b.png", lz::test::TestServer::Reply{200, "image/png", std::string(png.begin(), png.end()), 0});
+  server.reply("GET", "/pics/", lz::test::TestServer::Reply{200, "text/html", "<p>图</p><img src=a.png><img src=b.png>", 0});
+  HttpClient client{RunLoop::main()};
+  test::ScreenDriver driver;
+  auto screen = std::make_shared<ViewController>();
+  auto webView = std::make_shared<WebView>(Rect(0, 0, 375, 600));
+  driver.show(screen);
+  screen->view()->addSubview(webView);
+  webView->setHttpClient(client);
+  webView->loadRequest(server.url("/pics/"));
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        driver.pump();
+        return webView->pageLayout().pictures().size() >= 2;
+      },
+      30));
+
+  Renderer renderer(2);
+  const Canvas shown = renderer.render(driver.window(), Clock::now());
+  EXPECT_EQ(renderer.imagePainter().readySurfacesTaken(), 2u);
+  EXPECT_EQ(renderer.imagePainter().surfacesConverted(), 0u);
+  for (const auto& picture : webView->pageLayout().pictures()) {
+    const Rect frame = webView->pageView()->convertRectToView(picture.frame, nullptr);
+    const Color middle = shown.colorAt(Point{frame.midX(), frame.midY()});
+    EXPECT_EQ(middle.red255(), 10);
+    EXPECT_EQ(middle.green255(), 120);
+    EXPECT_EQ(middle.blue255(), 200);
+  }
+  client.cancelAll();
 }
 
 }  // namespace
