@@ -209,7 +209,6 @@ struct HttpClient::Impl {
       running.erase(it);
       curl_multi_remove_handle(multi, transfer->easy);
       if (followRedirect(*transfer, message->data.result)) continue;
-      mostBodyBytesAtOnce = std::max(mostBodyBytesAtOnce, transfer->body.mostTakenInATurn);
       HttpResponse response =
           TransportRules::responseFor(transfer->easy, message->data.result, std::move(transfer->body));
       finished.emplace_back(transfer->request, std::move(response));
@@ -293,24 +292,33 @@ struct HttpClient::Impl {
     }
     if (transfer->prepared.method == HttpMethod::Post) configurePost(*transfer, transfer->prepared);
     CURL* easy = transfer->easy;
-    transfer->body.paused = [this, easy, id = transfer->prepared.id, alive = std::weak_ptr<bool>(alive)] {
-      loop.post([this, easy, id, alive] {
-        if (!alive.expired()) resume(easy, id);
-      });
-    };
+    transfer->body.share = &bodyTurn;
+    transfer->body.paused = [this, easy, id = transfer->prepared.id] { pauseUntilNextTurn(easy, id); };
     running.emplace(easy, std::move(transfer));
     curl_multi_add_handle(multi, easy);
   }
 
-  // A transfer whose body took its share of a turn goes on (if it still runs): libcurl hands
-  // over what it kept and reads on at its next drive.
-  void resume(CURL* easy, std::uint64_t id) {
-    auto found = running.find(easy);
-    if (found == running.end() || found->second->prepared.id != id) return;
-    BodySink& body = found->second->body;
-    body.nextTurn();
-    mostBodyBytesAtOnce = std::max(mostBodyBytesAtOnce, body.mostTakenInATurn);
-    curl_easy_pause(easy, CURLPAUSE_CONT);
+  // The transfers took their turn's share of body bytes: this one waits for the loop's next
+  // turn, with every other that comes to want more in this one.
+  void pauseUntilNextTurn(CURL* easy, std::uint64_t id) {
+    pausedForTurn.emplace_back(easy, id);
+    if (nextTurnPosted) return;
+    nextTurnPosted = true;
+    loop.post([this, alive = std::weak_ptr<bool>(alive)] {
+      if (!alive.expired()) nextBodyTurn();
+    });
+  }
+
+  // The paused transfers go on (those still running): libcurl hands over what it kept, within
+  // the new turn's share, and reads on at its next drive.
+  void nextBodyTurn() {
+    nextTurnPosted = false;
+    bodyTurn.nextTurn();
+    const auto paused = std::exchange(pausedForTurn, {});
+    for (const auto& [easy, id] : paused) {
+      auto found = running.find(easy);
+      if (found != running.end() && found->second->prepared.id == id) curl_easy_pause(easy, CURLPAUSE_CONT);
+    }
   }
 
   // Starts the next hop in the finished transfer's slot when it answered with a redirect
@@ -406,7 +414,9 @@ struct HttpClient::Impl {
   std::string trustedCertificates;
   std::uint64_t generation = 0;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-  std::size_t mostBodyBytesAtOnce = 0;
+  BodyTurnShare bodyTurn;  // what the transfers' bodies took together since the loop's last turn
+  std::vector<std::pair<CURL*, std::uint64_t>> pausedForTurn;
+  bool nextTurnPosted = false;
 };
 
 HttpClient& HttpClient::shared() {
@@ -482,9 +492,7 @@ void HttpClient::start(const HttpRequestPtr& request, HttpRequest::Callback succ
 }
 
 std::size_t HttpClient::mostBodyBytesInATurn() const {
-  std::size_t most = impl_->mostBodyBytesAtOnce;
-  for (const auto& [easy, transfer] : impl_->running) most = std::max(most, transfer->body.mostTakenInATurn);
-  return most;
+  return std::max(impl_->bodyTurn.mostInATurn, impl_->bodyTurn.taken);
 }
 
 std::size_t HttpClient::runningCount() const { return impl_->running.size(); }

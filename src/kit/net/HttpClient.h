@@ -82,8 +82,9 @@ class HttpClient {
   std::size_t runningCount(HttpLane lane) const;
   std::size_t waitingCount(HttpLane lane) const;
   bool isIdle() const { return runningCount() == 0 && waitingCount() == 0; }
-  // The most of a body the loop has taken in one turn so far, of any exchange: a body is
-  // received BodySink::kBytesPerTurn at a time, a turn apart, however fast it comes.
+  // The most of the bodies the loop has taken in one turn so far, of all exchanges together:
+  // bodies are received BodySink::kBytesPerTurn at a time in all, a turn apart, however fast
+  // and however many come.
   std::size_t mostBodyBytesInATurn() const;
 
   // Drops every running and waiting exchange without calling its callbacks, and closes the

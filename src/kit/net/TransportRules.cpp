@@ -49,8 +49,7 @@ std::size_t BodySink::receive(std::string_view piece, long long announced) {
   if (bytes.size() + taken > bytes.capacity()) makeRoom(bytes.size() + taken, announced);
   bytes.append(piece.data(), taken);
   if (taken < piece.size()) cut = true;
-  takenThisTurn += taken;
-  mostTakenInATurn = std::max(mostTakenInATurn, takenThisTurn);
+  turnShare().taken += taken;
   return taken;
 }
 

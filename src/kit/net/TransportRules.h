@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,7 +44,18 @@ struct Redirect {
 // kBytesPerTurn between two calls of nextTurn(): past them the transfer pauses, `paused` is
 // called, and its owner resumes it on the loop's next turn. Writing fresh memory costs the
 // system a page fault per page, so a body of tens of megabytes taken in a few turns would hold
-// each of them for tens of milliseconds.
+// each of them for tens of milliseconds. The sinks of one client share their turn's bytes
+// (`share`): the transfers running together take kBytesPerTurn in all, not each.
+struct BodyTurnShare {
+  std::size_t taken = 0;        // since the last turn
+  std::size_t mostInATurn = 0;  // in the busiest turn before it
+
+  void nextTurn() {
+    mostInATurn = std::max(mostInATurn, taken);
+    taken = 0;
+  }
+};
+
 struct BodySink {
   static constexpr std::size_t kGrowingBytes = 1u << 20;
   static constexpr std::size_t kBytesPerTurn = 256u * 1024u;
@@ -51,12 +64,14 @@ struct BodySink {
   std::string bytes;
   bool cut = false;  // it reached kMaxBodyBytes, and the rest was refused
   std::function<void()> paused;
-  std::size_t takenThisTurn = 0;
-  std::size_t mostTakenInATurn = 0;  // what it took in its busiest turn
+  BodyTurnShare* share = nullptr;  // shared with other sinks, or its own
+  BodyTurnShare own;
 
   // Whether the next piece waits for the next turn.
-  bool waitsForNextTurn() const { return paused && takenThisTurn >= kBytesPerTurn; }
-  void nextTurn() { takenThisTurn = 0; }
+  bool waitsForNextTurn() const { return paused && turnShare().taken >= kBytesPerTurn; }
+  void nextTurn() { turnShare().nextTurn(); }
+  const BodyTurnShare& turnShare() const { return share ? *share : own; }
+  BodyTurnShare& turnShare() { return share ? *share : own; }
 
   // Takes the next piece of the body, as far as kMaxBodyBytes in all (`announced`: the length
   // the reply announced, or -1). Answers how much it took.

@@ -285,25 +285,48 @@ TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
 
 // However fast a body of megabytes comes, the loop takes a share of it a turn (each page of it
 // written costs the system a fault), with or without its length announced, and it arrives whole.
-TEST_F(HttpClientTest, ALargeBodyIsTakenAShareATurn) {
-  constexpr std::size_t kLength = std::size_t{8} << 20;
+// Bodies are taken a share a turn: one large body, and four pictures' bodies coming at once,
+// which share the turn's bytes (each taking a whole share held the turn four times as long).
+TEST_F(HttpClientTest, LargeBodiesAreTakenAShareATurnInAll) {
   constexpr std::size_t kMostAtOnce = kit::BodySink::kBytesPerTurn + CURL_MAX_WRITE_SIZE;
-  for (const bool chunked : {true, false}) {
-    SCOPED_TRACE(chunked ? "sent in chunks" : "sent with its length");
-    TestServer::Reply reply{200, "text/html", markedBody(kLength), 0};
-    reply.chunked = chunked;
-    server.reply("GET", "/api/large", std::move(reply));
-    auto request = std::make_shared<HttpRequest>("large");
-    auto outcome = start(request);
+  struct Case {
+    const char* name;
+    int bodies;
+    std::size_t length;
+    bool chunked;
+  };
+  const Case cases[] = {
+      {"one body sent in chunks", 1, std::size_t{8} << 20, true},
+      {"one body sent with its length", 1, std::size_t{8} << 20, false},
+      {"four pictures at once, in chunks", 4, std::size_t{3} << 20, true},
+      {"four pictures at once, with their lengths", 4, std::size_t{3} << 20, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    for (int i = 0; i < c.bodies; ++i) {
+      const std::string path = "/api/large" + std::to_string(i);
+      TestServer::Reply reply{200, "text/html", markedBody(c.length), 0};
+      reply.chunked = c.chunked;
+      server.reply("GET", path, std::move(reply));
+      auto request = std::make_shared<HttpRequest>(path.substr(5));
+      if (c.bodies > 1) request->setLane(kit::HttpLane::Pictures);
+      outcomes.push_back(start(request));
+    }
+    const auto allFinished = [&] {
+      return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& outcome) { return outcome->finished; });
+    };
     std::size_t turns = 0;
-    for (const double end = kit::Clock::monotonic() + 60; !outcome->finished && kit::Clock::monotonic() < end; ++turns) {
+    for (const double end = kit::Clock::monotonic() + 60; !allFinished() && kit::Clock::monotonic() < end; ++turns) {
       loop().runOnce(0.05);
     }
-    ASSERT_TRUE(outcome->finished);
-    EXPECT_TRUE(outcome->succeeded);
-    EXPECT_TRUE(outcome->response.body == markedBody(kLength));
+    ASSERT_TRUE(allFinished());
+    for (const auto& outcome : outcomes) {
+      EXPECT_TRUE(outcome->succeeded);
+      EXPECT_TRUE(outcome->response.body == markedBody(c.length));
+    }
     EXPECT_LE(client.mostBodyBytesInATurn(), kMostAtOnce);
-    EXPECT_GE(turns, kLength / kMostAtOnce);
+    EXPECT_GE(turns, c.bodies * c.length / kMostAtOnce);
   }
 }
 
