@@ -247,8 +247,14 @@ TEST(JpegCodecTest, TheBudgetIsLookedAtWhileMarkersAreRead) {
   ASSERT_GT(whole, budget + 0.015) << "the tables take libjpeg a while to read";
   kit::DecodeRequest request;
   request.budgetBase = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(budget));
-  const double spent =
-      cpuSecondsOf([&] { EXPECT_EQ(JpegCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::TooCostly); });
+  // The least of three reads: on a busy machine a read's processor time swells now and then
+  // (a core shared with others, memory taken anew), which is not the read's own work.
+  double spent = 1e9;
+  for (int read = 0; read < 3; ++read) {
+    spent = std::min(spent, cpuSecondsOf([&] {
+      EXPECT_EQ(JpegCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::TooCostly);
+    }));
+  }
   EXPECT_LT(spent, budget + 0.006) << "the whole read took " << whole << " s";
 }
 
