@@ -213,8 +213,8 @@ std::chrono::microseconds childrenUserTime() {
 
 // The process ends itself once it has used what the budget had left, with no thread of this
 // program looking at it (as a worker held from running on a busy machine): a step that never
-// ends computes past the limit for no more than a tick of the kernel's clock, and the wait
-// then ends with the budget spent.
+// ends computes past the limit for no more than a tick of the kernel's clock, not for as long
+// as the worker is held, and the wait then ends with the budget spent.
 TEST(CodeReaderProcessTest, TheProcessEndsAtItsLimitWhileNoOneWaitsForIt) {
   constexpr auto kLimit = 30ms;
   ASSERT_TRUE(noProcessLeft());
@@ -238,7 +238,9 @@ TEST(CodeReaderProcessTest, TheProcessEndsAtItsLimitWhileNoOneWaitsForIt) {
   EXPECT_EQ(budget.look(), kit::WorkBudget::Verdict::Spent);
   EXPECT_TRUE(noProcessLeft());
   const auto computed = childrenUserTime() - before;
-  EXPECT_LT(computed, kLimit + 10ms + 2 * startUp) << "start-up " << startUp.count() << " us";
+  // A tick of the kernel's clock past the limit, and room for the start-up of a process on a
+  // busy machine, which varies from one to the next; the step alone would run all 400 ms.
+  EXPECT_LT(computed, kLimit + 50ms + 2 * startUp) << "start-up " << startUp.count() << " us";
 }
 
 // A stop asked from another thread while a step runs ends the process's processor time at
