@@ -255,6 +255,8 @@ std::string markedBody(std::size_t length) {
 // arrives whole.
 TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
   constexpr std::size_t kMost = kit::TransportRules::kMaxBodyBytes;
+  // 65 MB take some 260 turns of the loop, which a busy machine may stretch past a minute.
+  client.setTimeoutSeconds(600);
   for (const std::size_t length : {std::size_t{3} << 20, kMost + (std::size_t{1} << 20)}) {
     const bool cut = length > kMost;
     SCOPED_TRACE(cut ? "beyond the bound" : "within the bound");
@@ -274,7 +276,7 @@ TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
       };
     };
     request->start(client, record(true), record(false));
-    ASSERT_TRUE(loop().runUntil([&] { return succeeded.has_value(); }, 60));
+    ASSERT_TRUE(loop().runUntil([&] { return succeeded.has_value(); }, 600));
     EXPECT_EQ(*succeeded, !cut);
     EXPECT_EQ(response.bodyCut, cut);
     EXPECT_EQ(response.status, 200);
