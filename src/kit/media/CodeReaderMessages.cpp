@@ -172,6 +172,11 @@ std::string CodeReaderMessages::answerOf(const std::vector<Code>& codes) {
   return answer;
 }
 
+bool CodeReaderMessages::sendAnswer(int socket, const std::vector<Code>& codes) {
+  const std::string answer = answerOf(codes);
+  return sendAll(socket, answer.data(), answer.size());
+}
+
 void CodeReaderMessages::takeAnswers(std::string& received, std::deque<std::vector<Code>>& answers) {
   std::size_t at = 0;
   std::vector<Code> codes;

@@ -57,6 +57,8 @@ class CodeReaderMessages {
 
   // One step's answer, as the reader writes it.
   static std::string answerOf(const std::vector<Code>& codes);
+  // Sends one step's answer over `socket`; false if the program that asked is gone.
+  static bool sendAnswer(int socket, const std::vector<Code>& codes);
   // Takes the whole answers at the front of `received` off it, in order; a partial one stays.
   static void takeAnswers(std::string& received, std::deque<std::vector<Code>>& answers);
 };

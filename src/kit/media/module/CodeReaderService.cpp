@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -42,17 +41,6 @@ class CpuLimit {
   bool made_ = false;
 };
 
-bool sendAnswer(int socket, const std::string& answer) {
-  std::size_t sent = 0;
-  while (sent < answer.size()) {
-    const ssize_t now = ::send(socket, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-    if (now < 0 && errno == EINTR) continue;
-    if (now <= 0) return false;
-    sent += static_cast<std::size_t>(now);
-  }
-  return true;
-}
-
 bool fitsIn(std::size_t size, const CodeReaderMessages::Step& step) {
   const std::uint64_t bytes = step.bytesRead();
   return bytes > 0 && step.offset <= size && bytes <= size - step.offset;
@@ -71,7 +59,7 @@ bool answer(int socket, const CodeReaderMessages::Received& received, const CpuL
   for (const auto& step : received.request.steps) {
     std::vector<CodeReaderMessages::Code> codes;
     if (memory != MAP_FAILED && fitsIn(size, step)) codes = read(static_cast<const unsigned char*>(memory), size, step);
-    going = sendAnswer(socket, CodeReaderMessages::answerOf(codes));
+    going = CodeReaderMessages::sendAnswer(socket, codes);
     if (!going) break;
   }
   limit.set(-1);
