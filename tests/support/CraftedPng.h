@@ -234,7 +234,7 @@ class CraftedPng {
       stream.next_out = piece.data();
       stream.avail_out = static_cast<uInt>(piece.size());
       deflate(&stream, flush);
-      piece.resize(piece.size() - stream.avail_out);
+      piece.erase(piece.end() - static_cast<std::ptrdiff_t>(stream.avail_out), piece.end());
       return piece;
     };
     const auto out = deflateSome(rows.data(), rows.size(), options.runOnBytes > 0 ? Z_SYNC_FLUSH : Z_FINISH);
@@ -287,7 +287,7 @@ class CraftedPng {
     stream.next_out = piece.data();
     stream.avail_out = static_cast<uInt>(piece.size());
     deflate(&stream, Z_FINISH);
-    piece.resize(piece.size() - stream.avail_out);
+    piece.erase(piece.end() - static_cast<std::ptrdiff_t>(stream.avail_out), piece.end());
     deflateEnd(&stream);
     result.insert(result.end(), piece.begin(), piece.end());
     appendWord(result, static_cast<std::uint32_t>(adler32(1, rows.data(), static_cast<uInt>(rows.size()))));

@@ -153,20 +153,19 @@ struct SizeToRead {
 
 constexpr std::uint32_t kQrOnly = 1u << static_cast<unsigned>(CodeType::QR);
 
-// The steps of one size of the picture, at `offset` of the reader's memory: each one call of
-// the reader on a tile of it. The first makes ready the memory the calls take, which the
-// reader's process keeps for the next ones (see MemoryPages).
-std::vector<CodeReaderProcess::Step> readingsOf(const GreyImage& size, std::uint64_t offset,
-                                                const std::vector<Tile>& tiles) {
+// The steps of one size of the picture, its rows `rowBytes` apart from `offset` of the reader's
+// memory: each one call of the reader on a tile of it. The first makes ready the memory the
+// calls take, which the reader's process keeps for the next ones (see MemoryPages).
+std::vector<CodeReaderProcess::Step> readingsOf(int rowBytes, std::uint64_t offset, const std::vector<Tile>& tiles) {
   std::vector<CodeReaderProcess::Step> readings;
   for (const Tile& tile : tiles) {
     CodeReaderProcess::Step step;
     step.kind = CodeReaderProcess::Step::Kind::Grey;
-    step.offset = offset + static_cast<std::uint64_t>(tile.top) * static_cast<std::uint64_t>(size.width) +
+    step.offset = offset + static_cast<std::uint64_t>(tile.top) * static_cast<std::uint64_t>(rowBytes) +
                   static_cast<std::uint64_t>(tile.left);
     step.width = tile.width;
     step.height = tile.height;
-    step.rowBytes = size.width;
+    step.rowBytes = rowBytes;
     step.types = kQrOnly;
     step.prepareBytes = readings.empty() ? readerWorkingBytes(tile.width, tile.height) : 0;
     readings.push_back(step);
@@ -174,32 +173,59 @@ std::vector<CodeReaderProcess::Step> readingsOf(const GreyImage& size, std::uint
   return readings;
 }
 
-// The brightness of sizes of the picture, in one memory for the reader's process, each
-// read in tiles.
+std::size_t bytesOf(int width, int height) { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+
+// The sides of the smaller sizes the one call searches, largest first: the picture shrunk by
+// 3, 9, ... while its longer side is over 500 pixels.
+std::vector<std::pair<int, int>> smallerSides(int width, int height) {
+  std::vector<std::pair<int, int>> sides;
+  for (int w = width, h = height; std::max(w, h) > kShrinksWhileLongerThan && std::min(w, h) >= kShrinkFactor;) {
+    w /= kShrinkFactor;
+    h /= kShrinkFactor;
+    sides.emplace_back(w, h);
+  }
+  return sides;
+}
+
+// The brightness of sizes of the picture, in one memory for the reader's process, each read in
+// tiles: the smaller sizes in the order they are added, then the whole picture, whose
+// brightness is written in place.
 class SizesForTheReader {
  public:
-  explicit SizesForTheReader(const std::vector<const GreyImage*>& sizes) : memory_(bytesOf(sizes)) {
-    for (const GreyImage* size : sizes) {
-      const auto offset = memory_.add(size->pixels.data(), size->width, size->height);
-      if (!offset) {
-        complete_ = false;
-        return;
-      }
-      for (auto& step : readingsOf(*size, *offset, tilesOf(size->width, size->height))) steps_.push_back(step);
+  explicit SizesForTheReader(std::size_t bytes) : memory_(bytes) {}
+
+  void add(const GreyImage& size) {
+    const auto offset = memory_.add(size.pixels.data(), size.width, size.height);
+    if (!offset) {
+      complete_ = false;
+      return;
     }
+    for (auto& step : readingsOf(size.width, *offset, tilesOf(size.width, size.height))) steps_.push_back(step);
+  }
+  // Takes room for the whole picture's brightness, read after every size added: what its rows
+  // are handed to, top to bottom (refused when there is no room or they cannot be written).
+  ImageScaling::RowsPassedOn wholeWriter(int width, int height) {
+    const auto offset = memory_.take(bytesOf(width, height));
+    if (offset) whole_ = readingsOf(width, *offset, tilesOf(width, height));
+    return [this, next = offset, written = std::uint64_t{0}](const std::uint8_t* rows, std::size_t bytes) mutable {
+      const bool wrote = next && memory_.write(*next + written, rows, bytes);
+      written += bytes;
+      if (!wrote) complete_ = false;
+      return wrote;
+    };
   }
   // The memory to hand over (-1 when it could not be made) and the steps on it.
   int memory() { return complete_ && memory_.valid() ? memory_.seal() : -1; }
-  std::vector<CodeReaderProcess::Step> steps() const { return steps_; }
+  std::vector<CodeReaderProcess::Step> steps() const {
+    auto steps = steps_;
+    steps.insert(steps.end(), whole_.begin(), whole_.end());
+    return steps;
+  }
 
  private:
-  static std::size_t bytesOf(const std::vector<const GreyImage*>& sizes) {
-    std::size_t bytes = 0;
-    for (const GreyImage* size : sizes) bytes += size->pixels.size();
-    return bytes;
-  }
   PictureMemory memory_;
   std::vector<CodeReaderProcess::Step> steps_;
+  std::vector<CodeReaderProcess::Step> whole_;
   bool complete_ = true;
 };
 
@@ -310,19 +336,15 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
   const int height = still.pixelHeight();
   if (static_cast<long long>(width) * height <= static_cast<long long>(kTileSide) * kTileSide) {
     // Read as a frame is, in one call, on its brightness.
-    const auto brightness = ImageScaling::grey(still, 1, &budget);
-    if (!brightness || !budget.ok()) return ended(nullptr);
-    PictureMemory memory(brightness->pixels.size());
-    const auto offset = memory.add(brightness->pixels.data(), width, height);
-    CodeReaderProcess::Step step;
+    SizesForTheReader forTheReader(bytesOf(width, height));
+    if (!ImageScaling::greyPassedOn(still, forTheReader.wholeWriter(width, height), &budget) || !budget.ok()) {
+      return ended(nullptr);
+    }
+    const auto steps = forTheReader.steps();
+    if (steps.empty()) return ended(nullptr);
+    CodeReaderProcess::Step step = steps.front();
     step.kind = CodeReaderProcess::Step::Kind::GreyAsFrame;
-    step.offset = offset.value_or(0);
-    step.width = width;
-    step.height = height;
-    step.rowBytes = width;
-    step.types = kQrOnly;
-    step.prepareBytes = readerWorkingBytes(width, height);
-    CodeReaderProcess reader(offset ? memory.seal() : -1, {step}, budget.left());
+    CodeReaderProcess reader(forTheReader.memory(), {step}, budget.left());
     const auto found = reader.next(budget);
     outcome.readerCpu = reader.cpuUsed();
     outcome.readerCpuAfterStop = reader.cpuAfterStop();
@@ -334,39 +356,42 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
     return outcome;
   }
 
-  // The smaller sizes the one call searches, each shrunk from the one before: sizes[i] is the
-  // picture shrunk by 3^(i + 1).
+  // The sizes in one request to the reader's process, smallest first, the whole picture last
+  // (it is handed only the brightness it reads, never the picture itself). The whole picture's
+  // brightness, when it is read for certain, is made first, handed over as it is made, and the
+  // smaller sizes shrunk from it in the same pass; a search that may end before the whole
+  // picture makes it only once it is read, for a request of its own.
+  const auto sides = smallerSides(width, height);
+  std::size_t smallerBytes = 0;
+  for (const auto& [w, h] : sides) smallerBytes += bytesOf(w, h);
+  const bool wholeNow = how == StillSearch::EveryCode;
+  SizesForTheReader forTheReader(smallerBytes + (wholeNow ? bytesOf(width, height) : 0));
   std::vector<GreyImage> sizes;
-  for (int w = width, h = height; std::max(w, h) > kShrinksWhileLongerThan && std::min(w, h) >= kShrinkFactor;
-       w /= kShrinkFactor, h /= kShrinkFactor) {
-    auto smaller = sizes.empty() ? ImageScaling::grey(still, kShrinkFactor, &budget)
-                                 : ImageScaling::shrunk(sizes.back(), kShrinkFactor, &budget);
+  if (!sides.empty()) {
+    auto third = wholeNow ? ImageScaling::greyPassedOn(still, kShrinkFactor, forTheReader.wholeWriter(width, height),
+                                                       &budget)
+                          : ImageScaling::grey(still, kShrinkFactor, &budget);
+    if (!third) return ended(nullptr);
+    sizes.push_back(std::move(*third));
+  } else if (wholeNow && !ImageScaling::greyPassedOn(still, forTheReader.wholeWriter(width, height), &budget)) {
+    return ended(nullptr);
+  }
+  // sizes[i] is the picture shrunk by 3^(i + 1), each shrunk from the one before.
+  while (sizes.size() < sides.size()) {
+    auto smaller = ImageScaling::shrunk(sizes.back(), kShrinkFactor, &budget);
     if (!smaller) return ended(nullptr);
     sizes.push_back(std::move(*smaller));
   }
-  // The sizes in one request to the reader's process, smallest first, the whole picture last
-  // (it is handed only the brightness it reads, never the picture itself). A search that may
-  // end before the whole picture makes its brightness only once it is read, for a request of
-  // its own.
   StillCodeSearch search(budget, afterStep);
   std::vector<std::vector<StillCode>> shown;  // what each size showed, in the order read
   const SizeToRead wholeSize{tilesOf(width, height), 1};
-  std::optional<GreyImage> whole;
-  const auto makeWhole = [&] {
-    whole = ImageScaling::grey(still, 1, &budget);
-    return whole && budget.ok();
-  };
-  if (how == StillSearch::EveryCode && !makeWhole()) return ended(&search);
   {
     std::vector<SizeToRead> smaller;
-    std::vector<const GreyImage*> toRead;
     for (std::size_t i = sizes.size(); i-- > 0;) {
       // The reader scales a smaller size's corners by the whole width over that size's width.
       smaller.push_back({tilesOf(sizes[i].width, sizes[i].height), width / std::max(1, sizes[i].width)});
-      toRead.push_back(&sizes[i]);
+      forTheReader.add(sizes[i]);
     }
-    if (whole) toRead.push_back(&*whole);
-    SizesForTheReader forTheReader(toRead);
     if (!budget.ok()) return ended(&search);
     CodeReaderProcess reader(forTheReader.memory(), forTheReader.steps(), budget.left());
     for (const SizeToRead& size : smaller) {
@@ -375,7 +400,7 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
       shown.push_back(std::move(*codes));
       if (how == StillSearch::FirstSizeWithACode && !shown.back().empty()) break;
     }
-    if (whole) {
+    if (wholeNow) {
       auto codes = search.read(wholeSize, reader);
       if (!codes) return ended(&search);
       shown.push_back(std::move(*codes));
@@ -383,8 +408,10 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
   }
   const bool foundSmaller = std::any_of(shown.begin(), shown.end(), [](const auto& codes) { return !codes.empty(); });
   if (how == StillSearch::FirstSizeWithACode && !foundSmaller) {
-    if (!makeWhole()) return ended(&search);
-    SizesForTheReader forTheReader({&*whole});
+    SizesForTheReader forTheReader(bytesOf(width, height));
+    if (!ImageScaling::greyPassedOn(still, forTheReader.wholeWriter(width, height), &budget) || !budget.ok()) {
+      return ended(&search);
+    }
     CodeReaderProcess reader(forTheReader.memory(), forTheReader.steps(), budget.left());
     auto codes = search.read(wholeSize, reader);
     if (!codes) return ended(&search);

@@ -61,6 +61,45 @@ bool resample(const Image& source, double sx, double sy, double sw, double sh, I
   return true;
 }
 
+// Adds each run of `factor` values to its sum. The pointers are said not to overlap, so the
+// compiler may take many values at once (a byte written through a pointer it must otherwise
+// assume can change anything).
+void addBlocks(const std::uint8_t* __restrict values, int factor, std::uint32_t* __restrict sums, std::size_t count) {
+  if (factor == 3) {
+    for (std::size_t x = 0; x < count; ++x) sums[x] += values[3 * x] + values[3 * x + 1] + values[3 * x + 2];
+    return;
+  }
+  for (std::size_t x = 0; x < count; ++x) {
+    for (int column = 0; column < factor; ++column) sums[x] += *values++;
+  }
+}
+
+// Row `y` of an RGBA picture `width` pixels wide as brightness: 0.299 R + 0.587 G + 0.114 B in
+// 1/1024ths, rounded, as the code reader computes it.
+void brightnessOfRow(const std::uint8_t* __restrict rgba, std::size_t width, int y, std::uint8_t* __restrict into) {
+  const std::uint8_t* __restrict pixel = rgba + static_cast<std::size_t>(y) * width * 4;
+  for (std::size_t x = 0; x < width; ++x) {
+    const std::uint32_t r = pixel[4 * x];
+    const std::uint32_t g = pixel[4 * x + 1];
+    const std::uint32_t b = pixel[4 * x + 2];
+    into[x] = static_cast<std::uint8_t>((306u * r + 601u * g + 117u * b + 0x200u) >> 10);
+  }
+}
+
+// Memory written a row at a time is made ready a megabyte at a time as the rows come (a page
+// at a time it costs the kernel a fault each; at once, the 64 MB of a large picture would cost
+// as long as several rows without a look at the budget). `ready` bytes from `begin` are ready,
+// `needed` are about to be written, `most` may be: how many are ready now.
+std::size_t madeReadyAhead(std::uint8_t* begin, std::size_t ready, std::size_t needed, std::size_t most) {
+  constexpr std::size_t kReadyAtOnce = std::size_t{1} << 20;
+  while (needed > ready && ready < most) {
+    const std::size_t next = std::min(most, ready + kReadyAtOnce);
+    MemoryPages::prepare(begin + ready, next - ready);
+    ready = next;
+  }
+  return ready;
+}
+
 // Shrinks a grey picture of `width` x `height` pixels `factor` times, by whole blocks, each
 // pixel of the result the rounded mean of its block; `row(y, into)` writes row y of the
 // picture into `width` values. Looks at the budget before each row it makes.
@@ -70,11 +109,8 @@ std::optional<GreyImage> shrinkBlocks(int width, int height, int factor, WorkBud
   GreyImage out;
   out.width = width / factor;
   out.height = height / factor;
-  // Its memory is made ready a megabyte at a time as the rows are made (a page at a time it
-  // costs the kernel a fault each; set at once, the 64 MB of a large picture would cost as long
-  // as several rows without a look at the budget).
+  // Its memory is made ready as the rows are made (see madeReadyAhead).
   out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
-  constexpr std::size_t kReadyAtOnce = std::size_t{1} << 20;
   std::size_t ready = 0;
   const std::uint32_t area = static_cast<std::uint32_t>(factor) * static_cast<std::uint32_t>(factor);
   std::vector<std::uint8_t> values(static_cast<std::size_t>(width));
@@ -85,22 +121,14 @@ std::optional<GreyImage> shrinkBlocks(int width, int height, int factor, WorkBud
     if (factor == 1) {
       row(y, made.data());
     } else {
-      std::uint32_t* sum = sums.data();
       std::fill(sums.begin(), sums.end(), area / 2);
       for (int r = 0; r < factor; ++r) {
-        const std::uint8_t* value = values.data();
         row(y * factor + r, values.data());
-        for (int x = 0; x < out.width; ++x) {
-          for (int column = 0; column < factor; ++column) sum[x] += *value++;
-        }
+        addBlocks(values.data(), factor, sums.data(), sums.size());
       }
-      for (int x = 0; x < out.width; ++x) made[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(sum[x] / area);
+      for (std::size_t x = 0; x < made.size(); ++x) made[x] = static_cast<std::uint8_t>(sums[x] / area);
     }
-    while (out.pixels.size() + made.size() > ready && ready < out.pixels.capacity()) {
-      const std::size_t next = std::min(out.pixels.capacity(), ready + kReadyAtOnce);
-      MemoryPages::prepare(out.pixels.data() + ready, next - ready);
-      ready = next;
-    }
+    ready = madeReadyAhead(out.pixels.data(), ready, out.pixels.size() + made.size(), out.pixels.capacity());
     out.pixels.insert(out.pixels.end(), made.begin(), made.end());
   }
   return out;
@@ -111,17 +139,90 @@ std::optional<GreyImage> shrinkBlocks(int width, int height, int factor, WorkBud
 std::optional<GreyImage> ImageScaling::grey(const Image& source, int factor, WorkBudget* budget) {
   const int width = source.pixelWidth();
   const std::uint8_t* rgba = source.rgba().data();
-  return shrinkBlocks(width, source.pixelHeight(), factor, budget, [&](int y, std::uint8_t* into) {
-    // 0.299 R + 0.587 G + 0.114 B in 1/1024ths, rounded, as the code reader computes it.
-    const std::uint8_t* pixel = rgba + static_cast<std::size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x, pixel += 4) {
-      into[x] = static_cast<std::uint8_t>((306u * pixel[0] + 601u * pixel[1] + 117u * pixel[2] + 0x200u) >> 10);
-    }
+  return shrinkBlocks(width, source.pixelHeight(), factor, budget, [rgba, width](int y, std::uint8_t* into) {
+    brightnessOfRow(rgba, static_cast<std::size_t>(width), y, into);
   });
 }
 
+namespace {
+
+// Rows of brightness (of a picture at least a pixel wide) gathered and handed on a quarter of a
+// megabyte at a time.
+class RowsHandedOn {
+ public:
+  RowsHandedOn(int width, const ImageScaling::RowsPassedOn& passOn)
+      : width_(static_cast<std::size_t>(width)),
+        rows_(std::max<std::size_t>(1, (std::size_t{256} << 10) / width_)),
+        buffer_(rows_ * width_),
+        passOn_(passOn) {}
+  // Where the next row is to be made; null once the rows handed on were refused.
+  std::uint8_t* next() {
+    if (held_ == rows_ && !handOn()) return nullptr;
+    return buffer_.data() + held_++ * width_;
+  }
+  bool handOn() {
+    if (refused_) return false;
+    if (held_ > 0 && !passOn_(buffer_.data(), held_ * width_)) refused_ = true;
+    held_ = 0;
+    return !refused_;
+  }
+
+ private:
+  std::size_t width_;
+  std::size_t rows_;
+  std::vector<std::uint8_t> buffer_;
+  const ImageScaling::RowsPassedOn& passOn_;
+  std::size_t held_ = 0;
+  bool refused_ = false;
+};
+
+// The rows of `source` from `first` on as brightness, handed on; false when the budget or the
+// receiver ended it.
+bool handOnRows(const Image& source, int first, RowsHandedOn& rows, WorkBudget* budget) {
+  const auto width = static_cast<std::size_t>(std::max(0, source.pixelWidth()));
+  for (int y = first; y < source.pixelHeight(); ++y) {
+    if (budget != nullptr && !budget->ok()) return false;
+    std::uint8_t* row = rows.next();
+    if (row == nullptr) return false;
+    brightnessOfRow(source.rgba().data(), width, y, row);
+  }
+  return rows.handOn();
+}
+
+}  // namespace
+
+std::optional<GreyImage> ImageScaling::greyPassedOn(const Image& source, int factor, const RowsPassedOn& passOn,
+                                                    WorkBudget* budget) {
+  const int width = source.pixelWidth();
+  if (width <= 0 || source.pixelHeight() <= 0) return shrinkBlocks(0, 0, factor, budget, [](int, std::uint8_t*) {});
+  const std::uint8_t* rgba = source.rgba().data();
+  RowsHandedOn rows(width, passOn);
+  bool refused = false;
+  // The rows the shrinking takes are made where they are handed on from, then shrunk.
+  auto shrunk = shrinkBlocks(width, source.pixelHeight(), factor, budget, [&](int y, std::uint8_t* into) {
+    std::uint8_t* row = rows.next();
+    if (row == nullptr) {
+      refused = true;
+      return;
+    }
+    brightnessOfRow(rgba, static_cast<std::size_t>(width), y, row);
+    std::copy(row, row + width, into);
+  });
+  if (!shrunk || refused) return std::nullopt;
+  // The last rows, which no whole block holds.
+  const int shrinkingTook = factor > 0 ? source.pixelHeight() / factor * factor : 0;
+  if (!handOnRows(source, shrinkingTook, rows, budget)) return std::nullopt;
+  return shrunk;
+}
+
+bool ImageScaling::greyPassedOn(const Image& source, const RowsPassedOn& passOn, WorkBudget* budget) {
+  if (source.pixelWidth() <= 0 || source.pixelHeight() <= 0) return true;
+  RowsHandedOn rows(source.pixelWidth(), passOn);
+  return handOnRows(source, 0, rows, budget);
+}
+
 std::optional<GreyImage> ImageScaling::shrunk(const GreyImage& source, int factor, WorkBudget* budget) {
-  return shrinkBlocks(source.width, source.height, factor, budget, [&](int y, std::uint8_t* into) {
+  return shrinkBlocks(source.width, source.height, factor, budget, [&source](int y, std::uint8_t* into) {
     const std::uint8_t* row = source.pixels.data() + static_cast<std::size_t>(y) * source.width;
     std::copy(row, row + source.width, into);
   });

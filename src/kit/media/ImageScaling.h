@@ -8,6 +8,7 @@
 #include "kit/media/GreyImage.h"
 #include "kit/media/Image.h"
 
+#include <functional>
 #include <optional>
 
 namespace kit {
@@ -32,6 +33,14 @@ class ImageScaling {
   // width % factor columns and height % factor rows are left out). Factor 1 is the brightness
   // as it is. Nothing when the budget ended it.
   static std::optional<GreyImage> grey(const Image& source, int factor, WorkBudget* budget = nullptr);
+  // The brightness as it is, never held whole: handed on a few rows at a time, top to bottom,
+  // to `passOn` (the rows next to one another; false ends the work). The first also makes it
+  // shrunk `factor` (> 1) times, as grey() does, in the same pass. Nothing, or false, when the
+  // budget or `passOn` ended it.
+  using RowsPassedOn = std::function<bool(const std::uint8_t* rows, std::size_t bytes)>;
+  static std::optional<GreyImage> greyPassedOn(const Image& source, int factor, const RowsPassedOn& passOn,
+                                               WorkBudget* budget = nullptr);
+  static bool greyPassedOn(const Image& source, const RowsPassedOn& passOn, WorkBudget* budget = nullptr);
   // The same shrinking of a grey picture.
   static std::optional<GreyImage> shrunk(const GreyImage& source, int factor, WorkBudget* budget = nullptr);
   // The largest rectangle of the source's proportions inside `bounds`, centred.

@@ -20,19 +20,32 @@ PictureMemory::~PictureMemory() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::optional<std::uint64_t> PictureMemory::add(const std::uint8_t* pixels, int rowBytes, int height) {
-  if (fd_ < 0 || rowBytes < 0 || height < 0) return std::nullopt;
-  const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height);
-  if (bytes > size_ - used_) return std::nullopt;
+std::optional<std::uint64_t> PictureMemory::take(std::size_t bytes) {
+  if (fd_ < 0 || bytes > size_ - used_) return std::nullopt;
   const std::size_t offset = used_;
+  used_ += bytes;
+  return offset;
+}
+
+bool PictureMemory::write(std::uint64_t offset, const std::uint8_t* data, std::size_t bytes) {
+  // Written through the file, not a mapping of it: the pages go to the file without a change
+  // to this program's page tables, which costs dearly in a virtual machine.
+  if (fd_ < 0 || offset > used_ || bytes > used_ - offset) return false;
   std::size_t written = 0;
   while (written < bytes) {
-    const ssize_t now = ::pwrite(fd_, pixels + written, bytes - written, static_cast<off_t>(offset + written));
+    const ssize_t now = ::pwrite(fd_, data + written, bytes - written, static_cast<off_t>(offset + written));
     if (now < 0 && errno == EINTR) continue;
-    if (now <= 0) return std::nullopt;
+    if (now <= 0) return false;
     written += static_cast<std::size_t>(now);
   }
-  used_ += bytes;
+  return true;
+}
+
+std::optional<std::uint64_t> PictureMemory::add(const std::uint8_t* pixels, int rowBytes, int height) {
+  if (rowBytes < 0 || height < 0) return std::nullopt;
+  const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height);
+  const auto offset = take(bytes);
+  if (!offset || !write(*offset, pixels, bytes)) return std::nullopt;
   return offset;
 }
 

@@ -19,6 +19,11 @@ class PictureMemory {
   // Adds `height` rows of `rowBytes` bytes from `pixels`; the offset they begin at, or nothing
   // when they do not fit or cannot be written.
   std::optional<std::uint64_t> add(const std::uint8_t* pixels, int rowBytes, int height);
+  // Room for `bytes`, written later by write(): the offset it begins at, or nothing when it does
+  // not fit.
+  std::optional<std::uint64_t> take(std::size_t bytes);
+  // Writes `bytes` from `data` at `offset`, within what was taken; false when it cannot.
+  bool write(std::uint64_t offset, const std::uint8_t* data, std::size_t bytes);
   // No more is added: the file can no longer be written, grown or shrunk, so what the other
   // process maps stays as it was handed over. Its descriptor, to hand over.
   int seal();

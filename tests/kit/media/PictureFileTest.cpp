@@ -290,5 +290,55 @@ TEST(ImageScalingTest, GreyIsTheReadersBrightnessShrunkByWholeBlocks) {
   EXPECT_FALSE(kit::ImageScaling::shrunk(*grey, 2, &stopped));
 }
 
+// The brightness handed on a few rows at a time (rows of 40,000 pixels: six to a handing),
+// with the size shrunk by three made in the same pass: the same as grey() makes them, the rows
+// no whole block holds handed on too; a receiver that refuses ends it at once.
+TEST(ImageScalingTest, GreyHandedOnIsTheBrightnessAFewRowsAtATime) {
+  constexpr int kWidth = 40'000;
+  constexpr int kHeight = 20;
+  auto colours = kit::Image::filled(kWidth, kHeight, 0, 0, 0);
+  for (std::size_t i = 0; i < colours->rgba().size(); ++i) {
+    colours->mutableRgba()[i] = static_cast<std::uint8_t>(i * 37 % 251);
+  }
+  const auto grey = kit::ImageScaling::grey(*colours, 1);
+  const auto third = kit::ImageScaling::grey(*colours, 3);
+  ASSERT_TRUE(grey && third);
+
+  std::vector<std::uint8_t> handedOn;
+  int handings = 0;
+  const kit::ImageScaling::RowsPassedOn keep = [&](const std::uint8_t* rows, std::size_t bytes) {
+    EXPECT_EQ(bytes % kWidth, 0u) << "whole rows";
+    handedOn.insert(handedOn.end(), rows, rows + bytes);
+    ++handings;
+    return true;
+  };
+  const auto shrunk = kit::ImageScaling::greyPassedOn(*colours, 3, keep);
+  ASSERT_TRUE(shrunk);
+  EXPECT_EQ(handedOn, grey->pixels);
+  EXPECT_GT(handings, 2);
+  EXPECT_EQ(shrunk->width, third->width);
+  EXPECT_EQ(shrunk->height, third->height);
+  EXPECT_EQ(shrunk->pixels, third->pixels);
+
+  handedOn.clear();
+  EXPECT_TRUE(kit::ImageScaling::greyPassedOn(*colours, keep));
+  EXPECT_EQ(handedOn, grey->pixels);
+
+  int refusals = 0;
+  const kit::ImageScaling::RowsPassedOn refuse = [&](const std::uint8_t*, std::size_t) {
+    ++refusals;
+    return false;
+  };
+  EXPECT_FALSE(kit::ImageScaling::greyPassedOn(*colours, 3, refuse));
+  EXPECT_FALSE(kit::ImageScaling::greyPassedOn(*colours, refuse));
+  EXPECT_EQ(refusals, 2) << "nothing is handed on after a refusal";
+
+  std::stop_source stop;
+  stop.request_stop();
+  kit::WorkBudget stopped(stop.get_token());
+  EXPECT_FALSE(kit::ImageScaling::greyPassedOn(*colours, 3, keep, &stopped));
+  EXPECT_FALSE(kit::ImageScaling::greyPassedOn(*colours, keep, &stopped));
+}
+
 }  // namespace
 

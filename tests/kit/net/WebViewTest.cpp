@@ -618,7 +618,7 @@ TEST_F(WebViewTest, APageFetchesItsFirstPicturesOnlyAndTheRestShowTheirText) {
   const std::string png = pngOf(4, 4);
   std::string html;
   for (std::size_t i = 0; i <= kit::WebView::kMostPictures; ++i) {
-    const std::string name = "p" + std::to_string(i) + ".png";
+    const std::string name = std::string("p").append(std::to_string(i)).append(".png");
     server.reply("GET", "/many/" + name, TestServer::Reply{200, "image/png", png, 0});
     html += "<img src=\"" + name + "\" alt=\"图" + std::to_string(i) + "\">";
   }

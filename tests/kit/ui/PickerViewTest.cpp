@@ -83,7 +83,7 @@ class RegionScreen : public kit::ViewController, public kit::PickerViewDataSourc
 std::vector<Province> tree() {
   std::vector<Province> out;
   for (int p = 0; p < 12; ++p) {
-    Province province{"P" + std::to_string(p), {}};
+    Province province{std::string("P").append(std::to_string(p)), {}};
     for (int c = 0; c < 10; ++c) {
       City city{province.name + "C" + std::to_string(c), {}};
       for (int d = 0; d < 8; ++d) city.districts.push_back(city.name + "D" + std::to_string(d));
@@ -276,7 +276,7 @@ TEST(PickerViewTest, ASelectionFromCodeSlidesWhenAnimatedAndLetsASettleOnItsRowG
     }
     driver.advance(kit::PickerView::kSettleSeconds / 2);
     EXPECT_DOUBLE_EQ(picker.shownPosition(0, kit::Clock::now()), c.rests);
-    EXPECT_EQ(screen->chosen().substr(0, 3), "P" + std::to_string(c.rests) + " ")
+    EXPECT_EQ(screen->chosen().substr(0, 3), std::string("P").append(std::to_string(c.rests)).append(" "))
         << "the row asked last is the one shown";
   }
 }

@@ -4,6 +4,7 @@
 #include "kit/media/module/CodeReaderService.h"
 #include "kit/media/module/ZxingCodeReader.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,12 @@ void collectCorners(void* context, int type, const char* text, std::size_t lengt
 std::vector<CodeReaderMessages::Code> readStep(const unsigned char* memory, std::size_t,
                                                const CodeReaderMessages::Step& step) {
   std::vector<CodeReaderMessages::Code> codes;
-  if (step.prepareBytes > 0) kit::MemoryPages::prepareHeap(static_cast<std::size_t>(step.prepareBytes));
+  // The heap keeps what it took (see main), so what an earlier request made ready is ready still.
+  static std::uint64_t heapMadeReady = 0;
+  if (step.prepareBytes > heapMadeReady) {
+    kit::MemoryPages::prepareHeap(static_cast<std::size_t>(step.prepareBytes));
+    heapMadeReady = step.prepareBytes;
+  }
   const unsigned char* pixels = memory + step.offset;
   if (step.kind == CodeReaderMessages::Step::Kind::Grey) {
     kit::ZxingCodeReader::readGrey(pixels, step.width, step.height, step.rowBytes, step.types, &collectCorners, &codes);

@@ -1,5 +1,7 @@
 #include "kit/media/module/CodeReaderService.h"
 
+#include "kit/foundation/MemoryPages.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -9,7 +11,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -41,29 +45,87 @@ class CpuLimit {
   bool made_ = false;
 };
 
+// A request's memory as the steps read it: mapped whole at once, far cheaper than a fault for
+// each page read. In a process kept after a request, one of up to kCopiedAtMost is read into
+// memory the process keeps from one request to the next instead: mapping it anew for each
+// request costs the kernel a change to the page tables for every page, twice, which a virtual
+// machine makes dear, while the copy's pages stay in place. (A new process would make that
+// memory first, dearer than the mapping; most are killed before a second request.)
+class RequestMemory {
+ public:
+  static constexpr std::size_t kCopiedAtMost = std::size_t{32} << 20;
+
+  RequestMemory(int fd, bool keptProcess) {
+    struct stat about {};
+    if (::fstat(fd, &about) != 0 || about.st_size <= 0) return;
+    const auto size = static_cast<std::size_t>(about.st_size);
+    if (keptProcess && size <= kCopiedAtMost) {
+      if (copied(fd, size)) bytes_ = kept().bytes.get();
+    } else if (void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0); mapped != MAP_FAILED) {
+      bytes_ = static_cast<const unsigned char*>(mapped);
+      mapped_ = true;
+    }
+    if (bytes_ != nullptr) size_ = size;
+  }
+  ~RequestMemory() {
+    if (mapped_) ::munmap(const_cast<unsigned char*>(bytes_), size_);
+  }
+  RequestMemory(const RequestMemory&) = delete;
+  RequestMemory& operator=(const RequestMemory&) = delete;
+
+  const unsigned char* bytes() const { return bytes_; }  // null when it could not be read
+  std::size_t size() const { return size_; }
+
+ private:
+  struct Kept {
+    std::unique_ptr<unsigned char[]> bytes;
+    std::size_t size = 0;
+  };
+  static Kept& kept() {
+    static Kept memory;
+    return memory;
+  }
+  static bool copied(int fd, std::size_t size) {
+    auto& memory = kept();
+    if (memory.size < size) {
+      memory.bytes.reset();
+      memory.bytes = std::make_unique_for_overwrite<unsigned char[]>(size);
+      memory.size = size;
+      MemoryPages::prepare(memory.bytes.get(), size);
+    }
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t now = ::pread(fd, memory.bytes.get() + done, size - done, static_cast<off_t>(done));
+      if (now < 0 && errno == EINTR) continue;
+      if (now <= 0) return false;
+      done += static_cast<std::size_t>(now);
+    }
+    return true;
+  }
+
+  const unsigned char* bytes_ = nullptr;
+  std::size_t size_ = 0;
+  bool mapped_ = false;
+};
+
 bool fitsIn(std::size_t size, const CodeReaderMessages::Step& step) {
   const std::uint64_t bytes = step.bytesRead();
   return bytes > 0 && step.offset <= size && bytes <= size - step.offset;
 }
 
 // Answers every step of one request; false once the program that asked is gone.
-bool answer(int socket, const CodeReaderMessages::Received& received, const CpuLimit& limit,
+bool answer(int socket, const CodeReaderMessages::Received& received, bool keptProcess, const CpuLimit& limit,
             const CodeReaderService::StepReader& read) {
-  struct stat about {};
-  const bool sized = ::fstat(received.memory, &about) == 0 && about.st_size > 0;
-  const auto size = sized ? static_cast<std::size_t>(about.st_size) : 0;
-  // Taken whole at once: far cheaper than a fault for each page read.
-  void* memory = sized ? ::mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, received.memory, 0) : MAP_FAILED;
   limit.set(received.request.cpuLimitNanoseconds);
+  const RequestMemory memory(received.memory, keptProcess);
   bool going = true;
   for (const auto& step : received.request.steps) {
     std::vector<CodeReaderMessages::Code> codes;
-    if (memory != MAP_FAILED && fitsIn(size, step)) codes = read(static_cast<const unsigned char*>(memory), size, step);
+    if (memory.bytes() && fitsIn(memory.size(), step)) codes = read(memory.bytes(), memory.size(), step);
     going = CodeReaderMessages::sendAnswer(socket, codes);
     if (!going) break;
   }
   limit.set(-1);
-  if (memory != MAP_FAILED) ::munmap(memory, size);
   return going;
 }
 
@@ -84,10 +146,10 @@ int CodeReaderService::serve(int socket, const StepReader& read) {
     std::fprintf(stderr, "lanzhi: the code reader has no timer on its processor time\n");
     return 1;
   }
-  while (requestComes(socket)) {
+  for (bool kept = false; requestComes(socket); kept = true) {
     const auto received = CodeReaderMessages::receiveRequest(socket);
     if (!received) break;
-    const bool going = answer(socket, *received, limit, read);
+    const bool going = answer(socket, *received, kept, limit, read);
     ::close(received->memory);
     if (!going) break;
   }
