@@ -198,20 +198,24 @@ struct HttpClient::Impl {
     collectFinished();
   }
 
-  void collectFinished() {
+  // The transfers libcurl says are done, and `failedHere`: those that failed where libcurl
+  // gives the failure to its caller and ends nothing (see nextBodyTurn).
+  void collectFinished(const std::vector<std::pair<CURL*, CURLcode>>& failedHere = {}) {
     std::vector<std::pair<HttpRequestPtr, HttpResponse>> finished;
-    int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-      if (message->msg != CURLMSG_DONE) continue;
-      auto it = running.find(message->easy_handle);
-      if (it == running.end()) continue;
+    const auto finish = [&](CURL* easy, CURLcode result) {
+      auto it = running.find(easy);
+      if (it == running.end()) return;
       std::unique_ptr<Transfer> transfer = std::move(it->second);
       running.erase(it);
       curl_multi_remove_handle(multi, transfer->easy);
-      if (followRedirect(*transfer, message->data.result)) continue;
-      HttpResponse response =
-          TransportRules::responseFor(transfer->easy, message->data.result, std::move(transfer->body));
+      if (followRedirect(*transfer, result)) return;
+      HttpResponse response = TransportRules::responseFor(transfer->easy, result, std::move(transfer->body));
       finished.emplace_back(transfer->request, std::move(response));
+    };
+    for (const auto& [easy, result] : failedHere) finish(easy, result);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
     }
     if (finished.empty()) return;
     startWaiting();
@@ -310,15 +314,27 @@ struct HttpClient::Impl {
   }
 
   // The paused transfers go on (those still running): libcurl hands over what it kept, within
-  // the new turn's share, and reads on at its next drive.
+  // the new turn's share, and they read on at once: the multi is driven here rather than left
+  // to the timer libcurl asks for, so a transfer that goes on never waits on a watch or a
+  // timer that its pause took away. A failure libcurl reports to us alone (what it kept
+  // refused) ends its transfer here.
   void nextBodyTurn() {
     nextTurnPosted = false;
     bodyTurn.nextTurn();
     const auto paused = std::exchange(pausedForTurn, {});
+    std::vector<std::pair<CURL*, CURLcode>> failed;
+    bool resumed = false;
     for (const auto& [easy, id] : paused) {
       auto found = running.find(easy);
-      if (found != running.end() && found->second->prepared.id == id) curl_easy_pause(easy, CURLPAUSE_CONT);
+      if (found == running.end() || found->second->prepared.id != id) continue;
+      const CURLcode result = curl_easy_pause(easy, CURLPAUSE_CONT);
+      if (result != CURLE_OK) failed.emplace_back(easy, result);
+      resumed = true;
     }
+    if (!resumed) return;
+    const std::weak_ptr<bool> stillHere = alive;
+    if (!failed.empty()) collectFinished(failed);  // its callbacks may end this client
+    if (!stillHere.expired()) drive(CURL_SOCKET_TIMEOUT, 0);
   }
 
   // Starts the next hop in the finished transfer's slot when it answered with a redirect
@@ -494,6 +510,8 @@ void HttpClient::start(const HttpRequestPtr& request, HttpRequest::Callback succ
 std::size_t HttpClient::mostBodyBytesInATurn() const {
   return std::max(impl_->bodyTurn.mostInATurn, impl_->bodyTurn.taken);
 }
+
+void HttpClient::setBodyBytesPerTurn(std::size_t bytes) { impl_->bodyTurn.perTurn = std::max<std::size_t>(1, bytes); }
 
 std::size_t HttpClient::runningCount() const { return impl_->running.size(); }
 

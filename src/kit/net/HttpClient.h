@@ -96,6 +96,9 @@ class HttpClient {
   // Test hook: PEM certificates trusted in place of the system's (a local https server's
   // own); verification stays on. Empty: the system's.
   void setTrustedCertificates(std::string pem);
+  // Test hook: the bodies' bytes taken a turn in all (BodySink::kBytesPerTurn; at least 1,
+  // which hands over one piece a turn).
+  void setBodyBytesPerTurn(std::size_t bytes);
 
  private:
   struct Impl;

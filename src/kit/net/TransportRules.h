@@ -47,6 +47,9 @@ struct Redirect {
 // each of them for tens of milliseconds. The sinks of one client share their turn's bytes
 // (`share`): the transfers running together take kBytesPerTurn in all, not each.
 struct BodyTurnShare {
+  static constexpr std::size_t kBytesPerTurn = 256u * 1024u;
+
+  std::size_t perTurn = kBytesPerTurn;
   std::size_t taken = 0;        // since the last turn
   std::size_t mostInATurn = 0;  // in the busiest turn before it
 
@@ -58,7 +61,7 @@ struct BodyTurnShare {
 
 struct BodySink {
   static constexpr std::size_t kGrowingBytes = 1u << 20;
-  static constexpr std::size_t kBytesPerTurn = 256u * 1024u;
+  static constexpr std::size_t kBytesPerTurn = BodyTurnShare::kBytesPerTurn;
 
   CURL* easy = nullptr;
   std::string bytes;
@@ -68,7 +71,7 @@ struct BodySink {
   BodyTurnShare own;
 
   // Whether the next piece waits for the next turn.
-  bool waitsForNextTurn() const { return paused && turnShare().taken >= kBytesPerTurn; }
+  bool waitsForNextTurn() const { return paused && turnShare().taken >= turnShare().perTurn; }
   void nextTurn() { turnShare().nextTurn(); }
   const BodyTurnShare& turnShare() const { return share ? *share : own; }
   BodyTurnShare& turnShare() { return share ? *share : own; }

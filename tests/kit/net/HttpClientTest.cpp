@@ -285,6 +285,36 @@ TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
   }
 }
 
+// A transfer that waits for the next turn keeps the piece it was handed; the piece is handed
+// over again as the transfer goes on. When that piece crosses the bound, the reply fails cut at
+// once, as one cut anywhere else does (it waited for its time-out). One byte a turn makes each
+// piece one handed over so, the one that crosses the bound among them.
+TEST_F(HttpClientTest, AReplyCutWhereAWaitingPieceIsHandedOverFailsCutAtOnce) {
+  constexpr std::size_t kMost = kit::TransportRules::kMaxBodyBytes;
+  client.setBodyBytesPerTurn(1);
+  client.setTimeoutSeconds(600);
+  TestServer::Reply reply{200, "text/html", markedBody(kMost + (std::size_t{64} << 10)), 0};
+  reply.chunked = true;
+  server.reply("GET", "/api/long", std::move(reply));
+  std::optional<bool> succeeded;
+  HttpResponse response;
+  auto request = std::make_shared<HttpRequest>("long");
+  const auto record = [&](bool ok) {
+    return [&, ok](HttpRequest& done) {
+      succeeded = ok;
+      response = done.response();
+      response.body = done.takeResponseData();
+    };
+  };
+  request->start(client, record(true), record(false));
+  ASSERT_TRUE(loop().runUntil([&] { return succeeded.has_value(); }, 600));
+  EXPECT_FALSE(*succeeded);
+  EXPECT_TRUE(response.bodyCut);
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.failure, HttpResponse::Failure::Transport);
+  EXPECT_TRUE(response.body == markedBody(kMost));
+}
+
 // However fast a body of megabytes comes, the loop takes a share of it a turn (each page of it
 // written costs the system a fault), with or without its length announced, and it arrives whole.
 // Bodies are taken a share a turn: one large body, and four pictures' bodies coming at once,
