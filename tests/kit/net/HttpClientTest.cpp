@@ -252,15 +252,26 @@ std::string markedBody(std::size_t length) {
 
 // A reply longer than the client receives is cut at the bound: it fails, and keeps its status
 // and what arrived, which a web page can still show. A shorter one sent without its length
-// arrives whole.
+// arrives whole. A transfer that waits for the next turn's share keeps the piece it was handed,
+// handed over again as it goes on: at one byte a turn every piece is handed over so, the one
+// that crosses the bound among them, and the reply ends the same.
 TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
   constexpr std::size_t kMost = kit::TransportRules::kMaxBodyBytes;
+  struct Case {
+    const char* name;
+    std::size_t length;
+    std::size_t bytesPerTurn;
+  };
+  const Case cases[] = {{"within the bound", std::size_t{3} << 20, kit::BodySink::kBytesPerTurn},
+                        {"beyond the bound", kMost + (std::size_t{1} << 20), kit::BodySink::kBytesPerTurn},
+                        {"beyond the bound, a piece a turn", kMost + (std::size_t{64} << 10), 1}};
   // 65 MB take some 260 turns of the loop, which a busy machine may stretch past a minute.
   client.setTimeoutSeconds(600);
-  for (const std::size_t length : {std::size_t{3} << 20, kMost + (std::size_t{1} << 20)}) {
-    const bool cut = length > kMost;
-    SCOPED_TRACE(cut ? "beyond the bound" : "within the bound");
-    TestServer::Reply reply{200, "text/html", markedBody(length), 0};
+  for (const Case& c : cases) {
+    const bool cut = c.length > kMost;
+    SCOPED_TRACE(c.name);
+    client.setBodyBytesPerTurn(c.bytesPerTurn);
+    TestServer::Reply reply{200, "text/html", markedBody(c.length), 0};
     reply.chunked = true;
     server.reply("GET", "/api/long", std::move(reply));
     std::optional<bool> succeeded;
@@ -281,38 +292,8 @@ TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
     EXPECT_EQ(response.bodyCut, cut);
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.failure, cut ? HttpResponse::Failure::Transport : HttpResponse::Failure::None);
-    EXPECT_TRUE(response.body == markedBody(std::min(length, kMost)));
+    EXPECT_TRUE(response.body == markedBody(std::min(c.length, kMost)));
   }
-}
-
-// A transfer that waits for the next turn keeps the piece it was handed; the piece is handed
-// over again as the transfer goes on. When that piece crosses the bound, the reply fails cut at
-// once, as one cut anywhere else does (it waited for its time-out). One byte a turn makes each
-// piece one handed over so, the one that crosses the bound among them.
-TEST_F(HttpClientTest, AReplyCutWhereAWaitingPieceIsHandedOverFailsCutAtOnce) {
-  constexpr std::size_t kMost = kit::TransportRules::kMaxBodyBytes;
-  client.setBodyBytesPerTurn(1);
-  client.setTimeoutSeconds(600);
-  TestServer::Reply reply{200, "text/html", markedBody(kMost + (std::size_t{64} << 10)), 0};
-  reply.chunked = true;
-  server.reply("GET", "/api/long", std::move(reply));
-  std::optional<bool> succeeded;
-  HttpResponse response;
-  auto request = std::make_shared<HttpRequest>("long");
-  const auto record = [&](bool ok) {
-    return [&, ok](HttpRequest& done) {
-      succeeded = ok;
-      response = done.response();
-      response.body = done.takeResponseData();
-    };
-  };
-  request->start(client, record(true), record(false));
-  ASSERT_TRUE(loop().runUntil([&] { return succeeded.has_value(); }, 600));
-  EXPECT_FALSE(*succeeded);
-  EXPECT_TRUE(response.bodyCut);
-  EXPECT_EQ(response.status, 200);
-  EXPECT_EQ(response.failure, HttpResponse::Failure::Transport);
-  EXPECT_TRUE(response.body == markedBody(kMost));
 }
 
 // However fast a body of megabytes comes, the loop takes a share of it a turn (each page of it
