@@ -83,8 +83,8 @@ class HttpClient {
   std::size_t waitingCount(HttpLane lane) const;
   bool isIdle() const { return runningCount() == 0 && waitingCount() == 0; }
   // The most of the bodies the loop has taken in one turn so far, of all exchanges together:
-  // bodies are received BodySink::kBytesPerTurn at a time in all, a turn apart, however fast
-  // and however many come.
+  // bodies are received BodyTurnShare::kBytesPerTurn at a time in all, a turn apart, however
+  // fast and however many come.
   std::size_t mostBodyBytesInATurn() const;
 
   // Drops every running and waiting exchange without calling its callbacks, and closes the
@@ -96,7 +96,7 @@ class HttpClient {
   // Test hook: PEM certificates trusted in place of the system's (a local https server's
   // own); verification stays on. Empty: the system's.
   void setTrustedCertificates(std::string pem);
-  // Test hook: the bodies' bytes taken a turn in all (BodySink::kBytesPerTurn; at least 1,
+  // Test hook: the bodies' bytes taken a turn in all (BodyTurnShare::kBytesPerTurn; at least 1,
   // which hands over one piece a turn).
   void setBodyBytesPerTurn(std::size_t bytes);
 

@@ -40,12 +40,13 @@ struct Redirect {
 // kMaxBodyBytes, which reserves addresses only: the memory comes as the body is written. So
 // no piece received copies more than kGrowingBytes.
 //
-// A sink that paces (`paused` set, as the HTTP client's on the main loop) takes at most
-// kBytesPerTurn between two calls of nextTurn(): past them the transfer pauses, `paused` is
-// called, and its owner resumes it on the loop's next turn. Writing fresh memory costs the
-// system a page fault per page, so a body of tens of megabytes taken in a few turns would hold
-// each of them for tens of milliseconds. The sinks of one client share their turn's bytes
-// (`share`): the transfers running together take kBytesPerTurn in all, not each.
+// A sink that paces (`paused` set, as the HTTP client's on the main loop) takes at most its
+// share's `perTurn` (BodyTurnShare::kBytesPerTurn) between two calls of nextTurn(): past them
+// the transfer pauses, `paused` is called, and its owner resumes it on the loop's next turn.
+// Writing fresh memory costs the system a page fault per page, so a body of tens of megabytes
+// taken in a few turns would hold each of them for tens of milliseconds. The sinks of one
+// client share their turn's bytes (`share`): the transfers running together take
+// kBytesPerTurn in all, not each.
 struct BodyTurnShare {
   static constexpr std::size_t kBytesPerTurn = 256u * 1024u;
 
@@ -61,7 +62,6 @@ struct BodyTurnShare {
 
 struct BodySink {
   static constexpr std::size_t kGrowingBytes = 1u << 20;
-  static constexpr std::size_t kBytesPerTurn = BodyTurnShare::kBytesPerTurn;
 
   CURL* easy = nullptr;
   std::string bytes;

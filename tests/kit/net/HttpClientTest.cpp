@@ -262,8 +262,8 @@ TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
     std::size_t length;
     std::size_t bytesPerTurn;
   };
-  const Case cases[] = {{"within the bound", std::size_t{3} << 20, kit::BodySink::kBytesPerTurn},
-                        {"beyond the bound", kMost + (std::size_t{1} << 20), kit::BodySink::kBytesPerTurn},
+  const Case cases[] = {{"within the bound", std::size_t{3} << 20, kit::BodyTurnShare::kBytesPerTurn},
+                        {"beyond the bound", kMost + (std::size_t{1} << 20), kit::BodyTurnShare::kBytesPerTurn},
                         {"beyond the bound, a piece a turn", kMost + (std::size_t{64} << 10), 1}};
   // 65 MB take some 260 turns of the loop, which a busy machine may stretch past a minute.
   client.setTimeoutSeconds(600);
@@ -301,7 +301,7 @@ TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
 // Bodies are taken a share a turn: one large body, and four pictures' bodies coming at once,
 // which share the turn's bytes (each taking a whole share held the turn four times as long).
 TEST_F(HttpClientTest, LargeBodiesAreTakenAShareATurnInAll) {
-  constexpr std::size_t kMostAtOnce = kit::BodySink::kBytesPerTurn + CURL_MAX_WRITE_SIZE;
+  constexpr std::size_t kMostAtOnce = kit::BodyTurnShare::kBytesPerTurn + CURL_MAX_WRITE_SIZE;
   struct Case {
     const char* name;
     int bodies;
