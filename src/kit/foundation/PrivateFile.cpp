@@ -1,6 +1,7 @@
 #include "kit/foundation/PrivateFile.h"
 
 #include "kit/foundation/Folders.h"
+#include "kit/foundation/WriteAll.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,18 +26,7 @@ bool& unnamedFilesAllowed() {
   return allowed;
 }
 
-bool writeAllBytes(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written == 0) errno = EIO;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-bool writeAndFlush(int fd, std::string_view bytes) { return writeAllBytes(fd, bytes) && ::fsync(fd) == 0; }
+bool writeAndFlush(int fd, std::string_view bytes) { return writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0; }
 
 void syncFolder(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -160,7 +150,7 @@ bool PrivateFile::writeAtomically(const std::string& path, std::string_view byte
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);  // made with mode 0600
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0 && writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, 0600) == 0 && writeAndFlush(fd, bytes);
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
   if (!ok) {
