@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -150,7 +151,8 @@ void endWithTheProgram(int socket) {
     int ready = 0;
     while ((ready = ::poll(&program, 1, -1)) < 0 && errno == EINTR) {
     }
-    if (ready > 0) ::_exit(0);
+    // At once, the other threads with it: no exit handler runs (a sanitizer's waits a second).
+    if (ready > 0) ::syscall(SYS_exit_group, 0);
   }).detach();
 }
 
