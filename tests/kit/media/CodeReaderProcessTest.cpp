@@ -114,15 +114,15 @@ bool noProcessLeft() {
 }
 
 // A file in the temporary folder that is not there yet, removed at the end.
-class ScratchFile {
+class ReaderScratchFile {
  public:
-  explicit ScratchFile(const std::string& name)
+  explicit ReaderScratchFile(const std::string& name)
       : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove(path_);
   }
-  ~ScratchFile() { std::filesystem::remove(path_); }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
+  ~ReaderScratchFile() { std::filesystem::remove(path_); }
+  ReaderScratchFile(const ReaderScratchFile&) = delete;
+  ReaderScratchFile& operator=(const ReaderScratchFile&) = delete;
   std::string path() const { return path_.string(); }
   bool exists() const { return std::filesystem::exists(path_); }
 
@@ -131,7 +131,7 @@ class ScratchFile {
 };
 
 // What a descriptor of this program names ("pipe:[...]", a file's path).
-std::string nameOf(int descriptor) {
+std::string descriptorName(int descriptor) {
   std::error_code error;
   return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error).string();
 }
@@ -349,7 +349,7 @@ TEST(CodeReaderProcessTest, AProcessKilledFromOutsideIsReplacedOnce) {
   ASSERT_TRUE(noProcessLeft());
   kit::WorkBudget budget;
   {
-    const ScratchFile killed("reader-killed");
+    const ReaderScratchFile killed("reader-killed");
     Commands commands({"say:before", "die-unless:" + killed.path(), "say:after"});
     const auto reader = commands.send();
     EXPECT_EQ(textOfOnlyCode(reader->next(budget)), "before");
@@ -358,7 +358,7 @@ TEST(CodeReaderProcessTest, AProcessKilledFromOutsideIsReplacedOnce) {
   }
   {
     SCOPED_TRACE("a kept process ends as its request comes, and the new one is killed once");
-    const ScratchFile killed("reader-killed-again");
+    const ReaderScratchFile killed("reader-killed-again");
     Commands({"end-at-next"}).send()->next(budget);
     Commands commands({"die-unless:" + killed.path()});
     EXPECT_EQ(textOfOnlyCode(commands.send()->next(budget)), "read");
@@ -369,7 +369,7 @@ TEST(CodeReaderProcessTest, AProcessKilledFromOutsideIsReplacedOnce) {
 // The process ends as soon as the program that asked is gone, even in a step that would run
 // for ever: its end closes the socket, which is all the process sees of it.
 TEST(CodeReaderProcessTest, TheProcessEndsWithTheProgramThatAsked) {
-  const ScratchFile begun("reader-spins");
+  const ReaderScratchFile begun("reader-spins");
   StartedByHand reader;
   ASSERT_GE(reader.pidfd, 0);
   Commands commands({"spin-after:" + begun.path()});
@@ -440,8 +440,8 @@ TEST(CodeReaderProcessTest, TheProcessReadsOnlySealedMemoryAndKeepsNoOtherDescri
     ASSERT_EQ(::sendmsg(reader.socket, &message, MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
     std::vector<std::string> held;
     for (const auto& code : reader.answer()) held.push_back(code.text);
-    EXPECT_NE(std::find(held.begin(), held.end(), nameOf(commands.memory())), held.end()) << "the memory, read";
-    EXPECT_EQ(std::find(held.begin(), held.end(), nameOf(extra[0])), held.end()) << "the pipe stays open";
+    EXPECT_NE(std::find(held.begin(), held.end(), descriptorName(commands.memory())), held.end()) << "the memory, read";
+    EXPECT_EQ(std::find(held.begin(), held.end(), descriptorName(extra[0])), held.end()) << "the pipe stays open";
     ::close(extra[0]);
     ::close(extra[1]);
   }
@@ -454,7 +454,7 @@ TEST(CodeReaderProcessTest, AMemoryThatCannotBeSealedIsNotHandedOver) {
   std::vector<int> ours;  // the memory's descriptor, found by its name
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     const int descriptor = std::stoi(entry.path().filename().string());
-    if (nameOf(descriptor).find("memfd:lanzhi-pictures") != std::string::npos) ours.push_back(descriptor);
+    if (descriptorName(descriptor).find("memfd:lanzhi-pictures") != std::string::npos) ours.push_back(descriptor);
   }
   ASSERT_EQ(ours.size(), 1u);
   const int writable = ::open(("/proc/self/fd/" + std::to_string(ours.front())).c_str(), O_RDWR | O_CLOEXEC);
@@ -470,7 +470,7 @@ TEST(CodeReaderProcessTest, AMemoryThatCannotBeSealedIsNotHandedOver) {
 
 // The state of process `pid` in /proc ('Z' for one that ended and is not reaped), or 0 when
 // it is gone.
-char stateOf(pid_t pid) {
+char processState(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return 0;
@@ -489,8 +489,8 @@ TEST(CodeReaderProcessTest, AKeptProcessThatEndsIsReapedAsItEnds) {
   const pid_t pid = std::stoi(textOfOnlyCode(commands.send()->next(budget)));
   ASSERT_EQ(::kill(pid, SIGKILL), 0);
   const auto catchAt = std::chrono::steady_clock::now() + 30s;
-  while (stateOf(pid) != 0 && std::chrono::steady_clock::now() < catchAt) kit::RunLoop::main().runOnce(0.01);
-  EXPECT_EQ(stateOf(pid), 0) << "left in state " << stateOf(pid);
+  while (processState(pid) != 0 && std::chrono::steady_clock::now() < catchAt) kit::RunLoop::main().runOnce(0.01);
+  EXPECT_EQ(processState(pid), 0) << "left in state " << processState(pid);
   EXPECT_TRUE(noProcessLeft());
 }
 
