@@ -44,8 +44,9 @@ std::optional<std::uint64_t> PictureMemory::add(const std::uint8_t* pixels, int 
   return offset;
 }
 
+// Sealed already (by an earlier call) is sealed.
 int PictureMemory::seal() {
-  if (fd_ >= 0) ::fcntl(fd_, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+  if (fd_ < 0 || (::fcntl(fd_, F_ADD_SEALS, kSeals) != 0 && !isSealed(fd_))) return -1;
   return fd_;
 }
 
