@@ -1,6 +1,7 @@
 #include "kit/foundation/Folders.h"
 
 #include "kit/foundation/ScopedBlockingCall.h"
+#include "kit/foundation/StalledReads.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,11 +67,8 @@ Descriptor openPrivateFolderIn(const std::string& parent, const std::string& nam
 }
 
 std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
-                                           std::chrono::steady_clock::duration mostTime) {
-  // Reads of this size at most, so that the time is looked at while a large file comes in.
-  constexpr std::size_t kMostBytesARead = std::size_t{1} << 20;
+                                           const std::stop_token& stop) {
   const ScopedBlockingCall mayBlock;
-  const auto begin = std::chrono::steady_clock::now();
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat info {};
   if (!file.valid() || ::fstat(file.get(), &info) != 0) {
@@ -85,22 +83,35 @@ std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax
     outcome = FileRead::TooLarge;
     return std::nullopt;
   }
+  StalledReads& reads = StalledReads::shared();
+  if (reads.stalls(info.st_dev)) {
+    outcome = FileRead::BehindAStall;
+    return std::nullopt;
+  }
   // One byte more than the bound shows a file that grew past it.
-  std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  const std::uintmax_t mostHeld = maxBytes + 1;
+  const std::uintmax_t firstHeld = std::min<std::uintmax_t>(static_cast<std::uintmax_t>(info.st_size) + 1, kMostBytesARead);
+  std::string bytes;
   std::size_t got = 0;
-  for (bool first = true;; first = false) {
-    if (got == bytes.size()) {
-      if (got > maxBytes) break;
-      bytes.resize(std::min<std::uintmax_t>(maxBytes + 1, bytes.size() * 2));
-    }
-    if (!first && std::chrono::steady_clock::now() - begin > mostTime) {
-      outcome = FileRead::TooSlow;
+  for (;;) {
+    if (stop.stop_requested()) {
+      outcome = FileRead::Stopped;
       return std::nullopt;
     }
-    const ssize_t n = ::read(file.get(), bytes.data() + got, std::min(bytes.size() - got, kMostBytesARead));
+    if (got == bytes.size()) {
+      if (got >= mostHeld) break;
+      bytes.resize(static_cast<std::size_t>(std::min(mostHeld, got == 0 ? firstHeld : std::uintmax_t{got} * 2)));
+    }
+    const auto asked = StalledReads::now();
+    const ssize_t n =
+        reads.read(info.st_dev, file.get(), bytes.data() + got, std::min(bytes.size() - got, kMostBytesARead));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       outcome = FileRead::Unreadable;
+      return std::nullopt;
+    }
+    if (StalledReads::now() - asked > kMostWaitForBytes) {
+      outcome = FileRead::TooSlow;
       return std::nullopt;
     }
     if (n == 0) break;

@@ -4,6 +4,7 @@
 #include "kit/media/ImageCodec.h"
 #include "support/CraftedJpeg.h"
 #include "support/CraftedPng.h"
+#include "support/HeldFileRead.h"
 #include "support/ManyScanJpeg.h"
 #include "support/PictureFolder.h"
 #include "TestPictures.h"
@@ -195,6 +196,23 @@ TEST(PictureFileTest, AStoppedReadGivesNoPicture) {
     EXPECT_EQ(result.problem, Problem::Stopped);
     EXPECT_FALSE(result.image);
   }
+}
+
+// A file of a filesystem whose read has stalled is not read: it is behind the stall, and is
+// read once the stalled read returns.
+TEST(PictureFileTest, APictureBehindAStalledReadIsNotRead) {
+  lz::test::PictureFolder folder;
+  const std::string stuck = folder.putPng("stuck.png", *lz::test::gradient(8, 8));
+  const std::string waiting = folder.putPng("waiting.png", *lz::test::gradient(8, 8));
+  lz::test::HeldFileRead held;
+  PictureFile::Result stuckRead;
+  held.holdIn([&] { stuckRead = PictureFile::readThumbnail(stuck, 4); });
+  lz::test::HeldFileRead::letItStall();
+  EXPECT_EQ(PictureFile::read(waiting).problem, Problem::BehindAStall);
+  EXPECT_EQ(PictureFile::readThumbnail(waiting, 4).problem, Problem::BehindAStall);
+  held.finish();
+  EXPECT_TRUE(stuckRead.image);
+  EXPECT_TRUE(PictureFile::readThumbnail(waiting, 4).image);
 }
 
 TEST(PictureFileTest, PictureNamesArePngAndJpegInAnyCase) {
