@@ -71,11 +71,11 @@ PictureFile::Result PictureFile::readThumbnail(const std::string& path, int side
 
 PictureFile::Result PictureFile::load(const std::string& path, int thumbnailSide, double scale,
                                       const std::stop_token& stop) {
-  // One budget for the whole road, the file's reading and a thumbnail's scaling included.
-  WorkBudget budget(stop, decodeBudget(0));
   Result result;
   const auto bytes = readBounded(path, stop, result.problem);
   if (!bytes) return result;
+  // One budget for the decode and a thumbnail's scaling, begun once the bytes are in.
+  WorkBudget budget(stop, decodeBudget(0));
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
   const std::size_t size = bytes->size();
   if (!PngCodec::looksLikePng(data, size) && !JpegCodec::looksLikeJpeg(data, size)) {
