@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 namespace kit::folders {
 
@@ -88,23 +89,20 @@ std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax
     outcome = FileRead::BehindAStall;
     return std::nullopt;
   }
-  // One byte more than the bound shows a file that grew past it.
+  // One byte more than the bound shows a file that grew past it. Each read lands in a piece of
+  // its own and is kept in a buffer that grows with the bytes that came.
   const std::uintmax_t mostHeld = maxBytes + 1;
-  const std::uintmax_t firstHeld = std::min<std::uintmax_t>(static_cast<std::uintmax_t>(info.st_size) + 1, kMostBytesARead);
+  const auto pieceSize = static_cast<std::size_t>(std::min<std::uintmax_t>(mostHeld, kMostBytesARead));
+  const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
   std::string bytes;
-  std::size_t got = 0;
   for (;;) {
     if (stop.stop_requested()) {
       outcome = FileRead::Stopped;
       return std::nullopt;
     }
-    if (got == bytes.size()) {
-      if (got >= mostHeld) break;
-      bytes.resize(static_cast<std::size_t>(std::min(mostHeld, got == 0 ? firstHeld : std::uintmax_t{got} * 2)));
-    }
     const auto asked = StalledReads::now();
-    const ssize_t n =
-        reads.read(info.st_dev, file.get(), bytes.data() + got, std::min(bytes.size() - got, kMostBytesARead));
+    const ssize_t n = reads.read(info.st_dev, file.get(), piece.get(),
+                                 static_cast<std::size_t>(std::min<std::uintmax_t>(pieceSize, mostHeld - bytes.size())));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       outcome = FileRead::Unreadable;
@@ -115,13 +113,19 @@ std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax
       return std::nullopt;
     }
     if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    const auto got = static_cast<std::size_t>(n);
+    if (bytes.capacity() - bytes.size() < got) {
+      // Four times at a step: each step copies what came into pages touched anew, which cost
+      // more than the read itself.
+      bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(mostHeld, std::max(bytes.size() * 4, bytes.size() + got))));
+    }
+    bytes.append(piece.get(), got);
+    if (bytes.size() >= mostHeld) break;
   }
-  if (got > maxBytes) {
+  if (bytes.size() > maxBytes) {
     outcome = FileRead::TooLarge;
     return std::nullopt;
   }
-  bytes.resize(got);
   outcome = FileRead::Done;
   return bytes;
 }

@@ -55,8 +55,9 @@ inline constexpr std::size_t kMostBytesARead = std::size_t{256} << 10;
 // The bytes of the regular file at `path`, when it holds at most `maxBytes`; `outcome` says why
 // not. Opened without blocking, so a FIFO or a device under the name answers at once, and
 // nothing past the bound is read: a file that grows past it while it is read is too large, one
-// that shrinks is read as far as it goes. The buffer grows with the bytes that came, never with
-// what the file claims, so a read stuck at its first byte holds one read's worth.
+// that shrinks is read as far as it goes. The buffer grows with the bytes that came (to four
+// times as many at most), never with what the file claims, so a read stuck at its first byte
+// holds one read's worth.
 //
 // A file is too slow when a read() has waited longer than kMostWaitForBytes (on a network
 // drive or a user's filesystem that stalls or hands out a little at a time), whatever its size:
