@@ -101,8 +101,8 @@ std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax
       return std::nullopt;
     }
     const auto asked = StalledReads::now();
-    const ssize_t n = reads.read(info.st_dev, file.get(), piece.get(),
-                                 static_cast<std::size_t>(std::min<std::uintmax_t>(pieceSize, mostHeld - bytes.size())));
+    const auto asking = static_cast<std::size_t>(std::min<std::uintmax_t>(pieceSize, mostHeld - bytes.size()));
+    const ssize_t n = reads.read(info.st_dev, file.get(), piece.get(), asking);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       outcome = FileRead::Unreadable;
@@ -117,7 +117,8 @@ std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax
     if (bytes.capacity() - bytes.size() < got) {
       // Four times at a step: each step copies what came into pages touched anew, which cost
       // more than the read itself.
-      bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(mostHeld, std::max(bytes.size() * 4, bytes.size() + got))));
+      const std::uintmax_t grown = std::max(bytes.size() * 4, bytes.size() + got);
+      bytes.reserve(static_cast<std::size_t>(std::min(mostHeld, grown)));
     }
     bytes.append(piece.get(), got);
     if (bytes.size() >= mostHeld) break;
