@@ -3,7 +3,9 @@
 // only and within bounds: a regular file of at most kMaxBytes, PNG or JPEG by its signature,
 // of at most kMaxSide pixels a side as the decoding library read its header, and no more
 // costly to decode than the decoders' bounds allow. The size is judged before anything is
-// decoded, so a huge or hostile file costs a header's read, never a hang.
+// decoded, so a huge or hostile file costs a header's read, never a hang. The file's bytes are
+// bounded by their count and their progress (folders::readBoundedFile); the decoder's CPU
+// budget begins once they are all in.
 #include "kit/media/Image.h"
 
 #include <cstddef>
@@ -20,9 +22,14 @@ class PictureFile {
   static constexpr std::uintmax_t kMaxBytes = std::uintmax_t{kMaxMegabytes} * 1024u * 1024u;
   static constexpr int kMaxSide = 8000;
 
-  // TooSlow: the file did not come in whole within folders::kMostReadTime (a stalled or
-  // trickling filesystem), whatever it holds.
-  enum class Problem { None, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, TooCostly, TooSlow, Broken, Unsupported, Stopped };
+  // TooSlow: a read of the file waited longer than folders::kMostWaitForBytes for its bytes (a
+  // stalled or trickling filesystem), whatever it holds. BehindAStall: the file was not read, as
+  // a read of its filesystem has stalled (StalledReads); it may be asked for again once that
+  // read returns.
+  enum class Problem {
+    None, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, TooCostly, TooSlow, Broken, Unsupported, Stopped,
+    BehindAStall
+  };
 
   struct Result {
     ImagePtr image;
