@@ -511,6 +511,12 @@ std::size_t HttpClient::mostBodyBytesInATurn() const {
   return std::max(impl_->bodyTurn.mostInATurn, impl_->bodyTurn.taken);
 }
 
+std::size_t HttpClient::receivedBodyBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [easy, transfer] : impl_->running) bytes += transfer->body.bytes.size();
+  return bytes;
+}
+
 void HttpClient::setBodyBytesPerTurn(std::size_t bytes) { impl_->bodyTurn.perTurn = std::max<std::size_t>(1, bytes); }
 
 std::size_t HttpClient::runningCount() const { return impl_->running.size(); }

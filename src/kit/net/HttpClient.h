@@ -86,6 +86,8 @@ class HttpClient {
   // bodies are received BodyTurnShare::kBytesPerTurn at a time in all, a turn apart, however
   // fast and however many come.
   std::size_t mostBodyBytesInATurn() const;
+  // The body bytes the running exchanges have received so far.
+  std::size_t receivedBodyBytes() const;
 
   // Drops every running and waiting exchange without calling its callbacks, and closes the
   // connections kept alive (between tests).

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,6 +65,23 @@ class HttpClientTest : public ::testing::Test {
   }
 
   static kit::RunLoop& loop() { return kit::RunLoop::main(); }
+
+  // Turns the loop until `done`, or until the client's bodies have received no byte for
+  // `stallSeconds`: a transfer that stalls fails here, however long a sound one takes.
+  bool runWhileBodiesCome(const std::function<bool()>& done, double stallSeconds) {
+    std::size_t received = client.receivedBodyBytes();
+    double movedAt = kit::Clock::monotonic();
+    while (!done()) {
+      if (client.receivedBodyBytes() != received) {
+        received = client.receivedBodyBytes();
+        movedAt = kit::Clock::monotonic();
+      } else if (kit::Clock::monotonic() - movedAt > stallSeconds) {
+        return done();
+      }
+      loop().runOnce(0.01);
+    }
+    return true;
+  }
 
   // A picture transfer (a path on the fixture's server, or a whole URL), owned by `owner`
   // when one is given.
@@ -265,9 +283,11 @@ TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
   const Case cases[] = {{"within the bound", std::size_t{3} << 20, kit::BodyTurnShare::kBytesPerTurn},
                         {"beyond the bound", kMost + (std::size_t{1} << 20), kit::BodyTurnShare::kBytesPerTurn},
                         {"beyond the bound, a piece a turn", kMost + (std::size_t{64} << 10), 1}};
-  // 65 MB take some 260 turns of the loop, which a busy machine may stretch past a minute.
-  client.setTimeoutSeconds(600);
+  // The cases take some seconds, a busy machine some times that. The catches: a body that
+  // stops coming for 20 s, and the cases together past two minutes (the exchange's time-out).
+  const double end = kit::Clock::monotonic() + 120;
   for (const Case& c : cases) {
+    client.setTimeoutSeconds(std::max(1.0, end - kit::Clock::monotonic()));
     const bool cut = c.length > kMost;
     SCOPED_TRACE(c.name);
     client.setBodyBytesPerTurn(c.bytesPerTurn);
@@ -287,7 +307,7 @@ TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
       };
     };
     request->start(client, record(true), record(false));
-    ASSERT_TRUE(loop().runUntil([&] { return succeeded.has_value(); }, 600));
+    ASSERT_TRUE(runWhileBodiesCome([&] { return succeeded.has_value(); }, 20)) << "the body stopped coming";
     EXPECT_EQ(*succeeded, !cut);
     EXPECT_EQ(response.bodyCut, cut);
     EXPECT_EQ(response.status, 200);
