@@ -308,8 +308,8 @@ struct HttpClient::Impl {
     pausedForTurn.emplace_back(easy, id);
     if (nextTurnPosted) return;
     nextTurnPosted = true;
-    loop.post([this, alive = std::weak_ptr<bool>(alive)] {
-      if (!alive.expired()) nextBodyTurn();
+    loop.post([this, alive = std::weak_ptr<bool>(alive), generation = generation] {
+      if (!alive.expired() && generation == this->generation) nextBodyTurn();
     });
   }
 
@@ -415,6 +415,11 @@ struct HttpClient::Impl {
     }
     running.clear();
     retired.clear();
+    // No transfer waits for a turn any more, and the turn posted for them may have gone with
+    // a reset of the loop: the next transfer starts a turn of its own, with the whole share.
+    pausedForTurn.clear();
+    nextTurnPosted = false;
+    bodyTurn.nextTurn();
   }
 
   RunLoop& loop;

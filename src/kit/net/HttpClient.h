@@ -90,7 +90,8 @@ class HttpClient {
   std::size_t receivedBodyBytes() const;
 
   // Drops every running and waiting exchange without calling its callbacks, and closes the
-  // connections kept alive (between tests).
+  // connections kept alive (between tests). The next transfer takes a turn's whole share of
+  // body bytes, as after a turn of the loop.
   void cancelAll();
 
   // Test hook: libcurl "host:port:address" entries that resolve names without DNS.

@@ -363,6 +363,32 @@ TEST_F(HttpClientTest, LargeBodiesAreTakenAShareATurnInAll) {
   }
 }
 
+// A test may end while a body waits for the loop's next turn; the test environment then
+// cancels everything and resets the loop, which drops the turn posted for it. The transfers
+// of the next test take a turn's share of their own and go on turn after turn.
+TEST_F(HttpClientTest, ABodyPausedWhenTheTestEndedHoldsNoLaterTransfer) {
+  struct Case {
+    const char* name;
+    bool cancelAll;
+  };
+  const Case cases[] = {{"everything cancelled, then the loop reset", true}, {"the loop reset alone", false}};
+  client.setBodyBytesPerTurn(1);
+  server.reply("GET", "/api/large", TestServer::Reply{200, "text/html", markedBody(std::size_t{1} << 20), 0});
+  server.reply("GET", "/api/five", TestServer::Reply{200, "text/plain", "12345", 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(std::make_shared<HttpRequest>("large"));
+    ASSERT_TRUE(loop().runUntil([&] { return client.receivedBodyBytes() > 0; }, 30)) << "paused after its first piece";
+    if (c.cancelAll) client.cancelAll();
+    loop().reset();
+
+    Outcome five = run(std::make_shared<HttpRequest>("five"), 10);
+    EXPECT_TRUE(five.succeeded);
+    EXPECT_EQ(five.response.body, "12345");
+    client.cancelAll();
+  }
+}
+
 int closedLoopbackPort() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
