@@ -662,6 +662,8 @@ TEST_F(HttpClientTest, OneServersHeldPicturesNeverHoldAnothers) {
 // server is full; that one goes once its own server frees a slot.
 TEST_F(HttpClientTest, AFreedPictureSlotGoesToAPictureWhoseServerHasRoom) {
   static_assert(HttpClient::kMaxPictureTransfers == 4 * HttpClient::kMaxPicturesPerServer);
+  // The held replies make no progress: no look at it judges them within this test.
+  client.setProgressWindowSeconds(3600);
   std::vector<std::unique_ptr<TestServer>> full;
   for (int s = 0; s < 4; ++s) {
     full.push_back(std::make_unique<TestServer>());
@@ -732,6 +734,121 @@ TEST_F(HttpClientTest, TheNewestOwnersPicturesGoFirstOnTheirServer) {
     client.cancelAll();
     pictures.releaseAll();
   }
+}
+
+// A server on 127.0.0.1 that takes connections and never answers them: the kernel completes
+// each one into the listening socket's queue, and connections() takes them from it to count.
+class UnansweringServer {
+ public:
+  UnansweringServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 16) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "no listening socket";
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~UnansweringServer() {
+    for (int connection : taken_) ::close(connection);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  UnansweringServer(const UnansweringServer&) = delete;
+  UnansweringServer& operator=(const UnansweringServer&) = delete;
+
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+  // The connections made to it so far.
+  std::size_t connections() {
+    for (int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); connection >= 0;
+         connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)) {
+      taken_.push_back(connection);
+    }
+    return taken_.size();
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::vector<int> taken_;
+};
+
+// Servers that drip their pictures (20 bytes a second, above the low-speed limit) or never
+// answer hold every picture slot at first. Once a look at their progress finds them stalled
+// they no longer count against the sixteen, and the pictures of the app's own server, asked
+// after them, come four at a time beside them, while the slow transfers go on.
+TEST_F(HttpClientTest, ServersThatMakeNoProgressDoNotStarveAnothersPictures) {
+  struct Case {
+    const char* name;
+    int dripping;
+    int unanswering;
+  };
+  const Case cases[] = {{"sixteen servers dripping", 16, 0}, {"thirty servers dripping or silent", 16, 14}};
+  TestServer::Reply drip{200, "image/png", std::string(4000, 'x'), 0};
+  drip.dripSecondsPerByte = 0.05;
+  server.reply("GET", "/api/picture", TestServer::Reply{200, "image/png", "png", 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.clearRequests();
+    std::vector<std::unique_ptr<TestServer>> dripping;
+    std::vector<std::unique_ptr<UnansweringServer>> unanswering;
+    std::vector<std::shared_ptr<Outcome>> slow;
+    for (int i = 0; i < c.dripping; ++i) {
+      dripping.push_back(std::make_unique<TestServer>());
+      dripping.back()->reply("GET", "/p", drip);
+      slow.push_back(start(picture(dripping.back()->url("/p"))));
+    }
+    for (int i = 0; i < c.unanswering; ++i) {
+      unanswering.push_back(std::make_unique<UnansweringServer>());
+      slow.push_back(start(picture(unanswering.back()->url("/p"))));
+    }
+    for (auto& each : dripping) ASSERT_TRUE(each->waitForRequests(1, 10));
+
+    std::vector<std::shared_ptr<Outcome>> own;
+    for (int i = 0; i < 8; ++i) own.push_back(start(picture("picture?n=" + std::to_string(i))));
+    // Only a catch: they come once a look at the slow ones' progress found them stalled (a
+    // window after those started), and without it after the slow ones' time-out, past this wait.
+    const auto ownFinished = [&] {
+      return std::all_of(own.begin(), own.end(), [](const auto& outcome) { return outcome->finished; });
+    };
+    ASSERT_TRUE(loop().runUntil(ownFinished, 30));
+    for (const auto& outcome : own) {
+      EXPECT_TRUE(outcome->succeeded);
+      EXPECT_EQ(outcome->response.body, "png");
+    }
+    EXPECT_EQ(server.requestsTo("/api/picture").size(), 8u);
+    for (const auto& outcome : slow) EXPECT_FALSE(outcome->finished) << "the slow transfers go on";
+    EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), slow.size());
+    for (auto& each : dripping) EXPECT_EQ(each->cutCount(), 0u);
+    client.cancelAll();
+  }
+}
+
+// However many pictures stall, a server keeps to its four, and the transfers open in all to
+// their cap: further looks at their progress start no more.
+TEST_F(HttpClientTest, StalledPicturesKeepToFourAServerAndToTheOpenCap) {
+  constexpr int kServers = HttpClient::kMaxOpenPictureTransfers / HttpClient::kMaxPicturesPerServer + 2;
+  constexpr int kEach = HttpClient::kMaxPicturesPerServer + 1;
+  std::vector<std::unique_ptr<UnansweringServer>> silent;
+  for (int s = 0; s < kServers; ++s) {
+    silent.push_back(std::make_unique<UnansweringServer>());
+    for (int i = 0; i < kEach; ++i) start(picture(silent.back()->url("/p?n=" + std::to_string(i))));
+  }
+  const auto open = static_cast<std::size_t>(HttpClient::kMaxOpenPictureTransfers);
+  ASSERT_TRUE(loop().runUntil([&] { return client.runningCount(kit::HttpLane::Pictures) == open; }, 30));
+  loop().runFor(3 * HttpClient::kProgressWindowSeconds);
+  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), open);
+  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), kServers * kEach - open);
+  std::size_t connections = 0;
+  for (auto& each : silent) {
+    EXPECT_LE(each->connections(), static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer));
+    connections += each->connections();
+  }
+  EXPECT_EQ(connections, open);
+  client.cancelAll();
 }
 
 }  // namespace
