@@ -73,6 +73,11 @@ struct Transfer {
   curl_slist* headers = nullptr;
   curl_slist* resolve = nullptr;
   BodySink body;
+  // A picture's progress, looked at while pictures wait: the body's bytes at the last look,
+  // and whether it received too little since the look before (HttpClient::kStalledBytesPerSecond).
+  double lookedAt = 0;
+  std::size_t bytesWhenLooked = 0;
+  bool stalled = false;
 
   ~Transfer() {
     if (easy != nullptr) curl_easy_cleanup(easy);
@@ -241,12 +246,42 @@ struct HttpClient::Impl {
   void startWaiting() {
     for (HttpLane lane : {HttpLane::Requests, HttpLane::Pictures}) {
       auto& line = waiting[laneIndex(lane)];
+      if (lane == HttpLane::Pictures && !line.empty()) lookAtPictureProgress();
       for (auto next = nextToStart(lane); next != line.end(); next = nextToStart(lane)) {
         Prepared prepared = std::move(*next);
         line.erase(next);
         begin(std::move(prepared));
       }
     }
+    if (pictureWaitsForTheTotal()) lookAgainLater();
+  }
+
+  // What the running pictures hold: their transfers open, those that count against
+  // kMaxPictureTransfers (all but the stalled), and each server's open ones.
+  struct PictureSlots {
+    std::size_t open = 0;
+    std::size_t counted = 0;
+    std::map<std::string, std::size_t> byServer;
+
+    bool serverHasRoom(const std::string& server) const {
+      const auto found = byServer.find(server);
+      return found == byServer.end() || found->second < static_cast<std::size_t>(kMaxPicturesPerServer);
+    }
+    bool totalHasRoom() const {
+      return open < static_cast<std::size_t>(kMaxOpenPictureTransfers) &&
+             counted < static_cast<std::size_t>(kMaxPictureTransfers);
+    }
+  };
+
+  PictureSlots pictureSlots() const {
+    PictureSlots slots;
+    for (const auto& [easy, transfer] : running) {
+      if (transfer->prepared.lane != HttpLane::Pictures) continue;
+      ++slots.open;
+      if (!transfer->stalled) ++slots.counted;
+      ++slots.byServer[transfer->prepared.server];
+    }
+    return slots;
   }
 
   // The waiting exchange of `lane` that takes a free slot now, or the line's end. Requests go
@@ -254,25 +289,64 @@ struct HttpClient::Impl {
   // first and, of one owner's, the one asked first (the line is in the order asked).
   std::deque<Prepared>::iterator nextToStart(HttpLane lane) {
     auto& line = waiting[laneIndex(lane)];
-    const auto most = lane == HttpLane::Pictures ? kMaxPictureTransfers : kMaxConcurrentTransfers;
-    if (line.empty() || runningIn(lane) >= static_cast<std::size_t>(most)) return line.end();
-    if (lane == HttpLane::Requests) return line.begin();
-    const std::map<std::string, std::size_t> busy = picturesRunningByServer();
+    if (line.empty()) return line.end();
+    if (lane == HttpLane::Requests) {
+      return runningIn(lane) < static_cast<std::size_t>(kMaxConcurrentTransfers) ? line.begin() : line.end();
+    }
+    const PictureSlots slots = pictureSlots();
+    if (!slots.totalHasRoom()) return line.end();
     auto best = line.end();
     for (auto it = line.begin(); it != line.end(); ++it) {
-      const auto found = busy.find(it->server);
-      if (found != busy.end() && found->second >= static_cast<std::size_t>(kMaxPicturesPerServer)) continue;
+      if (!slots.serverHasRoom(it->server)) continue;
       if (best == line.end() || it->ownerTurn > best->ownerTurn) best = it;
     }
     return best;
   }
 
-  std::map<std::string, std::size_t> picturesRunningByServer() const {
-    std::map<std::string, std::size_t> busy;
-    for (const auto& [easy, transfer] : running) {
-      if (transfer->prepared.lane == HttpLane::Pictures) ++busy[transfer->prepared.server];
+  // Judges each running picture whose last look is a window old on the bytes its body
+  // received since: fewer than kStalledBytesPerSecond a second over it, and it no longer
+  // counts against the total until a later look finds it moving again.
+  void lookAtPictureProgress() {
+    const double now = Clock::monotonic();
+    for (auto& [easy, transfer] : running) {
+      if (transfer->prepared.lane != HttpLane::Pictures) continue;
+      const double since = now - transfer->lookedAt;
+      if (since < progressWindow) continue;
+      const std::size_t bytes = transfer->body.bytes.size();
+      transfer->stalled = static_cast<double>(bytes - transfer->bytesWhenLooked) <
+                          static_cast<double>(kStalledBytesPerSecond) * since;
+      transfer->lookedAt = now;
+      transfer->bytesWhenLooked = bytes;
     }
-    return busy;
+  }
+
+  // Whether a waiting picture whose server has room waits only for the total's slots, which
+  // a running picture found stalled at a later look gives up.
+  bool pictureWaitsForTheTotal() const {
+    const auto& line = waiting[laneIndex(HttpLane::Pictures)];
+    if (line.empty()) return false;
+    const PictureSlots slots = pictureSlots();
+    if (slots.open >= static_cast<std::size_t>(kMaxOpenPictureTransfers)) return false;
+    return std::any_of(line.begin(), line.end(),
+                       [&slots](const Prepared& prepared) { return slots.serverHasRoom(prepared.server); });
+  }
+
+  // The next look comes when the running picture looked at longest ago is a window past it.
+  void lookAgainLater() {
+    if (progressLook != 0 && loop.isScheduled(progressLook)) return;
+    double earliest = Clock::monotonic() + progressWindow;
+    for (const auto& [easy, transfer] : running) {
+      if (transfer->prepared.lane == HttpLane::Pictures) earliest = std::min(earliest, transfer->lookedAt + progressWindow);
+    }
+    progressLook = loop.schedule(
+        std::max(0.01, earliest - Clock::monotonic()),
+        [this, alive = std::weak_ptr<bool>(alive)] {
+          if (alive.expired()) return;
+          progressLook = 0;
+          retired.clear();
+          startWaiting();
+        },
+        RunLoop::TimeBase::Monotonic);
   }
 
   void begin(Prepared prepared, int redirects = 0, std::optional<double> startedAt = std::nullopt) {
@@ -282,6 +356,7 @@ struct HttpClient::Impl {
     transfer->prepared = std::move(prepared);
     transfer->redirects = redirects;
     transfer->startedAt = startedAt.value_or(Clock::monotonic());
+    transfer->lookedAt = Clock::monotonic();
     transfer->easy = curl_easy_init();
     transfer->headers = TransportRules::noExtraHeaders();
     transfer->resolve = TransportRules::toList(resolveOverrides);
@@ -308,8 +383,8 @@ struct HttpClient::Impl {
     pausedForTurn.emplace_back(easy, id);
     if (nextTurnPosted) return;
     nextTurnPosted = true;
-    loop.post([this, alive = std::weak_ptr<bool>(alive)] {
-      if (!alive.expired()) nextBodyTurn();
+    loop.post([this, alive = std::weak_ptr<bool>(alive), generation = generation] {
+      if (!alive.expired() && generation == this->generation) nextBodyTurn();
     });
   }
 
@@ -415,6 +490,13 @@ struct HttpClient::Impl {
     }
     running.clear();
     retired.clear();
+    // No transfer waits for a turn any more, and the turn posted for them may have gone with
+    // a reset of the loop: the next transfer starts a turn of its own, with the whole share.
+    pausedForTurn.clear();
+    nextTurnPosted = false;
+    bodyTurn.nextTurn();
+    if (progressLook != 0) loop.cancel(progressLook);
+    progressLook = 0;
   }
 
   RunLoop& loop;
@@ -433,6 +515,8 @@ struct HttpClient::Impl {
   BodyTurnShare bodyTurn;  // what the transfers' bodies took together since the loop's last turn
   std::vector<std::pair<CURL*, std::uint64_t>> pausedForTurn;
   bool nextTurnPosted = false;
+  RunLoop::TimerId progressLook = 0;  // the next look at the pictures' progress, while one waits
+  double progressWindow = kProgressWindowSeconds;
 };
 
 HttpClient& HttpClient::shared() {
@@ -511,7 +595,15 @@ std::size_t HttpClient::mostBodyBytesInATurn() const {
   return std::max(impl_->bodyTurn.mostInATurn, impl_->bodyTurn.taken);
 }
 
+std::size_t HttpClient::receivedBodyBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [easy, transfer] : impl_->running) bytes += transfer->body.bytes.size();
+  return bytes;
+}
+
 void HttpClient::setBodyBytesPerTurn(std::size_t bytes) { impl_->bodyTurn.perTurn = std::max<std::size_t>(1, bytes); }
+
+void HttpClient::setProgressWindowSeconds(double seconds) { impl_->progressWindow = seconds; }
 
 std::size_t HttpClient::runningCount() const { return impl_->running.size(); }
 

@@ -7,8 +7,12 @@
 //   order asked. Pictures run at most kMaxPicturesPerServer at once from one server (scheme,
 //   host and port) and kMaxPictureTransfers in all, so one slow server's pictures never hold
 //   another's: a waiting picture whose server has a free slot goes before one whose server is
-//   full. Among those that may go, the pictures of the owner that asked last go first (the
-//   screen just shown), each owner's in the order asked.
+//   full. While pictures wait, a running one that has stalled (received fewer than
+//   kStalledBytesPerSecond over its last window) does not count against kMaxPictureTransfers,
+//   so servers that hold or drip their replies never starve the others; the picture transfers
+//   open, stalled or not, stay within kMaxOpenPictureTransfers. Among those that may go, the
+//   pictures of the owner that asked last go first (the screen just shown), each owner's in
+//   the order asked.
 // - An exchange whose owner lets go (HttpRequest::setOwner) is cancelled where it is: taken
 //   from the waiting line, or its connection closed mid-transfer; its callbacks never run.
 // - GET: arguments go into the query after "&" when the URL already has one, after "?"
@@ -43,9 +47,15 @@ class HttpClient {
   // The screens' requests at once.
   static constexpr int kMaxConcurrentTransfers = 4;
   // Pictures at once from one server, and in all: four servers at their full four beside
-  // each other, while the sockets and reply bodies open at once stay bounded.
+  // each other. Stalled pictures beside them stay within the open transfers' cap, so the
+  // sockets and reply bodies open at once stay bounded.
   static constexpr int kMaxPicturesPerServer = 4;
   static constexpr int kMaxPictureTransfers = 16;
+  static constexpr int kMaxOpenPictureTransfers = 64;
+  // A running picture is judged stalled, while pictures wait, when its body received fewer
+  // than kStalledBytesPerSecond a second since it was last looked at, a window or more before.
+  static constexpr double kProgressWindowSeconds = 1;
+  static constexpr long kStalledBytesPerSecond = 1024;
   static constexpr double kDefaultTimeoutSeconds = TransferLimits{}.timeoutSeconds;
 
   // The client of the main run loop, used by HttpRequest::start.
@@ -86,9 +96,12 @@ class HttpClient {
   // bodies are received BodyTurnShare::kBytesPerTurn at a time in all, a turn apart, however
   // fast and however many come.
   std::size_t mostBodyBytesInATurn() const;
+  // The body bytes the running exchanges have received so far.
+  std::size_t receivedBodyBytes() const;
 
   // Drops every running and waiting exchange without calling its callbacks, and closes the
-  // connections kept alive (between tests).
+  // connections kept alive (between tests). The next transfer takes a turn's whole share of
+  // body bytes, as after a turn of the loop.
   void cancelAll();
 
   // Test hook: libcurl "host:port:address" entries that resolve names without DNS.
@@ -99,6 +112,8 @@ class HttpClient {
   // Test hook: the bodies' bytes taken a turn in all (BodyTurnShare::kBytesPerTurn; at least 1,
   // which hands over one piece a turn).
   void setBodyBytesPerTurn(std::size_t bytes);
+  // Test hook: the window a picture's progress is judged over (kProgressWindowSeconds).
+  void setProgressWindowSeconds(double seconds);
 
  private:
   struct Impl;

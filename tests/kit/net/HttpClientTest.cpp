@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,6 +65,23 @@ class HttpClientTest : public ::testing::Test {
   }
 
   static kit::RunLoop& loop() { return kit::RunLoop::main(); }
+
+  // Turns the loop until `done`, or until the client's bodies have received no byte for
+  // `stallSeconds`: a transfer that stalls fails here, however long a sound one takes.
+  bool runWhileBodiesCome(const std::function<bool()>& done, double stallSeconds) {
+    std::size_t received = client.receivedBodyBytes();
+    double movedAt = kit::Clock::monotonic();
+    while (!done()) {
+      if (client.receivedBodyBytes() != received) {
+        received = client.receivedBodyBytes();
+        movedAt = kit::Clock::monotonic();
+      } else if (kit::Clock::monotonic() - movedAt > stallSeconds) {
+        return done();
+      }
+      loop().runOnce(0.01);
+    }
+    return true;
+  }
 
   // A picture transfer (a path on the fixture's server, or a whole URL), owned by `owner`
   // when one is given.
@@ -265,9 +283,11 @@ TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
   const Case cases[] = {{"within the bound", std::size_t{3} << 20, kit::BodyTurnShare::kBytesPerTurn},
                         {"beyond the bound", kMost + (std::size_t{1} << 20), kit::BodyTurnShare::kBytesPerTurn},
                         {"beyond the bound, a piece a turn", kMost + (std::size_t{64} << 10), 1}};
-  // 65 MB take some 260 turns of the loop, which a busy machine may stretch past a minute.
-  client.setTimeoutSeconds(600);
+  // The cases take some seconds, a busy machine some times that. The catches: a body that
+  // stops coming for 20 s, and the cases together past two minutes (the exchange's time-out).
+  const double end = kit::Clock::monotonic() + 120;
   for (const Case& c : cases) {
+    client.setTimeoutSeconds(std::max(1.0, end - kit::Clock::monotonic()));
     const bool cut = c.length > kMost;
     SCOPED_TRACE(c.name);
     client.setBodyBytesPerTurn(c.bytesPerTurn);
@@ -287,7 +307,7 @@ TEST_F(HttpClientTest, AReplyLongerThanTheBoundFailsCutWithWhatArrived) {
       };
     };
     request->start(client, record(true), record(false));
-    ASSERT_TRUE(loop().runUntil([&] { return succeeded.has_value(); }, 600));
+    ASSERT_TRUE(runWhileBodiesCome([&] { return succeeded.has_value(); }, 20)) << "the body stopped coming";
     EXPECT_EQ(*succeeded, !cut);
     EXPECT_EQ(response.bodyCut, cut);
     EXPECT_EQ(response.status, 200);
@@ -340,6 +360,32 @@ TEST_F(HttpClientTest, LargeBodiesAreTakenAShareATurnInAll) {
     }
     EXPECT_LE(client.mostBodyBytesInATurn(), kMostAtOnce);
     EXPECT_GE(turns, c.bodies * c.length / kMostAtOnce);
+  }
+}
+
+// A test may end while a body waits for the loop's next turn; the test environment then
+// cancels everything and resets the loop, which drops the turn posted for it. The transfers
+// of the next test take a turn's share of their own and go on turn after turn.
+TEST_F(HttpClientTest, ABodyPausedWhenTheTestEndedHoldsNoLaterTransfer) {
+  struct Case {
+    const char* name;
+    bool cancelAll;
+  };
+  const Case cases[] = {{"everything cancelled, then the loop reset", true}, {"the loop reset alone", false}};
+  client.setBodyBytesPerTurn(1);
+  server.reply("GET", "/api/large", TestServer::Reply{200, "text/html", markedBody(std::size_t{1} << 20), 0});
+  server.reply("GET", "/api/five", TestServer::Reply{200, "text/plain", "12345", 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(std::make_shared<HttpRequest>("large"));
+    ASSERT_TRUE(loop().runUntil([&] { return client.receivedBodyBytes() > 0; }, 30)) << "paused after its first piece";
+    if (c.cancelAll) client.cancelAll();
+    loop().reset();
+
+    Outcome five = run(std::make_shared<HttpRequest>("five"), 10);
+    EXPECT_TRUE(five.succeeded);
+    EXPECT_EQ(five.response.body, "12345");
+    client.cancelAll();
   }
 }
 
@@ -616,6 +662,8 @@ TEST_F(HttpClientTest, OneServersHeldPicturesNeverHoldAnothers) {
 // server is full; that one goes once its own server frees a slot.
 TEST_F(HttpClientTest, AFreedPictureSlotGoesToAPictureWhoseServerHasRoom) {
   static_assert(HttpClient::kMaxPictureTransfers == 4 * HttpClient::kMaxPicturesPerServer);
+  // The held replies make no progress: no look at it judges them within this test.
+  client.setProgressWindowSeconds(3600);
   std::vector<std::unique_ptr<TestServer>> full;
   for (int s = 0; s < 4; ++s) {
     full.push_back(std::make_unique<TestServer>());
@@ -686,6 +734,121 @@ TEST_F(HttpClientTest, TheNewestOwnersPicturesGoFirstOnTheirServer) {
     client.cancelAll();
     pictures.releaseAll();
   }
+}
+
+// A server on 127.0.0.1 that takes connections and never answers them: the kernel completes
+// each one into the listening socket's queue, and connections() takes them from it to count.
+class UnansweringServer {
+ public:
+  UnansweringServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 16) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "no listening socket";
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~UnansweringServer() {
+    for (int connection : taken_) ::close(connection);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  UnansweringServer(const UnansweringServer&) = delete;
+  UnansweringServer& operator=(const UnansweringServer&) = delete;
+
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+  // The connections made to it so far.
+  std::size_t connections() {
+    for (int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); connection >= 0;
+         connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)) {
+      taken_.push_back(connection);
+    }
+    return taken_.size();
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::vector<int> taken_;
+};
+
+// Servers that drip their pictures (20 bytes a second, above the low-speed limit) or never
+// answer hold every picture slot at first. Once a look at their progress finds them stalled
+// they no longer count against the sixteen, and the pictures of the app's own server, asked
+// after them, come four at a time beside them, while the slow transfers go on.
+TEST_F(HttpClientTest, ServersThatMakeNoProgressDoNotStarveAnothersPictures) {
+  struct Case {
+    const char* name;
+    int dripping;
+    int unanswering;
+  };
+  const Case cases[] = {{"sixteen servers dripping", 16, 0}, {"thirty servers dripping or silent", 16, 14}};
+  TestServer::Reply drip{200, "image/png", std::string(4000, 'x'), 0};
+  drip.dripSecondsPerByte = 0.05;
+  server.reply("GET", "/api/picture", TestServer::Reply{200, "image/png", "png", 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.clearRequests();
+    std::vector<std::unique_ptr<TestServer>> dripping;
+    std::vector<std::unique_ptr<UnansweringServer>> unanswering;
+    std::vector<std::shared_ptr<Outcome>> slow;
+    for (int i = 0; i < c.dripping; ++i) {
+      dripping.push_back(std::make_unique<TestServer>());
+      dripping.back()->reply("GET", "/p", drip);
+      slow.push_back(start(picture(dripping.back()->url("/p"))));
+    }
+    for (int i = 0; i < c.unanswering; ++i) {
+      unanswering.push_back(std::make_unique<UnansweringServer>());
+      slow.push_back(start(picture(unanswering.back()->url("/p"))));
+    }
+    for (auto& each : dripping) ASSERT_TRUE(each->waitForRequests(1, 10));
+
+    std::vector<std::shared_ptr<Outcome>> own;
+    for (int i = 0; i < 8; ++i) own.push_back(start(picture("picture?n=" + std::to_string(i))));
+    // Only a catch: they come once a look at the slow ones' progress found them stalled (a
+    // window after those started), and without it after the slow ones' time-out, past this wait.
+    const auto ownFinished = [&] {
+      return std::all_of(own.begin(), own.end(), [](const auto& outcome) { return outcome->finished; });
+    };
+    ASSERT_TRUE(loop().runUntil(ownFinished, 30));
+    for (const auto& outcome : own) {
+      EXPECT_TRUE(outcome->succeeded);
+      EXPECT_EQ(outcome->response.body, "png");
+    }
+    EXPECT_EQ(server.requestsTo("/api/picture").size(), 8u);
+    for (const auto& outcome : slow) EXPECT_FALSE(outcome->finished) << "the slow transfers go on";
+    EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), slow.size());
+    for (auto& each : dripping) EXPECT_EQ(each->cutCount(), 0u);
+    client.cancelAll();
+  }
+}
+
+// However many pictures stall, a server keeps to its four, and the transfers open in all to
+// their cap: further looks at their progress start no more.
+TEST_F(HttpClientTest, StalledPicturesKeepToFourAServerAndToTheOpenCap) {
+  constexpr int kServers = HttpClient::kMaxOpenPictureTransfers / HttpClient::kMaxPicturesPerServer + 2;
+  constexpr int kEach = HttpClient::kMaxPicturesPerServer + 1;
+  std::vector<std::unique_ptr<UnansweringServer>> silent;
+  for (int s = 0; s < kServers; ++s) {
+    silent.push_back(std::make_unique<UnansweringServer>());
+    for (int i = 0; i < kEach; ++i) start(picture(silent.back()->url("/p?n=" + std::to_string(i))));
+  }
+  const auto open = static_cast<std::size_t>(HttpClient::kMaxOpenPictureTransfers);
+  ASSERT_TRUE(loop().runUntil([&] { return client.runningCount(kit::HttpLane::Pictures) == open; }, 30));
+  loop().runFor(3 * HttpClient::kProgressWindowSeconds);
+  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), open);
+  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), kServers * kEach - open);
+  std::size_t connections = 0;
+  for (auto& each : silent) {
+    EXPECT_LE(each->connections(), static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer));
+    connections += each->connections();
+  }
+  EXPECT_EQ(connections, open);
+  client.cancelAll();
 }
 
 }  // namespace
