@@ -57,7 +57,10 @@ ready_line='^lanzhi: a stop signal is handled from now on$'
 wait_ready() {
   local since=$SECONDS
   until grep -q "$ready_line" "$scratch/err"; do
-    kill -0 "$1" 2>/dev/null || fail "it ended before it handled a stop signal"
+    # Ended (a zombie until it is waited for) before it said so.
+    if [ ! -e "/proc/$1/status" ] || grep -qs '^State:[[:space:]]*[ZX]' "/proc/$1/status"; then
+      fail "it ended before it handled a stop signal"
+    fi
     if [ $((SECONDS - since)) -ge "$most_s_to_ready" ]; then
       kill -KILL "$1"
       fail "it did not handle a stop signal within $most_s_to_ready s"
