@@ -90,13 +90,18 @@ std::int64_t millisecondsSince(Clock::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
 }
 
+// Whether the end is timed (LANZHI_REPORT_END, a test's setting).
+bool reportingEnd() {
+  const char* wanted = std::getenv("LANZHI_REPORT_END");
+  return wanted && *wanted;
+}
+
 // With LANZHI_REPORT_END set, says how long the end took, up to the return from main (what
 // follows, static destructors and a sanitizer's exit checks, is not the program's own), and of
 // it what the program itself spent: the main thread's processor time and the time it waited
 // for the work off the loop. The rest is the machine's other work.
 void reportEnd(const EndAsked& asked, std::int64_t waitedMs) {
-  const char* wanted = std::getenv("LANZHI_REPORT_END");
-  if (!wanted || !*wanted) return;
+  if (!reportingEnd()) return;
   const std::int64_t workedMs = (nanosecondsOf(mainThreadClock) - asked.mainThreadCpu) / 1000000;
   std::cerr << "lanzhi: ended " << millisecondsSince(asked.at) << " ms after it was asked to, its main thread working "
             << workedMs << " ms and waiting for the work off the loop " << waitedMs << " ms\n";
@@ -194,6 +199,8 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, requestStop);
   std::signal(SIGTERM, requestStop);
+  // A test that times the end sends its stop signal only once it is handled.
+  if (reportingEnd()) std::cerr << "lanzhi: a stop signal is handled from now on" << std::endl;
   if (inWindow) {
     // Links and outside addresses open on the desktop, or say what a phone would do.
     application.setURLOpener(std::make_shared<lz::DesktopURLOpener>());

@@ -19,7 +19,9 @@ most_ms_after_term=${LANZHI_EXIT_MOST_MS_AFTER_TERM:-1000}
 # far above what a busy machine adds, far below what such a hold costs.
 most_ms_whole=${LANZHI_EXIT_MOST_MS_WHOLE:-5000}
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# Only the script's own process removes it: a child forked for the program that is signalled
+# before it runs the program runs this trap too.
+trap '[ "$BASHPID" -ne "$$" ] || rm -rf "$scratch"' EXIT
 export LANZHI_DATA_DIR="$scratch/data" LANZHI_SETTINGS="$scratch/no-settings.json" \
   LANZHI_API_BASE_URL=http://127.0.0.1:9/api/ LANZHI_REPORT_END=1
 
@@ -48,11 +50,31 @@ clean "$status" || fail "it did not end cleanly"
 [ "$own" -le "$most_ms_once" ] || fail "its end took more than $most_ms_once ms of its own"
 [ "$took" -le "$most_ms_whole" ] || fail "its end took more than $most_ms_whole ms"
 
-# SIGTERM at once, a little later and while the decode runs.
+# Waits until the program says it handles a stop signal (its launch done); the catch is only
+# for a program that never says so.
+most_s_to_ready=${LANZHI_EXIT_MOST_S_TO_READY:-120}
+ready_line='^lanzhi: a stop signal is handled from now on$'
+wait_ready() {
+  local since=$SECONDS
+  until grep -q "$ready_line" "$scratch/err"; do
+    # Ended (a zombie until it is waited for) before it said so.
+    if [ ! -e "/proc/$1/status" ] || grep -qs '^State:[[:space:]]*[ZX]' "/proc/$1/status"; then
+      fail "it ended before it handled a stop signal"
+    fi
+    if [ $((SECONDS - since)) -ge "$most_s_to_ready" ]; then
+      kill -KILL "$1"
+      fail "it did not handle a stop signal within $most_s_to_ready s"
+    fi
+    sleep 0.01
+  done
+}
+
+# SIGTERM at once, a little later and while the decode runs; every round measures its end.
 for kind in jpeg profiles blocks; do
-  for delay in 0.05 0.3 0.8; do
+  for delay in 0 0.3 0.8; do
     LANZHI_CAMERA_PICTURE="$scratch/camera-$kind" "$program" --headless >"$scratch/out" 2>"$scratch/err" &
     pid=$!
+    wait_ready "$pid"
     sleep "$delay"
     kill -TERM "$pid"
     status=0
@@ -60,10 +82,6 @@ for kind in jpeg profiles blocks; do
     took=$(took)
     own=$(own)
     echo "$kind, SIGTERM after $delay s: ended with $status ${took:-?} ms later, ${own:-?} ms its own"
-    # A SIGTERM before the program has set its handler (early in its start) ends it at once.
-    if [ "$status" -eq 143 ] && ! grep -q "Sanitizer" "$scratch/err"; then
-      continue
-    fi
     clean "$status" || fail "it did not end cleanly"
     [ -n "$own" ] || fail "it did not say how long its end took"
     [ "$own" -le "$most_ms_after_term" ] || fail "it took more than $most_ms_after_term ms of its own after SIGTERM"

@@ -279,7 +279,7 @@ TEST(StillCodeSearchTest, AStopEndsTheSearchOfALargePictureWithinAStep) {
   {
     SCOPED_TRACE("asked after a step");
     // In the smaller sizes, and among the whole picture's tiles (from the 4th step on).
-    for (const int stopAfter : {2, 20}) {
+    for (const int stopAfter : {2, 5}) {
       std::stop_source stop;
       kit::WorkBudget budget(stop.get_token());
       int steps = 0;
