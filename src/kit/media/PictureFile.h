@@ -20,9 +20,14 @@ class PictureFile {
   static constexpr std::uintmax_t kMaxBytes = std::uintmax_t{kMaxMegabytes} * 1024u * 1024u;
   static constexpr int kMaxSide = 8000;
 
-  // TooSlow: the file did not come in whole within folders::kMostReadTime (a stalled or
-  // trickling filesystem), whatever it holds.
-  enum class Problem { None, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, TooCostly, TooSlow, Broken, Unsupported, Stopped };
+  // TooSlow: a read of the file waited longer than folders::kMostWaitForBytes for its bytes (a
+  // stalled or trickling filesystem), whatever it holds. BehindAStall: the file was not read, as
+  // a read of its filesystem has stalled (StalledReads); it may be asked for again once that
+  // read returns.
+  enum class Problem {
+    None, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, TooCostly, TooSlow, Broken, Unsupported, Stopped,
+    BehindAStall
+  };
 
   struct Result {
     ImagePtr image;

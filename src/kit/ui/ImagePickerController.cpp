@@ -280,7 +280,8 @@ std::string ImagePickerController::refusal(PictureFile::Problem problem, const s
     case PictureFile::Problem::TooManyPixels:
       return format("“%s”太大，无法打开：图片不能超过 %s 像素", name.c_str(), describedSize().c_str());
     case PictureFile::Problem::TooCostly: return format("“%s”太复杂，无法打开：读取它要花的时间太长", name.c_str());
-    case PictureFile::Problem::TooSlow: return format("“%s”读取太慢，无法打开", name.c_str());
+    case PictureFile::Problem::TooSlow:
+    case PictureFile::Problem::BehindAStall: return format("“%s”读取太慢，无法打开", name.c_str());
     case PictureFile::Problem::Unreadable:
     case PictureFile::Problem::NotAPicture:
     case PictureFile::Problem::Broken: return format("无法读取“%s”：它不是完好的 PNG 或 JPEG 图片", name.c_str());
