@@ -3,7 +3,7 @@
 // runs on a worker thread, and the task it answers comes back to the main loop, where the
 // rest of the program lives. Work runs in the order it was given (AtStop::Block work before the
 // rest), kWorkers pieces at once, below the main loop's thread (kWorkerNiceness), so it never
-// takes the loop's processor from it; the threads start with the first work, kWorkers of them
+// takes the loop's processor from it; the threads start with work, up to kWorkers of them
 // stay while the queue is idle, and they end when the queue stops (at the latest with the
 // program).
 //
