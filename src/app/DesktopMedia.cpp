@@ -35,7 +35,7 @@ std::string problemText(kit::PictureFile::Problem problem) {
       return kit::format("it is larger than %d x %d pixels", kit::PictureFile::kMaxSide, kit::PictureFile::kMaxSide);
     case kit::PictureFile::Problem::TooCostly: return "it would take too long to decode";
     case kit::PictureFile::Problem::TooSlow:
-      return kit::format("it did not come in whole within %d s", static_cast<int>(kit::folders::kMostReadTime.count()));
+      return kit::format("no byte of it came for %d s", static_cast<int>(kit::folders::kMostWaitForBytes.count()));
     case kit::PictureFile::Problem::BehindAStall: return "a read of its drive has stalled";
     case kit::PictureFile::Problem::Broken: return "it is damaged";
     case kit::PictureFile::Problem::Unsupported: return "it is of a kind of picture that cannot be read here";

@@ -25,12 +25,17 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <future>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -397,29 +402,80 @@ std::chrono::nanoseconds cpuOfTheProgramAndItsChildren() {
   return timeOf(self.ru_utime) + timeOf(self.ru_stime) + timeOf(children.ru_utime) + timeOf(children.ru_stime);
 }
 
+// The name and parent of process `pid` as /proc gives them (the name cut to 15 bytes), or
+// nothing once it is gone.
+std::optional<std::pair<std::string, pid_t>> nameAndParentOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return std::nullopt;
+  const auto nameStart = line.find('(');
+  const auto nameEnd = line.rfind(')');
+  if (nameStart == std::string::npos || nameEnd == std::string::npos) return std::nullopt;
+  std::istringstream rest(line.substr(nameEnd + 1));
+  char state = 0;
+  pid_t parent = 0;
+  rest >> state >> parent;
+  return std::make_pair(line.substr(nameStart + 1, nameEnd - nameStart - 1), parent);
+}
+
+// A code reader's process of this program reading a request (it holds the request's
+// picture memory), if there is one.
+std::optional<pid_t> readerAtWork() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto pid = static_cast<pid_t>(std::stoi(name));
+    const auto about = nameAndParentOf(pid);
+    if (!about || about->second != ::getpid() || !about->first.starts_with("lanzhi-code")) continue;
+    std::error_code unreadable;
+    for (const auto& fd : std::filesystem::directory_iterator(entry.path() / "fd", unreadable)) {
+      if (std::filesystem::read_symlink(fd.path(), unreadable).string().find("memfd:lanzhi-pictures") !=
+          std::string::npos) {
+        return pid;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::chrono::nanoseconds cpuOfProcess(pid_t pid) {
+  clockid_t clock{};
+  timespec used{};
+  if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0) return {};
+  return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
 // The search of a large picture looks at the pick's stop every few milliseconds of work, and a
-// stop kills the code reader's process: a pick cancelled while it runs frees the worker at once
-// (the program's end, which stops the queue, waits no longer), where a search that ran its
-// course uses seconds of processor time in this build. What the program and the reader use
-// from the cancel until the worker is free is bounded, not the time it takes on the clock (a
-// busy machine stretches that).
+// stop kills the code reader's process: a pick cancelled while the reader reads frees the
+// worker at once (the program's end, which stops the queue, waits no longer), where a search
+// that ran its course uses seconds of processor time in this build. What the program and the
+// reader use from the cancel until the worker is free and the reader gone is bounded, not the
+// time it takes on the clock (a busy machine stretches that).
 TEST_F(ScanViewControllerTest, ACancelledPickEndsTheSearchUnderWay) {
-  const auto large = lz::test::gradient(8000, 8000);  // no code: the search would read it all
+  const auto large = lz::test::gradient(4000, 4000);  // no code: the search would read it all
   auto scanner = open();
   auto picker = tapPhotoButton(scanner);
   ASSERT_TRUE(picker);
   picker->pickImage(large);
-  // Work runs in the order given: once work given after the search begins, the search has.
-  std::promise<void> begun;
-  kit::BackgroundQueue::shared().run([&begun](const std::stop_token&) -> kit::RunLoop::Task {
-    begun.set_value();
-    return nullptr;
-  });
-  begun.get_future().wait();
+  // A catch for a reader that never comes: the brightness is made first.
+  std::optional<pid_t> reader;
+  for (const auto catchAt = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+       !(reader = readerAtWork()) && std::chrono::steady_clock::now() < catchAt;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(reader) << "the search reached no reader";
+  const auto readerCpuAtCancel = cpuOfProcess(*reader);
   const auto cpuAtCancel = cpuOfTheProgramAndItsChildren();
   picker->cancel();
   kit::BackgroundQueue::shared().settle();
-  EXPECT_LT(cpuOfTheProgramAndItsChildren() - cpuAtCancel, std::chrono::milliseconds(300));
+  // Counted among the ended children once it is reaped; a catch for a reader that never goes.
+  for (const auto catchAt = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       nameAndParentOf(*reader) && std::chrono::steady_clock::now() < catchAt;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(nameAndParentOf(*reader)) << "the reader is not gone";
+  EXPECT_LT(cpuOfTheProgramAndItsChildren() - cpuAtCancel - readerCpuAtCancel, std::chrono::milliseconds(300));
   driver.pump();
   driver.advance(1);
   EXPECT_TRUE(delegate->results.empty());

@@ -6,6 +6,10 @@
 //   spin-after:PATH      makes the file PATH, then computes for ever
 //   pause                waits for ever without computing
 //   die                  the process is killed
+//   die-unless:PATH      the process is killed unless the file PATH is there (it makes it
+//                        first); with it there, says "read"
+//   end-at-next          the process ends itself as it begins its next request's first step
+//   descriptors          a code for each descriptor the process holds, what it names
 //   allocate             allocates and frees as a reader does, then says "allocated"
 #include "kit/media/module/CodeReaderService.h"
 
@@ -13,9 +17,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,8 +51,20 @@ std::vector<CodeReaderMessages::Code> allocated() {
   return {codeSaying("allocated")};
 }
 
+std::vector<CodeReaderMessages::Code> descriptors() {
+  std::vector<CodeReaderMessages::Code> codes;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    codes.push_back(codeSaying(std::filesystem::read_symlink(entry.path(), error).string()));
+  }
+  return codes;
+}
+
+bool endAtNext = false;
+
 std::vector<CodeReaderMessages::Code> doAsTold(const unsigned char* memory, std::size_t,
                                                const CodeReaderMessages::Step& step) {
+  if (std::exchange(endAtNext, false)) ::_exit(0);
   const std::string_view command(reinterpret_cast<const char*>(memory + step.offset),
                                  static_cast<std::size_t>(step.width));
   if (command.starts_with("say:")) return said(command.substr(4));
@@ -61,6 +79,17 @@ std::vector<CodeReaderMessages::Code> doAsTold(const unsigned char* memory, std:
     for (;;) ::pause();
   }
   if (command == "die") ::raise(SIGKILL);
+  if (command.starts_with("die-unless:")) {
+    const std::string path(command.substr(11));
+    if (::access(path.c_str(), F_OK) == 0) return {codeSaying("read")};
+    ::close(::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+    ::raise(SIGKILL);
+  }
+  if (command == "end-at-next") {
+    endAtNext = true;
+    return {};
+  }
+  if (command == "descriptors") return descriptors();
   if (command == "allocate") return allocated();
   return {};
 }

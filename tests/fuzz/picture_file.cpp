@@ -9,6 +9,7 @@
 // within one of those pixels and the file's bytes.
 #include "fuzz/FuzzCheck.h"
 
+#include "kit/foundation/WriteAll.h"
 #include "kit/media/Decoding.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/media/JpegCodec.h"
@@ -45,11 +46,7 @@ class MemoryFile {
  public:
   MemoryFile(const std::uint8_t* data, std::size_t size) : fd_(memfd_create("picture", MFD_CLOEXEC)) {
     if (fd_ < 0) fuzz::propertyBroken("a file in memory can be made", __FILE__, __LINE__);
-    for (std::size_t written = 0; written < size;) {
-      const ssize_t n = ::write(fd_, data + written, size - written);
-      if (n <= 0) fuzz::propertyBroken("a file in memory can be written", __FILE__, __LINE__);
-      written += static_cast<std::size_t>(n);
-    }
+    if (!kit::writeAll(fd_, data, size)) fuzz::propertyBroken("a file in memory can be written", __FILE__, __LINE__);
   }
   ~MemoryFile() { ::close(fd_); }
   MemoryFile(const MemoryFile&) = delete;

@@ -1,6 +1,7 @@
 #include "kit/foundation/Folders.h"
 
 #include "kit/foundation/ScopedBlockingCall.h"
+#include "kit/foundation/StalledReads.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 namespace kit::folders {
 
@@ -66,11 +68,8 @@ Descriptor openPrivateFolderIn(const std::string& parent, const std::string& nam
 }
 
 std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
-                                           std::chrono::steady_clock::duration mostTime) {
-  // Reads of this size at most, so that the time is looked at while a large file comes in.
-  constexpr std::size_t kMostBytesARead = std::size_t{1} << 20;
+                                           const std::stop_token& stop) {
   const ScopedBlockingCall mayBlock;
-  const auto begin = std::chrono::steady_clock::now();
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat info {};
   if (!file.valid() || ::fstat(file.get(), &info) != 0) {
@@ -85,32 +84,49 @@ std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax
     outcome = FileRead::TooLarge;
     return std::nullopt;
   }
-  // One byte more than the bound shows a file that grew past it.
-  std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
-  std::size_t got = 0;
-  for (bool first = true;; first = false) {
-    if (got == bytes.size()) {
-      if (got > maxBytes) break;
-      bytes.resize(std::min<std::uintmax_t>(maxBytes + 1, bytes.size() * 2));
-    }
-    if (!first && std::chrono::steady_clock::now() - begin > mostTime) {
-      outcome = FileRead::TooSlow;
+  StalledReads& reads = StalledReads::shared();
+  if (reads.stalls(info.st_dev)) {
+    outcome = FileRead::BehindAStall;
+    return std::nullopt;
+  }
+  // One byte more than the bound shows a file that grew past it. Each read lands in a piece of
+  // its own and is kept in a buffer that grows with the bytes that came.
+  const std::uintmax_t mostHeld = maxBytes + 1;
+  const auto pieceSize = static_cast<std::size_t>(std::min<std::uintmax_t>(mostHeld, kMostBytesARead));
+  const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
+  std::string bytes;
+  for (;;) {
+    if (stop.stop_requested()) {
+      outcome = FileRead::Stopped;
       return std::nullopt;
     }
-    const ssize_t n = ::read(file.get(), bytes.data() + got, std::min(bytes.size() - got, kMostBytesARead));
+    const auto asked = StalledReads::now();
+    const auto asking = static_cast<std::size_t>(std::min<std::uintmax_t>(pieceSize, mostHeld - bytes.size()));
+    const ssize_t n = reads.read(info.st_dev, file.get(), piece.get(), asking);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       outcome = FileRead::Unreadable;
       return std::nullopt;
     }
+    if (StalledReads::now() - asked > kMostWaitForBytes) {
+      outcome = FileRead::TooSlow;
+      return std::nullopt;
+    }
     if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    const auto got = static_cast<std::size_t>(n);
+    if (bytes.capacity() - bytes.size() < got) {
+      // Four times at a step: each step copies what came into pages touched anew, which cost
+      // more than the read itself.
+      const std::uintmax_t grown = std::max(bytes.size() * 4, bytes.size() + got);
+      bytes.reserve(static_cast<std::size_t>(std::min(mostHeld, grown)));
+    }
+    bytes.append(piece.get(), got);
+    if (bytes.size() >= mostHeld) break;
   }
-  if (got > maxBytes) {
+  if (bytes.size() > maxBytes) {
     outcome = FileRead::TooLarge;
     return std::nullopt;
   }
-  bytes.resize(got);
   outcome = FileRead::Done;
   return bytes;
 }

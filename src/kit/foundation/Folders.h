@@ -2,8 +2,10 @@
 // Folders of the app's own: the data folder and what lives in it hold the session and the
 // cache, so whatever we create there is for this user alone.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace kit::folders {
@@ -43,19 +45,27 @@ class Descriptor {
 Descriptor openPrivateFolderIn(const std::string& parent, const std::string& name);
 
 // What readBoundedFile found at a path.
-enum class FileRead { Done, Unreadable, NotARegularFile, TooLarge, TooSlow };
+enum class FileRead { Done, Unreadable, NotARegularFile, TooLarge, TooSlow, BehindAStall, Stopped };
 
-// How long a file may take to come in whole.
-inline constexpr std::chrono::seconds kMostReadTime{3};
+// How long a file may go without a byte coming in while it is read.
+inline constexpr std::chrono::seconds kMostWaitForBytes{5};
+// The most a single read() asks for: small enough that the file's progress is seen between reads.
+inline constexpr std::size_t kMostBytesARead = std::size_t{256} << 10;
 
 // The bytes of the regular file at `path`, when it holds at most `maxBytes`; `outcome` says why
 // not. Opened without blocking, so a FIFO or a device under the name answers at once, and
 // nothing past the bound is read: a file that grows past it while it is read is too large, one
-// that shrinks is read as far as it goes. A file that has not come in whole within `mostTime`
-// (on a network drive or a user's filesystem that stalls or hands out a little at a time) is
-// too slow: the time is looked at between reads, and a read that blocks marks its thread as
-// blocked (ScopedBlockingCall), since no look can happen while it waits.
+// that shrinks is read as far as it goes. The buffer grows with the bytes that came (to four
+// times as many at most), never with what the file claims, so a read stuck at its first byte
+// holds one read's worth.
+//
+// A file is too slow when a read() has waited longer than kMostWaitForBytes (on a network
+// drive or a user's filesystem that stalls or hands out a little at a time), whatever its size:
+// a large file coming steadily is read however long it takes, and `stop` ends the reading
+// between reads (Stopped). A read that blocks marks its thread as blocked (ScopedBlockingCall)
+// and is told to StalledReads::shared(); a file on a device whose read stalls is not read at
+// all (BehindAStall), so stalled reads are not multiplied.
 std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
-                                           std::chrono::steady_clock::duration mostTime = kMostReadTime);
+                                           const std::stop_token& stop = {});
 
 }  // namespace kit::folders

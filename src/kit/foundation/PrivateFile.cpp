@@ -1,6 +1,7 @@
 #include "kit/foundation/PrivateFile.h"
 
 #include "kit/foundation/Folders.h"
+#include "kit/foundation/WriteAll.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,18 +26,7 @@ bool& unnamedFilesAllowed() {
   return allowed;
 }
 
-bool writeAllBytes(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written == 0) errno = EIO;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-bool writeAndFlush(int fd, std::string_view bytes) { return writeAllBytes(fd, bytes) && ::fsync(fd) == 0; }
+bool writeAndFlush(int fd, std::string_view bytes) { return writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0; }
 
 void syncFolder(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -52,17 +42,6 @@ bool isTemporaryName(std::string_view name) {
          name.substr(name.size() - suffix.size()) == suffix;
 }
 
-// A writer holds a lock on its temporary while it lives; a temporary whose lock is free was
-// left by one that died.
-void removeIfAbandoned(int folder, const char* name) {
-  const Descriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat info {};
-  if (file.valid() && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-      ::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
-    ::unlinkat(folder, name, 0);
-  }
-}
-
 void removeAbandonedTemporaries(int folder) {
   // A descriptor of its own, so that listing moves no offset of the caller's.
   const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -73,7 +52,7 @@ void removeAbandonedTemporaries(int folder) {
     return;
   }
   while (const dirent* entry = ::readdir(entries)) {
-    if (isTemporaryName(entry->d_name)) removeIfAbandoned(folder, entry->d_name);
+    if (isTemporaryName(entry->d_name)) PrivateFile::removeUnlessWritten(folder, entry->d_name);
   }
   ::closedir(entries);
 }
@@ -124,20 +103,28 @@ std::string temporaryName() {
   return std::string(PrivateFile::kTemporaryPrefix) + hex + std::string(PrivateFile::kTemporarySuffix);
 }
 
-// Through a named temporary in the folder, linked under the name once it is complete and then
-// removed. Should the process die midway, the temporary stays until the next writer's sweep.
-std::optional<std::string> writeThroughTemporary(int folder, std::string_view bytes, int attempts,
-                                                 const PrivateFile::NameForAttempt& nameFor) {
+// A new temporary in the folder under a name of its own (`temporary`), locked for as long as
+// the answer is open: that tells the sweep of another writer that this one lives. Should the
+// process die, the temporary stays until a sweep finds its lock free.
+Descriptor openLockedTemporary(int folder, std::string& temporary) {
   constexpr int kTemporaryNameAttempts = 16;
-  std::string temporary;
   Descriptor file;
   for (int attempt = 0; attempt < kTemporaryNameAttempts && !file.valid(); ++attempt) {
     temporary = temporaryName();
     file = Descriptor(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.valid() && errno != EEXIST) return std::nullopt;
+    if (!file.valid() && errno != EEXIST) return file;
   }
+  if (file.valid()) ::flock(file.get(), LOCK_EX);
+  return file;
+}
+
+// Through a named temporary in the folder, linked under the name once it is complete and then
+// removed.
+std::optional<std::string> writeThroughTemporary(int folder, std::string_view bytes, int attempts,
+                                                 const PrivateFile::NameForAttempt& nameFor) {
+  std::string temporary;
+  const Descriptor file = openLockedTemporary(folder, temporary);
   if (!file.valid()) return std::nullopt;
-  ::flock(file.get(), LOCK_EX);  // tells the sweep of another writer that this one lives
   std::optional<std::string> name;
   if (writeAndFlush(file.get(), bytes)) {
     name = linkUnderFreeName(attempts, nameFor, [&](const std::string& candidate) {
@@ -160,7 +147,7 @@ bool PrivateFile::writeAtomically(const std::string& path, std::string_view byte
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);  // made with mode 0600
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0 && writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, 0600) == 0 && writeAndFlush(fd, bytes);
   ok = ::close(fd) == 0 && ok;
   if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
   if (!ok) {
@@ -180,6 +167,29 @@ std::optional<std::string> PrivateFile::writeNew(int folder, std::string_view by
   if (unnamed == UnnamedWrite::Unavailable) name = writeThroughTemporary(folder, bytes, attempts, nameFor);
   if (name) ::fsync(folder);
   return name;
+}
+
+bool PrivateFile::replace(int folder, const std::string& name, std::string_view bytes) {
+  std::string temporary;
+  const Descriptor file = openLockedTemporary(folder, temporary);
+  if (!file.valid()) return false;
+  if (writeAll(file.get(), bytes.data(), bytes.size()) &&
+      ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) {
+    return true;
+  }
+  const int error = errno;
+  ::unlinkat(folder, temporary.c_str(), 0);
+  errno = error;
+  return false;
+}
+
+// A writer holds a lock on its temporary while it lives; a file whose lock is free was left by
+// one that died, or written by none.
+bool PrivateFile::removeUnlessWritten(int folder, const char* name) {
+  const Descriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  return file.valid() && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && ::unlinkat(folder, name, 0) == 0;
 }
 
 void PrivateFile::setUnnamedFilesAllowed(bool allowed) { unnamedFilesAllowed() = allowed; }

@@ -2,6 +2,7 @@
 // Files only this user may read (mode 0600), written so that a crash or a full disk never
 // leaves half a file under the file's name: the bytes go to a file the name does not reach
 // yet, are flushed to the disk and only then put under the name; then the folder is flushed.
+// replace, for a cache, flushes nothing: it holds against the program's end, not the machine's.
 // Missing folders are made with mode 0700.
 #include <functional>
 #include <optional>
@@ -33,6 +34,18 @@ class PrivateFile {
   // call, with errno saying why (EEXIST: every name was taken).
   static std::optional<std::string> writeNew(int folder, std::string_view bytes, int attempts,
                                              const NameForAttempt& nameFor);
+
+  // Puts `bytes` under `name` in the open folder `folder` in place of what is there: they go to
+  // a temporary named as writeNew's, locked while it is written, which is then renamed over the
+  // name, so the name holds the old or the new bytes in full. Nothing is flushed to the disk:
+  // for files whose loss costs only their making again, as a cache's. A temporary its writer's
+  // death leaves stays until removeUnlessWritten takes it. Answers whether the name now holds
+  // the bytes; on false, errno says why.
+  static bool replace(int folder, const std::string& name, std::string_view bytes);
+
+  // Removes the regular file `name` in `folder` unless a writer that lives holds the lock on it
+  // that writeNew and replace hold on their temporaries. Answers whether it was removed.
+  static bool removeUnlessWritten(int folder, const char* name);
 
   // Tests: whether writeNew may use unnamed files (as it does by default) or must go through
   // named temporaries, as on a file system without them.

@@ -44,29 +44,39 @@ bool sendAll(int socket, const char* bytes, std::size_t size) {
   return true;
 }
 
+// Takes the descriptors `message` brought: the first into `memory` when it is given and holds
+// none yet, every other one closed (descriptors past the room for them the kernel closes).
+void takeDescriptors(msghdr& message, int* memory) {
+  for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+    if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
+    const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    for (std::size_t i = 0; i < count; ++i) {
+      int descriptor = -1;
+      std::memcpy(&descriptor, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
+      if (memory && *memory < 0) {
+        *memory = descriptor;
+      } else {
+        ::close(descriptor);
+      }
+    }
+  }
+}
+
 // Reads exactly `size` bytes; the memory handed over with the first of them, if any, in `memory`.
 bool receiveAll(int socket, char* bytes, std::size_t size, int* memory) {
   while (size > 0) {
     iovec part{bytes, size};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    alignas(cmsghdr) char control[CMSG_SPACE(8 * sizeof(int))];
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
-    if (memory) {
-      message.msg_control = control;
-      message.msg_controllen = sizeof control;
-    }
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
     const ssize_t got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
-    if (memory) {
-      for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
-        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS && *memory < 0) {
-          std::memcpy(memory, CMSG_DATA(header), sizeof(int));
-        }
-      }
-      memory = nullptr;
-    }
+    takeDescriptors(message, memory);
+    memory = nullptr;
     bytes += got;
     size -= static_cast<std::size_t>(got);
   }

@@ -1,5 +1,6 @@
 #include "kit/media/CodeReaderProcess.h"
 
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/ScopedBlockingCall.h"
 #include "kit/foundation/SharedLibrary.h"
 
@@ -7,10 +8,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// This C library's header declares its functions without C linkage.
+extern "C" {
+#include <sys/pidfd.h>
+}
 
 #include <algorithm>
 #include <atomic>
@@ -18,9 +23,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -34,32 +41,45 @@ constexpr const char* kReaderProgram = "lanzhi-code-reader";
 constexpr int kReaderSocket = 3;  // the descriptor the reader's program reads its requests from
 constexpr std::size_t kMostKept = 2;
 
-CodeReaderProcess::Nanoseconds timeOf(const timeval& value) {
-  return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
+// Kills the process (nothing once it has ended): the one way a reader's process is ended.
+void kill(const Reader& reader) {
+  if (reader.pidfd >= 0) ::pidfd_send_signal(reader.pidfd, SIGKILL, nullptr, 0);
 }
 
-// A killed process takes a while to go (the kernel takes down its memory): it is reaped by a
-// thread of its own, so the work that ended it is free at once.
-void reapWhenGone(pid_t pid) {
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+// Reaps the process of `pidfd` and closes it: at once when it has gone, else (a killed process
+// takes a while to go, the kernel taking down its memory) by a thread of its own, so the work
+// that ended it is free at once, or here when `waitUntilGone`.
+void reap(int pidfd, bool waitUntilGone) {
+  if (pidfd < 0) return;
+  const auto waitFor = [pidfd](int options) {
+    siginfo_t info{};
+    int done = 0;
+    while ((done = ::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | options)) < 0 && errno == EINTR) {
     }
+    return done < 0 || info.si_pid != 0;  // reaped, or not ours to reap any more
+  };
+  if (waitUntilGone || waitFor(WNOHANG)) {
+    if (waitUntilGone) waitFor(0);
+    ::close(pidfd);
+    return;
+  }
+  std::thread([pidfd, waitFor] {
+    waitFor(0);
+    ::close(pidfd);
   }).detach();
 }
 
-void endReader(Reader& reader) {
-  if (reader.pid > 0) {
-    ::kill(reader.pid, SIGKILL);
-    reapWhenGone(reader.pid);
-  }
+// Kills the process, closes its socket and reaps it.
+void endReader(Reader& reader, bool waitUntilGone = false) {
+  kill(reader);
   if (reader.socket >= 0) ::close(reader.socket);
+  reap(reader.pidfd, waitUntilGone);
   reader = Reader{};
 }
 
-bool readerHasExited(pid_t pid) {
-  siginfo_t info{};
-  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+bool hasEnded(const Reader& reader) {
+  pollfd ended{reader.pidfd, POLLIN, 0};
+  return reader.pidfd < 0 || ::poll(&ended, 1, 0) != 0;
 }
 
 void sayOnceCannotStart(const std::string& program, int error) {
@@ -70,6 +90,7 @@ void sayOnceCannotStart(const std::string& program, int error) {
 }
 
 std::optional<Reader> startReader(const std::string& program) {
+  static std::atomic<std::uint64_t> started{0};
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
@@ -88,27 +109,45 @@ std::optional<Reader> startReader(const std::string& program) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = -1;
-  const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments, environ);
+  int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(ends[1]);
-  if (error != 0) {
+  Reader reader{pid, error == 0 ? ::pidfd_open(pid, 0) : -1, ends[0], program, ++started, false, false};
+  if (error == 0 && reader.pidfd < 0) {
+    // Not ours to end safely without it; the process ends itself as its socket closes.
+    error = errno;
     ::close(ends[0]);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  } else if (error != 0) {
+    ::close(ends[0]);
+  }
+  if (error != 0) {
     sayOnceCannotStart(program, error);
     return std::nullopt;
   }
   ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
-  return Reader{pid, ends[0], program, {}};
+  return reader;
 }
 
-// The processes that answered their last request whole, waiting for the next.
+// A descriptor closed with the last copy of its holder.
+struct OwnedDescriptor {
+  explicit OwnedDescriptor(int descriptor) : fd(descriptor) {}
+  ~OwnedDescriptor() { ::close(fd); }
+  OwnedDescriptor(const OwnedDescriptor&) = delete;
+  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+  int fd;
+};
+
+// The processes that answered their last request whole, waiting for the next until each ends
+// itself after its idle time (CodeReaderService::kIdleMilliseconds, its one rule).
 class KeptReaders {
  public:
   std::optional<Reader> take(const std::string& program) {
     const std::lock_guard lock(mutex_);
-    const auto now = std::chrono::steady_clock::now();
     for (auto it = kept_.begin(); it != kept_.end();) {
-      if (now - it->lastRequest >= CodeReaderProcess::kKeptFor || readerHasExited(it->pid)) {
+      if (hasEnded(*it)) {
         endReader(*it);
         it = kept_.erase(it);
       } else if (it->program == program) {
@@ -122,27 +161,49 @@ class KeptReaders {
     return std::nullopt;
   }
 
-  void keep(const Reader& reader) {
+  void keep(Reader reader) {
+    reader.kept = true;
+    const bool watch = !std::exchange(reader.watched, true);
     const std::lock_guard lock(mutex_);
     if (kept_.size() >= kMostKept) {
       endReader(kept_.front());
       kept_.erase(kept_.begin());
     }
     kept_.push_back(reader);
+    if (watch) watchEnd(reader);
   }
 
   void endAll() {
     const std::lock_guard lock(mutex_);
-    for (auto& reader : kept_) {
-      ::kill(reader.pid, SIGKILL);
-      while (::waitpid(reader.pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-      ::close(reader.socket);
-    }
+    for (auto& reader : kept_) endReader(reader, true);
     kept_.clear();
   }
 
  private:
+  // Once the process ends (by itself, or killed from outside), it is reaped from the main run
+  // loop if it is kept then; one in use then is ended by the work that uses it. The watch lasts
+  // as long as the process, however often it is kept.
+  void watchEnd(const Reader& reader) {
+    const int fd = ::fcntl(reader.pidfd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return;
+    auto watched = std::make_shared<OwnedDescriptor>(fd);
+    RunLoop::main().postFromAnyThread([this, watched, serial = reader.serial] {
+      auto id = std::make_shared<RunLoop::WatchId>();
+      *id = RunLoop::main().watch(watched->fd, true, false, [this, watched, id, serial](RunLoop::FdEvents) {
+        RunLoop::main().unwatch(*id);
+        endIfKept(serial);
+      });
+    });
+  }
+
+  void endIfKept(std::uint64_t serial) {
+    const std::lock_guard lock(mutex_);
+    const auto it = std::find_if(kept_.begin(), kept_.end(), [serial](const Reader& each) { return each.serial == serial; });
+    if (it == kept_.end()) return;
+    endReader(*it);
+    kept_.erase(it);
+  }
+
   std::mutex mutex_;
   std::vector<Reader> kept_;
 };
@@ -173,34 +234,60 @@ void CodeReaderProcess::endKeptProcesses() { keptReaders().endAll(); }
 
 CodeReaderProcess::CodeReaderProcess(int memory, std::vector<Step> steps, Nanoseconds cpuLimit, Nanoseconds mostIdle,
                                      const std::string& program)
-    : cpuLimit_(cpuLimit), mostIdle_(mostIdle), stepsAsked_(steps.size()) {
+    : cpuLimit_(cpuLimit), mostIdle_(mostIdle), program_(program) {
   noMoreOutput_ = true;
   if (memory < 0 || steps.empty()) return;
-  CodeReaderMessages::Request request;
-  request.cpuLimitNanoseconds = cpuLimit == WorkBudget::kUnlimited ? -1 : cpuLimit.count();
-  request.steps = std::move(steps);
-  // A kept process first; one started afresh if it is gone meanwhile.
-  if (auto kept = keptReaders().take(program)) {
-    if (sendTo(*kept, request, memory)) return;
-    endReader(*kept);
-  }
-  if (auto fresh = startReader(program)) {
-    if (sendTo(*fresh, request, memory)) return;
-    endReader(*fresh);
-  }
+  memory_ = ::fcntl(memory, F_DUPFD_CLOEXEC, 0);
+  if (memory_ < 0) return;
+  steps_ = std::move(steps);
+  startReading(true);
 }
 
-bool CodeReaderProcess::sendTo(const Reader& reader, const CodeReaderMessages::Request& request, int memory) {
+// Sends the steps not answered yet to a kept process when `keptFirst`, or one started afresh
+// (also when the kept one is gone meanwhile).
+bool CodeReaderProcess::startReading(bool keptFirst) {
+  if (keptFirst) {
+    if (auto kept = keptReaders().take(program_)) {
+      if (sendTo(*kept)) return true;
+      endReader(*kept);
+    }
+  }
+  if (auto fresh = startReader(program_)) {
+    if (sendTo(*fresh)) return true;
+    endReader(*fresh);
+  }
+  return false;
+}
+
+bool CodeReaderProcess::sendTo(const Reader& reader) {
+  CodeReaderMessages::Request request;
+  request.cpuLimitNanoseconds = cpuLimit_ == WorkBudget::kUnlimited ? -1 : (cpuLimit_ - cpuOfEarlier_).count();
+  request.steps.assign(steps_.begin() + static_cast<std::ptrdiff_t>(stepsAnswered_), steps_.end());
   if (::clock_getcpuclockid(reader.pid, &cpuClock_) != 0) cpuClock_ = CLOCK_PROCESS_CPUTIME_ID;
   cpuAtRequest_ = std::max(Nanoseconds(0), rawCpuOf(cpuClock_));
-  if (!CodeReaderMessages::sendRequest(reader.socket, request, memory)) return false;
+  if (!CodeReaderMessages::sendRequest(reader.socket, request, memory_)) return false;
   reader_ = reader;
-  reader_.lastRequest = std::chrono::steady_clock::now();
   noMoreOutput_ = false;
   return true;
 }
 
-CodeReaderProcess::~CodeReaderProcess() { end(); }
+// The process ended before it answered every step, neither by the budget nor killed by this
+// work: a new one reads the steps left, once (a kept one that ended as its request came is no
+// more than a process that was not there).
+bool CodeReaderProcess::replaceGone() {
+  const bool mayReplace = reader_.kept || !replaced_;
+  if (!reader_.kept) replaced_ = true;
+  cpuUsed_ = std::max(cpuUsed_, readCpu());
+  cpuOfEarlier_ = cpuUsed_;
+  endReader(reader_);
+  received_.clear();
+  return mayReplace && startReading(false);
+}
+
+CodeReaderProcess::~CodeReaderProcess() {
+  end();
+  if (memory_ >= 0) ::close(memory_);
+}
 
 // The process killed itself at its limit: the budget, charged with its time, is spent then,
 // which the budget's next look sees (it would read its clock only a while later).
@@ -212,33 +299,37 @@ bool CodeReaderProcess::endedAtItsLimit(WorkBudget& budget) const {
 
 std::optional<std::vector<CodeReaderProcess::Code>> CodeReaderProcess::next(WorkBudget& budget) {
   if (budgetEnded_) return std::nullopt;
-  switch (answers_.empty() ? waitForStep(budget) : Wait::Step) {
-    case Wait::Step: {
-      auto codes = std::move(answers_.front());
-      answers_.pop_front();
-      return codes;
+  for (;;) {
+    switch (answers_.empty() ? waitForStep(budget) : Wait::Step) {
+      case Wait::Step: {
+        auto codes = std::move(answers_.front());
+        answers_.pop_front();
+        return codes;
+      }
+      case Wait::Gone:
+        if (replaceGone()) continue;
+        return std::vector<Code>{};
+      case Wait::NoMoreSteps:
+        return std::vector<Code>{};
+      case Wait::Hung:
+        noMoreOutput_ = true;
+        end();
+        return std::vector<Code>{};
+      case Wait::BudgetEnded:
+        budgetEnded_ = true;
+        end();
+        return std::nullopt;
     }
-    case Wait::NoMoreSteps:
-      return std::vector<Code>{};
-    case Wait::Hung:
-      noMoreOutput_ = true;
-      end();
-      return std::vector<Code>{};
-    case Wait::BudgetEnded:
-      break;
   }
-  budgetEnded_ = true;
-  end();
-  return std::nullopt;
 }
 
 CodeReaderProcess::Wait CodeReaderProcess::waitForStep(WorkBudget& budget) {
-  if (reader_.pid < 0 || stepsAnswered_ == stepsAsked_) return Wait::NoMoreSteps;
+  if (reader_.pid < 0 || stepsAnswered_ == steps_.size()) return Wait::NoMoreSteps;
   // The worker only waits here while the reader's process works: the queue lets another
   // worker take its other work meanwhile.
   const ScopedBlockingCall waiting;
   // A stop kills the process from the thread that asks for it, so it reads no further. The
-  // process is reaped only once this is gone, so its id is never another's meanwhile.
+  // process is reaped only once this is gone.
   const std::stop_callback onStop(budget.stopToken(), [this] { killOnStop(); });
   constexpr int kPollMs = static_cast<int>(std::chrono::milliseconds(kLookEvery).count());
   auto lastBusy = std::chrono::steady_clock::now();
@@ -254,7 +345,10 @@ CodeReaderProcess::Wait CodeReaderProcess::waitForStep(WorkBudget& budget) {
       return Wait::Hung;
     }
     if (!answers_.empty()) return Wait::Step;
-    if (noMoreOutput_) return endedAtItsLimit(budget) ? Wait::BudgetEnded : Wait::NoMoreSteps;
+    if (noMoreOutput_) {
+      if (endedAtItsLimit(budget)) return Wait::BudgetEnded;
+      return cpuAtStop_.load() < 0 ? Wait::Gone : Wait::NoMoreSteps;
+    }
     // What the process wrote before it died is read first.
     const bool exited = hasExited();
     pollfd input{reader_.socket, POLLIN, 0};
@@ -279,7 +373,7 @@ void CodeReaderProcess::readAvailable() {
   stepsAnswered_ += answers_.size() - before;
 }
 
-bool CodeReaderProcess::hasExited() const { return readerHasExited(reader_.pid); }
+bool CodeReaderProcess::hasExited() const { return hasEnded(reader_); }
 
 // Never past the request's limit: there the timer has killed the process, and what its clock
 // counts after that is the kernel taking down its memory, which is no more its work's than
@@ -287,7 +381,7 @@ bool CodeReaderProcess::hasExited() const { return readerHasExited(reader_.pid);
 CodeReaderProcess::Nanoseconds CodeReaderProcess::readCpu() const {
   const Nanoseconds raw = rawCpuOf(cpuClock_);
   if (raw < Nanoseconds(0)) return raw;
-  return std::min<Nanoseconds>(cpuLimit_, std::max(Nanoseconds(0), raw - cpuAtRequest_));
+  return std::min<Nanoseconds>(cpuLimit_, cpuOfEarlier_ + std::max(Nanoseconds(0), raw - cpuAtRequest_));
 }
 
 void CodeReaderProcess::chargeCpu(WorkBudget& budget) {
@@ -300,33 +394,24 @@ void CodeReaderProcess::chargeCpu(WorkBudget& budget) {
 void CodeReaderProcess::killOnStop() {
   const Nanoseconds now = readCpu();
   cpuAtStop_.store(std::max<std::int64_t>(0, now.count()));
-  ::kill(reader_.pid, SIGKILL);
+  kill(reader_);
 }
 
 // A process that answered every step waits for the next request; any other is killed.
 void CodeReaderProcess::end() {
   if (reader_.pid < 0) return;
-  const bool answeredWhole = !budgetEnded_ && cpuAtStop_.load() < 0 && stepsAnswered_ == stepsAsked_ &&
+  const bool answeredWhole = !budgetEnded_ && cpuAtStop_.load() < 0 && stepsAnswered_ == steps_.size() &&
                              received_.empty() && !hasExited();
   if (answeredWhole) {
     keptReaders().keep(reader_);
     reader_ = Reader{};
     return;
   }
-  ::kill(reader_.pid, SIGKILL);  // nothing if it has exited already: it stays until it is reaped
+  kill(reader_);
   cpuUsed_ = std::max(cpuUsed_, readCpu());
   const std::int64_t atStop = cpuAtStop_.load();
   if (atStop >= 0) cpuAfterStop_ = std::max(Nanoseconds(0), cpuUsed_ - Nanoseconds(atStop));
-  int status = 0;
-  rusage usage{};
-  if (::wait4(reader_.pid, &status, WNOHANG, &usage) == reader_.pid) {
-    const Nanoseconds whole = timeOf(usage.ru_utime) + timeOf(usage.ru_stime) - cpuAtRequest_;
-    cpuUsed_ = std::max(cpuUsed_, std::min<Nanoseconds>(cpuLimit_, whole));
-  } else {
-    reapWhenGone(reader_.pid);
-  }
-  ::close(reader_.socket);
-  reader_ = Reader{};
+  endReader(reader_);
 }
 
 }  // namespace kit

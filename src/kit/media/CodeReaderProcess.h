@@ -4,7 +4,7 @@
 // even while a call runs: one call cannot look at a stop, and on a picture full of finder-like
 // squares it may run for most of a minute. The process is a program started afresh, never a
 // copy of this one: it holds none of the locks this program's threads held, and reads only the
-// pictures it is handed (a PictureMemory, which it maps whole at once).
+// pictures it is handed (a sealed PictureMemory, which it maps whole at once).
 //
 // Each object is one request: its steps run one after another in the process, which hands back
 // each one's codes; the work waits for them, looking at its budget every few milliseconds, and
@@ -12,11 +12,15 @@
 // time spent), the process is killed at once (a stop kills it from the thread that asks for
 // it) and reaped, by a thread of its own while it goes. The process also ends itself once it
 // has used the processor time the work had left when the request was made, however late the
-// waiting thread gets to run on a busy machine. A process that dies gives no codes for the
-// steps it did not finish.
+// waiting thread gets to run on a busy machine, and as soon as this program is gone.
+//
+// A process that ends before it has answered every step, neither by the budget nor taken for
+// hung (killed from outside, or a kept one that ended as its request came), is replaced by a
+// new one for the steps left; a new one that ends so too gives no codes for them.
 //
 // A process that answered its whole request is kept for the next one (it keeps the memory the
-// reader took, ready), and ends by itself after a while without one.
+// reader took, ready) until it ends itself after a while without one; it is reaped when it
+// ends, its end watched on the main run loop.
 #include "kit/foundation/WorkBudget.h"
 #include "kit/media/CodeReaderMessages.h"
 
@@ -46,14 +50,11 @@ class CodeReaderProcess {
   // hung and ended, its steps giving no codes.
   static constexpr auto kMostIdle = std::chrono::seconds(5);
 
-  // A process kept this long after its last request is not used again: it ends by itself after
-  // 30 seconds without one (a process that ended before its request was read would give no codes).
-  static constexpr auto kKeptFor = std::chrono::seconds(20);
-
   // Sends `steps` on the pictures of `memory` (sealed by then) to a process of `program`, kept
   // from an earlier request or started for it, to use at most `cpuLimit` of processor time
   // (what the work's budget has left, WorkBudget::left()). With no process (the program is
-  // missing, or cannot start) every step gives no codes.
+  // missing, or cannot start) every step gives no codes. The object holds a descriptor of its
+  // own for `memory`, to hand to a process that replaces one.
   CodeReaderProcess(int memory, std::vector<Step> steps, Nanoseconds cpuLimit = WorkBudget::kUnlimited,
                     Nanoseconds mostIdle = kMostIdle, const std::string& program = readerProgram());
   ~CodeReaderProcess();  // keeps the process if it answered every step, else kills and reaps it
@@ -79,15 +80,20 @@ class CodeReaderProcess {
   // A running process of the reader's program and the socket to it.
   struct Reader {
     pid_t pid = -1;
+    int pidfd = -1;  // signals and waits through it never reach a process that took its id later
     int socket = -1;
     std::string program;
-    std::chrono::steady_clock::time_point lastRequest;
+    std::uint64_t serial = 0;  // which process of this program's it is
+    bool kept = false;         // kept from an earlier request
+    bool watched = false;      // its end is watched on the main run loop
   };
 
  private:
-  enum class Wait { Step, NoMoreSteps, Hung, BudgetEnded };
+  enum class Wait { Step, NoMoreSteps, Gone, Hung, BudgetEnded };
 
-  bool sendTo(const Reader& reader, const CodeReaderMessages::Request& request, int memory);
+  bool startReading(bool keptFirst);
+  bool sendTo(const Reader& reader);
+  bool replaceGone();
   bool endedAtItsLimit(WorkBudget& budget) const;
   Wait waitForStep(WorkBudget& budget);
   void readAvailable();
@@ -99,11 +105,15 @@ class CodeReaderProcess {
 
   Nanoseconds cpuLimit_;
   Nanoseconds mostIdle_;
-  std::size_t stepsAsked_ = 0;
+  std::string program_;
+  int memory_ = -1;
+  std::vector<Step> steps_;
   std::size_t stepsAnswered_ = 0;
+  bool replaced_ = false;  // a new process took the place of one that ended
   Reader reader_;
   clockid_t cpuClock_{};
   Nanoseconds cpuAtRequest_{0};
+  Nanoseconds cpuOfEarlier_{0};  // what processes this one replaced used
   bool budgetEnded_ = false;
   bool noMoreOutput_ = false;  // the socket closed or the process exited: what is read is all
   std::string received_;       // what the process wrote that is not yet a whole answer

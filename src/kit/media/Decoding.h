@@ -36,13 +36,14 @@ inline constexpr int kBuildSlowdown = 1;
 
 // The CPU time any road that decodes a picture (a file read whole or as a thumbnail with its
 // scaling down, a download, a cached or a page picture) may spend: a base for any file, and so
-// much for each pixel its header names, counted from the road's beginning. Sound files cost a
-// third of it or less in a Release build (a dense progressive photo of 8000 x 8000 pixels and
-// 38 MB about 31 ns a pixel, a 16-bit interlaced PNG about 25). In the sanitized fuzzing build
-// the costliest, that PNG's thumbnail (decoded, then scaled down), takes 103 to 134 ns a pixel
-// on a busy machine, more than the Release budget: there the budget is kBuildSlowdown times as
-// large. The budget is looked at every millisecond or so of work, so a read ends within a few
-// milliseconds of its limit; the base keeps 10 ms of the README's 0.25 s for that.
+// much for each pixel its header names, counted from the decode's beginning (a file's bytes
+// are all in by then). Sound files cost a third of it or less in a Release build (a dense
+// progressive photo of 8000 x 8000 pixels and 38 MB about 31 ns a pixel, a 16-bit interlaced
+// PNG about 25). In the sanitized fuzzing build the costliest, that PNG's thumbnail (decoded,
+// then scaled down), takes 103 to 134 ns a pixel on a busy machine, more than the Release
+// budget: there the budget is kBuildSlowdown times as large. The budget is looked at every
+// millisecond or so of work, so a read ends within a few milliseconds of its limit; the base
+// keeps 10 ms of the README's 0.25 s for that.
 inline constexpr std::chrono::nanoseconds kDecodeBudgetBase = std::chrono::milliseconds(240) * kBuildSlowdown;
 inline constexpr std::chrono::nanoseconds kDecodeBudgetPerPixel{100 * kBuildSlowdown};
 
@@ -64,8 +65,8 @@ struct DecodeRequest {
   std::chrono::nanoseconds budgetFor(std::uint64_t pixels) const {
     return budgetBase + budgetPerPixel * static_cast<std::int64_t>(pixels);
   }
-  // The road's budget, when it has one of its own (made before the file was read, and used
-  // after the decode for its scaling): the decoder sets its limit to decodeBudget of the
+  // The road's budget, when it has one of its own (made as the decode begins, and used after
+  // it for its scaling): the decoder sets its limit to decodeBudget of the
   // pixels the header names (budgetFor), and ignores `stop` for the budget's token. Without one the
   // decoder makes its own of `stop`.
   WorkBudget* budget = nullptr;

@@ -33,6 +33,8 @@ PictureFile::Problem problemOf(folders::FileRead outcome) {
   switch (outcome) {
     case folders::FileRead::TooLarge: return PictureFile::Problem::TooManyBytes;
     case folders::FileRead::TooSlow: return PictureFile::Problem::TooSlow;
+    case folders::FileRead::BehindAStall: return PictureFile::Problem::BehindAStall;
+    case folders::FileRead::Stopped: return PictureFile::Problem::Stopped;
     case folders::FileRead::Done:
     case folders::FileRead::Unreadable:
     case folders::FileRead::NotARegularFile: break;
@@ -41,9 +43,10 @@ PictureFile::Problem problemOf(folders::FileRead outcome) {
 }
 
 // The file's bytes when it is a regular file within the bound; `problem` says why not.
-std::optional<std::string> readBounded(const std::string& path, PictureFile::Problem& problem) {
+std::optional<std::string> readBounded(const std::string& path, const std::stop_token& stop,
+                                       PictureFile::Problem& problem) {
   folders::FileRead outcome = folders::FileRead::Done;
-  auto bytes = folders::readBoundedFile(path, PictureFile::kMaxBytes, outcome);
+  auto bytes = folders::readBoundedFile(path, PictureFile::kMaxBytes, outcome, stop);
   if (!bytes) problem = problemOf(outcome);
   return bytes;
 }
@@ -68,11 +71,11 @@ PictureFile::Result PictureFile::readThumbnail(const std::string& path, int side
 
 PictureFile::Result PictureFile::load(const std::string& path, int thumbnailSide, double scale,
                                       const std::stop_token& stop) {
-  // One budget for the whole road, the file's reading and a thumbnail's scaling included.
-  WorkBudget budget(stop, decodeBudget(0));
   Result result;
-  const auto bytes = readBounded(path, result.problem);
+  const auto bytes = readBounded(path, stop, result.problem);
   if (!bytes) return result;
+  // One budget for the decode and a thumbnail's scaling, begun once the bytes are in.
+  WorkBudget budget(stop, decodeBudget(0));
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
   const std::size_t size = bytes->size();
   if (!PngCodec::looksLikePng(data, size) && !JpegCodec::looksLikeJpeg(data, size)) {

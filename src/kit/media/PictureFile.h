@@ -3,7 +3,9 @@
 // only and within bounds: a regular file of at most kMaxBytes, PNG or JPEG by its signature,
 // of at most kMaxSide pixels a side as the decoding library read its header, and no more
 // costly to decode than the decoders' bounds allow. The size is judged before anything is
-// decoded, so a huge or hostile file costs a header's read, never a hang.
+// decoded, so a huge or hostile file costs a header's read, never a hang. The file's bytes are
+// bounded by their count and their progress (folders::readBoundedFile); the decoder's CPU
+// budget begins once they are all in.
 #include "kit/media/Image.h"
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 #include "kit/media/PictureMemory.h"
 
+#include "kit/foundation/WriteAll.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -31,14 +33,7 @@ bool PictureMemory::write(std::uint64_t offset, const std::uint8_t* data, std::s
   // Written through the file, not a mapping of it: the pages go to the file without a change
   // to this program's page tables, which costs dearly in a virtual machine.
   if (fd_ < 0 || offset > used_ || bytes > used_ - offset) return false;
-  std::size_t written = 0;
-  while (written < bytes) {
-    const ssize_t now = ::pwrite(fd_, data + written, bytes - written, static_cast<off_t>(offset + written));
-    if (now < 0 && errno == EINTR) continue;
-    if (now <= 0) return false;
-    written += static_cast<std::size_t>(now);
-  }
-  return true;
+  return writeAll(fd_, data, bytes, offset);
 }
 
 std::optional<std::uint64_t> PictureMemory::add(const std::uint8_t* pixels, int rowBytes, int height) {
@@ -49,8 +44,9 @@ std::optional<std::uint64_t> PictureMemory::add(const std::uint8_t* pixels, int 
   return offset;
 }
 
+// Sealed already (by an earlier call) is sealed.
 int PictureMemory::seal() {
-  if (fd_ >= 0) ::fcntl(fd_, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+  if (fd_ < 0 || (::fcntl(fd_, F_ADD_SEALS, kSeals) != 0 && !isSealed(fd_))) return -1;
   return fd_;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Pictures handed to another process of this program: a memory file, written once and sealed,
 // which the process maps as it is. Each picture is kept with its rows next to one another.
+#include <fcntl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,10 +27,20 @@ class PictureMemory {
   // Writes `bytes` from `data` at `offset`, within what was taken; false when it cannot.
   bool write(std::uint64_t offset, const std::uint8_t* data, std::size_t bytes);
   // No more is added: the file can no longer be written, grown or shrunk, so what the other
-  // process maps stays as it was handed over. Its descriptor, to hand over.
+  // process maps stays as it was handed over. Its descriptor, to hand over, or -1 when it could
+  // not be sealed.
   int seal();
 
+  // Whether the memory file `fd` is sealed as seal() seals it: what a process that maps it
+  // reads stays as it was handed over.
+  static bool isSealed(int fd) {
+    const int seals = ::fcntl(fd, F_GET_SEALS);
+    return seals >= 0 && (seals & kSeals) == kSeals;
+  }
+
  private:
+  static constexpr int kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+
   int fd_ = -1;
   std::size_t size_ = 0;
   std::size_t used_ = 0;

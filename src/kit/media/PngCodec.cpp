@@ -146,34 +146,20 @@ void skipFurtherProfiles(png_structp png) {
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, iccp, 1);
 }
 
-// A file that says nothing of its colours is sRGB, as the format and browsers take it; so is
-// one with an sRGB chunk or a colour profile (profiles are not applied here, and a gAMA beside
-// one is only its stand-in for readers without them). Only a gAMA or cHRM without either names
-// another encoding.
-bool encodedAsSrgb(png_structp png, png_infop info) {
-  if (png_get_valid(png, info, PNG_INFO_sRGB | PNG_INFO_iCCP) != 0) return true;
-  return png_get_valid(png, info, PNG_INFO_gAMA | PNG_INFO_cHRM) == 0;
-}
-
 // The transformations of libpng's simplified reader for 8-bit RGBA: palette and low depths
 // expanded, tRNS to alpha, grey to RGB, 16-bit input scaled to 8-bit sRGB, an opaque alpha
-// added where there is none. Unlike that reader, 16-bit input is taken as linear only when
-// its gAMA says so (see encodedAsSrgb), not whenever it names no gamma: such a file would be
-// drawn far too bright.
+// added where there is none. The file is taken in the gamma libpng read from it (its gAMA, or
+// its sRGB chunk's) and, when it names none, as sRGB, at either depth: chromaticities say
+// nothing of the transfer, and a profile is not applied, so a gAMA beside one stands in for
+// it. The simplified reader would take a 16-bit file that names no gamma as linear light.
 void askForRgba(png_structp png, png_infop info, int depth, int colourType) {
   png_set_expand(png);
   const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
-  // The first call sets the gamma the file is taken in (the gamma it names, unless it is
-  // sRGB-encoded; sRGB when it names none), the second the gamma of the output.
-  if (depth == 16 && encodedAsSrgb(png, info)) {
-    png_set_gamma_fixed(png, PNG_DEFAULT_sRGB, PNG_DEFAULT_sRGB);
-  } else {
-    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, depth == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
-  }
+  // Sets the output's gamma, and the file's to the output's inverse where the file named none.
+  png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
   if (depth == 16) png_set_scale_16(png);
   if (!alpha) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
 }
 
 // Called once the chunks before the picture's data are read: the bounds are checked on the

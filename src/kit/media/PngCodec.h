@@ -15,9 +15,10 @@ namespace kit {
 class PngCodec {
  public:
   // Decodes any PNG (grey, palette, 16-bit, with or without alpha, interlaced) into 8-bit
-  // sRGB RGBA of scale 1, as libpng's simplified reader gives it, except that 16-bit samples
-  // are taken as sRGB, not linear, unless a gAMA chunk alone says otherwise; nullptr when the
-  // data is not a readable PNG, is larger than kMaxPixels, or is stopped.
+  // sRGB RGBA of scale 1, as libpng's simplified reader gives it, except that a 16-bit file
+  // that names no gamma (in a gAMA or sRGB chunk) is taken as sRGB, as an 8-bit one is, not
+  // as linear; nullptr when the data is not a readable PNG, is larger than kMaxPixels, or is
+  // stopped.
   static ImagePtr decode(const std::uint8_t* data, std::size_t size, const std::stop_token& stop = {});
   // The decode as asked, or why there is none. The bounds are checked on the header libpng
   // read, before any row is inflated.

@@ -2,20 +2,25 @@
 
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Folders.h"
+#include "kit/foundation/PrivateFile.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/media/ImageCodec.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
+#include <tuple>
 
 namespace kit {
 
@@ -38,26 +43,56 @@ std::size_t costOf(const ImagePtr& image) { return image ? image->rgba().size() 
 
 void post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
 
-// Keeps a download's bytes at `path` in the cache's `folder` (made private first), whole or not
-// at all: written to a temporary file of its own, flushed, then renamed over the name. Called
-// on the worker that decoded them.
-void writeToDisk(const std::string& folder, const std::string& path, const std::string& bytes) {
-  static std::atomic<unsigned long> written{0};
-  if (!folders::makePrivate(folder)) return;
-  std::error_code error;
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++written);
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return;
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.flush();
-    if (!file) {
-      std::filesystem::remove(temporary, error);
-      return;
+// Keeps a download's bytes under `name` in the cache's `folder` (made private first), whole or
+// not at all (PrivateFile::replace). Called on the worker that decoded them.
+bool writeToDisk(const std::string& folder, const std::string& name, const std::string& bytes) {
+  if (!folders::makePrivate(folder)) return false;
+  const folders::Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return opened.valid() && PrivateFile::replace(opened.get(), name, bytes);
+}
+
+// A picture's file: the 64 hexadecimal digits of its address's digest.
+bool isPictureName(std::string_view name) {
+  return name.size() == 64 && std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+// See ImageLoader::sweepDisk. Stopped, it removes no picture and answers what it counted.
+std::uint64_t sweepFolder(const std::string& folder, std::uint64_t bound, const std::stop_token& stop) {
+  DIR* entries = ::opendir(folder.c_str());
+  if (entries == nullptr) return 0;
+  const int fd = ::dirfd(entries);
+  struct Picture {
+    std::string name;
+    std::uint64_t bytes = 0;
+    timespec modified{};
+  };
+  std::vector<Picture> pictures;
+  std::uint64_t held = 0;
+  while (const dirent* entry = stop.stop_requested() ? nullptr : ::readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // Whatever else lies in the cache's folder is a temporary; the writers that live keep theirs.
+    const bool picture = isPictureName(name);
+    if (!picture && PrivateFile::removeUnlessWritten(fd, entry->d_name)) continue;
+    struct stat info {};
+    if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    held += static_cast<std::uint64_t>(info.st_size);
+    if (picture) pictures.push_back({std::string(name), static_cast<std::uint64_t>(info.st_size), info.st_mtim});
+  }
+  if (held > bound && !stop.stop_requested()) {
+    std::sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) {
+      return std::tie(a.modified.tv_sec, a.modified.tv_nsec) < std::tie(b.modified.tv_sec, b.modified.tv_nsec);
+    });
+    const std::uint64_t left = bound / 4 * 3;
+    for (const Picture& oldest : pictures) {
+      if (held <= left) break;
+      if (::unlinkat(fd, oldest.name.c_str(), 0) == 0) held -= oldest.bytes;
     }
   }
-  std::filesystem::rename(temporary, path, error);
-  if (error) std::filesystem::remove(temporary, error);
+  ::closedir(entries);
+  return held;
 }
 
 }  // namespace
@@ -67,8 +102,15 @@ ImageLoader& ImageLoader::shared() {
   return loader;
 }
 
-ImageLoader::ImageLoader(HttpClient& client, std::string diskCacheFolder)
-    : client_(client), diskFolder_(std::move(diskCacheFolder)) {}
+// What the cache's folder holds as its last sweep counted it, with what was written since (or
+// more); a sweep is under way while `sweeping` is set.
+struct ImageLoader::DiskUse {
+  std::atomic<std::uint64_t> bytes{0};
+  std::atomic<bool> sweeping{false};
+};
+
+ImageLoader::ImageLoader(HttpClient& client, std::string diskCacheFolder, std::uint64_t diskCacheBytes)
+    : client_(client), diskFolder_(std::move(diskCacheFolder)), diskBytes_(diskCacheBytes) {}
 
 std::string ImageLoader::diskCacheFolder() const {
   return diskFolder_.empty() ? UserDefaults::dataDirectory() + "/ImageCache" : diskFolder_;
@@ -104,6 +146,33 @@ void ImageLoader::clearMemory() {
 void ImageLoader::clearDisk() {
   std::error_code error;
   std::filesystem::remove_all(diskCacheFolder(), error);
+  sweptFolder_.clear();
+}
+
+std::uint64_t ImageLoader::sweepDisk() const { return sweepFolder(diskCacheFolder(), diskBytes_, {}); }
+
+std::shared_ptr<ImageLoader::DiskUse> ImageLoader::diskUseOf(const std::string& folder) {
+  if (folder != sweptFolder_ || !diskUse_) {
+    sweptFolder_ = folder;
+    diskUse_ = std::make_shared<DiskUse>();
+    sweepLater(diskUse_, folder, diskBytes_, diskWork_.token());
+  }
+  return diskUse_;
+}
+
+void ImageLoader::sweepLater(const std::shared_ptr<DiskUse>& use, const std::string& folder, std::uint64_t bound,
+                             std::stop_token wanted) {
+  if (use->sweeping.exchange(true)) return;
+  BackgroundQueue::shared().run(
+      [use, folder, bound](const std::stop_token& stop) -> RunLoop::Task {
+        // Bytes written while it lists may be counted twice, never left out.
+        const std::uint64_t before = use->bytes.exchange(0);
+        const std::uint64_t held = sweepFolder(folder, bound, stop);
+        use->bytes += stop.stop_requested() ? before : held;
+        use->sweeping = false;
+        return nullptr;
+      },
+      std::move(wanted));
 }
 
 void ImageLoader::remember(const std::string& url, const ImagePtr& image) {
@@ -126,7 +195,12 @@ void ImageLoader::remember(const std::string& url, const ImagePtr& image) {
 // A picture can take up to a second to decode: a cached file is read off the main loop, and
 // only what is kept in memory is touched on it. A file that has gone meanwhile is downloaded.
 void ImageLoader::readFromDiskOrDownload(const std::string& url, std::stop_token work) {
-  if (carriesToken(url) || !isOnDisk(url)) {
+  if (carriesToken(url)) {
+    download(url, std::move(work));
+    return;
+  }
+  diskUseOf(diskCacheFolder());
+  if (!isOnDisk(url)) {
     download(url, std::move(work));
     return;
   }
@@ -250,21 +324,26 @@ void ImageLoader::download(const std::string& url, std::stop_token work) {
 void ImageLoader::decodeDownload(const std::string& url, std::string bytes, std::stop_token work) {
   std::weak_ptr<bool> alive = alive_;
   const std::string folder = carriesToken(url) ? std::string() : diskCacheFolder();
-  const std::string path = folder.empty() ? std::string() : diskPath(url);
+  std::shared_ptr<DiskUse> use = folder.empty() ? nullptr : diskUseOf(folder);
   BackgroundQueue::shared().run(
-      [this, alive, url, folder, path, work, bytes = std::move(bytes)](const std::stop_token& stop) mutable -> RunLoop::Task {
+      [this, alive, url, folder, use, bound = diskBytes_, sweepWanted = diskWork_.token(), work,
+       bytes = std::move(bytes)](const std::stop_token& stop) mutable -> RunLoop::Task {
     ImagePtr image = ImageCodec::decode(bytes, 1.0, stop);
     RunLoop::Task answer = [this, alive, url, image] {
       if (alive.expired()) return;
       if (image) remember(url, image);
       finish(url, image);
     };
-    if (!image || path.empty() || stop.stop_requested()) return answer;
+    if (!image || !use || stop.stop_requested()) return answer;
     // The file is written before the answer, by the next free worker, and whole even when the
-    // program ends meanwhile (the decode before it is not waited for).
+    // program ends meanwhile (the decode before it is not waited for). Should the end not wait
+    // for it, its temporary is left to the next sweep.
     BackgroundQueue::shared().run(
-        [folder, path, bytes = std::move(bytes), answer = std::move(answer)](const std::stop_token&) -> RunLoop::Task {
-          writeToDisk(folder, path, bytes);
+        [folder, name = sha256Hex(url), use, bound, sweepWanted, bytes = std::move(bytes),
+         answer = std::move(answer)](const std::stop_token&) -> RunLoop::Task {
+          if (writeToDisk(folder, name, bytes) && use->bytes.fetch_add(bytes.size()) + bytes.size() > bound) {
+            sweepLater(use, folder, bound, sweepWanted);
+          }
           return answer;
         },
         work, BackgroundQueue::AtStop::Block);

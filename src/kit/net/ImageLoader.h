@@ -7,7 +7,9 @@
 //   the session token must not be written into file names or kept past the process.
 // - The disk cache is <data folder>/ImageCache: one file per URL, named by the URL's SHA-256,
 //   holding the bytes as downloaded, written (atomically) by the worker that decoded them.
-//   Folders it makes (the data folder too) are mode 0700.
+//   Folders it makes (the data folder too) are mode 0700. Past its bound (the temporaries of
+//   writers at work counted) its oldest pictures go; what writers cut by the program's end
+//   left is removed (see sweepDisk).
 // - Completions run on the main loop, on a later turn than the call.
 // - A download nobody waits for any more (each view that asked shows another URL or has
 //   gone, each other asker has let go) is cancelled, with its decode, on the next turn.
@@ -38,12 +40,13 @@ class ImageLoader {
   using DataCompletion = std::function<void(std::optional<std::string>)>;
 
   static constexpr std::size_t kMemoryCacheBytes = 64u * 1024u * 1024u;
+  static constexpr std::uint64_t kDiskCacheBytes = 256u * 1024u * 1024u;
 
   // The loader of the shared client, caching under the app's data folder.
   static ImageLoader& shared();
 
   // An empty folder means "<data folder>/ImageCache", looked up at each use.
-  ImageLoader(HttpClient& client, std::string diskCacheFolder = {});
+  ImageLoader(HttpClient& client, std::string diskCacheFolder = {}, std::uint64_t diskCacheBytes = kDiskCacheBytes);
 
   // `wanted`: the asker lets go of the load through it (its completion then never runs);
   // unset, the load is always wanted.
@@ -68,6 +71,13 @@ class ImageLoader {
   bool isOnDisk(const std::string& url) const;
   void clearMemory();
   void clearDisk();
+  // Removes what writers that died left in the disk cache's folder (a temporary cut by the
+  // program's end) and leaves the temporaries of those that live (another process's too),
+  // counting them; when the folder then holds more than the bound, removes its oldest pictures
+  // until it holds three quarters of it. Answers the bytes the folder holds. The loader sweeps
+  // on a worker when it first uses a cache folder (so at the program's next start) and when its
+  // writes may have passed the bound.
+  std::uint64_t sweepDisk() const;
 
   static bool carriesToken(const std::string& url);
   std::string diskCacheFolder() const;
@@ -88,6 +98,12 @@ class ImageLoader {
     bool checkPosted = false;
   };
 
+  struct DiskUse;
+
+  // The cache folder's use, a sweep of it begun when it is new to the loader.
+  std::shared_ptr<DiskUse> diskUseOf(const std::string& folder);
+  static void sweepLater(const std::shared_ptr<DiskUse>& use, const std::string& folder, std::uint64_t bound,
+                         std::stop_token wanted);
   void remember(const std::string& url, const ImagePtr& image);
   void readFromDiskOrDownload(const std::string& url, std::stop_token work);
   void decodeDownload(const std::string& url, std::string bytes, std::stop_token work);
@@ -98,6 +114,10 @@ class ImageLoader {
 
   HttpClient& client_;
   std::string diskFolder_;
+  std::uint64_t diskBytes_;
+  std::string sweptFolder_;
+  std::shared_ptr<DiskUse> diskUse_;  // of sweptFolder_
+  WorkOwner diskWork_;                // the sweeps
   // Least recently used first.
   std::list<std::string> order_;
   std::map<std::string, std::pair<ImagePtr, std::list<std::string>::iterator>> memory_;

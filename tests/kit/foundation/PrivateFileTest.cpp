@@ -235,6 +235,50 @@ TEST_F(PrivateFileTest, TheSweepLeavesTheTemporaryOfALiveWriter) {
   EXPECT_EQ(entries(), (std::vector<std::string>{live, "lanzhi-notes.tmp", "picture.png"}));
 }
 
+// replace puts the whole file under the name, or leaves the old one there when its writer
+// dies midway (by its file size limit, at a random byte): then its temporary stays, unlocked,
+// until removeUnlessWritten takes it; a temporary whose writer lives is left.
+TEST_F(PrivateFileTest, ReplacePutsTheWholeFileUnderTheNameOrLeavesTheOldOne) {
+  std::ofstream(dir_ / "picture") << "old";
+  const auto folder = openDir();
+  ASSERT_TRUE(kit::PrivateFile::replace(folder.get(), "picture", "new bytes"));
+  EXPECT_EQ(contentOf(dir_ / "picture"), "new bytes");
+  EXPECT_EQ(modeOf(dir_ / "picture"), 0600u);
+  EXPECT_EQ(entries(), std::vector<std::string>{"picture"}) << "no temporary file is left behind";
+
+  const std::string bytes(1 << 20, 'n');
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const auto cut = static_cast<rlim_t>(std::uniform_int_distribution<std::size_t>(1, bytes.size() - 1)(random));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{cut, cut};
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    kit::PrivateFile::replace(folder.get(), "picture", bytes);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "died midway";
+  EXPECT_EQ(contentOf(dir_ / "picture"), "new bytes");
+  const auto left = entries();
+  ASSERT_EQ(left.size(), 2u);
+  const std::string temporary = left[0];
+  ASSERT_TRUE(isTemporary(temporary)) << temporary;
+
+  {
+    const kit::folders::Descriptor liveWriter(::open((dir_ / temporary).c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(liveWriter.get(), LOCK_EX), 0);
+    EXPECT_FALSE(kit::PrivateFile::removeUnlessWritten(folder.get(), temporary.c_str()));
+  }
+  EXPECT_TRUE(kit::PrivateFile::removeUnlessWritten(folder.get(), temporary.c_str()));
+  EXPECT_EQ(entries(), std::vector<std::string>{"picture"});
+}
+
 TEST_F(PrivateFileTest, OpensOnlyARealFolderOfTheUsersOwnInsideAFolder) {
   fs::create_directories(dir_ / "elsewhere");
   fs::create_directories(dir_ / "real" / "lanzhi");

@@ -1,17 +1,31 @@
 #include "kit/media/CodeReaderProcess.h"
 
+#include "kit/foundation/RunLoop.h"
 #include "kit/media/PictureMemory.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+// This C library's header declares its functions without C linkage.
+extern "C" {
+#include <sys/pidfd.h>
+}
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +33,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -41,10 +57,11 @@ class Commands {
     }
   }
   std::vector<CodeReaderProcess::Step>& steps() { return steps_; }
+  int memory() { return memory_.seal(); }
   // The stand-in reader started (or a kept one) on these commands.
   std::unique_ptr<CodeReaderProcess> send(CodeReaderProcess::Nanoseconds cpuLimit = kit::WorkBudget::kUnlimited,
                                           CodeReaderProcess::Nanoseconds mostIdle = CodeReaderProcess::kMostIdle) {
-    return std::make_unique<CodeReaderProcess>(memory_.seal(), steps_, cpuLimit, mostIdle, LANZHI_FAKE_CODE_READER);
+    return std::make_unique<CodeReaderProcess>(memory(), steps_, cpuLimit, mostIdle, LANZHI_FAKE_CODE_READER);
   }
 
  private:
@@ -95,6 +112,89 @@ bool noProcessLeft() {
   }
   return ourChildren().empty();
 }
+
+// A file in the temporary folder that is not there yet, removed at the end.
+class ReaderScratchFile {
+ public:
+  explicit ReaderScratchFile(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove(path_);
+  }
+  ~ReaderScratchFile() { std::filesystem::remove(path_); }
+  ReaderScratchFile(const ReaderScratchFile&) = delete;
+  ReaderScratchFile& operator=(const ReaderScratchFile&) = delete;
+  std::string path() const { return path_.string(); }
+  bool exists() const { return std::filesystem::exists(path_); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// What a descriptor of this program names ("pipe:[...]", a file's path).
+std::string descriptorName(int descriptor) {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error).string();
+}
+
+// The stand-in reader started by the test itself, its socket held by the test alone.
+struct StartedByHand {
+  pid_t pid = -1;
+  int pidfd = -1;
+  int socket = -1;
+
+  StartedByHand() {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
+    char program[] = LANZHI_FAKE_CODE_READER;
+    char* arguments[] = {program, nullptr};
+    if (::posix_spawn(&pid, program, &actions, nullptr, arguments, environ) == 0) pidfd = ::pidfd_open(pid, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    socket = ends[0];
+  }
+  ~StartedByHand() {
+    if (pidfd >= 0) {
+      ::pidfd_send_signal(pidfd, SIGKILL, nullptr, 0);
+      waitUntilEnded(std::chrono::minutes(1));
+      ::close(pidfd);
+    }
+    if (socket >= 0) ::close(socket);
+  }
+  StartedByHand(const StartedByHand&) = delete;
+  StartedByHand& operator=(const StartedByHand&) = delete;
+
+  // Whether the process ended within `catchAfter` (a catch for an end that never comes); its
+  // processor time in all when it did, the process reaped.
+  std::optional<std::chrono::microseconds> waitUntilEnded(std::chrono::milliseconds catchAfter) {
+    pollfd ended{pidfd, POLLIN, 0};
+    if (::poll(&ended, 1, static_cast<int>(catchAfter.count())) != 1) return std::nullopt;
+    rusage usage{};
+    if (::wait4(pid, nullptr, 0, &usage) != pid) return std::nullopt;
+    ::close(pidfd);
+    pidfd = -1;
+    const auto timeOf = [](const timeval& value) {
+      return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
+    };
+    return timeOf(usage.ru_utime) + timeOf(usage.ru_stime);
+  }
+
+  // One step's codes, read whole from the socket.
+  std::vector<CodeReaderProcess::Code> answer() const {
+    std::string received;
+    std::deque<std::vector<CodeReaderProcess::Code>> answers;
+    char buffer[4096];
+    while (answers.empty()) {
+      const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
+      if (got <= 0) return {};
+      received.append(buffer, static_cast<std::size_t>(got));
+      kit::CodeReaderMessages::takeAnswers(received, answers);
+    }
+    return answers.front();
+  }
+};
 
 TEST(CodeReaderProcessTest, EachStepsCodesComeBackInOrderAndADeadProcessGivesNoCodes) {
   const std::string longText(300000, 'x');  // more than the socket holds at once
@@ -241,6 +341,157 @@ TEST(CodeReaderProcessTest, TheProcessEndsAtItsLimitWhileNoOneWaitsForIt) {
   // A tick of the kernel's clock past the limit, and room for the start-up of a process on a
   // busy machine, which varies from one to the next; the step alone would run all 400 ms.
   EXPECT_LT(computed, kLimit + 50ms + 2 * startUp) << "start-up " << startUp.count() << " us";
+}
+
+// A process killed from outside is replaced once by a new one, which reads the steps left; a
+// kept process that ended itself as its request came is not that once.
+TEST(CodeReaderProcessTest, AProcessKilledFromOutsideIsReplacedOnce) {
+  ASSERT_TRUE(noProcessLeft());
+  kit::WorkBudget budget;
+  {
+    const ReaderScratchFile killed("reader-killed");
+    Commands commands({"say:before", "die-unless:" + killed.path(), "say:after"});
+    const auto reader = commands.send();
+    EXPECT_EQ(textOfOnlyCode(reader->next(budget)), "before");
+    EXPECT_EQ(textOfOnlyCode(reader->next(budget)), "read");
+    EXPECT_EQ(textOfOnlyCode(reader->next(budget)), "after");
+  }
+  {
+    SCOPED_TRACE("a kept process ends as its request comes, and the new one is killed once");
+    const ReaderScratchFile killed("reader-killed-again");
+    Commands({"end-at-next"}).send()->next(budget);
+    Commands commands({"die-unless:" + killed.path()});
+    EXPECT_EQ(textOfOnlyCode(commands.send()->next(budget)), "read");
+  }
+  EXPECT_TRUE(noProcessLeft());
+}
+
+// The process ends as soon as the program that asked is gone, even in a step that would run
+// for ever: its end closes the socket, which is all the process sees of it.
+TEST(CodeReaderProcessTest, TheProcessEndsWithTheProgramThatAsked) {
+  const ReaderScratchFile begun("reader-spins");
+  StartedByHand reader;
+  ASSERT_GE(reader.pidfd, 0);
+  Commands commands({"spin-after:" + begun.path()});
+  kit::CodeReaderMessages::Request request{-1, commands.steps()};
+  ASSERT_TRUE(kit::CodeReaderMessages::sendRequest(reader.socket, request, commands.memory()));
+  while (!begun.exists()) std::this_thread::sleep_for(1ms);
+  clockid_t clock{};
+  timespec atClose{};
+  ASSERT_EQ(::clock_getcpuclockid(reader.pid, &clock), 0);
+  ASSERT_EQ(::clock_gettime(clock, &atClose), 0);
+  ::close(reader.socket);
+  reader.socket = -1;
+  const auto cpu = reader.waitUntilEnded(30s);
+  ASSERT_TRUE(cpu) << "the process computes on without its program";
+  const auto afterClose =
+      *cpu - std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::seconds(atClose.tv_sec) +
+                                                                   std::chrono::nanoseconds(atClose.tv_nsec));
+  EXPECT_LT(afterClose, 100ms) << afterClose.count() << " us";
+}
+
+// The process reads only a memory sealed as it was handed over, and holds no descriptor a
+// request brought beyond its memory.
+TEST(CodeReaderProcessTest, TheProcessReadsOnlySealedMemoryAndKeepsNoOtherDescriptor) {
+  kit::WorkBudget budget;
+  const std::string command = "say:sealed";
+  {
+    const int unsealed = ::memfd_create("unsealed", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    ASSERT_EQ(::write(unsealed, command.data(), command.size()), static_cast<ssize_t>(command.size()));
+    Commands commands({command});
+    CodeReaderProcess reader(unsealed, commands.steps(), kit::WorkBudget::kUnlimited, CodeReaderProcess::kMostIdle,
+                             LANZHI_FAKE_CODE_READER);
+    EXPECT_TRUE(reader.next(budget)->empty());
+    EXPECT_EQ(textOfOnlyCode(commands.send()->next(budget)), "sealed") << "the same, sealed";
+    ::close(unsealed);
+  }
+  {
+    SCOPED_TRACE("a second descriptor sent with the memory");
+    StartedByHand reader;
+    Commands commands({"descriptors"});
+    kit::CodeReaderMessages::Request request{-1, commands.steps()};
+    // The request's bytes as they are sent, then sent again with two descriptors.
+    int capture[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, capture), 0);
+    ASSERT_TRUE(kit::CodeReaderMessages::sendRequest(capture[0], request, commands.memory()));
+    ::shutdown(capture[0], SHUT_WR);
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(capture[1], buffer, sizeof buffer, MSG_CMSG_CLOEXEC)) > 0;) {
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(capture[0]);
+    ::close(capture[1]);
+    int extra[2];
+    ASSERT_EQ(::pipe2(extra, O_CLOEXEC), 0);
+    const int sent[2] = {commands.memory(), extra[0]};
+    iovec part{bytes.data(), bytes.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof sent)] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* attached = CMSG_FIRSTHDR(&message);
+    attached->cmsg_level = SOL_SOCKET;
+    attached->cmsg_type = SCM_RIGHTS;
+    attached->cmsg_len = CMSG_LEN(sizeof sent);
+    std::memcpy(CMSG_DATA(attached), sent, sizeof sent);
+    ASSERT_EQ(::sendmsg(reader.socket, &message, MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    std::vector<std::string> held;
+    for (const auto& code : reader.answer()) held.push_back(code.text);
+    EXPECT_NE(std::find(held.begin(), held.end(), descriptorName(commands.memory())), held.end()) << "the memory, read";
+    EXPECT_EQ(std::find(held.begin(), held.end(), descriptorName(extra[0])), held.end()) << "the pipe stays open";
+    ::close(extra[0]);
+    ::close(extra[1]);
+  }
+  EXPECT_TRUE(noProcessLeft());
+}
+
+// A memory file that cannot be sealed (a writable mapping of it stands) is not handed over.
+TEST(CodeReaderProcessTest, AMemoryThatCannotBeSealedIsNotHandedOver) {
+  kit::PictureMemory memory(4096);
+  std::vector<int> ours;  // the memory's descriptor, found by its name
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int descriptor = std::stoi(entry.path().filename().string());
+    if (descriptorName(descriptor).find("memfd:lanzhi-pictures") != std::string::npos) ours.push_back(descriptor);
+  }
+  ASSERT_EQ(ours.size(), 1u);
+  const int writable = ::open(("/proc/self/fd/" + std::to_string(ours.front())).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writable, 0);
+  void* mapped = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, writable, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  EXPECT_EQ(memory.seal(), -1);
+  ::munmap(mapped, 4096);
+  ::close(writable);
+  EXPECT_EQ(memory.seal(), ours.front());
+  EXPECT_EQ(memory.seal(), ours.front()) << "sealed already";
+}
+
+// The state of process `pid` in /proc ('Z' for one that ended and is not reaped), or 0 when
+// it is gone.
+char processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return 0;
+  std::istringstream rest(line.substr(line.rfind(')') + 1));
+  char state = 0;
+  rest >> state;
+  return state;
+}
+
+// A kept process that ends (by itself after its idle time, or killed) is reaped as it ends,
+// from the main run loop, not left a zombie until the next request.
+TEST(CodeReaderProcessTest, AKeptProcessThatEndsIsReapedAsItEnds) {
+  ASSERT_TRUE(noProcessLeft());
+  kit::WorkBudget budget;
+  Commands commands({"pid"});
+  const pid_t pid = std::stoi(textOfOnlyCode(commands.send()->next(budget)));
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  const auto catchAt = std::chrono::steady_clock::now() + 30s;
+  while (processState(pid) != 0 && std::chrono::steady_clock::now() < catchAt) kit::RunLoop::main().runOnce(0.01);
+  EXPECT_EQ(processState(pid), 0) << "left in state " << processState(pid);
+  EXPECT_TRUE(noProcessLeft());
 }
 
 // A stop asked from another thread while a step runs ends the process's processor time at

@@ -865,18 +865,18 @@ std::vector<std::uint8_t> sixteenBitsAsSrgb() {
   return pixels;
 }
 
-// A 16-bit file is sRGB unless a gamma alone says otherwise: one that says nothing of its
-// colours, or has an sRGB chunk or a colour profile (whatever gamma beside it), keeps its samples
-// as they are, reduced to 8 bits; one whose gAMA names linear light is made sRGB from it, as
+// A 16-bit file is sRGB unless its gamma says otherwise: one that says nothing of its colours,
+// or has an sRGB chunk or a colour profile alone, keeps its samples as they are, reduced to 8
+// bits; one whose gAMA names linear light (beside a profile too) is made sRGB from it, as
 // libpng's simplified reader does (which takes every 16-bit file without a gAMA for linear).
-TEST(PngCodecTest, SixteenBitSamplesAreSrgbUnlessAGammaAloneSaysOtherwise) {
+TEST(PngCodecTest, SixteenBitSamplesAreSrgbUnlessTheirGammaSaysOtherwise) {
   const SixteenBitFile kinds[] = {
       {"nothing of its colours", false, false, 0, false, false},
       {"nothing of its colours, interlaced", false, false, 0, true, false},
       {"sRGB", true, false, 0, false, false},
       {"sRGB, interlaced", true, false, 0, true, false},
       {"a colour profile", false, true, 0, false, false},
-      {"a colour profile and gAMA 1.0", false, true, PNG_FP_1, false, false},
+      {"a colour profile and gAMA 1.0", false, true, PNG_FP_1, false, true},
       {"gAMA 1/2.2", false, false, 45455, false, false},
       {"gAMA 1.0", false, false, PNG_FP_1, false, true},
       {"gAMA 1.0, interlaced", false, false, PNG_FP_1, true, true},
@@ -894,6 +894,80 @@ TEST(PngCodecTest, SixteenBitSamplesAreSrgbUnlessAGammaAloneSaysOtherwise) {
       EXPECT_NE(decoded->rgba(), asSrgb);
     } else {
       EXPECT_EQ(decoded->rgba(), asSrgb);
+    }
+  }
+}
+
+// What a file says of its colours (each chunk it has), written at 8 and at 16 bits.
+struct ColourTwin {
+  const char* name;
+  bool chromaticities;
+  png_fixed_point gamma;  // a gAMA chunk's, or 0 for none
+  bool srgbChunk;
+  bool profile;
+  int midGrey;  // what the sample 0x80 (0x8080) is drawn as
+};
+
+// Every 8-bit sample across a row, at 16 bits each one twice (0x80 as 0x8080), in RGB with or
+// without alpha, interlaced or not.
+std::vector<std::uint8_t> colourTwinPng(const ColourTwin& twin, int depth, int colourType, bool interlaced) {
+  constexpr png_uint_32 width = 256;
+  constexpr png_uint_32 height = 2;
+  PngFileWriter writer;
+  png_structp png = writer.png();
+  png_infop info = writer.info();
+  png_set_IHDR(png, info, width, height, depth, colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (twin.chromaticities) png_set_cHRM_fixed(png, info, 31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000);
+  if (twin.gamma != 0) png_set_gAMA_fixed(png, info, twin.gamma);
+  if (twin.srgbChunk) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  const auto profile = CraftedPng::profile(4096);
+  if (twin.profile) png_set_iCCP(png, info, "display", PNG_COMPRESSION_TYPE_BASE, profile.data(), 4096);
+  png_write_info(png, info);
+  const int channels = png_get_channels(png, info);
+  const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
+  const int bytesPerSample = depth / 8;
+  std::vector<std::vector<png_byte>> rows(height);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    for (png_uint_32 x = 0; x < width; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        // Alpha runs down the row as the samples run up it.
+        const auto sample = static_cast<png_byte>(alpha && c == channels - 1 ? 255 - x : (x + y * 85 * c) % 256);
+        for (int b = 0; b < bytesPerSample; ++b) rows[y].push_back(sample);
+      }
+    }
+  }
+  return writer.finish(rows);
+}
+
+// One colour rule for both depths: a file is drawn in the gamma its gAMA or sRGB chunk names,
+// else as sRGB (chromaticities name no gamma; a profile is not applied, and a gAMA beside one
+// stands in for it), and a 16-bit file as its 8-bit twin.
+TEST(PngCodecTest, SixteenBitFilesAreDrawnAsTheirEightBitTwins) {
+  const ColourTwin twins[] = {
+      {"nothing of its colours", false, 0, false, false, 128},
+      {"cHRM", true, 0, false, false, 128},
+      {"gAMA 1/2.2", false, 45455, false, false, 128},
+      {"gAMA 1.0", false, PNG_FP_1, false, false, 186},
+      {"cHRM and gAMA 1.0", true, PNG_FP_1, false, false, 186},
+      {"sRGB", false, 0, true, false, 128},
+      {"a colour profile", false, 0, false, true, 128},
+      {"a colour profile and gAMA 1.0", false, PNG_FP_1, false, true, 186},
+  };
+  for (const ColourTwin& twin : twins) {
+    for (const auto& [colourType, interlaced] :
+         {std::pair{PNG_COLOR_TYPE_RGB, false}, std::pair{PNG_COLOR_TYPE_RGB_ALPHA, true}}) {
+      SCOPED_TRACE(testing::Message() << twin.name << (interlaced ? ", RGBA, interlaced" : ", RGB"));
+      const auto eight = colourTwinPng(twin, 8, colourType, interlaced);
+      const auto sixteen = colourTwinPng(twin, 16, colourType, interlaced);
+      const auto fromEight = PngCodec::decode(eight.data(), eight.size());
+      const auto fromSixteen = PngCodec::decode(sixteen.data(), sixteen.size());
+      ASSERT_TRUE(fromEight);
+      ASSERT_TRUE(fromSixteen);
+      EXPECT_EQ(fromEight->rgba()[0x80 * 4], twin.midGrey);
+      EXPECT_EQ(fromSixteen->rgba()[0x80 * 4], twin.midGrey);
+      EXPECT_EQ(fromSixteen->rgba().size(), fromEight->rgba().size());
+      EXPECT_LE(largestDifference(*fromEight, *fromSixteen), 2);
     }
   }
 }

@@ -2,8 +2,11 @@
 #include "kit/media/ImageScaling.h"
 #include "kit/media/PictureFile.h"
 #include "kit/media/ImageCodec.h"
+#include "kit/foundation/StalledReads.h"
+#include "kit/foundation/WorkBudget.h"
 #include "support/CraftedJpeg.h"
 #include "support/CraftedPng.h"
+#include "support/HeldFileRead.h"
 #include "support/ManyScanJpeg.h"
 #include "support/PictureFolder.h"
 #include "TestPictures.h"
@@ -11,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <stop_token>
@@ -195,6 +200,49 @@ TEST(PictureFileTest, AStoppedReadGivesNoPicture) {
     EXPECT_EQ(result.problem, Problem::Stopped);
     EXPECT_FALSE(result.image);
   }
+}
+
+// The bytes' arrival is bounded by their count and their progress only: a read that costs
+// more of the thread's CPU than the decoder is allowed before it knows the picture's size (a
+// large file, a busy machine) leaves the whole decode budget to the decode.
+TEST(PictureFileTest, TheFilesReadIsNotChargedToItsDecode) {
+  lz::test::PictureFolder folder;
+  const std::string png = folder.putPng("p.png", *lz::test::gradient(64, 48));
+  const std::string jpeg = folder.putJpeg("j.jpg", *lz::test::gradient(64, 48));
+  bool costly = true;
+  const kit::StalledReads::ReadCallForTesting costlyRead([&](int fd, void* into, std::size_t most) {
+    if (costly) {
+      const auto until = kit::WorkBudget::threadCpuTime() + kit::decodeBudget(0) + std::chrono::milliseconds(20);
+      while (kit::WorkBudget::threadCpuTime() < until) {
+      }
+    }
+    costly = false;
+    return ::read(fd, into, most);
+  });
+  const auto whole = PictureFile::read(png);
+  EXPECT_EQ(whole.problem, Problem::None);
+  EXPECT_TRUE(whole.image);
+  costly = true;
+  const auto thumbnail = PictureFile::readThumbnail(jpeg, 40);
+  EXPECT_EQ(thumbnail.problem, Problem::None);
+  EXPECT_TRUE(thumbnail.image);
+}
+
+// A file of a filesystem whose read has stalled is not read: it is behind the stall, and is
+// read once the stalled read returns.
+TEST(PictureFileTest, APictureBehindAStalledReadIsNotRead) {
+  lz::test::PictureFolder folder;
+  const std::string stuck = folder.putPng("stuck.png", *lz::test::gradient(8, 8));
+  const std::string waiting = folder.putPng("waiting.png", *lz::test::gradient(8, 8));
+  lz::test::HeldFileRead held;
+  PictureFile::Result stuckRead;
+  held.holdIn([&] { stuckRead = PictureFile::readThumbnail(stuck, 4); });
+  lz::test::HeldFileRead::letItStall();
+  EXPECT_EQ(PictureFile::read(waiting).problem, Problem::BehindAStall);
+  EXPECT_EQ(PictureFile::readThumbnail(waiting, 4).problem, Problem::BehindAStall);
+  held.finish();
+  EXPECT_TRUE(stuckRead.image);
+  EXPECT_TRUE(PictureFile::readThumbnail(waiting, 4).image);
 }
 
 TEST(PictureFileTest, PictureNamesArePngAndJpegInAnyCase) {

@@ -1,4 +1,6 @@
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/Folders.h"
+#include "kit/foundation/PrivateFile.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
@@ -9,6 +11,8 @@
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -73,10 +78,45 @@ class ImageLoaderTest : public ::testing::Test {
     return result;
   }
 
+  // A file of `bytes` bytes in the cache's folder, last written `age` seconds ago.
+  void putFile(const std::string& name, std::size_t bytes, int age = 0) const {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary) << std::string(bytes, 'x');
+    const timespec now{::time(nullptr) - age, 0};
+    const timespec times[2] = {now, now};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, 0), 0);
+  }
+  // A writer that lives: it holds the lock on its temporary, as PrivateFile's writers do.
+  kit::folders::Descriptor holdAsLiveWriter(const std::string& name) const {
+    kit::folders::Descriptor file(::open((folder / name).c_str(), O_WRONLY | O_CLOEXEC));
+    EXPECT_EQ(::flock(file.get(), LOCK_EX), 0);
+    return file;
+  }
+  std::set<std::string> filesInTheCache() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+  }
+  std::uintmax_t bytesInTheCache() const {
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) bytes += entry.file_size();
+    return bytes;
+  }
+
   TestServer server;
   HttpClient client{kit::RunLoop::main()};
   std::filesystem::path folder;
 };
+
+// Temporaries a picture's writer left when the program ended midway (as this loader names
+// them, and as it named them before it locked them) and one of a writer at work.
+const std::string kPictureA(64, 'a');
+const std::string kPictureB(64, 'b');
+const std::string kCutTemporary = std::string(kit::PrivateFile::kTemporaryPrefix) + "0123456789abcdef" +
+                                  std::string(kit::PrivateFile::kTemporarySuffix);
+const std::string kUnlockedTemporary = std::string(64, 'c') + ".tmp4242-7";
+const std::string kLiveTemporary = std::string(kit::PrivateFile::kTemporaryPrefix) + "fedcba9876543210" +
+                                   std::string(kit::PrivateFile::kTemporarySuffix);
 
 TEST_F(ImageLoaderTest, SecondLoadComesFromMemoryThenFromDiskWithoutTheNetwork) {
   const std::string url = server.url("/img/a.png");
@@ -190,6 +230,73 @@ TEST_F(ImageLoaderTest, ADownloadsBytesAreHandedOnWithoutACopyOnTheLoop) {
     EXPECT_EQ(*got, big);
     EXPECT_EQ(onTheLoop.count(), 1u);
   }
+}
+
+// A sweep takes what dead writers left before it counts, counts what a live writer holds, and
+// past the bound removes the oldest pictures until three quarters of it are left. Without the
+// cut temporaries' removal either bound would be passed; without the live one counted, the
+// lower one would not.
+TEST_F(ImageLoaderTest, TheSweepTakesWhatDeadWritersLeftAndCountsWhatLiveOnesHold) {
+  struct Case {
+    std::uint64_t bound;
+    std::set<std::string> kept;
+    std::uint64_t held;
+  };
+  const Case cases[] = {
+      {400, {kPictureA, kPictureB, kLiveTemporary}, 310},
+      {300, {kPictureB, kLiveTemporary}, 210},  // down to 225: the older picture goes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("bound " + std::to_string(c.bound));
+    std::filesystem::remove_all(folder);
+    putFile(kPictureA, 100, 60);
+    putFile(kPictureB, 60, 30);
+    putFile(kCutTemporary, 5000);
+    putFile(kUnlockedTemporary, 5000);
+    putFile(kLiveTemporary, 150);
+    const auto liveWriter = holdAsLiveWriter(kLiveTemporary);
+    ImageLoader loader(client, folder.string(), c.bound);
+    EXPECT_EQ(loader.sweepDisk(), c.held);
+    EXPECT_EQ(filesInTheCache(), c.kept);
+  }
+}
+
+// At its first use of a cache folder (the next start of the program) the loader sweeps it on
+// a worker; the live writer's temporary stays.
+TEST_F(ImageLoaderTest, ALoaderSweepsItsCacheAtItsFirstUse) {
+  putFile(kCutTemporary, 5000);
+  putFile(kUnlockedTemporary, 5000);
+  putFile(kLiveTemporary, 150);
+  const auto liveWriter = holdAsLiveWriter(kLiveTemporary);
+  ImageLoader loader(client, folder.string());
+  const std::string url = server.url("/img/a.png");
+  ASSERT_TRUE(load(loader, url));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::BackgroundQueue::shared().isIdle(); }, 30));
+  const std::string picture = std::filesystem::path(loader.diskPath(url)).filename().string();
+  EXPECT_EQ(filesInTheCache(), (std::set<std::string>{kLiveTemporary, picture}));
+}
+
+// The loader's own writes pass the bound: a sweep leaves the newest picture within it.
+TEST_F(ImageLoaderTest, WritesThatPassTheBoundSweepTheOldestPictures) {
+  const std::string bytes = pngBytes(4, 3);
+  ImageLoader loader(client, folder.string(), bytes.size() * 5 / 2);
+  std::vector<std::string> urls;
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = "/img/" + std::to_string(i) + ".png";
+    server.reply("GET", path, TestServer::Reply{200, "image/png", bytes, 0});
+    urls.push_back(server.url(path));
+    ASSERT_TRUE(load(loader, urls.back()));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::BackgroundQueue::shared().isIdle(); }, 30));
+    // Pictures written in a row may share a tick of the file system's clock: each is dated a
+    // second after the one before, and the one whose write passes the bound is the newest.
+    const timespec then{::time(nullptr) - 100 + i, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, loader.diskPath(urls.back()).c_str(), times, 0), 0);
+  }
+  EXPECT_FALSE(loader.isOnDisk(urls[0]));
+  EXPECT_FALSE(loader.isOnDisk(urls[1]));
+  EXPECT_TRUE(loader.isOnDisk(urls[2]));
+  EXPECT_EQ(bytesInTheCache(), bytes.size());
 }
 
 TEST_F(ImageLoaderTest, UrlWithTokenIsCachedInMemoryOnly) {

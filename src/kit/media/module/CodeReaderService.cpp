@@ -1,11 +1,13 @@
 #include "kit/media/module/CodeReaderService.h"
 
 #include "kit/foundation/MemoryPages.h"
+#include "kit/media/PictureMemory.h"
 
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kit {
@@ -55,9 +58,11 @@ class RequestMemory {
  public:
   static constexpr std::size_t kCopiedAtMost = std::size_t{32} << 20;
 
+  // Nothing is read from a memory not sealed: what it holds could change while it is read, or
+  // shrink under a mapping of it.
   RequestMemory(int fd, bool keptProcess) {
     struct stat about {};
-    if (::fstat(fd, &about) != 0 || about.st_size <= 0) return;
+    if (!PictureMemory::isSealed(fd) || ::fstat(fd, &about) != 0 || about.st_size <= 0) return;
     const auto size = static_cast<std::size_t>(about.st_size);
     if (keptProcess && size <= kCopiedAtMost) {
       if (copied(fd, size)) bytes_ = kept().bytes.get();
@@ -138,6 +143,19 @@ bool requestComes(int socket) {
   }
 }
 
+// Ends this process as soon as the program that asked has closed its end of the socket, as
+// its end does however it comes (a kill too), even while a step runs and looks at nothing.
+void endWithTheProgram(int socket) {
+  std::thread([socket] {
+    pollfd program{socket, POLLRDHUP, 0};
+    int ready = 0;
+    while ((ready = ::poll(&program, 1, -1)) < 0 && errno == EINTR) {
+    }
+    // At once, the other threads with it: no exit handler runs (a sanitizer's waits a second).
+    if (ready > 0) ::syscall(SYS_exit_group, 0);
+  }).detach();
+}
+
 }  // namespace
 
 int CodeReaderService::serve(int socket, const StepReader& read) {
@@ -146,6 +164,7 @@ int CodeReaderService::serve(int socket, const StepReader& read) {
     std::fprintf(stderr, "lanzhi: the code reader has no timer on its processor time\n");
     return 1;
   }
+  endWithTheProgram(socket);
   for (bool kept = false; requestComes(socket); kept = true) {
     const auto received = CodeReaderMessages::receiveRequest(socket);
     if (!received) break;
