@@ -4,8 +4,48 @@
 #include "kit/foundation/RunLoop.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
 namespace kit {
+
+namespace {
+
+// The files whose thumbnail work any loader has given and that work has not ended (a read held
+// by a stalled filesystem stays here until it returns, though its loader has gone): a further
+// read of such a file would only block beside it (an open of a file whose read is held waits
+// for it on some filesystems).
+class ThumbnailReadUnderWay {
+ public:
+  explicit ThumbnailReadUnderWay(std::string path) : path_(std::move(path)) {
+    std::lock_guard<std::mutex> lock(mutex());
+    paths().insert(path_);
+  }
+  ~ThumbnailReadUnderWay() {
+    std::lock_guard<std::mutex> lock(mutex());
+    paths().erase(paths().find(path_));
+  }
+  ThumbnailReadUnderWay(const ThumbnailReadUnderWay&) = delete;
+  ThumbnailReadUnderWay& operator=(const ThumbnailReadUnderWay&) = delete;
+
+  static bool has(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex());
+    return paths().count(path) != 0;
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex instance;
+    return instance;
+  }
+  static std::multiset<std::string>& paths() {
+    static std::multiset<std::string> instance;
+    return instance;
+  }
+  std::string path_;
+};
+
+}  // namespace
 
 std::shared_ptr<ThumbnailLoader> ThumbnailLoader::create(int side, double scale, std::size_t capacity) {
   return std::shared_ptr<ThumbnailLoader>(new ThumbnailLoader(side, scale, capacity));
@@ -60,12 +100,19 @@ void ThumbnailLoader::dropRequests() {
 }
 
 void ThumbnailLoader::readNext() {
-  if (!reading_.empty() || queue_.empty() || lingering_.size() >= kMostLingering) return;
+  if (!reading_.empty() || lingering_.size() >= kMostLingering) return;
+  // A file still read for an earlier loader waits as one behind a stall.
+  while (!queue_.empty() && ThumbnailReadUnderWay::has(queue_.front())) {
+    waitBehindAStall(queue_.front());
+    queue_.pop_front();
+  }
+  if (queue_.empty()) return;
   reading_ = queue_.front();
   queue_.pop_front();
   std::weak_ptr<ThumbnailLoader> weakSelf = weak_from_this();
   BackgroundQueue::shared().run(
-      [weakSelf, path = reading_, side = side_, scale = scale_, read = read_](const std::stop_token& stop) -> RunLoop::Task {
+      [weakSelf, path = reading_, side = side_, scale = scale_, read = read_,
+       underWay = std::make_shared<ThumbnailReadUnderWay>(reading_)](const std::stop_token& stop) -> RunLoop::Task {
         PictureFile::Result thumbnail =
             read ? read(path, side, scale, stop) : PictureFile::readThumbnail(path, side, scale, stop);
         return [weakSelf, path, thumbnail = std::move(thumbnail)] {

@@ -9,9 +9,9 @@
 // not come back within kMostReadSeconds (a file on a filesystem whose read may never return, or
 // a costly picture) no longer holds the others: the next file goes on beside it, and what it
 // brings is kept whenever it comes; at most kMostLingering reads linger so. A file not read
-// because a read of its filesystem stalls (PictureFile::Problem::BehindAStall) is neither
-// kept nor told: it waits, and is asked for again when one of the lingering reads comes back
-// (or when it is requested again).
+// because a read of its filesystem stalls (PictureFile::Problem::BehindAStall), or because its
+// read for an earlier loader has not ended, is neither kept nor told: it waits, and is asked
+// for again when one of the lingering reads comes back (or when it is requested again).
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkOwner.h"
 #include "kit/media/PictureFile.h"

@@ -322,4 +322,33 @@ TEST_F(ThumbnailLoaderTest, TheReadsLetGoOnBesideTheNextAreBounded) {
   kit::Clock::useReal();
 }
 
+// A file whose read for a loader now gone is still held is not read again for the next loader
+// (a new grid of the same folder): it waits, the other file comes, and it is read once asked
+// again after the held read has ended.
+TEST_F(ThumbnailLoaderTest, AFileStillReadForAnEarlierLoaderIsNotReadAgain) {
+  ThumbnailStallingDrive drive(/*everyReadBlocks=*/true);
+  const std::string stalled = "/stalled/0.jpg";
+  const std::string good = "/local/photo.jpg";
+  {
+    auto first = kit::ThumbnailLoader::create(8, 1);
+    first->setReadForTesting(drive.read());
+    first->request(stalled);
+    kit::RunLoop::main().runOnce();
+    ASSERT_TRUE(drive.waitForHeld(1));
+    first->dropRequests();
+  }
+  auto next = kit::ThumbnailLoader::create(8, 1);
+  next->setReadForTesting(drive.read());
+  next->request(good);
+  next->request(stalled);
+  ASSERT_TRUE(waitUntil([&] { return next->cached(good) != nullptr; }));
+  EXPECT_EQ(next->waitingCount(), 1u);
+  EXPECT_EQ(drive.mostHeld(), 1) << "the held file is not read beside its held read";
+
+  drive.release();
+  ASSERT_TRUE(waitUntil([] { return kit::BackgroundQueue::shared().isIdle(); }));
+  next->request(stalled);
+  ASSERT_TRUE(waitUntil([&] { return next->cached(stalled) != nullptr; }));
+}
+
 }  // namespace
