@@ -54,9 +54,11 @@ void BackgroundQueue::run(Work work, std::stop_token wanted, AtStop atStop) {
   if (wanted.stop_requested()) return;
   Job job{std::move(work), std::move(wanted), std::make_shared<Ticket>(outstanding_), atStop};
   std::deque<Job> unwanted;
+  std::list<Worker> ended;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return;  // `job` is dropped on the way out, its ticket with it
+    takeEndedLocked(ended);
     // Work whose giver let go while it waited goes before a worker reaches it, with what it
     // holds (a download's bytes, say): looked for at every call while little waits, then each
     // time the waiting work has doubled, so giving work costs the same however much waits.
@@ -82,6 +84,7 @@ void BackgroundQueue::run(Work work, std::stop_token wanted, AtStop atStop) {
     startWorkersLocked();
   }
   wakeWorker_.notify_one();
+  for (auto& worker : ended) worker.thread.join();
   // `unwanted` goes here, its tickets taking their own lock.
 }
 
@@ -92,7 +95,7 @@ bool BackgroundQueue::isIdle() const {
 
 std::size_t BackgroundQueue::threadCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return workers_.size();
+  return live_;
 }
 
 std::size_t BackgroundQueue::waitingLookedOver() const {
@@ -146,8 +149,8 @@ bool BackgroundQueue::stop() {
   return true;
 }
 
-// Waits a little for the work asked to stop, and for the durable work within its bound;
-// answers whether every thread's loop has returned.
+// Waits kStopGrace for every thread, blocked or not, then for the durable work until
+// kMostStopWait from the beginning; answers whether every thread's loop has returned.
 bool BackgroundQueue::waitForWorkersLocked(std::unique_lock<std::mutex>& lock) {
   const auto begin = Clock::now();
   jobDone_.wait_until(lock, begin + kStopGrace, [this] { return live_ == 0; });
@@ -169,14 +172,25 @@ std::size_t BackgroundQueue::busyLocked(bool blocked) const {
   }));
 }
 
-// kWorkers pieces of work at once, a worker blocked for a while not counted; once the queue
-// stops, only durable work is left and every thread may take it.
+// kWorkers pieces of work at once, a worker blocked for a while not counted (kMostBlockedThreads
+// of them at most); once the queue stops, only durable work is left and every thread may take it.
 bool BackgroundQueue::mayTakeWorkLocked(Clock::time_point now) const {
   if (stopping_) return true;
-  const auto counted = std::count_if(workers_.begin(), workers_.end(), [&](const Worker& worker) {
-    return worker.busy && !overdueLocked(worker, now);
-  });
-  return static_cast<std::size_t>(counted) < kWorkers;
+  std::size_t counted = 0;
+  std::size_t overdue = 0;
+  for (const auto& worker : workers_) {
+    if (!worker.busy) continue;
+    ++(overdueLocked(worker, now) ? overdue : counted);
+  }
+  counted += overdue - std::min(overdue, kMostBlockedThreads);
+  return counted < kWorkers;
+}
+
+// Threads that count among the kWorkers: those not blocked, and the blocked ones past
+// kMostBlockedThreads, which are not replaced.
+std::size_t BackgroundQueue::countedThreadsLocked() const {
+  const std::size_t blocked = busyLocked(true);
+  return idle_ + busyLocked(false) + (blocked - std::min(blocked, kMostBlockedThreads));
 }
 
 // When the next blocked worker stops being counted, at which an idle thread looks again.
@@ -190,12 +204,20 @@ BackgroundQueue::Clock::time_point BackgroundQueue::nextOverdueLocked(Clock::tim
   return next;
 }
 
-// A thread for each piece of waiting work no idle thread will take, while the work may run now
-// or once a blocked worker is overdue, up to kMostThreads.
+// A thread for each piece of waiting work no idle thread will take, while fewer than kWorkers
+// threads count: a blocked worker's place is taken at once, and its waiting work once the
+// worker is overdue.
 void BackgroundQueue::startWorkersLocked() {
-  while (workers_.size() < kMostThreads && idle_ < jobs_.size() &&
-         idle_ + busyLocked(false) < kWorkers + busyLocked(true)) {
+  while (idle_ < jobs_.size() && countedThreadsLocked() < kWorkers) {
     startWorkerLocked();
+  }
+}
+
+void BackgroundQueue::takeEndedLocked(std::list<Worker>& into) {
+  for (auto it = workers_.begin(); it != workers_.end();) {
+    auto next = std::next(it);
+    if (it->ended) into.splice(into.end(), workers_, it);
+    it = next;
   }
 }
 
@@ -240,6 +262,12 @@ void BackgroundQueue::workerLoop(Worker& self) {
     const auto now = Clock::now();
     if (stopping_ && jobs_.empty()) break;
     if (jobs_.empty() || !mayTakeWorkLocked(now)) {
+      // A blocked call returned and its thread works again: the thread that took its place
+      // is given back.
+      if (!stopping_ && countedThreadsLocked() > kWorkers) {
+        self.ended = true;
+        break;
+      }
       const auto next = nextOverdueLocked(now);
       if (next == Clock::time_point::max()) wakeWorker_.wait(lock);
       else wakeWorker_.wait_until(lock, next);
@@ -297,8 +325,13 @@ bool BackgroundQueue::blockingBegins() {
 
 void BackgroundQueue::blockingEnds() {
   Worker* worker = thisWorker_;
-  std::lock_guard<std::mutex> lock(worker->queue->mutex_);
-  --worker->blockingDepth;
+  BackgroundQueue& queue = *worker->queue;
+  {
+    std::lock_guard<std::mutex> lock(queue.mutex_);
+    if (--worker->blockingDepth > 0) return;
+  }
+  // An idle thread that took this worker's place may now be more than the work needs.
+  queue.wakeWorker_.notify_all();
 }
 
 }  // namespace kit

@@ -3,8 +3,9 @@
 // runs on a worker thread, and the task it answers comes back to the main loop, where the
 // rest of the program lives. Work runs in the order it was given (AtStop::Block work before the
 // rest), kWorkers pieces at once, below the main loop's thread (kWorkerNiceness), so it never
-// takes the loop's processor from it; the threads start with the first work and end when the
-// queue stops (at the latest with the program).
+// takes the loop's processor from it; the threads start with work, up to kWorkers of them
+// stay while the queue is idle, and they end when the queue stops (at the latest with the
+// program).
 //
 // Work is wanted only as long as its giver says (the token given with it, usually a
 // WorkOwner's): work nobody wants any more is dropped before it begins, and work running is
@@ -16,10 +17,16 @@
 //
 // Some work waits where no look at its token can happen: a read of a file on a filesystem that
 // stalls, a library call that cannot be interrupted. It says so with a ScopedBlockingCall: a
-// worker inside one for longer than kBlockedDelay no longer counts among the kWorkers,
-// so another thread takes the waiting work, up to kMostThreads threads in all. And the queue's
-// stop never waits for such work: only work given AtStop::Block (a durable write) is waited
-// for, and that for at most kMostStopWait.
+// worker inside one for longer than kBlockedDelay no longer counts among the kWorkers, so
+// another thread takes the waiting work, and the work that does not block keeps kWorkers
+// threads however many are blocked. When the blocked call returns, a thread more than the work
+// needs ends. Blocked threads are bounded by what blocks (a further read of a filesystem whose
+// read stalls waits behind it rather than blocking beside it), and at most kMostBlockedThreads
+// of them are replaced: past that, a further blocked worker still counts among the kWorkers.
+//
+// The stop asks running work to stop and waits kStopGrace for every thread, blocked or not;
+// then it waits for AtStop::Block work (a durable write) until kMostStopWait has passed since
+// it began, and returns, leaving any thread still in its work to it.
 #include "kit/foundation/RunLoop.h"
 
 #include <chrono>
@@ -42,25 +49,27 @@ class BackgroundQueue {
 
   // What the queue's stop does with a piece of work.
   enum class AtStop {
-    // Dropped when it has not begun; when running, asked to stop and left to end on its own,
-    // waited for kStopGrace at most: work that only computes or reads.
+    // Dropped when it has not begun; when running, asked to stop and waited for kStopGrace at
+    // most, then left to end on its own: work that only computes or reads.
     Continue,
-    // Run to its end even when it had not begun, never asked to stop by the queue, and waited
-    // for up to kMostStopWait: what must last, such as a file written whole and renamed. It
-    // goes before the work that waits, so keep it short.
+    // Run even when it had not begun, never asked to stop by the queue, and waited for until
+    // kMostStopWait after the stop began; past that the stop returns and leaves it running
+    // (the program may then end under it): what must last, such as a file written whole and
+    // renamed, which takes far less. It goes before the work that waits, so keep it short.
     Block,
   };
 
-  // Pieces of work computing at once.
+  // Pieces of work computing at once, blocked workers not counted.
   static constexpr std::size_t kWorkers = 2;
-  // Threads in all, those blocked included.
-  static constexpr std::size_t kMostThreads = 8;
+  // Blocked workers replaced at most, so threads in all stay within kWorkers + this (and one
+  // more for AtStop::Block work left waiting at the stop).
+  static constexpr std::size_t kMostBlockedThreads = 16;
   // How long a worker may be blocked before another thread takes its place.
   static constexpr std::chrono::milliseconds kBlockedDelay{50};
-  // How long the stop waits for running work asked to stop to return, so that a program whose
-  // work ends as asked ends with every thread joined.
+  // How long the stop waits for every thread (blocked ones too) to return, so that a program
+  // whose work ends as asked ends with every thread joined.
   static constexpr std::chrono::milliseconds kStopGrace{100};
-  // How long the stop waits for AtStop::Block work.
+  // Until when, from its beginning, the stop waits for AtStop::Block work.
   static constexpr std::chrono::milliseconds kMostStopWait{300};
   // How far below the threads that start them the workers run (a niceness, as `nice` takes).
   static constexpr int kWorkerNiceness = 10;
@@ -83,16 +92,17 @@ class BackgroundQueue {
   // work stay posted to the main loop (tests: nothing reaches the loop after this but those).
   void settle();
   // Asks the running work to stop (AtStop::Block work excepted), drops the work not begun
-  // (AtStop::Block work still runs) and ends the workers, waiting for them within the bounds
-  // above; work given afterwards is dropped. Answers whether every thread has ended and been
+  // (AtStop::Block work still runs) and ends the workers, waiting for them (blocked ones too)
+  // within kStopGrace, and for AtStop::Block work within kMostStopWait; work given afterwards
+  // is dropped. Answers whether every thread has ended and been
   // joined: when not, some work is still running and the threads are left to it (a program
   // then ends without running its static destructors, which that work may still use). Called
   // from a worker (its own work), it asks and returns at once; a later call from elsewhere
   // waits for the threads. Only one call at a time waits; the others wait for it.
   bool stop();
 
-  // Threads started and not yet joined (their number is bounded: kMostThreads, and one more
-  // for AtStop::Block work left waiting at the stop).
+  // Threads whose loop has not returned (bounded: kWorkers + kMostBlockedThreads, and one
+  // more for AtStop::Block work left waiting at the stop).
   std::size_t threadCount() const;
   // Waiting pieces of work looked over so far for work nobody wants (the cost of giving work).
   std::size_t waitingLookedOver() const;
@@ -124,6 +134,7 @@ class BackgroundQueue {
     bool busy = false;      // in a piece of work
     int blockingDepth = 0;  // ScopedBlockingCalls it is inside
     Clock::time_point blockedSince;
+    bool ended = false;     // its loop returned; joined by the next run() or stop()
   };
   // The calls below that take a lock hold mutex_; those named ...Locked expect it held.
   static bool blockingBegins();
@@ -133,7 +144,9 @@ class BackgroundQueue {
   bool overdueLocked(const Worker& worker, Clock::time_point now) const;
   bool mayTakeWorkLocked(Clock::time_point now) const;
   std::size_t busyLocked(bool blocked) const;
+  std::size_t countedThreadsLocked() const;
   Clock::time_point nextOverdueLocked(Clock::time_point now) const;
+  void takeEndedLocked(std::list<Worker>& into);
   void startWorkersLocked();
   void startWorkerLocked();
   void workerLoop(Worker& self);

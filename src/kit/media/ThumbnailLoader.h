@@ -8,7 +8,10 @@
 // stops that read and is told nothing, even of a read that had just finished. A read that has
 // not come back within kMostReadSeconds (a file on a filesystem whose read may never return, or
 // a costly picture) no longer holds the others: the next file goes on beside it, and what it
-// brings is kept whenever it comes.
+// brings is kept whenever it comes; at most kMostLingering reads linger so. A file not read
+// because a read of its filesystem stalls (PictureFile::Problem::BehindAStall), or because its
+// read for an earlier loader has not ended, is neither kept nor told: it waits, and is asked
+// for again when one of the lingering reads comes back (or when it is requested again).
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkOwner.h"
 #include "kit/media/PictureFile.h"
@@ -18,6 +21,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,18 +31,27 @@ namespace kit {
 class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
  public:
   using Ready = std::function<void(const std::string& path)>;
+  using Read = std::function<PictureFile::Result(const std::string& path, int side, double scale,
+                                                 const std::stop_token& stop)>;
 
   static constexpr std::size_t kDefaultCapacity = 240;
   static constexpr std::size_t kMaxQueued = 64;
-  // How long the read under way may hold the next one back: the file read's own limit, and a
-  // second for the decoding after it.
-  static constexpr double kMostReadSeconds = 4.0;
+  // How long the read under way may hold the next one back: longer than a read waits before
+  // its filesystem counts as stalled (a second), so that the next file of that filesystem is
+  // then held behind the stall at once rather than blocking beside it.
+  static constexpr double kMostReadSeconds = 2.0;
+  // Reads let go on beside the next that may be awaited at once (one for each filesystem
+  // whose read stalls, as the reads behind a stall return at once); past them the next file
+  // waits for one to come back.
+  static constexpr std::size_t kMostLingering = 3;
 
   // Thumbnails of side x side pixels at `scale` pixels a point.
   static std::shared_ptr<ThumbnailLoader> create(int side, double scale, std::size_t capacity = kDefaultCapacity);
 
   // Told on the main loop when the thumbnail of a path (or its problem) is ready.
   void setReady(Ready ready) { ready_ = std::move(ready); }
+  // Tests: reads a file's thumbnail in place of PictureFile::readThumbnail (on the worker).
+  void setReadForTesting(Read read) { read_ = std::move(read); }
 
   // The thumbnail made for the path (marked as just used), or nothing yet.
   const PictureFile::Result* cached(const std::string& path);
@@ -50,6 +63,8 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
 
   std::size_t cachedCount() const { return cache_.size(); }
   std::size_t queuedCount() const { return queue_.size(); }
+  // Paths waiting behind a stalled read.
+  std::size_t waitingCount() const { return behindAStall_.size(); }
 
  private:
   ThumbnailLoader(int side, double scale, std::size_t capacity);
@@ -58,6 +73,9 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   void readNext();
   void arrived(const std::string& path, PictureFile::Result result);
   void letTheNextGoOn(const std::string& path);
+  void waitBehindAStall(const std::string& path);
+  void askAgainForTheWaiting();
+  void enqueue(const std::string& path);
   void store(const std::string& path, PictureFile::Result result);
 
   int side_;
@@ -69,6 +87,8 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   std::string reading_;  // the path on the worker now, empty when none
   RunLoop::TimerId readTimeLimit_ = 0;  // lets the next file go on beside reading_
   std::unordered_set<std::string> lingering_;  // reads that took too long, still awaited
+  std::deque<std::string> behindAStall_;       // oldest first, kMaxQueued at most
+  Read read_;
   WorkOwner work_;
   std::list<std::string> recency_;  // most recent at the front
   struct Entry {

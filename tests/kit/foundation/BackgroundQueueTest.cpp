@@ -373,21 +373,79 @@ TEST_F(BackgroundQueueTest, WorkersBlockedWhereTheyCannotLookAtTheirStopAreRepla
   gate.open();
 }
 
-// Work that blocks takes a thread each up to kMostThreads; the next waits for one of them.
-TEST_F(BackgroundQueueTest, ThreadsForBlockedWorkAreCapped) {
+bool threadsBecome(const BackgroundQueue& queue, std::size_t count) {
+  for (int i = 0; i < 30000 && queue.threadCount() != count; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return queue.threadCount() == count;
+}
+
+// With as many blocked workers as are replaced, work that does not block still has kWorkers
+// threads at once (here, pieces that each wait until all of them have come).
+TEST_F(BackgroundQueueTest, ManyBlockedWorkersLeaveTheWorkThatDoesNotBlockAllItsWorkers) {
+  HeldGate blocked;
+  HeldGate working;
+  BackgroundQueue queue;
+  const GatesOpenedOnLeaving opened{&blocked, &working};
+  for (std::size_t i = 0; i < BackgroundQueue::kMostBlockedThreads; ++i) queue.run(blockedAt(blocked));
+  ASSERT_TRUE(blocked.waitForArrived(static_cast<int>(BackgroundQueue::kMostBlockedThreads)));
+  for (std::size_t i = 0; i < BackgroundQueue::kWorkers; ++i) {
+    queue.run([&working](const std::stop_token&) -> RunLoop::Task {
+      working.pass();
+      return nullptr;
+    });
+  }
+  EXPECT_TRUE(working.waitForArrived(static_cast<int>(BackgroundQueue::kWorkers)))
+      << "the work that does not block runs kWorkers at once";
+  EXPECT_EQ(queue.threadCount(), BackgroundQueue::kMostBlockedThreads + BackgroundQueue::kWorkers);
+  working.open();
+  blocked.open();
+}
+
+// Past kMostBlockedThreads a blocked worker is not replaced: the threads stay bounded however
+// much work blocks, and the work left waits for one of them.
+TEST_F(BackgroundQueueTest, ThreadsStayBoundedHoweverMuchWorkBlocks) {
+  constexpr std::size_t kMost = BackgroundQueue::kMostBlockedThreads + BackgroundQueue::kWorkers;
   HeldGate gate;
   HeldGate lastGate;
   BackgroundQueue queue;
   const GatesOpenedOnLeaving opened{&gate, &lastGate};
-  for (std::size_t i = 0; i < BackgroundQueue::kMostThreads; ++i) queue.run(blockedAt(gate));
+  for (std::size_t i = 0; i < kMost; ++i) queue.run(blockedAt(gate));
   queue.run(blockedAt(lastGate));
-  ASSERT_TRUE(gate.waitForArrived(static_cast<int>(BackgroundQueue::kMostThreads)));
-  EXPECT_EQ(queue.threadCount(), BackgroundQueue::kMostThreads);
+  ASSERT_TRUE(gate.waitForArrived(static_cast<int>(kMost)));
+  EXPECT_EQ(queue.threadCount(), kMost);
   EXPECT_EQ(lastGate.arrived(), 0) << "no thread is free for it";
   gate.open();
   EXPECT_TRUE(lastGate.waitForArrived(1));
-  EXPECT_EQ(queue.threadCount(), BackgroundQueue::kMostThreads);
+  EXPECT_LE(queue.threadCount(), kMost);
   lastGate.open();
+}
+
+// The threads that took the places of blocked workers end once the blocked calls return, and
+// the queue then works on kWorkers threads again.
+TEST_F(BackgroundQueueTest, ThreadsThatTookTheBlockedOnesPlacesAreGivenBack) {
+  constexpr std::size_t kBlocked = 5;
+  HeldGate gate;
+  BackgroundQueue queue;
+  const GatesOpenedOnLeaving opened{&gate};
+  for (std::size_t i = 0; i < kBlocked; ++i) queue.run(blockedAt(gate));
+  ASSERT_TRUE(gate.waitForArrived(static_cast<int>(kBlocked)));
+  std::atomic<bool> ran{false};
+  queue.run(marking(ran));
+  ASSERT_TRUE(becomesTrue(ran));
+  EXPECT_GT(queue.threadCount(), kBlocked);
+  gate.open();
+  EXPECT_TRUE(threadsBecome(queue, BackgroundQueue::kWorkers)) << queue.threadCount() << " threads left";
+  std::atomic<int> done{0};
+  for (int i = 0; i < 20; ++i) {
+    queue.run([&done](const std::stop_token&) -> RunLoop::Task {
+      ++done;
+      return nullptr;
+    });
+  }
+  for (int i = 0; i < 30000 && done < 20; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(done, 20);
+  EXPECT_EQ(queue.threadCount(), BackgroundQueue::kWorkers);
 }
 
 // The stop never waits for work that cannot stop (here, work that never looks at its stop and

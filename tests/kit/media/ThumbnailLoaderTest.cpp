@@ -3,6 +3,7 @@
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/ScopedBlockingCall.h"
 #include "kit/media/ThumbnailLoader.h"
 #include "support/HeldWorkers.h"
 #include "support/PictureFolder.h"
@@ -11,11 +12,65 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
+
+// A drive whose reads of files under "/stalled/" never return until it is released; beside a
+// read held so, a further one is behind the stall and returns at once (as the reads of files
+// do for a filesystem whose read stalls), unless every read is to block. Other files read at once.
+class ThumbnailStallingDrive {
+ public:
+  explicit ThumbnailStallingDrive(bool everyReadBlocks = false) : everyReadBlocks_(everyReadBlocks) {}
+  ~ThumbnailStallingDrive() { release(); }
+  ThumbnailStallingDrive(const ThumbnailStallingDrive&) = delete;
+  ThumbnailStallingDrive& operator=(const ThumbnailStallingDrive&) = delete;
+
+  kit::ThumbnailLoader::Read read() {
+    return [this](const std::string& path, int side, double, const std::stop_token&) {
+      const kit::PictureFile::Result done{lz::test::gradient(side, side), kit::PictureFile::Problem::None};
+      if (path.rfind("/stalled/", 0) != 0) return done;
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (released_) return done;
+      if (held_ > 0 && !everyReadBlocks_) return kit::PictureFile::Result{nullptr, kit::PictureFile::Problem::BehindAStall};
+      ++held_;
+      mostHeld_ = std::max(mostHeld_, held_);
+      changed_.notify_all();
+      const kit::ScopedBlockingCall blocks;
+      changed_.wait(lock, [this] { return released_; });
+      --held_;
+      return done;
+    };
+  }
+  // Whether `count` reads are held, within 30 s.
+  bool waitForHeld(int count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return held_ == count; });
+  }
+  int mostHeld() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mostHeld_;
+  }
+  void release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  const bool everyReadBlocks_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int held_ = 0;
+  int mostHeld_ = 0;
+  bool released_ = false;
+};
 
 class ThumbnailLoaderTest : public ::testing::Test {
  protected:
@@ -214,6 +269,86 @@ TEST_F(ThumbnailLoaderTest, AReadThatDoesNotComeBackHoldsTheNextOnlySoLong) {
   EXPECT_TRUE(loader->cached(paths[0]) && loader->cached(paths[0])->image);
   EXPECT_TRUE(loader->cached(paths[1]) && loader->cached(paths[1])->image);
   kit::Clock::useReal();
+}
+
+// Twelve files behind a stalled read and one good file, the good one asked first (so read
+// last): one read is held for the stalled drive, the others wait behind it untold and
+// uncached, the good one comes, and no timer is left to fire while the stall lasts. When the
+// held read comes back, the waiting files are read.
+TEST_F(ThumbnailLoaderTest, FilesBehindAStallWaitWhileTheGoodOneComes) {
+  kit::Clock::useManual(1000);
+  ThumbnailStallingDrive drive;
+  auto loader = kit::ThumbnailLoader::create(8, 1);
+  loader->setReadForTesting(drive.read());
+  std::vector<std::string> ready;
+  loader->setReady([&](const std::string& path) { ready.push_back(path); });
+  const std::string good = "/local/photo.jpg";
+  loader->request(good);
+  constexpr int kStalled = 12;
+  for (int i = 0; i < kStalled; ++i) loader->request("/stalled/" + std::to_string(i) + ".jpg");
+  kit::RunLoop::main().runOnce();
+  ASSERT_TRUE(drive.waitForHeld(1));
+  kit::RunLoop::main().advance(kit::ThumbnailLoader::kMostReadSeconds);
+  ASSERT_TRUE(waitUntil([&] { return !ready.empty(); }));
+  EXPECT_EQ(ready, std::vector<std::string>{good});
+  EXPECT_EQ(loader->cachedCount(), 1u);
+  EXPECT_EQ(loader->waitingCount(), static_cast<std::size_t>(kStalled - 1));
+  EXPECT_EQ(loader->queuedCount(), 0u);
+  EXPECT_EQ(drive.mostHeld(), 1) << "reads of the stalled drive are not multiplied";
+  EXPECT_EQ(kit::RunLoop::main().timerCount(), 0u) << "nothing wakes the loop while the read is stalled";
+
+  drive.release();
+  ASSERT_TRUE(waitUntil([&] { return loader->cachedCount() == static_cast<std::size_t>(kStalled + 1); }));
+  EXPECT_EQ(loader->waitingCount(), 0u);
+  EXPECT_EQ(ready.size(), static_cast<std::size_t>(kStalled + 1));
+  kit::Clock::useReal();
+}
+
+// Reads that never return each let the next go on beside them, kMostLingering of them: then the
+// next file waits, however long they take.
+TEST_F(ThumbnailLoaderTest, TheReadsLetGoOnBesideTheNextAreBounded) {
+  kit::Clock::useManual(1000);
+  ThumbnailStallingDrive drive(/*everyReadBlocks=*/true);
+  auto loader = kit::ThumbnailLoader::create(8, 1);
+  loader->setReadForTesting(drive.read());
+  constexpr std::size_t kFiles = 6;
+  for (std::size_t i = 0; i < kFiles; ++i) loader->request("/stalled/" + std::to_string(i) + ".jpg");
+  kit::RunLoop::main().runOnce();
+  for (int i = 0; i < 5; ++i) kit::RunLoop::main().advance(kit::ThumbnailLoader::kMostReadSeconds);
+  EXPECT_EQ(loader->queuedCount(), kFiles - kit::ThumbnailLoader::kMostLingering);
+  EXPECT_TRUE(drive.waitForHeld(static_cast<int>(kit::ThumbnailLoader::kMostLingering)));
+  drive.release();
+  ASSERT_TRUE(waitUntil([&] { return loader->cachedCount() == kFiles; }));
+  kit::Clock::useReal();
+}
+
+// A file whose read for a loader now gone is still held is not read again for the next loader
+// (a new grid of the same folder): it waits, the other file comes, and it is read once asked
+// again after the held read has ended.
+TEST_F(ThumbnailLoaderTest, AFileStillReadForAnEarlierLoaderIsNotReadAgain) {
+  ThumbnailStallingDrive drive(/*everyReadBlocks=*/true);
+  const std::string stalled = "/stalled/0.jpg";
+  const std::string good = "/local/photo.jpg";
+  {
+    auto first = kit::ThumbnailLoader::create(8, 1);
+    first->setReadForTesting(drive.read());
+    first->request(stalled);
+    kit::RunLoop::main().runOnce();
+    ASSERT_TRUE(drive.waitForHeld(1));
+    first->dropRequests();
+  }
+  auto next = kit::ThumbnailLoader::create(8, 1);
+  next->setReadForTesting(drive.read());
+  next->request(good);
+  next->request(stalled);
+  ASSERT_TRUE(waitUntil([&] { return next->cached(good) != nullptr; }));
+  EXPECT_EQ(next->waitingCount(), 1u);
+  EXPECT_EQ(drive.mostHeld(), 1) << "the held file is not read beside its held read";
+
+  drive.release();
+  ASSERT_TRUE(waitUntil([] { return kit::BackgroundQueue::shared().isIdle(); }));
+  next->request(stalled);
+  ASSERT_TRUE(waitUntil([&] { return next->cached(stalled) != nullptr; }));
 }
 
 }  // namespace

@@ -199,6 +199,10 @@ TEST_F(ImagePickerControllerTest, APictureThatCannotBeOpenedIsSaidInThePickerWhi
 TEST_F(ImagePickerControllerTest, AFileTooSlowToReadIsSaidToBeSo) {
   EXPECT_EQ(ImagePickerController::refusal(kit::PictureFile::Problem::TooSlow, "slow.jpg"), "“slow.jpg”读取太慢，无法打开");
   EXPECT_EQ(kit::PhotoGridCell::problemWord(kit::PictureFile::Problem::TooSlow), "读取太慢");
+  // A file behind a stalled read of its filesystem: a tap says the same, its cell nothing.
+  EXPECT_EQ(ImagePickerController::refusal(kit::PictureFile::Problem::BehindAStall, "slow.jpg"),
+            "“slow.jpg”读取太慢，无法打开");
+  EXPECT_EQ(kit::PhotoGridCell::problemWord(kit::PictureFile::Problem::BehindAStall), "");
 }
 
 // The folder is listed on a worker thread: with the workers held the picker opens, the loop
