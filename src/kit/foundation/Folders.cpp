@@ -70,6 +70,14 @@ Descriptor openPrivateFolderIn(const std::string& parent, const std::string& nam
 std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
                                            const std::stop_token& stop) {
   const ScopedBlockingCall mayBlock;
+  StalledReads& reads = StalledReads::shared();
+  // Judged before the open too: on a filesystem whose read is held, opening a file can wait as
+  // long as the read does.
+  struct stat named {};
+  if (::stat(path.c_str(), &named) == 0 && reads.stalls(named.st_dev)) {
+    outcome = FileRead::BehindAStall;
+    return std::nullopt;
+  }
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat info {};
   if (!file.valid() || ::fstat(file.get(), &info) != 0) {
@@ -84,7 +92,6 @@ std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax
     outcome = FileRead::TooLarge;
     return std::nullopt;
   }
-  StalledReads& reads = StalledReads::shared();
   if (reads.stalls(info.st_dev)) {
     outcome = FileRead::BehindAStall;
     return std::nullopt;

@@ -55,6 +55,9 @@ TEST(StalledReadsTest, AReadHeldPastTheDelayHoldsBackTheOtherReadsOfItsDeviceUnt
   const ReadOf behind = readOf(other);
   EXPECT_EQ(behind.outcome, FileRead::BehindAStall);
   EXPECT_FALSE(behind.bytes);
+  // Nothing of the stalled filesystem is opened either (an open there can wait as the read
+  // does): a folder, which an open would show as no regular file, is turned away before it.
+  EXPECT_EQ(readOf(scratch.path().string()).outcome, FileRead::BehindAStall);
 
   held.finish();
   EXPECT_EQ(stuckRead.outcome, FileRead::Done);
