@@ -119,31 +119,37 @@ std::uint64_t CodeReaderMessages::Step::bytesRead() const {
 }
 
 bool CodeReaderMessages::sendRequest(int socket, const Request& request, int memory) {
-  std::string header;
-  appendValue(header, kRequestMark);
-  appendValue(header, request.cpuLimitNanoseconds);
-  appendValue(header, static_cast<std::uint32_t>(request.steps.size()));
-  // The memory goes with the header's bytes.
-  iovec part{header.data(), header.size()};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  std::string bytes;
+  appendValue(bytes, kRequestMark);
+  appendValue(bytes, request.cpuLimitNanoseconds);
+  appendValue(bytes, static_cast<std::uint32_t>(request.steps.size()));
+  bytes += encodeSteps(request.steps);
+  const int descriptors[] = {memory};
+  return sendWithDescriptors(socket, bytes, descriptors);
+}
+
+bool CodeReaderMessages::sendWithDescriptors(int socket, const std::string& bytes, std::span<const int> descriptors) {
+  if (bytes.empty()) return false;  // descriptors travel with a byte at least
+  iovec part{const_cast<char*>(bytes.data()), bytes.size()};  // sendmsg only reads it
+  std::vector<char> control(CMSG_SPACE(descriptors.size_bytes()));
   msghdr message{};
   message.msg_iov = &part;
   message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
+  message.msg_control = control.data();
+  message.msg_controllen = control.size();
   cmsghdr* attached = CMSG_FIRSTHDR(&message);
   attached->cmsg_level = SOL_SOCKET;
   attached->cmsg_type = SCM_RIGHTS;
-  attached->cmsg_len = CMSG_LEN(sizeof(int));
-  std::memcpy(CMSG_DATA(attached), &memory, sizeof(int));
+  attached->cmsg_len = CMSG_LEN(descriptors.size_bytes());
+  std::memcpy(CMSG_DATA(attached), descriptors.data(), descriptors.size_bytes());
   ssize_t sent = -1;
   for (;;) {
     sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
     if (sent >= 0 || errno != EINTR) break;
   }
   if (sent <= 0) return false;
-  const auto rest = header.substr(static_cast<std::size_t>(sent)) + encodeSteps(request.steps);
-  return sendAll(socket, rest.data(), rest.size());
+  const auto done = static_cast<std::size_t>(sent);
+  return sendAll(socket, bytes.data() + done, bytes.size() - done);
 }
 
 std::optional<CodeReaderMessages::Received> CodeReaderMessages::receiveRequest(int socket) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ class CodeReaderMessages {
 
   // Sends `request` with the picture memory `memory` over `socket`; false if the reader is gone.
   static bool sendRequest(int socket, const Request& request, int memory);
+  // Sends `bytes` over `socket`, the descriptors going with their first part; false if the peer
+  // is gone.
+  static bool sendWithDescriptors(int socket, const std::string& bytes, std::span<const int> descriptors);
   // The next request and its memory (the caller closes it); nothing once the socket is closed
   // or says what no request says.
   struct Received {
