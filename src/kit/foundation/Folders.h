@@ -49,8 +49,9 @@ enum class FileRead { Done, Unreadable, NotARegularFile, TooLarge, TooSlow, Behi
 
 // How long a file may go without a byte coming in while it is read.
 inline constexpr std::chrono::seconds kMostWaitForBytes{5};
-// The most a single read() asks for: small enough that the file's progress is seen between reads.
-inline constexpr std::size_t kMostBytesARead = std::size_t{256} << 10;
+// The most a single read() asks for: small enough that the file's progress is seen between
+// reads, so a source is too slow only below about 13 KB a second (64 KB in kMostWaitForBytes).
+inline constexpr std::size_t kMostBytesARead = std::size_t{64} << 10;
 
 // The bytes of the regular file at `path`, when it holds at most `maxBytes`; `outcome` says why
 // not. Opened without blocking, so a FIFO or a device under the name answers at once, and
