@@ -72,6 +72,9 @@ wait_ready() {
 # SIGTERM at once, a little later and while the decode runs; every round measures its end.
 for kind in jpeg profiles blocks; do
   for delay in 0 0.3 0.8; do
+    # Emptied here, before the child's own redirection, so the wait below never reads the last
+    # round's ready line.
+    : >"$scratch/err"
     LANZHI_CAMERA_PICTURE="$scratch/camera-$kind" "$program" --headless >"$scratch/out" 2>"$scratch/err" &
     pid=$!
     wait_ready "$pid"
