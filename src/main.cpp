@@ -10,6 +10,7 @@
 //   lanzhi --headless-once                     start, run what the launch posted, and exit
 //   lanzhi --help                              the options, settings and environment, then exit
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/host/DesktopHost.h"
@@ -137,7 +138,10 @@ std::string fullPath(const std::string& path) {
 // use: what must last is written by then. Otherwise it returns, and ends as usual.
 int finish(kit::Application& application, int status, const EndAsked& asked) {
   const auto stopBegan = Clock::now();
-  const bool threadsEnded = kit::BackgroundQueue::shared().stop();
+  // The workers first: what they hand to the calls on their way out is dropped by the calls' stop.
+  const bool workersEnded = kit::BackgroundQueue::shared().stop();
+  const bool callsEnded = kit::DriveCalls::shared().stop();
+  const bool threadsEnded = workersEnded && callsEnded;
   const std::int64_t waitedMs = millisecondsSince(stopBegan);
   application.setDelegate(nullptr);
   kit::UserDefaults::standard().synchronize();

@@ -405,7 +405,7 @@ void runCase(const Case& c, const std::string& path, int out) {
     answer = image ? std::to_string(image->pixelWidth()) + "x" + std::to_string(image->pixelHeight()) : "refused";
   } else {
     const double start = threadCpuSeconds();
-    const auto result = c.road == Road::Read ? kit::PictureFile::read(path) : kit::PictureFile::readThumbnail(path, 180, 2.0);
+    const auto result = c.road == Road::Read ? kit::PictureFile::readHere(path) : kit::PictureFile::readHere(path, 180, 2.0);
     cpu = threadCpuSeconds() - start;
     answer = result.image ? std::to_string(result.image->pixelWidth()) + "x" + std::to_string(result.image->pixelHeight())
                           : "problem " + std::to_string(static_cast<int>(result.problem));

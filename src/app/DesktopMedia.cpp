@@ -2,6 +2,7 @@
 
 #include "app/QRCodeReaderView.h"
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
@@ -27,6 +28,7 @@ constexpr std::uint8_t kDarkRoom = 0x33;
 std::string problemText(kit::PictureFile::Problem problem) {
   switch (problem) {
     case kit::PictureFile::Problem::None: return "";
+    case kit::PictureFile::Problem::CannotOpen: return "it cannot be opened";
     case kit::PictureFile::Problem::Unreadable: return "it cannot be read";
     case kit::PictureFile::Problem::NotAPicture: return "it is not a PNG or JPEG picture";
     case kit::PictureFile::Problem::TooManyBytes:
@@ -35,8 +37,9 @@ std::string problemText(kit::PictureFile::Problem problem) {
       return kit::format("it is larger than %d x %d pixels", kit::PictureFile::kMaxSide, kit::PictureFile::kMaxSide);
     case kit::PictureFile::Problem::TooCostly: return "it would take too long to decode";
     case kit::PictureFile::Problem::TooSlow:
-      return kit::format("no byte of it came for %d s", static_cast<int>(kit::folders::kMostWaitForBytes.count()));
-    case kit::PictureFile::Problem::BehindAStall: return "a read of its drive has stalled";
+      return kit::format("it came at under %d bytes a second for %d s",
+                         static_cast<int>(kit::DriveCalls::kLowSpeedBytesPerSecond),
+                         static_cast<int>(kit::DriveCalls::kLowSpeedWindow.count()));
     case kit::PictureFile::Problem::Broken: return "it is damaged";
     case kit::PictureFile::Problem::Unsupported: return "it is of a kind of picture that cannot be read here";
     case kit::PictureFile::Problem::Stopped: return "its reading was stopped";
@@ -53,23 +56,40 @@ void DesktopMedia::install(const AppSettings& settings, Told told) {
     kit::RunLoop::main().post([told] { told(""); });
     return;
   }
-  // Wanted until the program ends, which stops the queue.
-  kit::BackgroundQueue::shared().run([path = settings.cameraPicture(), layout = frameLayout(),
-                                      told](const std::stop_token& stop) -> kit::RunLoop::Task {
-    const auto picture = kit::PictureFile::read(path, stop);
-    if (!picture.image) {
-      return [told, problem = kit::format("the camera picture %s cannot be used (%s): the app has no camera", path.c_str(),
-                                          problemText(picture.problem).c_str())] { told(problem); };
-    }
-    auto frame = frameOf(*picture.image, layout, stop);
-    if (!frame) return [] {};  // the program is ending
-    return [told, frame = std::move(frame)] {
-      auto camera = kit::CaptureDevice::create();
-      camera->usePicture(frame);
-      kit::CaptureDevice::setDefaultVideoDevice(camera);
-      told("");
-    };
-  });
+  // Wanted until the program ends, which stops the calls and the queue. The file is read on a
+  // thread made for waiting, and fitted into a frame on a worker.
+  const std::string path = settings.cameraPicture();
+  const auto unusable = [told, path](kit::PictureFile::Problem problem) {
+    told(kit::format("the camera picture %s cannot be used (%s): the app has no camera", path.c_str(),
+                     problemText(problem).c_str()));
+  };
+  kit::DriveCalls::Options options;
+  options.drive = kit::folders::folderOf(path);
+  options.judgeRate = true;
+  kit::DriveCalls::shared().run(
+      [path, unusable, told, layout = frameLayout()](kit::DriveCalls::Call& call) -> kit::RunLoop::Task {
+        kit::PictureFile::Problem problem = kit::PictureFile::Problem::None;
+        auto bytes = kit::PictureFile::readBytes(path, call, problem);
+        return [unusable, told, layout, problem, bytes = std::move(bytes)] {
+          if (!bytes) {
+            unusable(problem);
+            return;
+          }
+          kit::BackgroundQueue::shared().run([unusable, told, layout, bytes](const std::stop_token& stop) -> kit::RunLoop::Task {
+            const auto picture = kit::PictureFile::decode(*bytes, stop);
+            if (!picture.image) return [unusable, problem = picture.problem] { unusable(problem); };
+            auto frame = frameOf(*picture.image, layout, stop);
+            if (!frame) return [] {};  // the program is ending
+            return [told, frame = std::move(frame)] {
+              auto camera = kit::CaptureDevice::create();
+              camera->usePicture(frame);
+              kit::CaptureDevice::setDefaultVideoDevice(camera);
+              told("");
+            };
+          });
+        };
+      },
+      {}, options, [unusable] { unusable(kit::PictureFile::Problem::TooSlow); });
 }
 
 DesktopMedia::FrameLayout DesktopMedia::frameLayout() {

@@ -227,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto header = headerSize(data, size);
   const Budget pickerBudget = budgetOf(pickerPixels(header), size);
 
-  const auto whole = withinBudget(pickerBudget, [&] { return PictureFile::read(file.path()); });
+  const auto whole = withinBudget(pickerBudget, [&] { return PictureFile::readHere(file.path()); });
   checkAnswer(whole, data, size, header);
   const auto decoded = withinBudget(budgetOf(downloadPixels(header), size),
                                     [&] { return kit::ImageCodec::read(data, size, kit::DecodeRequest{}); });
@@ -245,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const auto thumbnail =
-      withinBudget(pickerBudget, [&] { return PictureFile::readThumbnail(file.path(), kThumbnailSide, 2.0); });
+      withinBudget(pickerBudget, [&] { return PictureFile::readHere(file.path(), kThumbnailSide, 2.0); });
   checkAnswer(thumbnail, data, size, header);
   if (thumbnail.image) {
     FUZZ_CHECK(thumbnail.image->pixelWidth() == kThumbnailSide && thumbnail.image->pixelHeight() == kThumbnailSide);

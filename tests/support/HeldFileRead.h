@@ -1,8 +1,9 @@
 #pragma once
 // A read of a file that waits in its call, as on a filesystem that stopped answering, until
 // the test releases it: while the object lives it stands in for the reads of files
-// (StalledReads' test hook), holding the first read made and letting every other go through.
-#include "kit/foundation/StalledReads.h"
+// (folders::ReadCallForTesting), holding the first read made and letting every other go through.
+#include "kit/foundation/DriveCalls.h"
+#include "kit/foundation/Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,15 @@ class HeldFileRead {
     // Only a catch for a read that never comes.
     ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(60), [this] { return held_; }));
   }
-  // The held read has waited past the stall delay (the reads' clock moved on, no time spent).
+  // The held read has made no progress for long enough to stop counting against its drive's
+  // share (the calls' clock moved on, no time spent).
   static void letItStall() {
-    kit::StalledReads::ReadCallForTesting::advanceClock(kit::StalledReads::kStallDelay + std::chrono::milliseconds(1));
+    kit::DriveCalls::advanceClockForTesting(kit::DriveCalls::kNoProgressAfter + std::chrono::milliseconds(1));
+  }
+  // Whether a read is held now.
+  bool isHeld() {
+    const std::lock_guard lock(mutex_);
+    return held_ && !released_;
   }
   // Lets the held read go on.
   void release() {
@@ -68,7 +75,7 @@ class HeldFileRead {
   bool taken_ = false;
   bool held_ = false;
   bool released_ = false;
-  kit::StalledReads::ReadCallForTesting hook_;
+  kit::folders::ReadCallForTesting hook_;
   std::thread thread_;
 };
 

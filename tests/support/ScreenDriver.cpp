@@ -1,6 +1,7 @@
 #include "ScreenDriver.h"
 
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
@@ -88,6 +89,7 @@ ScreenDriver::~ScreenDriver() {
 
 void ScreenDriver::reset() {
   kit::HttpClient::shared().cancelAll();
+  kit::DriveCalls::shared().settle();
   kit::BackgroundQueue::shared().settle();
   kit::RunLoop::main().reset();
   kit::Animator::shared().reset();
@@ -108,13 +110,16 @@ void ScreenDriver::show(std::shared_ptr<kit::ViewController> root) {
 void ScreenDriver::pump() {
   auto& loop = kit::RunLoop::main();
   auto& background = kit::BackgroundQueue::shared();
+  auto& calls = kit::DriveCalls::shared();
+  const auto idle = [&] { return background.isIdle() && calls.isIdle(); };
   for (int i = 0; i < 100; ++i) {
     loop.runOnce(0);
     window_->layoutIfNeeded();
     if (loop.pendingTaskCount() != 0) continue;
-    if (background.isIdle()) break;
-    // Work on a worker thread (a picture being read) hands back a task: wait for it.
-    loop.runUntil([&] { return background.isIdle(); }, kBackgroundWaitSeconds);
+    if (idle()) break;
+    // Work on a worker thread or a call on a waiting one (a picture being read) hands back a
+    // task: wait for it.
+    loop.runUntil(idle, kBackgroundWaitSeconds);
   }
 }
 

@@ -50,7 +50,8 @@ class ScreenDriver {
 
   // --- Time.
   // Runs what is posted to the run loop and a layout pass, until nothing is left to run and
-  // no work on a worker thread (kit::BackgroundQueue) is left to come back.
+  // no work on a worker thread (kit::BackgroundQueue) nor call on a waiting one
+  // (kit::DriveCalls) is left to come back.
   void pump();
   static constexpr double kBackgroundWaitSeconds = 30;
   // Moves the manual clock on, firing timers and animation completions on the way.

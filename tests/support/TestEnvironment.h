@@ -21,6 +21,7 @@
 #include "api/BaseAPI.h"
 #include "app/AppSettings.h"
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
@@ -144,6 +145,8 @@ class TestEnvironment {
   }
 
   static void resetSharedState() {
+    kit::DriveCalls::shared().settle();
+    kit::DriveCalls::resetClockForTesting();
     kit::BackgroundQueue::shared().settle();
     kit::RunLoop::main().reset();
     kit::NotificationCenter::defaultCenter().reset();

@@ -50,15 +50,13 @@ BackgroundQueue::~BackgroundQueue() {
   for (auto& worker : left) worker.thread.join();
 }
 
-void BackgroundQueue::run(Work work, std::stop_token wanted, AtStop atStop) {
+void BackgroundQueue::run(Work work, std::stop_token wanted) {
   if (wanted.stop_requested()) return;
-  Job job{std::move(work), std::move(wanted), std::make_shared<Ticket>(outstanding_), atStop};
+  Job job{std::move(work), std::move(wanted), std::make_shared<Ticket>(outstanding_)};
   std::deque<Job> unwanted;
-  std::list<Worker> ended;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return;  // `job` is dropped on the way out, its ticket with it
-    takeEndedLocked(ended);
     // Work whose giver let go while it waited goes before a worker reaches it, with what it
     // holds (a download's bytes, say): looked for at every call while little waits, then each
     // time the waiting work has doubled, so giving work costs the same however much waits.
@@ -66,25 +64,15 @@ void BackgroundQueue::run(Work work, std::stop_token wanted, AtStop atStop) {
       lookedOver_ += jobs_.size();
       std::erase_if(jobs_, [&](Job& waiting) {
         if (!waiting.wanted.stop_requested()) return false;
-        jobEndedLocked(waiting);
         unwanted.push_back(std::move(waiting));
         return true;
       });
       sweepAt_ = std::max(kLeastSweep, 2 * jobs_.size());
     }
-    if (atStop == AtStop::Block) {
-      ++blockWork_;
-      // Before the rest, after the durable work given earlier (durable work is short and rare).
-      const auto firstOther = std::find_if(jobs_.begin(), jobs_.end(),
-                                           [](const Job& waiting) { return waiting.atStop != AtStop::Block; });
-      jobs_.insert(firstOther, std::move(job));
-    } else {
-      jobs_.push_back(std::move(job));
-    }
-    startWorkersLocked();
+    jobs_.push_back(std::move(job));
+    if (idle_ < jobs_.size() && live_ < kWorkers) startWorkerLocked();
   }
   wakeWorker_.notify_one();
-  for (auto& worker : ended) worker.thread.join();
   // `unwanted` goes here, its tickets taking their own lock.
 }
 
@@ -107,7 +95,6 @@ void BackgroundQueue::settle() {
   std::deque<Job> dropped;
   std::unique_lock<std::mutex> lock(mutex_);
   dropped.swap(jobs_);
-  for (const auto& job : dropped) jobEndedLocked(job);
   jobDone_.wait(lock, [this] { return running_.empty(); });
   lock.unlock();
   // `dropped` goes here, its tickets taking their own lock.
@@ -119,18 +106,8 @@ bool BackgroundQueue::stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!stopping_) {
       stopping_ = true;
-      std::deque<Job> durable;
-      for (auto& job : jobs_) {
-        const bool kept = job.atStop == AtStop::Block && !job.wanted.stop_requested();
-        if (!kept) jobEndedLocked(job);
-        (kept ? durable : dropped).push_back(std::move(job));
-      }
-      jobs_.swap(durable);
-      for (auto& running : running_) {
-        if (running.atStop == AtStop::Continue) running.source.request_stop();
-      }
-      // The durable work left gets a thread even when every other is blocked.
-      if (!jobs_.empty() && idle_ == 0) startWorkerLocked();
+      dropped.swap(jobs_);
+      for (auto& running : running_) running.request_stop();
     }
   }
   wakeWorker_.notify_all();
@@ -142,83 +119,11 @@ bool BackgroundQueue::stop() {
   std::list<Worker> ended;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!waitForWorkersLocked(lock)) return false;
+    if (!jobDone_.wait_for(lock, kStopGrace, [this] { return live_ == 0; })) return false;
     ended.swap(workers_);
   }
   for (auto& worker : ended) worker.thread.join();
   return true;
-}
-
-// Waits kStopGrace for every thread, blocked or not, then for the durable work until
-// kMostStopWait from the beginning; answers whether every thread's loop has returned.
-bool BackgroundQueue::waitForWorkersLocked(std::unique_lock<std::mutex>& lock) {
-  const auto begin = Clock::now();
-  jobDone_.wait_until(lock, begin + kStopGrace, [this] { return live_ == 0; });
-  jobDone_.wait_until(lock, begin + kMostStopWait, [this] { return blockWork_ == 0; });
-  return live_ == 0;
-}
-
-void BackgroundQueue::jobEndedLocked(const Job& job) {
-  if (job.atStop == AtStop::Block) --blockWork_;
-}
-
-bool BackgroundQueue::overdueLocked(const Worker& worker, Clock::time_point now) const {
-  return worker.busy && worker.blockingDepth > 0 && now - worker.blockedSince >= kBlockedDelay;
-}
-
-std::size_t BackgroundQueue::busyLocked(bool blocked) const {
-  return static_cast<std::size_t>(std::count_if(workers_.begin(), workers_.end(), [blocked](const Worker& worker) {
-    return worker.busy && (worker.blockingDepth > 0) == blocked;
-  }));
-}
-
-// kWorkers pieces of work at once, a worker blocked for a while not counted (kMostBlockedThreads
-// of them at most); once the queue stops, only durable work is left and every thread may take it.
-bool BackgroundQueue::mayTakeWorkLocked(Clock::time_point now) const {
-  if (stopping_) return true;
-  std::size_t counted = 0;
-  std::size_t overdue = 0;
-  for (const auto& worker : workers_) {
-    if (!worker.busy) continue;
-    ++(overdueLocked(worker, now) ? overdue : counted);
-  }
-  counted += overdue - std::min(overdue, kMostBlockedThreads);
-  return counted < kWorkers;
-}
-
-// Threads that count among the kWorkers: those not blocked, and the blocked ones past
-// kMostBlockedThreads, which are not replaced.
-std::size_t BackgroundQueue::countedThreadsLocked() const {
-  const std::size_t blocked = busyLocked(true);
-  return idle_ + busyLocked(false) + (blocked - std::min(blocked, kMostBlockedThreads));
-}
-
-// When the next blocked worker stops being counted, at which an idle thread looks again.
-BackgroundQueue::Clock::time_point BackgroundQueue::nextOverdueLocked(Clock::time_point now) const {
-  auto next = Clock::time_point::max();
-  for (const auto& worker : workers_) {
-    if (worker.busy && worker.blockingDepth > 0 && !overdueLocked(worker, now)) {
-      next = std::min(next, worker.blockedSince + kBlockedDelay);
-    }
-  }
-  return next;
-}
-
-// A thread for each piece of waiting work no idle thread will take, while fewer than kWorkers
-// threads count: a blocked worker's place is taken at once, and its waiting work once the
-// worker is overdue.
-void BackgroundQueue::startWorkersLocked() {
-  while (idle_ < jobs_.size() && countedThreadsLocked() < kWorkers) {
-    startWorkerLocked();
-  }
-}
-
-void BackgroundQueue::takeEndedLocked(std::list<Worker>& into) {
-  for (auto it = workers_.begin(); it != workers_.end();) {
-    auto next = std::next(it);
-    if (it->ended) into.splice(into.end(), workers_, it);
-    it = next;
-  }
 }
 
 void BackgroundQueue::startWorkerLocked() {
@@ -259,79 +164,36 @@ void BackgroundQueue::workerLoop(Worker& self) {
     [[maybe_unused]] const int lowered = ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), *workerNiceness_);
   }
   for (;;) {
-    const auto now = Clock::now();
-    if (stopping_ && jobs_.empty()) break;
-    if (jobs_.empty() || !mayTakeWorkLocked(now)) {
-      // A blocked call returned and its thread works again: the thread that took its place
-      // is given back.
-      if (!stopping_ && countedThreadsLocked() > kWorkers) {
-        self.ended = true;
-        break;
-      }
-      const auto next = nextOverdueLocked(now);
-      if (next == Clock::time_point::max()) wakeWorker_.wait(lock);
-      else wakeWorker_.wait_until(lock, next);
-      continue;
-    }
+    wakeWorker_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    if (stopping_) break;
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     // As the line shrinks, unwanted work is looked for again sooner (still only once the line
     // has doubled since, so each piece of work given costs the same).
     if (jobs_.size() * 4 < sweepAt_) sweepAt_ = std::max(kLeastSweep, 2 * jobs_.size());
     if (job.wanted.stop_requested()) {
-      jobEndedLocked(job);
       lock.unlock();
       job = Job{};  // dropped before it began; its ticket takes its own lock
       lock.lock();
       continue;
     }
-    const AtStop atStop = job.atStop;
-    auto running = running_.emplace(running_.end(), Running{{}, atStop});
-    const std::stop_token stop = running->source.get_token();
+    auto running = running_.emplace(running_.end());
+    const std::stop_token stop = running->get_token();
     --idle_;
-    self.busy = true;
     lock.unlock();
     {
       // The giver letting go asks the running work to stop as the queue's stop does.
-      std::stop_callback giverLetGo(job.wanted, [&source = running->source] { source.request_stop(); });
+      std::stop_callback giverLetGo(job.wanted, [&source = *running] { source.request_stop(); });
       runJob(std::move(job), stop);
     }
     lock.lock();
     running_.erase(running);
-    self.busy = false;
     ++idle_;
-    if (atStop == AtStop::Block) --blockWork_;
     jobDone_.notify_all();
   }
   --idle_;
   --live_;
   jobDone_.notify_all();
-}
-
-bool BackgroundQueue::blockingBegins() {
-  Worker* worker = thisWorker_;
-  if (!worker) return false;
-  BackgroundQueue& queue = *worker->queue;
-  {
-    std::lock_guard<std::mutex> lock(queue.mutex_);
-    if (worker->blockingDepth++ > 0) return true;
-    worker->blockedSince = Clock::now();
-    if (!queue.stopping_) queue.startWorkersLocked();
-  }
-  // Idle threads look again at when this worker stops being counted.
-  queue.wakeWorker_.notify_all();
-  return true;
-}
-
-void BackgroundQueue::blockingEnds() {
-  Worker* worker = thisWorker_;
-  BackgroundQueue& queue = *worker->queue;
-  {
-    std::lock_guard<std::mutex> lock(queue.mutex_);
-    if (--worker->blockingDepth > 0) return;
-  }
-  // An idle thread that took this worker's place may now be more than the work needs.
-  queue.wakeWorker_.notify_all();
 }
 
 }  // namespace kit

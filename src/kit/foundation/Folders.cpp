@@ -1,8 +1,5 @@
 #include "kit/foundation/Folders.h"
 
-#include "kit/foundation/ScopedBlockingCall.h"
-#include "kit/foundation/StalledReads.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <mutex>
 
 namespace kit::folders {
 
@@ -67,23 +65,46 @@ Descriptor openPrivateFolderIn(const std::string& parent, const std::string& nam
   return folder;
 }
 
+namespace {
+
+struct ReadHook {
+  std::mutex mutex;
+  std::shared_ptr<const ReadCallForTesting::ReadCall> call;
+};
+
+ReadHook& readHook() {
+  static ReadHook hook;
+  return hook;
+}
+
+std::shared_ptr<const ReadCallForTesting::ReadCall> readCall() {
+  const std::lock_guard lock(readHook().mutex);
+  return readHook().call;
+}
+
+}  // namespace
+
+ReadCallForTesting::ReadCallForTesting(ReadCall call) {
+  const std::lock_guard lock(readHook().mutex);
+  readHook().call = std::make_shared<const ReadCall>(std::move(call));
+}
+
+ReadCallForTesting::~ReadCallForTesting() {
+  const std::lock_guard lock(readHook().mutex);
+  readHook().call.reset();
+}
+
 std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
-                                           const std::stop_token& stop) {
-  const ScopedBlockingCall mayBlock;
-  StalledReads& reads = StalledReads::shared();
-  // Judged before the open too: on a filesystem whose read is held, opening a file can wait as
-  // long as the read does.
-  struct stat named {};
-  if (::stat(path.c_str(), &named) == 0 && reads.stalls(named.st_dev)) {
-    outcome = FileRead::BehindAStall;
-    return std::nullopt;
-  }
+                                           DriveCalls::Call& call) {
+  const auto hook = readCall();
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  call.progressed();
   struct stat info {};
   if (!file.valid() || ::fstat(file.get(), &info) != 0) {
-    outcome = FileRead::Unreadable;
+    outcome = FileRead::CannotOpen;
     return std::nullopt;
   }
+  call.progressed();
   if (!S_ISREG(info.st_mode)) {
     outcome = FileRead::NotARegularFile;
     return std::nullopt;
@@ -92,10 +113,7 @@ std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax
     outcome = FileRead::TooLarge;
     return std::nullopt;
   }
-  if (reads.stalls(info.st_dev)) {
-    outcome = FileRead::BehindAStall;
-    return std::nullopt;
-  }
+  call.expect(static_cast<std::uint64_t>(info.st_size));
   // One byte more than the bound shows a file that grew past it. Each read lands in a piece of
   // its own and is kept in a buffer that grows with the bytes that came.
   const std::uintmax_t mostHeld = maxBytes + 1;
@@ -103,22 +121,18 @@ std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax
   const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
   std::string bytes;
   for (;;) {
-    if (stop.stop_requested()) {
+    if (call.stop().stop_requested()) {
       outcome = FileRead::Stopped;
       return std::nullopt;
     }
-    const auto asked = StalledReads::now();
     const auto asking = static_cast<std::size_t>(std::min<std::uintmax_t>(pieceSize, mostHeld - bytes.size()));
-    const ssize_t n = reads.read(info.st_dev, file.get(), piece.get(), asking);
+    const ssize_t n = hook ? (*hook)(file.get(), piece.get(), asking) : ::read(file.get(), piece.get(), asking);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       outcome = FileRead::Unreadable;
       return std::nullopt;
     }
-    if (StalledReads::now() - asked > kMostWaitForBytes) {
-      outcome = FileRead::TooSlow;
-      return std::nullopt;
-    }
+    call.progressed(static_cast<std::uint64_t>(n));
     if (n == 0) break;
     const auto got = static_cast<std::size_t>(n);
     if (bytes.capacity() - bytes.size() < got) {

@@ -1,11 +1,14 @@
 #pragma once
 // Folders of the app's own: the data folder and what lives in it hold the session and the
 // cache, so whatever we create there is for this user alone.
-#include <chrono>
+#include "kit/foundation/DriveCalls.h"
+
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
-#include <stop_token>
 #include <string>
 
 namespace kit::folders {
@@ -44,29 +47,35 @@ class Descriptor {
 // link or something else by that name, EPERM: another user's).
 Descriptor openPrivateFolderIn(const std::string& parent, const std::string& name);
 
-// What readBoundedFile found at a path.
-enum class FileRead { Done, Unreadable, NotARegularFile, TooLarge, TooSlow, BehindAStall, Stopped };
+// What readBoundedFile found at a path. CannotOpen: no file could be opened under the name (it
+// is missing, this user may not read it, the drive answered with an error); Unreadable: it was
+// opened, and a read of it failed.
+enum class FileRead { Done, CannotOpen, Unreadable, NotARegularFile, TooLarge, Stopped };
 
-// How long a file may go without a byte coming in while it is read.
-inline constexpr std::chrono::seconds kMostWaitForBytes{5};
 // The most a single read() asks for: small enough that the file's progress is seen between
-// reads, so a source is too slow only below about 13 KB a second (64 KB in kMostWaitForBytes).
+// reads (DriveCalls judges a file's rate on it).
 inline constexpr std::size_t kMostBytesARead = std::size_t{64} << 10;
 
 // The bytes of the regular file at `path`, when it holds at most `maxBytes`; `outcome` says why
-// not. Opened without blocking, so a FIFO or a device under the name answers at once, and
-// nothing past the bound is read: a file that grows past it while it is read is too large, one
-// that shrinks is read as far as it goes. The buffer grows with the bytes that came (to four
-// times as many at most), never with what the file claims, so a read stuck at its first byte
-// holds one read's worth.
-//
-// A file is too slow when a read() has waited longer than kMostWaitForBytes (on a network
-// drive or a user's filesystem that stalls or hands out a little at a time), whatever its size:
-// a large file coming steadily is read however long it takes, and `stop` ends the reading
-// between reads (Stopped). A read that blocks marks its thread as blocked (ScopedBlockingCall)
-// and is told to StalledReads::shared(); a file on a device whose read stalls is not read at
-// all (BehindAStall), so stalled reads are not multiplied.
+// not. Called on a thread made for waiting (DriveCalls), which it tells of each step through
+// `call`: the open, the file's size, the bytes of each read. Opened without blocking, so a FIFO
+// or a device under the name answers at once, and nothing past the bound is read: a file that
+// grows past it while it is read is too large, one that shrinks is read as far as it goes. The
+// buffer grows with the bytes that came (to four times as many at most), never with what the
+// file claims, so a read stuck at its first byte holds one read's worth. The call's stop ends
+// the reading between reads (Stopped); whether the file comes too slowly is the call's to judge.
 std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
-                                           const std::stop_token& stop = {});
+                                           DriveCalls::Call& call);
+
+// Tests: stands in for the read() calls of readBoundedFile until it is destroyed (a test can
+// hold a read and release it, or serve bytes at a pace of its own).
+class ReadCallForTesting {
+ public:
+  using ReadCall = std::function<ssize_t(int fd, void* into, std::size_t most)>;
+  explicit ReadCallForTesting(ReadCall call);
+  ~ReadCallForTesting();
+  ReadCallForTesting(const ReadCallForTesting&) = delete;
+  ReadCallForTesting& operator=(const ReadCallForTesting&) = delete;
+};
 
 }  // namespace kit::folders

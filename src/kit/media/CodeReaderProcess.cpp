@@ -1,7 +1,6 @@
 #include "kit/media/CodeReaderProcess.h"
 
 #include "kit/foundation/RunLoop.h"
-#include "kit/foundation/ScopedBlockingCall.h"
 #include "kit/foundation/SharedLibrary.h"
 
 #include <fcntl.h>
@@ -325,9 +324,8 @@ std::optional<std::vector<CodeReaderProcess::Code>> CodeReaderProcess::next(Work
 
 CodeReaderProcess::Wait CodeReaderProcess::waitForStep(WorkBudget& budget) {
   if (reader_.pid < 0 || stepsAnswered_ == steps_.size()) return Wait::NoMoreSteps;
-  // The worker only waits here while the reader's process works: the queue lets another
-  // worker take its other work meanwhile.
-  const ScopedBlockingCall waiting;
+  // The worker waits here only while the reader's process computes for it, within the work's
+  // budget: it is the worker's own work, done in another process.
   // A stop kills the process from the thread that asks for it, so it reads no further. The
   // process is reaped only once this is gone.
   const std::stop_callback onStop(budget.stopToken(), [this] { killOnStop(); });

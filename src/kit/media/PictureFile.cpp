@@ -16,7 +16,7 @@ namespace kit {
 
 namespace {
 
-PictureFile::Problem problemOf(DecodeRefusal refusal) {
+PictureFile::Problem problemOfDecode(DecodeRefusal refusal) {
   switch (refusal) {
     case DecodeRefusal::None: return PictureFile::Problem::None;
     case DecodeRefusal::TooManyPixels: return PictureFile::Problem::TooManyPixels;
@@ -29,28 +29,6 @@ PictureFile::Problem problemOf(DecodeRefusal refusal) {
   return PictureFile::Problem::Broken;
 }
 
-PictureFile::Problem problemOf(folders::FileRead outcome) {
-  switch (outcome) {
-    case folders::FileRead::TooLarge: return PictureFile::Problem::TooManyBytes;
-    case folders::FileRead::TooSlow: return PictureFile::Problem::TooSlow;
-    case folders::FileRead::BehindAStall: return PictureFile::Problem::BehindAStall;
-    case folders::FileRead::Stopped: return PictureFile::Problem::Stopped;
-    case folders::FileRead::Done:
-    case folders::FileRead::Unreadable:
-    case folders::FileRead::NotARegularFile: break;
-  }
-  return PictureFile::Problem::Unreadable;
-}
-
-// The file's bytes when it is a regular file within the bound; `problem` says why not.
-std::optional<std::string> readBounded(const std::string& path, const std::stop_token& stop,
-                                       PictureFile::Problem& problem) {
-  folders::FileRead outcome = folders::FileRead::Done;
-  auto bytes = folders::readBoundedFile(path, PictureFile::kMaxBytes, outcome, stop);
-  if (!bytes) problem = problemOf(outcome);
-  return bytes;
-}
-
 }  // namespace
 
 bool PictureFile::hasPictureName(std::string_view name) {
@@ -60,24 +38,55 @@ bool PictureFile::hasPictureName(std::string_view name) {
   return extension == "png" || extension == "jpg" || extension == "jpeg";
 }
 
-PictureFile::Result PictureFile::read(const std::string& path, const std::stop_token& stop) {
-  return load(path, 0, 1.0, stop);
+PictureFile::Problem PictureFile::problemOf(folders::FileRead outcome) {
+  switch (outcome) {
+    case folders::FileRead::TooLarge: return Problem::TooManyBytes;
+    case folders::FileRead::Stopped: return Problem::Stopped;
+    case folders::FileRead::CannotOpen:
+    case folders::FileRead::NotARegularFile: return Problem::CannotOpen;
+    case folders::FileRead::Done:
+    case folders::FileRead::Unreadable: break;
+  }
+  return Problem::Unreadable;
 }
 
-PictureFile::Result PictureFile::readThumbnail(const std::string& path, int side, double scale,
-                                               const std::stop_token& stop) {
-  return load(path, std::max(1, side), scale, stop);
+std::shared_ptr<const std::string> PictureFile::readBytes(const std::string& path, DriveCalls::Call& call,
+                                                          Problem& problem) {
+  folders::FileRead outcome = folders::FileRead::Done;
+  auto bytes = folders::readBoundedFile(path, kMaxBytes, outcome, call);
+  if (!bytes) {
+    problem = problemOf(outcome);
+    return nullptr;
+  }
+  problem = Problem::None;
+  return std::make_shared<const std::string>(std::move(*bytes));
 }
 
-PictureFile::Result PictureFile::load(const std::string& path, int thumbnailSide, double scale,
-                                      const std::stop_token& stop) {
+PictureFile::Result PictureFile::decode(std::string_view bytes, const std::stop_token& stop) {
+  return decodeAt(bytes, 0, 1.0, stop);
+}
+
+PictureFile::Result PictureFile::decodeThumbnail(std::string_view bytes, int side, double scale,
+                                                 const std::stop_token& stop) {
+  return decodeAt(bytes, std::max(1, side), scale, stop);
+}
+
+PictureFile::Result PictureFile::readHere(const std::string& path, int thumbnailSide, double scale,
+                                          const std::stop_token& stop) {
+  DriveCalls::Call call(stop);
   Result result;
-  const auto bytes = readBounded(path, stop, result.problem);
+  const auto bytes = readBytes(path, call, result.problem);
   if (!bytes) return result;
-  // One budget for the decode and a thumbnail's scaling, begun once the bytes are in.
+  return thumbnailSide > 0 ? decodeThumbnail(*bytes, thumbnailSide, scale, stop) : decode(*bytes, stop);
+}
+
+PictureFile::Result PictureFile::decodeAt(std::string_view bytes, int thumbnailSide, double scale,
+                                          const std::stop_token& stop) {
+  Result result;
+  // One budget for the decode and a thumbnail's scaling.
   WorkBudget budget(stop, decodeBudget(0));
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-  const std::size_t size = bytes->size();
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::size_t size = bytes.size();
   if (!PngCodec::looksLikePng(data, size) && !JpegCodec::looksLikeJpeg(data, size)) {
     result.problem = Problem::NotAPicture;
     return result;
@@ -89,10 +98,10 @@ PictureFile::Result PictureFile::load(const std::string& path, int thumbnailSide
   request.stop = stop;
   request.budget = &budget;
   const DecodeOutcome decoded = ImageCodec::read(data, size, request);
-  result.problem = problemOf(decoded.refusal);
+  result.problem = problemOfDecode(decoded.refusal);
   if (!decoded.image) return result;
   result.image = thumbnailSide > 0 ? ImageScaling::squareFill(*decoded.image, thumbnailSide, scale, &budget) : decoded.image;
-  if (!result.image) result.problem = problemOf(refusalOf(budget.look()));
+  if (!result.image) result.problem = problemOfDecode(refusalOf(budget.look()));
   return result;
 }
 

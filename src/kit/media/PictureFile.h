@@ -3,13 +3,17 @@
 // only and within bounds: a regular file of at most kMaxBytes, PNG or JPEG by its signature,
 // of at most kMaxSide pixels a side as the decoding library read its header, and no more
 // costly to decode than the decoders' bounds allow. The size is judged before anything is
-// decoded, so a huge or hostile file costs a header's read, never a hang. The file's bytes are
-// bounded by their count and their progress (folders::readBoundedFile); the decoder's CPU
-// budget begins once they are all in.
+// decoded, so a huge or hostile file costs a header's read, never a hang. Its bytes are read
+// on a thread made for waiting (readBytes, on DriveCalls), bounded by their count, and by their
+// rate as the call judges it; they are decoded on a worker (decode), within a CPU budget that
+// begins once they are all in.
+#include "kit/foundation/DriveCalls.h"
+#include "kit/foundation/Folders.h"
 #include "kit/media/Image.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -22,13 +26,12 @@ class PictureFile {
   static constexpr std::uintmax_t kMaxBytes = std::uintmax_t{kMaxMegabytes} * 1024u * 1024u;
   static constexpr int kMaxSide = 8000;
 
-  // TooSlow: a read of the file waited longer than folders::kMostWaitForBytes for its bytes (a
-  // stalled or trickling filesystem), whatever it holds. BehindAStall: the file was not read, as
-  // a read of its filesystem has stalled (StalledReads); it may be asked for again once that
-  // read returns.
+  // CannotOpen: no regular file could be opened under the name (gone, not this user's to read,
+  // a folder or a FIFO, its drive answering with an error). Unreadable: opened, then a read of it failed. TooSlow: its
+  // bytes came under the low mark of DriveCalls (a stalled or trickling drive).
   enum class Problem {
-    None, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, TooCostly, TooSlow, Broken, Unsupported, Stopped,
-    BehindAStall
+    None, CannotOpen, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, TooCostly, TooSlow, Broken, Unsupported,
+    Stopped
   };
 
   struct Result {
@@ -39,14 +42,26 @@ class PictureFile {
   // Whether the name ends in .png, .jpg or .jpeg (any case): the files a folder offers.
   static bool hasPictureName(std::string_view name);
 
-  // The whole picture, or why not; Stopped once `stop` asks for a stop.
-  static Result read(const std::string& path, const std::stop_token& stop = {});
+  // The file's bytes (on a thread made for waiting), or why not: a regular file of at most
+  // kMaxBytes, its progress told to `call`.
+  static std::shared_ptr<const std::string> readBytes(const std::string& path, DriveCalls::Call& call,
+                                                      Problem& problem);
+  // Why a file's reading gave no bytes.
+  static Problem problemOf(folders::FileRead outcome);
+
+  // The whole picture of the file's bytes, or why not; Stopped once `stop` asks for a stop.
+  static Result decode(std::string_view bytes, const std::stop_token& stop = {});
   // A side x side square of the picture's middle at `scale`, decoded at a reduced size where
   // the format allows (JPEG), or why not.
-  static Result readThumbnail(const std::string& path, int side, double scale = 1.0, const std::stop_token& stop = {});
+  static Result decodeThumbnail(std::string_view bytes, int side, double scale = 1.0, const std::stop_token& stop = {});
+
+  // Tests and tools: the file read and decoded on this thread, whole or as a thumbnail of
+  // `thumbnailSide` (when above 0).
+  static Result readHere(const std::string& path, int thumbnailSide = 0, double scale = 1.0,
+                         const std::stop_token& stop = {});
 
  private:
-  static Result load(const std::string& path, int thumbnailSide, double scale, const std::stop_token& stop);
+  static Result decodeAt(std::string_view bytes, int thumbnailSide, double scale, const std::stop_token& stop);
 };
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/net/ImageLoader.h"
 
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/PrivateFile.h"
 #include "kit/foundation/RunLoop.h"
@@ -163,16 +164,18 @@ std::shared_ptr<ImageLoader::DiskUse> ImageLoader::diskUseOf(const std::string& 
 void ImageLoader::sweepLater(const std::shared_ptr<DiskUse>& use, const std::string& folder, std::uint64_t bound,
                              std::stop_token wanted) {
   if (use->sweeping.exchange(true)) return;
-  BackgroundQueue::shared().run(
-      [use, folder, bound](const std::stop_token& stop) -> RunLoop::Task {
+  DriveCalls::Options options;
+  options.drive = folder;
+  DriveCalls::shared().run(
+      [use, folder, bound](DriveCalls::Call& call) -> RunLoop::Task {
         // Bytes written while it lists may be counted twice, never left out.
         const std::uint64_t before = use->bytes.exchange(0);
-        const std::uint64_t held = sweepFolder(folder, bound, stop);
-        use->bytes += stop.stop_requested() ? before : held;
+        const std::uint64_t held = sweepFolder(folder, bound, call.stop());
+        use->bytes += call.stop().stop_requested() ? before : held;
         use->sweeping = false;
         return nullptr;
       },
-      std::move(wanted));
+      std::move(wanted), options);
 }
 
 void ImageLoader::remember(const std::string& url, const ImagePtr& image) {
@@ -192,32 +195,48 @@ void ImageLoader::remember(const std::string& url, const ImagePtr& image) {
   }
 }
 
-// A picture can take up to a second to decode: a cached file is read off the main loop, and
-// only what is kept in memory is touched on it. A file that has gone meanwhile is downloaded.
+// A cached file is read on a thread made for waiting and decoded on a worker: only what is
+// kept in memory is touched on the loop. A file that is not there (or gone, or no picture) is
+// downloaded.
 void ImageLoader::readFromDiskOrDownload(const std::string& url, std::stop_token work) {
   if (carriesToken(url)) {
     download(url, std::move(work));
     return;
   }
-  diskUseOf(diskCacheFolder());
-  if (!isOnDisk(url)) {
-    download(url, std::move(work));
-    return;
-  }
+  const std::string folder = diskCacheFolder();
+  diskUseOf(folder);
   std::weak_ptr<bool> alive = alive_;
-  BackgroundQueue::shared().run(
-      [this, alive, url, work, path = diskPath(url)](const std::stop_token& stop) -> RunLoop::Task {
-    ImagePtr image = ImageCodec::decodeFile(path, 1.0, stop);
-    return [this, alive, url, work, image] {
-      if (alive.expired()) return;
-      if (!image) {
-        download(url, work);
-        return;
-      }
-      remember(url, image);
-      finish(url, image);
-    };
-  }, work);
+  DriveCalls::Options options;
+  options.urgency = DriveCalls::Urgency::Shown;
+  options.drive = folder;
+  options.judgeRate = true;
+  const auto downloadInstead = [this, alive, url, work] {
+    if (!alive.expired()) download(url, work);
+  };
+  DriveCalls::shared().run(
+      [this, alive, url, work, downloadInstead, path = diskPath(url)](DriveCalls::Call& call) -> RunLoop::Task {
+        folders::FileRead outcome = folders::FileRead::Done;
+        auto bytes = folders::readBoundedFile(path, kMostCachedFileBytes, outcome, call);
+        if (!bytes) return downloadInstead;
+        return [this, alive, url, work, downloadInstead, bytes = std::make_shared<const std::string>(std::move(*bytes))] {
+          if (alive.expired()) return;
+          BackgroundQueue::shared().run(
+              [this, alive, url, downloadInstead, bytes](const std::stop_token& stop) -> RunLoop::Task {
+                ImagePtr image = ImageCodec::decode(*bytes, 1.0, stop);
+                return [this, alive, url, downloadInstead, image] {
+                  if (alive.expired()) return;
+                  if (!image) {
+                    downloadInstead();
+                    return;
+                  }
+                  remember(url, image);
+                  finish(url, image);
+                };
+              },
+              work);
+        };
+      },
+      work, options, downloadInstead);
 }
 
 void ImageLoader::loadImage(const std::string& url, ImageCompletion completion, std::stop_token wanted) {
@@ -335,19 +354,21 @@ void ImageLoader::decodeDownload(const std::string& url, std::string bytes, std:
       finish(url, image);
     };
     if (!image || !use || stop.stop_requested()) return answer;
-    // The file is written before the answer, by the next free worker, and whole even when the
-    // program ends meanwhile (the decode before it is not waited for). Should the end not wait
-    // for it, its temporary is left to the next sweep.
-    BackgroundQueue::shared().run(
-        [folder, name = sha256Hex(url), use, bound, sweepWanted, bytes = std::move(bytes),
-         answer = std::move(answer)](const std::stop_token&) -> RunLoop::Task {
+    // The picture goes to its views at once; its file is written on a thread made for
+    // waiting, whole even when the program ends meanwhile (a durable call). Should the end not
+    // wait for it, its temporary is left to the next sweep.
+    DriveCalls::Options options;
+    options.drive = folder;
+    options.durable = true;
+    DriveCalls::shared().run(
+        [folder, name = sha256Hex(url), use, bound, sweepWanted, bytes = std::move(bytes)](DriveCalls::Call&) -> RunLoop::Task {
           if (writeToDisk(folder, name, bytes) && use->bytes.fetch_add(bytes.size()) + bytes.size() > bound) {
-            sweepLater(use, folder, bound, sweepWanted);
+            return [use, folder, bound, sweepWanted] { sweepLater(use, folder, bound, sweepWanted); };
           }
-          return answer;
+          return nullptr;
         },
-        work, BackgroundQueue::AtStop::Block);
-    return nullptr;
+        {}, options);
+    return answer;
   }, work);
 }
 

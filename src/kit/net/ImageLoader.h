@@ -41,6 +41,8 @@ class ImageLoader {
 
   static constexpr std::size_t kMemoryCacheBytes = 64u * 1024u * 1024u;
   static constexpr std::uint64_t kDiskCacheBytes = 256u * 1024u * 1024u;
+  // A cached file larger than this is not read (and downloaded again).
+  static constexpr std::uint64_t kMostCachedFileBytes = 64u * 1024u * 1024u;
 
   // The loader of the shared client, caching under the app's data folder.
   static ImageLoader& shared();

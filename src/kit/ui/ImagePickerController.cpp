@@ -1,6 +1,7 @@
 #include "kit/ui/ImagePickerController.h"
 
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/Font.h"
@@ -140,15 +141,18 @@ void ImagePickerController::listFolder() {
   if (listed_ || listing_) return;
   listing_ = true;
   std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
-  BackgroundQueue::shared().run(
-      [weakSelf, folder = folder_](const std::stop_token& stop) -> RunLoop::Task {
+  DriveCalls::Options options;
+  options.urgency = DriveCalls::Urgency::Asked;
+  options.drive = folder_;
+  DriveCalls::shared().run(
+      [weakSelf, folder = folder_](DriveCalls::Call& call) -> RunLoop::Task {
         bool opened = true;
-        auto names = PhotoLibrary::picturesIn(folder, opened, stop);
+        auto names = PhotoLibrary::picturesIn(folder, opened, call.stop());
         return [weakSelf, opened, names = std::move(names)]() mutable {
           if (auto self = weakSelf.lock()) self->folderListed(opened, std::move(names));
         };
       },
-      listWork_.token());
+      listWork_.token(), options);
 }
 
 void ImagePickerController::folderListed(bool opened, std::vector<std::string> names) {
@@ -280,9 +284,9 @@ std::string ImagePickerController::refusal(PictureFile::Problem problem, const s
     case PictureFile::Problem::TooManyPixels:
       return format("“%s”太大，无法打开：图片不能超过 %s 像素", name.c_str(), describedSize().c_str());
     case PictureFile::Problem::TooCostly: return format("“%s”太复杂，无法打开：读取它要花的时间太长", name.c_str());
-    case PictureFile::Problem::TooSlow:
-    case PictureFile::Problem::BehindAStall: return format("“%s”读取太慢，无法打开", name.c_str());
-    case PictureFile::Problem::Unreadable:
+    case PictureFile::Problem::TooSlow: return format("“%s”读取太慢，无法打开", name.c_str());
+    case PictureFile::Problem::CannotOpen: return format("无法打开“%s”：文件无法读取", name.c_str());
+    case PictureFile::Problem::Unreadable: return format("读取“%s”时出错，无法打开", name.c_str());
     case PictureFile::Problem::NotAPicture:
     case PictureFile::Problem::Broken: return format("无法读取“%s”：它不是完好的 PNG 或 JPEG 图片", name.c_str());
     case PictureFile::Problem::Unsupported: return format("无法读取“%s”：不支持这种格式的图片", name.c_str());
@@ -344,13 +348,34 @@ void ImagePickerController::pickPictureAt(long index) {
   dropPick();
   const std::uint64_t pick = pickNumber_;
   std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
-  BackgroundQueue::shared().run(
-      [weakSelf, pick, name, path = pathOf(name)](const std::stop_token& stop) -> RunLoop::Task {
-        return [weakSelf, pick, name, picture = PictureFile::read(path, stop)] {
-          if (auto self = weakSelf.lock()) self->pictureRead(pick, name, picture);
+  DriveCalls::Options options;
+  options.urgency = DriveCalls::Urgency::Asked;
+  options.drive = folder_;
+  options.judgeRate = true;
+  DriveCalls::shared().run(
+      [weakSelf, pick, name, path = pathOf(name), wanted = pickWork_.token()](DriveCalls::Call& call) -> RunLoop::Task {
+        PictureFile::Problem problem = PictureFile::Problem::None;
+        auto bytes = PictureFile::readBytes(path, call, problem);
+        return [weakSelf, pick, name, problem, bytes = std::move(bytes), wanted] {
+          auto self = weakSelf.lock();
+          if (!self) return;
+          if (!bytes) {
+            self->pictureRead(pick, name, PictureFile::Result{nullptr, problem});
+            return;
+          }
+          BackgroundQueue::shared().run(
+              [weakSelf, pick, name, bytes](const std::stop_token& stop) -> RunLoop::Task {
+                return [weakSelf, pick, name, picture = PictureFile::decode(*bytes, stop)] {
+                  if (auto self = weakSelf.lock()) self->pictureRead(pick, name, picture);
+                };
+              },
+              wanted);
         };
       },
-      pickWork_.token());
+      pickWork_.token(), options,
+      [weakSelf, pick, name] {
+        if (auto self = weakSelf.lock()) self->pictureRead(pick, name, PictureFile::Result{nullptr, PictureFile::Problem::TooSlow});
+      });
 }
 
 void ImagePickerController::pictureRead(std::uint64_t pick, const std::string& name, PictureFile::Result picture) {

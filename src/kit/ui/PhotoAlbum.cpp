@@ -1,6 +1,8 @@
 #include "kit/ui/PhotoAlbum.h"
 
+#include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/PrivateFile.h"
 #include "kit/foundation/RunLoop.h"
@@ -11,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <memory>
 #include <string_view>
 
 namespace kit {
@@ -45,18 +49,13 @@ std::string nameForAttempt(const std::string& base, int attempt) {
 
 }  // namespace
 
-bool PhotoAlbum::writeFile(const Image& image, std::string& pathOrError) {
-  const std::string folder = PhotoLibrary::albumFolder();
+bool PhotoAlbum::writeFile(const std::vector<std::uint8_t>& png, std::string& pathOrError) {
+  const std::string library = PhotoLibrary::folder();
+  const std::string folder = (std::filesystem::path(library) / PhotoLibrary::kAlbumFolderName).string();
   // The folder itself, never where a link by its name leads: the file lands where the message says.
-  const folders::Descriptor albumFolder =
-      folders::openPrivateFolderIn(PhotoLibrary::folder(), PhotoLibrary::kAlbumFolderName);
+  const folders::Descriptor albumFolder = folders::openPrivateFolderIn(library, PhotoLibrary::kAlbumFolderName);
   if (!albumFolder.valid()) {
     pathOrError = format("The photo album folder %s cannot be used: %s", folder.c_str(), std::strerror(errno));
-    return false;
-  }
-  const std::vector<std::uint8_t> png = PngCodec::encode(image);
-  if (png.empty()) {
-    pathOrError = "The image cannot be written as PNG.";
     return false;
   }
   const std::string base = baseName();
@@ -71,20 +70,49 @@ bool PhotoAlbum::writeFile(const Image& image, std::string& pathOrError) {
   return true;
 }
 
+// The PNG is made on a worker, and written on a thread made for waiting, where the library's
+// folder is looked up too; the completion comes once the file is on the disk.
 void PhotoAlbum::writeImageToSavedPhotosAlbum(ImagePtr image, Completion completion) {
-  std::optional<std::string> error;
+  const auto answer = [completion = std::move(completion), image](std::optional<std::string> error) {
+    RunLoop::main().post([completion, image, error = std::move(error)] {
+      if (completion) completion(image, error);
+    });
+  };
   if (!image) {
-    error = kNoImageError;
-  } else if (album().refusal) {
-    error = album().refusal;
-  } else if (std::string pathOrError; writeFile(*image, pathOrError)) {
-    album().saved.push_back(image);
-    album().files.push_back(pathOrError);
-  } else {
-    error = pathOrError;
+    answer(kNoImageError);
+    return;
   }
-  RunLoop::main().post([completion = std::move(completion), image = std::move(image), error = std::move(error)] {
-    if (completion) completion(image, error);
+  if (album().refusal) {
+    answer(album().refusal);
+    return;
+  }
+  BackgroundQueue::shared().run([image, answer](const std::stop_token&) -> RunLoop::Task {
+    auto png = std::make_shared<const std::vector<std::uint8_t>>(PngCodec::encode(*image));
+    return [image, answer, png] {
+      if (png->empty()) {
+        answer("The image cannot be written as PNG.");
+        return;
+      }
+      DriveCalls::Options options;
+      options.urgency = DriveCalls::Urgency::Asked;
+      options.drive = "photo album";
+      options.durable = true;
+      DriveCalls::shared().run(
+          [image, answer, png](DriveCalls::Call&) -> RunLoop::Task {
+            std::string pathOrError;
+            const bool written = writeFile(*png, pathOrError);
+            return [image, answer, written, pathOrError] {
+              if (written) {
+                album().saved.push_back(image);
+                album().files.push_back(pathOrError);
+                answer(std::nullopt);
+              } else {
+                answer(pathOrError);
+              }
+            };
+          },
+          {}, options);
+    };
   });
 }
 

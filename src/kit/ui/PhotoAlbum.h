@@ -10,6 +10,7 @@
 #include "kit/media/Image.h"
 
 #include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ class PhotoAlbum {
 
  private:
   // Writes the PNG under a new name in the album folder; the file's path, or the error.
-  static bool writeFile(const Image& image, std::string& pathOrError);
+  static bool writeFile(const std::vector<std::uint8_t>& png, std::string& pathOrError);
 };
 
 }  // namespace kit

@@ -42,9 +42,9 @@ std::string PhotoGridCell::problemWord(PictureFile::Problem problem) {
     case PictureFile::Problem::TooManyPixels: return "图片过大";
     case PictureFile::Problem::TooCostly: return "过于复杂";
     case PictureFile::Problem::TooSlow: return "读取太慢";
-    case PictureFile::Problem::Stopped:
-    case PictureFile::Problem::BehindAStall: return "";
-    case PictureFile::Problem::Unreadable:
+    case PictureFile::Problem::Stopped: return "";
+    case PictureFile::Problem::CannotOpen: return "无法打开";
+    case PictureFile::Problem::Unreadable: return "读取出错";
     case PictureFile::Problem::NotAPicture:
     case PictureFile::Problem::Broken: return "无法读取";
     case PictureFile::Problem::Unsupported: return "不支持";

@@ -1,7 +1,6 @@
 #include "kit/ui/PhotoLibrary.h"
 
 #include "kit/foundation/Folders.h"
-#include "kit/foundation/ScopedBlockingCall.h"
 #include "kit/media/PictureFile.h"
 
 #include <algorithm>
@@ -60,7 +59,8 @@ std::optional<std::string> picturesEntry(std::string_view text, const std::strin
 // FIFO, a device, a folder, a huge file) is passed over at once, as if there were no file.
 std::optional<std::string> readUserDirsFile(const std::string& path) {
   folders::FileRead outcome = folders::FileRead::Done;
-  return folders::readBoundedFile(path, PhotoLibrary::kMaxUserDirsBytes, outcome);
+  DriveCalls::Call call;
+  return folders::readBoundedFile(path, PhotoLibrary::kMaxUserDirsBytes, outcome, call);
 }
 
 }  // namespace
@@ -100,8 +100,6 @@ std::string PhotoLibrary::userPicturesFolder(const Environment& environment) {
 std::vector<std::string> PhotoLibrary::picturesIn(const std::string& folder, bool& listed,
                                                  const std::stop_token& stop) {
   std::vector<std::string> names;
-  // A folder on a filesystem that stalls holds its reader in each step.
-  const ScopedBlockingCall mayBlock;
   std::error_code error;
   std::filesystem::directory_iterator entries(folder, error);
   listed = !error;

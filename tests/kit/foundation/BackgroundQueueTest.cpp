@@ -2,7 +2,6 @@
 // turning while the work waits or runs.
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/foundation/ScopedBlockingCall.h"
 #include "kit/foundation/WorkOwner.h"
 #include "support/HeldWorkers.h"
 
@@ -336,14 +335,6 @@ class GatesOpenedOnLeaving {
   std::vector<HeldGate*> gates_;
 };
 
-BackgroundQueue::Work blockedAt(HeldGate& gate) {
-  return [&gate](const std::stop_token&) -> RunLoop::Task {
-    const kit::ScopedBlockingCall mayBlock;
-    gate.pass();
-    return nullptr;
-  };
-}
-
 // A work that says it ran.
 BackgroundQueue::Work marking(std::atomic<bool>& ran) {
   return [&ran](const std::stop_token&) -> RunLoop::Task {
@@ -352,139 +343,33 @@ BackgroundQueue::Work marking(std::atomic<bool>& ran) {
   };
 }
 
-bool becomesTrue(const std::atomic<bool>& flag) {
-  for (int i = 0; i < 30000 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return flag;
-}
-
-// Two pieces of work blocked in a read (a file on a filesystem that stalls) leave the rest of
-// the line to another thread, which they did not, all the while they were blocked.
-TEST_F(BackgroundQueueTest, WorkersBlockedWhereTheyCannotLookAtTheirStopAreReplaced) {
-  HeldGate gate;
-  BackgroundQueue queue;
-  const GatesOpenedOnLeaving opened{&gate};
-  queue.run(blockedAt(gate));
-  queue.run(blockedAt(gate));
-  ASSERT_TRUE(gate.waitForArrived(2));
-  std::atomic<bool> ran{false};
-  queue.run(marking(ran));
-  EXPECT_TRUE(becomesTrue(ran)) << "the work given after two blocked ones runs";
-  EXPECT_EQ(queue.threadCount(), BackgroundQueue::kWorkers + 1);
-  gate.open();
-}
-
-bool threadsBecome(const BackgroundQueue& queue, std::size_t count) {
-  for (int i = 0; i < 30000 && queue.threadCount() != count; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return queue.threadCount() == count;
-}
-
-// With as many blocked workers as are replaced, work that does not block still has kWorkers
-// threads at once (here, pieces that each wait until all of them have come).
-TEST_F(BackgroundQueueTest, ManyBlockedWorkersLeaveTheWorkThatDoesNotBlockAllItsWorkers) {
-  HeldGate blocked;
-  HeldGate working;
-  BackgroundQueue queue;
-  const GatesOpenedOnLeaving opened{&blocked, &working};
-  for (std::size_t i = 0; i < BackgroundQueue::kMostBlockedThreads; ++i) queue.run(blockedAt(blocked));
-  ASSERT_TRUE(blocked.waitForArrived(static_cast<int>(BackgroundQueue::kMostBlockedThreads)));
-  for (std::size_t i = 0; i < BackgroundQueue::kWorkers; ++i) {
-    queue.run([&working](const std::stop_token&) -> RunLoop::Task {
-      working.pass();
-      return nullptr;
-    });
-  }
-  EXPECT_TRUE(working.waitForArrived(static_cast<int>(BackgroundQueue::kWorkers)))
-      << "the work that does not block runs kWorkers at once";
-  EXPECT_EQ(queue.threadCount(), BackgroundQueue::kMostBlockedThreads + BackgroundQueue::kWorkers);
-  working.open();
-  blocked.open();
-}
-
-// Past kMostBlockedThreads a blocked worker is not replaced: the threads stay bounded however
-// much work blocks, and the work left waits for one of them.
-TEST_F(BackgroundQueueTest, ThreadsStayBoundedHoweverMuchWorkBlocks) {
-  constexpr std::size_t kMost = BackgroundQueue::kMostBlockedThreads + BackgroundQueue::kWorkers;
-  HeldGate gate;
-  HeldGate lastGate;
-  BackgroundQueue queue;
-  const GatesOpenedOnLeaving opened{&gate, &lastGate};
-  for (std::size_t i = 0; i < kMost; ++i) queue.run(blockedAt(gate));
-  queue.run(blockedAt(lastGate));
-  ASSERT_TRUE(gate.waitForArrived(static_cast<int>(kMost)));
-  EXPECT_EQ(queue.threadCount(), kMost);
-  EXPECT_EQ(lastGate.arrived(), 0) << "no thread is free for it";
-  gate.open();
-  EXPECT_TRUE(lastGate.waitForArrived(1));
-  EXPECT_LE(queue.threadCount(), kMost);
-  lastGate.open();
-}
-
-// The threads that took the places of blocked workers end once the blocked calls return, and
-// the queue then works on kWorkers threads again.
-TEST_F(BackgroundQueueTest, ThreadsThatTookTheBlockedOnesPlacesAreGivenBack) {
-  constexpr std::size_t kBlocked = 5;
-  HeldGate gate;
-  BackgroundQueue queue;
-  const GatesOpenedOnLeaving opened{&gate};
-  for (std::size_t i = 0; i < kBlocked; ++i) queue.run(blockedAt(gate));
-  ASSERT_TRUE(gate.waitForArrived(static_cast<int>(kBlocked)));
-  std::atomic<bool> ran{false};
-  queue.run(marking(ran));
-  ASSERT_TRUE(becomesTrue(ran));
-  EXPECT_GT(queue.threadCount(), kBlocked);
-  gate.open();
-  EXPECT_TRUE(threadsBecome(queue, BackgroundQueue::kWorkers)) << queue.threadCount() << " threads left";
-  std::atomic<int> done{0};
-  for (int i = 0; i < 20; ++i) {
-    queue.run([&done](const std::stop_token&) -> RunLoop::Task {
-      ++done;
-      return nullptr;
-    });
-  }
-  for (int i = 0; i < 30000 && done < 20; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(done, 20);
-  EXPECT_EQ(queue.threadCount(), BackgroundQueue::kWorkers);
-}
-
 // The stop never waits for work that cannot stop (here, work that never looks at its stop and
 // waits for the test): it answers that a thread is still in its work. The work waiting to be
-// begun is dropped, except AtStop::Block work, which runs and is never asked to stop.
-TEST_F(BackgroundQueueTest, TheStopLeavesWorkThatCannotStopAndRunsOnlyTheDurableWork) {
+// begun is dropped.
+TEST_F(BackgroundQueueTest, TheStopLeavesWorkThatCannotStopAndDropsTheWaitingWork) {
   HeldGate gate;
-  std::atomic<bool> heldAskedToStop{false};
-  std::atomic<bool> durableAskedToStop{true};
   std::atomic<bool> waitingRan{false};
-  std::atomic<bool> waitingDurableRan{false};
   auto queue = std::make_unique<BackgroundQueue>();
   const GatesOpenedOnLeaving opened{&gate};
-  queue->run([&](const std::stop_token& stop) -> RunLoop::Task {
-    gate.pass();
-    heldAskedToStop = stop.stop_requested();
-    return nullptr;
-  });
-  queue->run(
-      [&](const std::stop_token& stop) -> RunLoop::Task {
-        gate.pass();
-        durableAskedToStop = stop.stop_requested();
-        return nullptr;
-      },
-      {}, BackgroundQueue::AtStop::Block);
-  ASSERT_TRUE(gate.waitForArrived(2));
+  std::atomic<int> askedToStop{0};
+  for (std::size_t i = 0; i < BackgroundQueue::kWorkers; ++i) {
+    queue->run([&](const std::stop_token& stop) -> RunLoop::Task {
+      gate.pass();
+      if (stop.stop_requested()) ++askedToStop;
+      return nullptr;
+    });
+  }
+  ASSERT_TRUE(gate.waitForArrived(static_cast<int>(BackgroundQueue::kWorkers)));
   queue->run(marking(waitingRan));
-  queue->run(marking(waitingDurableRan), {}, BackgroundQueue::AtStop::Block);
 
   // Asked from a thread of the test's, so that a stop that waits for the work can be let go.
   auto stopping = std::async(std::launch::async, [&queue] { return queue->stop(); });
   const bool returned = stopping.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-  EXPECT_TRUE(waitingDurableRan) << "durable work left waiting ran before the stop returned";
   gate.open();
   EXPECT_TRUE(returned) << "the stop waited for work that cannot stop";
   EXPECT_FALSE(stopping.get()) << "a thread is left to its work";
   queue.reset();  // waits for every thread
-  EXPECT_TRUE(heldAskedToStop);
-  EXPECT_FALSE(durableAskedToStop);
+  EXPECT_EQ(askedToStop, static_cast<int>(BackgroundQueue::kWorkers));
   EXPECT_FALSE(waitingRan);
 }
 
@@ -511,17 +396,6 @@ TEST_F(BackgroundQueueTest, TwoWorkersStoppingTheirQueueAtOnceBothReturn) {
   }
   EXPECT_TRUE(stopUntilEnded(*queue)) << "a stop from elsewhere joins both";
   EXPECT_EQ(queue->threadCount(), 0u);
-}
-
-// Off a worker, the mark changes nothing.
-TEST_F(BackgroundQueueTest, ABlockingCallOffAWorkerIsHarmless) {
-  std::atomic<bool> ran{false};
-  {
-    const kit::ScopedBlockingCall mayBlock;
-    BackgroundQueue::shared().run(marking(ran));
-  }
-  ASSERT_TRUE(waitUntilIdle());
-  EXPECT_TRUE(ran);
 }
 
 // The workers run below the thread that gave them work, so on a busy processor the loop comes

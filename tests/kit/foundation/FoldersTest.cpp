@@ -1,7 +1,6 @@
 // A file read within bounds: of bytes, of the progress it makes, and of what it holds while it
 // waits.
 #include "kit/foundation/Folders.h"
-#include "kit/foundation/StalledReads.h"
 #include "support/PictureFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +8,13 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -30,8 +31,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 namespace {
 
 using kit::folders::FileRead;
-using kit::StalledReads;
-using namespace std::chrono_literals;
+using kit::folders::ReadCallForTesting;
 
 // The bytes the program has allocated and not freed.
 std::size_t heapInUse() {
@@ -50,38 +50,55 @@ std::string writtenFile(const lz::test::PictureFolder& scratch, const std::strin
   return path;
 }
 
-// A file served at a pace of the test's own (each read() takes so long on the reads' clock):
-// one that comes steadily is read however long it takes in all, one whose read waits past the
-// limit for its bytes is too slow.
-TEST(FoldersTest, AFileIsTooSlowOnlyWhenAReadWaitsTooLongForItsBytes) {
+// What a read finds says what went wrong: a name that opens nothing is told apart from a file
+// whose read fails, which is told apart from what is no regular file.
+TEST(FoldersTest, AReadSaysWhetherTheFileCouldNotBeOpenedOrNotBeRead) {
   lz::test::PictureFolder scratch;
-  const std::string written(32 * kit::folders::kMostBytesARead, 'x');
-  const std::string path = writtenFile(scratch, "large.bin", written);
+  const std::string file = writtenFile(scratch, "photo.bin", "bytes");
   const struct {
     const char* what;
-    std::chrono::milliseconds firstRead;
-    std::chrono::milliseconds eachRead;
+    std::string path;
+    bool readFails;
     FileRead outcome;
   } cases[] = {
-      {"steady, 33 reads of 200 ms: 6.6 s in all", 200ms, 200ms, FileRead::Done},
-      {"a slow start within the limit", kit::folders::kMostWaitForBytes - 100ms, 10ms, FileRead::Done},
-      {"no byte for longer than the limit", kit::folders::kMostWaitForBytes + 1ms, 10ms, FileRead::TooSlow},
+      {"missing", (scratch.path() / "missing.bin").string(), false, FileRead::CannotOpen},
+      {"a folder", scratch.path().string(), false, FileRead::NotARegularFile},
+      {"a read that fails", file, true, FileRead::Unreadable},
+      {"sound", file, false, FileRead::Done},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    int reads = 0;
-    const StalledReads::ReadCallForTesting paced([&](int fd, void* into, std::size_t most) {
-      StalledReads::ReadCallForTesting::advanceClock(reads++ == 0 ? c.firstRead : c.eachRead);
-      return ::read(fd, into, most);
+    const ReadCallForTesting reads([&](int fd, void* into, std::size_t most) -> ssize_t {
+      if (!c.readFails) return ::read(fd, into, most);
+      errno = EIO;
+      return -1;
     });
-    FileRead outcome = FileRead::Unreadable;
-    const auto bytes = kit::folders::readBoundedFile(path, written.size(), outcome);
+    kit::DriveCalls::Call call;
+    FileRead outcome = FileRead::Done;
+    const auto bytes = kit::folders::readBoundedFile(c.path, 1024, outcome, call);
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(bytes.has_value(), c.outcome == FileRead::Done);
-    if (bytes) {
-      EXPECT_EQ(*bytes, written);
-    }
   }
+}
+
+// Each read's bytes are told to the call as they come, and the file's size once it is known:
+// what a person sees of a slow file, and what its rate is judged on.
+TEST(FoldersTest, TheCallHearsOfEveryReadsBytesAndTheFilesSize) {
+  lz::test::PictureFolder scratch;
+  const std::string written(3 * kit::folders::kMostBytesARead + 5, 'x');
+  const std::string path = writtenFile(scratch, "large.bin", written);
+  std::vector<std::uint64_t> toldAtEachRead;
+  kit::DriveCalls::Call call;
+  const ReadCallForTesting reads([&](int fd, void* into, std::size_t most) {
+    toldAtEachRead.push_back(call.progress().bytes.load());
+    EXPECT_EQ(call.progress().expected.load(), static_cast<std::int64_t>(written.size()));
+    return ::read(fd, into, most);
+  });
+  FileRead outcome = FileRead::Unreadable;
+  ASSERT_TRUE(kit::folders::readBoundedFile(path, written.size(), outcome, call));
+  const std::uint64_t piece = kit::folders::kMostBytesARead;
+  EXPECT_EQ(toldAtEachRead, (std::vector<std::uint64_t>{0, piece, 2 * piece, 3 * piece, 3 * piece + 5}));
+  EXPECT_EQ(call.progress().bytes.load(), written.size());
 }
 
 // A stop asked for while the file comes ends its reading before the next read.
@@ -90,12 +107,13 @@ TEST(FoldersTest, AStopEndsTheReadingBetweenReads) {
   const std::string path = writtenFile(scratch, "large.bin", std::string(8 * kit::folders::kMostBytesARead, 'x'));
   std::stop_source stop;
   int reads = 0;
-  const StalledReads::ReadCallForTesting stoppedOnTheThird([&](int fd, void* into, std::size_t most) {
+  const ReadCallForTesting stoppedOnTheThird([&](int fd, void* into, std::size_t most) {
     if (++reads == 3) stop.request_stop();
     return ::read(fd, into, most);
   });
   FileRead outcome = FileRead::Unreadable;
-  EXPECT_FALSE(kit::folders::readBoundedFile(path, 16 * kit::folders::kMostBytesARead, outcome, stop.get_token()));
+  kit::DriveCalls::Call call(stop.get_token());
+  EXPECT_FALSE(kit::folders::readBoundedFile(path, 16 * kit::folders::kMostBytesARead, outcome, call));
   EXPECT_EQ(outcome, FileRead::Stopped);
   EXPECT_EQ(reads, 3);
 }
@@ -109,14 +127,15 @@ TEST(FoldersTest, AReadWaitingForItsFirstByteHoldsNoBufferOfTheClaimedSize) {
   std::size_t before = 0;
   long long heldAtFirstRead = 0;
   bool first = true;
-  const StalledReads::ReadCallForTesting measured([&](int fd, void* into, std::size_t most) {
+  const ReadCallForTesting measured([&](int fd, void* into, std::size_t most) {
     if (first) heldAtFirstRead = static_cast<long long>(heapInUse()) - static_cast<long long>(before);
     first = false;
     return ::read(fd, into, most);
   });
   FileRead outcome = FileRead::Unreadable;
+  kit::DriveCalls::Call call;
   before = heapInUse();
-  const auto bytes = kit::folders::readBoundedFile(path, kClaimed, outcome);
+  const auto bytes = kit::folders::readBoundedFile(path, kClaimed, outcome, call);
   EXPECT_EQ(outcome, FileRead::Done);
   EXPECT_LE(heldAtFirstRead, static_cast<long long>(kit::folders::kMostBytesARead + (64u << 10)));
   ASSERT_TRUE(bytes);

@@ -2,11 +2,10 @@
 #include "kit/media/ImageScaling.h"
 #include "kit/media/PictureFile.h"
 #include "kit/media/ImageCodec.h"
-#include "kit/foundation/StalledReads.h"
+#include "kit/foundation/Folders.h"
 #include "kit/foundation/WorkBudget.h"
 #include "support/CraftedJpeg.h"
 #include "support/CraftedPng.h"
-#include "support/HeldFileRead.h"
 #include "support/ManyScanJpeg.h"
 #include "support/PictureFolder.h"
 #include "TestPictures.h"
@@ -84,24 +83,24 @@ TEST(PictureFileTest, ReadsPicturesAndRefusesWhatIsOutOfBoundsBeforeDecoding) {
        Problem::Unsupported, 0},
       {"text under a picture's name", [&] { return folder.putBytes("i.png", {'h', 'e', 'l', 'l', 'o'}); },
        Problem::NotAPicture, 0},
-      {"missing", [&] { return (folder.path() / "none.png").string(); }, Problem::Unreadable, 0},
+      {"missing", [&] { return (folder.path() / "none.png").string(); }, Problem::CannotOpen, 0},
       {"a folder", [&] {
          folder.makeFolder();
          std::filesystem::create_directory(folder.path() / "k.png");
          return (folder.path() / "k.png").string();
        },
-       Problem::Unreadable, 0},
+       Problem::CannotOpen, 0},
       {"a FIFO, which must not hold the reader", [&] {
          folder.makeFolder();
          const std::string fifo = (folder.path() / "l.png").string();
          EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
          return fifo;
        },
-       Problem::Unreadable, 0},
+       Problem::CannotOpen, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto result = PictureFile::read(c.put());
+    const auto result = PictureFile::readHere(c.put());
     EXPECT_EQ(result.problem, c.problem);
     EXPECT_EQ(result.image != nullptr, c.problem == Problem::None);
     if (result.image) {
@@ -119,7 +118,7 @@ TEST(PictureFileTest, ThumbnailsAreSquaresOfThePicturesMiddle) {
   }
   for (const std::string& file : {folder.putPng("s.png", *stripes), folder.putJpeg("s.jpg", *stripes)}) {
     SCOPED_TRACE(file);
-    const auto thumbnail = PictureFile::readThumbnail(file, 40, 2);
+    const auto thumbnail = PictureFile::readHere(file, 40, 2);
     ASSERT_TRUE(thumbnail.image);
     EXPECT_EQ(thumbnail.image->pixelWidth(), 40);
     EXPECT_EQ(thumbnail.image->pixelHeight(), 40);
@@ -129,9 +128,9 @@ TEST(PictureFileTest, ThumbnailsAreSquaresOfThePicturesMiddle) {
     EXPECT_GT(middle[1], 200);
     EXPECT_LT(middle[2], 40);
   }
-  EXPECT_EQ(PictureFile::readThumbnail(folder.putSparse("big.png", PictureFile::kMaxBytes + 1), 40).problem,
+  EXPECT_EQ(PictureFile::readHere(folder.putSparse("big.png", PictureFile::kMaxBytes + 1), 40).problem,
             Problem::TooManyBytes);
-  EXPECT_EQ(PictureFile::readThumbnail(folder.putBytes("cut.jpg", jpegCutInHalf()), 40).problem, Problem::Broken);
+  EXPECT_EQ(PictureFile::readHere(folder.putBytes("cut.jpg", jpegCutInHalf()), 40).problem, Problem::Broken);
 }
 
 // The bounds hold on the size the libraries read, whatever a header walk of our own would have
@@ -166,8 +165,8 @@ TEST(PictureFileTest, FilesAreJudgedOnWhatTheLibrariesReadBeforeAnythingIsDecode
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = folder.putBytes("decoy.jpg", c.bytes);
-    EXPECT_EQ(PictureFile::read(file).problem, c.problem);
-    EXPECT_EQ(PictureFile::readThumbnail(file, 40).problem, c.problem);
+    EXPECT_EQ(PictureFile::readHere(file).problem, c.problem);
+    EXPECT_EQ(PictureFile::readHere(file, 40).problem, c.problem);
   }
 }
 
@@ -189,12 +188,12 @@ TEST(PictureFileTest, AStoppedReadGivesNoPicture) {
   stopped.request_stop();
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    EXPECT_EQ(PictureFile::read(file, stopped.get_token()).problem, Problem::Stopped);
-    EXPECT_EQ(PictureFile::readThumbnail(file, 40, 1.0, stopped.get_token()).problem, Problem::Stopped);
+    EXPECT_EQ(PictureFile::readHere(file, 0, 1.0, stopped.get_token()).problem, Problem::Stopped);
+    EXPECT_EQ(PictureFile::readHere(file, 40, 1.0, stopped.get_token()).problem, Problem::Stopped);
     EXPECT_FALSE(kit::ImageCodec::decodeFile(file, 1.0, stopped.get_token()));
 
     std::stop_source source;
-    auto read = std::async(std::launch::async, [&] { return PictureFile::read(file, source.get_token()); });
+    auto read = std::async(std::launch::async, [&] { return PictureFile::readHere(file, 0, 1.0, source.get_token()); });
     source.request_stop();
     const auto result = read.get();
     EXPECT_EQ(result.problem, Problem::Stopped);
@@ -210,7 +209,7 @@ TEST(PictureFileTest, TheFilesReadIsNotChargedToItsDecode) {
   const std::string png = folder.putPng("p.png", *lz::test::gradient(64, 48));
   const std::string jpeg = folder.putJpeg("j.jpg", *lz::test::gradient(64, 48));
   bool costly = true;
-  const kit::StalledReads::ReadCallForTesting costlyRead([&](int fd, void* into, std::size_t most) {
+  const kit::folders::ReadCallForTesting costlyRead([&](int fd, void* into, std::size_t most) {
     if (costly) {
       const auto until = kit::WorkBudget::threadCpuTime() + kit::decodeBudget(0) + std::chrono::milliseconds(20);
       while (kit::WorkBudget::threadCpuTime() < until) {
@@ -219,30 +218,13 @@ TEST(PictureFileTest, TheFilesReadIsNotChargedToItsDecode) {
     costly = false;
     return ::read(fd, into, most);
   });
-  const auto whole = PictureFile::read(png);
+  const auto whole = PictureFile::readHere(png);
   EXPECT_EQ(whole.problem, Problem::None);
   EXPECT_TRUE(whole.image);
   costly = true;
-  const auto thumbnail = PictureFile::readThumbnail(jpeg, 40);
+  const auto thumbnail = PictureFile::readHere(jpeg, 40);
   EXPECT_EQ(thumbnail.problem, Problem::None);
   EXPECT_TRUE(thumbnail.image);
-}
-
-// A file of a filesystem whose read has stalled is not read: it is behind the stall, and is
-// read once the stalled read returns.
-TEST(PictureFileTest, APictureBehindAStalledReadIsNotRead) {
-  lz::test::PictureFolder folder;
-  const std::string stuck = folder.putPng("stuck.png", *lz::test::gradient(8, 8));
-  const std::string waiting = folder.putPng("waiting.png", *lz::test::gradient(8, 8));
-  lz::test::HeldFileRead held;
-  PictureFile::Result stuckRead;
-  held.holdIn([&] { stuckRead = PictureFile::readThumbnail(stuck, 4); });
-  lz::test::HeldFileRead::letItStall();
-  EXPECT_EQ(PictureFile::read(waiting).problem, Problem::BehindAStall);
-  EXPECT_EQ(PictureFile::readThumbnail(waiting, 4).problem, Problem::BehindAStall);
-  held.finish();
-  EXPECT_TRUE(stuckRead.image);
-  EXPECT_TRUE(PictureFile::readThumbnail(waiting, 4).image);
 }
 
 TEST(PictureFileTest, PictureNamesArePngAndJpegInAnyCase) {

@@ -1,4 +1,5 @@
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/PrivateFile.h"
 #include "kit/foundation/RunLoop.h"
@@ -61,6 +62,7 @@ class ImageLoaderTest : public ::testing::Test {
   }
   void TearDown() override {
     client.cancelAll();
+    kit::DriveCalls::shared().settle();
     kit::BackgroundQueue::shared().settle();
     kit::RunLoop::main().runOnce();
     std::filesystem::remove_all(folder);
@@ -271,7 +273,7 @@ TEST_F(ImageLoaderTest, ALoaderSweepsItsCacheAtItsFirstUse) {
   ImageLoader loader(client, folder.string());
   const std::string url = server.url("/img/a.png");
   ASSERT_TRUE(load(loader, url));
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::BackgroundQueue::shared().isIdle(); }, 30));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::BackgroundQueue::shared().isIdle() && kit::DriveCalls::shared().isIdle(); }, 30));
   const std::string picture = std::filesystem::path(loader.diskPath(url)).filename().string();
   EXPECT_EQ(filesInTheCache(), (std::set<std::string>{kLiveTemporary, picture}));
 }
@@ -286,7 +288,7 @@ TEST_F(ImageLoaderTest, WritesThatPassTheBoundSweepTheOldestPictures) {
     server.reply("GET", path, TestServer::Reply{200, "image/png", bytes, 0});
     urls.push_back(server.url(path));
     ASSERT_TRUE(load(loader, urls.back()));
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::BackgroundQueue::shared().isIdle(); }, 30));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::BackgroundQueue::shared().isIdle() && kit::DriveCalls::shared().isIdle(); }, 30));
     // Pictures written in a row may share a tick of the file system's clock: each is dated a
     // second after the one before, and the one whose write passes the bound is the newest.
     const timespec then{::time(nullptr) - 100 + i, 0};
@@ -321,6 +323,7 @@ TEST_F(ImageLoaderTest, TheCacheMakesTheDataFolderAndItsOwnPrivate) {
   const mode_t oldUmask = ::umask(022);  // the usual umask would make them 0755
   ImageLoader loader(client);
   const bool loaded = load(loader, server.url("/img/a.png")) != nullptr;
+  kit::RunLoop::main().runUntil([] { return kit::BackgroundQueue::shared().isIdle() && kit::DriveCalls::shared().isIdle(); }, 30);
   const bool onDisk = loader.isOnDisk(server.url("/img/a.png"));
   ::umask(oldUmask);
   if (oldDataDir) ::setenv("LANZHI_DATA_DIR", savedDataDir.c_str(), 1);

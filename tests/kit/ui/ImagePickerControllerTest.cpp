@@ -199,10 +199,10 @@ TEST_F(ImagePickerControllerTest, APictureThatCannotBeOpenedIsSaidInThePickerWhi
 TEST_F(ImagePickerControllerTest, AFileTooSlowToReadIsSaidToBeSo) {
   EXPECT_EQ(ImagePickerController::refusal(kit::PictureFile::Problem::TooSlow, "slow.jpg"), "“slow.jpg”读取太慢，无法打开");
   EXPECT_EQ(kit::PhotoGridCell::problemWord(kit::PictureFile::Problem::TooSlow), "读取太慢");
-  // A file behind a stalled read of its filesystem: a tap says the same, its cell nothing.
-  EXPECT_EQ(ImagePickerController::refusal(kit::PictureFile::Problem::BehindAStall, "slow.jpg"),
-            "“slow.jpg”读取太慢，无法打开");
-  EXPECT_EQ(kit::PhotoGridCell::problemWord(kit::PictureFile::Problem::BehindAStall), "");
+  // A file that cannot be opened at all (its drive's daemon gone) is not called damaged.
+  EXPECT_EQ(ImagePickerController::refusal(kit::PictureFile::Problem::CannotOpen, "gone.jpg"),
+            "无法打开“gone.jpg”：文件无法读取");
+  EXPECT_EQ(kit::PhotoGridCell::problemWord(kit::PictureFile::Problem::CannotOpen), "无法打开");
 }
 
 // The folder is listed on a worker thread: with the workers held the picker opens, the loop
@@ -405,12 +405,10 @@ TEST(PhotoAlbumTest, SavesReportsRefusalAndMissingImageAsErrors) {
   kit::PhotoAlbum::writeImageToSavedPhotosAlbum(image, record);
   kit::PhotoAlbum::setRefusal(std::nullopt);
   kit::PhotoAlbum::writeImageToSavedPhotosAlbum(nullptr, record);
-  kit::RunLoop::main().runOnce();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return errors.size() == 3; }, 30));
 
-  ASSERT_EQ(errors.size(), 3u);
-  EXPECT_FALSE(errors[0]);
-  EXPECT_EQ(errors[1], "denied");
-  EXPECT_EQ(errors[2], kit::PhotoAlbum::kNoImageError);
+  // A save's answer comes once its file is written; a refusal's at once, on a later turn.
+  EXPECT_EQ(errors, (std::vector<std::optional<std::string>>{"denied", kit::PhotoAlbum::kNoImageError, std::nullopt}));
   EXPECT_EQ(kit::PhotoAlbum::savedImages(), std::vector<kit::ImagePtr>{image});
   kit::PhotoAlbum::reset();
 }
@@ -424,16 +422,20 @@ TEST(PhotoAlbumTest, SavesCompletePngFilesUnderNewNamesInAPrivateFolder) {
   auto record = [&](kit::ImagePtr, std::optional<std::string> error) { errors.push_back(error); };
   kit::PhotoAlbum::writeImageToSavedPhotosAlbum(first, record);
   kit::PhotoAlbum::writeImageToSavedPhotosAlbum(second, record);  // the same second: another name
-  kit::RunLoop::main().runOnce();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return errors.size() == 2; }, 30));
   ASSERT_EQ(errors, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt}));
 
   const auto files = folder.albumFiles();
   ASSERT_EQ(files.size(), 2u);
   ASSERT_EQ(kit::PhotoAlbum::savedFiles().size(), 2u);
-  EXPECT_EQ(std::filesystem::path(kit::PhotoAlbum::savedFiles()[1]).parent_path(), folder.albumPath());
-  auto reread = kit::ImageCodec::decodeFile(kit::PhotoAlbum::savedFiles()[1]);
-  ASSERT_TRUE(reread);
-  EXPECT_EQ(reread->rgba(), second->rgba());
+  // Each save's file holds its picture, whichever was written first.
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string& file = kit::PhotoAlbum::savedFiles()[i];
+    EXPECT_EQ(std::filesystem::path(file).parent_path(), folder.albumPath());
+    auto reread = kit::ImageCodec::decodeFile(file);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->rgba(), kit::PhotoAlbum::savedImages()[i]->rgba());
+  }
   const auto perms = std::filesystem::status(folder.albumPath()).permissions();
   EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
             std::filesystem::perms::none);
@@ -448,8 +450,7 @@ TEST(PhotoAlbumTest, AFolderThatCannotBeWrittenReportsAnErrorAndLeavesNoFile) {
   std::optional<std::string> error;
   kit::PhotoAlbum::writeImageToSavedPhotosAlbum(kit::Image::filled(2, 2, 0, 0, 0),
                                                [&](kit::ImagePtr, std::optional<std::string> e) { error = e; });
-  kit::RunLoop::main().runOnce();
-  ASSERT_TRUE(error);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return error.has_value(); }, 30));
   EXPECT_NE(error->find(folder.albumPath().string()), std::string::npos) << *error;
   EXPECT_TRUE(kit::PhotoAlbum::savedFiles().empty());
   EXPECT_TRUE(kit::PhotoAlbum::savedImages().empty());

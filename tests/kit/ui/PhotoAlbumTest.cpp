@@ -22,8 +22,7 @@ TEST(PhotoAlbumTest, AnAlbumFolderThatIsALinkIsRefusedAndNothingGoesWhereItLeads
   std::optional<std::string> error;
   kit::PhotoAlbum::writeImageToSavedPhotosAlbum(kit::Image::filled(2, 2, 0, 0, 0),
                                                [&](kit::ImagePtr, std::optional<std::string> e) { error = e; });
-  kit::RunLoop::main().runOnce();
-  ASSERT_TRUE(error);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return error.has_value(); }, 30));
   EXPECT_NE(error->find(folder.albumPath().string()), std::string::npos) << *error;
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
   EXPECT_TRUE(std::filesystem::is_symlink(folder.albumPath()));
