@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -24,6 +25,40 @@ using folders::Descriptor;
 bool& unnamedFilesAllowed() {
   static bool allowed = true;
   return allowed;
+}
+
+PrivateFile::TemporaryNamedHook& temporaryNamedHook() {
+  static PrivateFile::TemporaryNamedHook hook;
+  return hook;
+}
+
+PrivateFile::LockCall& lockCall() {
+  static PrivateFile::LockCall lock;
+  return lock;
+}
+
+void announceNamed(int folder, const std::string& temporary) {
+  if (temporaryNamedHook()) temporaryNamedHook()(folder, temporary);
+}
+
+// flock(2), or what a test put in its place. Answers 0, or -1 with errno.
+int takeLock(int fd, int operation) {
+  if (lockCall()) return lockCall()(fd, operation);
+  int answer = 0;
+  do {
+    answer = ::flock(fd, operation);
+  } while (answer != 0 && errno == EINTR);
+  return answer;
+}
+
+// Whether `name` in `folder` is still the file open as `fd`.
+bool isStillNamed(int folder, const char* name, int fd) {
+  struct stat opened {};
+  struct stat named {};
+  if (::fstat(fd, &opened) != 0 || ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) return true;
+  errno = ENOENT;
+  return false;
 }
 
 bool writeAndFlush(int fd, std::string_view bytes) { return writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0; }
@@ -71,23 +106,33 @@ std::optional<std::string> linkUnderFreeName(int attempts, const PrivateFile::Na
 
 enum class UnnamedWrite { Done, Failed, Unavailable };
 
-// Through a file without a name (O_TMPFILE), linked by its /proc name once it is complete.
-// Unavailable where the file system makes no such files or /proc cannot link them.
-UnnamedWrite writeUnnamed(int folder, std::string_view bytes, int attempts, const PrivateFile::NameForAttempt& nameFor,
-                          std::optional<std::string>& name) {
-  const Descriptor file(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-  if (!file.valid()) return UnnamedWrite::Unavailable;
-  if (!writeAndFlush(file.get(), bytes)) return UnnamedWrite::Failed;
+Descriptor openUnnamed(int folder) { return Descriptor(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)); }
+
+// Tries the names in turn, linking the unnamed file `fd` by its /proc name. Sets `unlinkable`
+// when the first link fails for another reason than a taken name: /proc cannot link it here.
+std::optional<std::string> linkUnnamed(int fd, int folder, int attempts, const PrivateFile::NameForAttempt& nameFor,
+                                       bool& unlinkable) {
   char procName[32];
-  std::snprintf(procName, sizeof procName, "/proc/self/fd/%d", file.get());
+  std::snprintf(procName, sizeof procName, "/proc/self/fd/%d", fd);
   bool firstLink = true;
-  bool unlinkable = false;
-  name = linkUnderFreeName(attempts, nameFor, [&](const std::string& candidate) {
+  unlinkable = false;
+  return linkUnderFreeName(attempts, nameFor, [&](const std::string& candidate) {
     const int linked = ::linkat(AT_FDCWD, procName, folder, candidate.c_str(), AT_SYMLINK_FOLLOW);
     unlinkable = firstLink && linked != 0 && errno != EEXIST;
     firstLink = false;
     return linked;
   });
+}
+
+// Through a file without a name (O_TMPFILE), linked under the name once it is complete.
+// Unavailable where the file system makes no such files or /proc cannot link them.
+UnnamedWrite writeUnnamed(int folder, std::string_view bytes, int attempts, const PrivateFile::NameForAttempt& nameFor,
+                          std::optional<std::string>& name) {
+  const Descriptor file = openUnnamed(folder);
+  if (!file.valid()) return UnnamedWrite::Unavailable;
+  if (!writeAndFlush(file.get(), bytes)) return UnnamedWrite::Failed;
+  bool unlinkable = false;
+  name = linkUnnamed(file.get(), folder, attempts, nameFor, unlinkable);
   if (name) return UnnamedWrite::Done;
   return unlinkable ? UnnamedWrite::Unavailable : UnnamedWrite::Failed;
 }
@@ -103,19 +148,31 @@ std::string temporaryName() {
   return std::string(PrivateFile::kTemporaryPrefix) + hex + std::string(PrivateFile::kTemporarySuffix);
 }
 
+constexpr int kTemporaryNameAttempts = 16;
+
 // A new temporary in the folder under a name of its own (`temporary`), locked for as long as
 // the answer is open: that tells the sweep of another writer that this one lives. Should the
-// process die, the temporary stays until a sweep finds its lock free.
+// process die, the temporary stays until a sweep finds its lock free. Between its making and
+// its lock a sweep may take it: a sweep removes a file while it holds the lock, so once the
+// lock is ours a temporary still under its name is ours to keep, and a gone one is made anew.
 Descriptor openLockedTemporary(int folder, std::string& temporary) {
-  constexpr int kTemporaryNameAttempts = 16;
-  Descriptor file;
-  for (int attempt = 0; attempt < kTemporaryNameAttempts && !file.valid(); ++attempt) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     temporary = temporaryName();
-    file = Descriptor(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.valid() && errno != EEXIST) return file;
+    Descriptor file(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.valid()) {
+      if (errno == EEXIST) continue;
+      return file;
+    }
+    announceNamed(folder, temporary);
+    if (takeLock(file.get(), LOCK_EX) != 0) {
+      const int error = errno;
+      ::unlinkat(folder, temporary.c_str(), 0);
+      errno = error;
+      return Descriptor();
+    }
+    if (isStillNamed(folder, temporary.c_str(), file.get())) return file;
   }
-  if (file.valid()) ::flock(file.get(), LOCK_EX);
-  return file;
+  return Descriptor();
 }
 
 // Through a named temporary in the folder, linked under the name once it is complete and then
@@ -135,6 +192,33 @@ std::optional<std::string> writeThroughTemporary(int folder, std::string_view by
   ::unlinkat(folder, temporary.c_str(), 0);
   errno = error;
   return name;
+}
+
+// Renames the temporary over `name`; when that fails, removes it, keeping the rename's errno.
+bool renameOrRemove(int folder, const std::string& temporary, const std::string& name) {
+  if (::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) return true;
+  const int error = errno;
+  ::unlinkat(folder, temporary.c_str(), 0);
+  errno = error;
+  return false;
+}
+
+// replace through a file without a name, locked before it has one: it gets a temporary name
+// only once it is complete, and is then renamed over `name`. As the lock is on the file, the
+// temporary is locked from the instant a sweep can see it; a writer cut before the link leaves
+// nothing. Unavailable as for writeUnnamed.
+UnnamedWrite replaceThroughUnnamed(int folder, const std::string& name, std::string_view bytes) {
+  const Descriptor file = openUnnamed(folder);
+  if (!file.valid()) return UnnamedWrite::Unavailable;
+  if (takeLock(file.get(), LOCK_EX) != 0 || !writeAll(file.get(), bytes.data(), bytes.size())) {
+    return UnnamedWrite::Failed;
+  }
+  bool unlinkable = false;
+  const std::optional<std::string> temporary =
+      linkUnnamed(file.get(), folder, kTemporaryNameAttempts, [](int) { return temporaryName(); }, unlinkable);
+  if (!temporary) return unlinkable ? UnnamedWrite::Unavailable : UnnamedWrite::Failed;
+  announceNamed(folder, *temporary);
+  return renameOrRemove(folder, *temporary, name) ? UnnamedWrite::Done : UnnamedWrite::Failed;
 }
 
 }  // namespace
@@ -170,28 +254,30 @@ std::optional<std::string> PrivateFile::writeNew(int folder, std::string_view by
 }
 
 bool PrivateFile::replace(int folder, const std::string& name, std::string_view bytes) {
+  const UnnamedWrite unnamed =
+      unnamedFilesAllowed() ? replaceThroughUnnamed(folder, name, bytes) : UnnamedWrite::Unavailable;
+  if (unnamed != UnnamedWrite::Unavailable) return unnamed == UnnamedWrite::Done;
   std::string temporary;
   const Descriptor file = openLockedTemporary(folder, temporary);
   if (!file.valid()) return false;
-  if (writeAll(file.get(), bytes.data(), bytes.size()) &&
-      ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) {
-    return true;
-  }
-  const int error = errno;
-  ::unlinkat(folder, temporary.c_str(), 0);
-  errno = error;
-  return false;
+  return writeAll(file.get(), bytes.data(), bytes.size()) && renameOrRemove(folder, temporary, name);
 }
 
 // A writer holds a lock on its temporary while it lives; a file whose lock is free was left by
-// one that died, or written by none.
+// one that died, or written by none. The lock is held until the name is gone, so a writer whose
+// lock comes after this one's finds its temporary gone and makes another.
 bool PrivateFile::removeUnlessWritten(int folder, const char* name) {
   const Descriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat info {};
   return file.valid() && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-         ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && ::unlinkat(folder, name, 0) == 0;
+         takeLock(file.get(), LOCK_EX | LOCK_NB) == 0 && isStillNamed(folder, name, file.get()) &&
+         ::unlinkat(folder, name, 0) == 0;
 }
 
 void PrivateFile::setUnnamedFilesAllowed(bool allowed) { unnamedFilesAllowed() = allowed; }
+
+void PrivateFile::setTemporaryNamedHook(TemporaryNamedHook hook) { temporaryNamedHook() = std::move(hook); }
+
+void PrivateFile::setLockCall(LockCall lock) { lockCall() = std::move(lock); }
 
 }  // namespace kit

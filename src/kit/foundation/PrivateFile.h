@@ -16,7 +16,8 @@ class PrivateFile {
   // The name to try at the 1st, 2nd, ... attempt.
   using NameForAttempt = std::function<std::string(int attempt)>;
 
-  // Temporaries of writeNew where the file system makes no unnamed files.
+  // Names of the temporaries of writeNew (where the file system makes no unnamed files) and
+  // of replace.
   static constexpr std::string_view kTemporaryPrefix = ".lanzhi-";
   static constexpr std::string_view kTemporarySuffix = ".tmp";
 
@@ -36,20 +37,32 @@ class PrivateFile {
                                              const NameForAttempt& nameFor);
 
   // Puts `bytes` under `name` in the open folder `folder` in place of what is there: they go to
-  // a temporary named as writeNew's, locked while it is written, which is then renamed over the
-  // name, so the name holds the old or the new bytes in full. Nothing is flushed to the disk:
-  // for files whose loss costs only their making again, as a cache's. A temporary its writer's
+  // a temporary named as writeNew's, held locked until it is renamed over the name, so the
+  // name holds the old or the new bytes in full. Where the file system makes unnamed files the
+  // temporary is locked before it has a name and gets one only once it is written; elsewhere
+  // one that a sweep takes before its lock is made anew. Nothing is flushed to the disk: for
+  // files whose loss costs only their making again, as a cache's. A temporary its writer's
   // death leaves stays until removeUnlessWritten takes it. Answers whether the name now holds
-  // the bytes; on false, errno says why.
+  // the bytes; on false (a lock not granted too), errno says why.
   static bool replace(int folder, const std::string& name, std::string_view bytes);
 
   // Removes the regular file `name` in `folder` unless a writer that lives holds the lock on it
-  // that writeNew and replace hold on their temporaries. Answers whether it was removed.
+  // that writeNew and replace hold on their temporaries. Answers whether it was removed; a lock
+  // that could not be taken, for whatever reason, removes nothing.
   static bool removeUnlessWritten(int folder, const char* name);
 
-  // Tests: whether writeNew may use unnamed files (as it does by default) or must go through
-  // named temporaries, as on a file system without them.
+  // Tests: whether writeNew and replace may use unnamed files (as they do by default) or must
+  // go through named temporaries, as on a file system without them.
   static void setUnnamedFilesAllowed(bool allowed);
+
+  // Tests: called each time a temporary of writeNew or replace gets its name in `folder`,
+  // before its writer does anything more with it; an empty hook calls nothing.
+  using TemporaryNamedHook = std::function<void(int folder, const std::string& temporary)>;
+  static void setTemporaryNamedHook(TemporaryNamedHook hook);
+
+  // Tests: what takes the locks in flock's place (same arguments and answer); empty, flock.
+  using LockCall = std::function<int(int fd, int operation)>;
+  static void setLockCall(LockCall lock);
 };
 
 }  // namespace kit

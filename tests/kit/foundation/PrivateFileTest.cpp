@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -37,6 +39,8 @@ class PrivateFileTest : public ::testing::Test {
   }
   void TearDown() override {
     kit::PrivateFile::setUnnamedFilesAllowed(true);
+    kit::PrivateFile::setTemporaryNamedHook(nullptr);
+    kit::PrivateFile::setLockCall(nullptr);
     ::chmod(dir_.c_str(), 0700);
     fs::remove_all(dir_);
   }
@@ -70,13 +74,21 @@ class PrivateFileTest : public ::testing::Test {
   static std::string pictureName(int attempt) {
     return attempt == 1 ? std::string("picture.png") : "picture-" + std::to_string(attempt) + ".png";
   }
+  // As a cache's sweep: every temporary whose lock is free goes. Answers those that went.
+  std::vector<std::string> sweepTemporaries(int folder) const {
+    std::vector<std::string> removed;
+    for (const std::string& name : entries()) {
+      if (isTemporary(name) && kit::PrivateFile::removeUnlessWritten(folder, name.c_str())) removed.push_back(name);
+    }
+    return removed;
+  }
 
   fs::path dir_;
 };
 
-// writeNew both ways: through unnamed files, and through named temporaries as where the file
-// system makes no unnamed ones.
-class PrivateFileNewTest : public PrivateFileTest, public ::testing::WithParamInterface<bool> {
+// writeNew and replace both ways: through unnamed files, and through named temporaries as
+// where the file system makes no unnamed ones.
+class PrivateFileBothWaysTest : public PrivateFileTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     PrivateFileTest::SetUp();
@@ -84,7 +96,7 @@ class PrivateFileNewTest : public PrivateFileTest, public ::testing::WithParamIn
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(BothWays, PrivateFileNewTest, ::testing::Values(true, false),
+INSTANTIATE_TEST_SUITE_P(BothWays, PrivateFileBothWaysTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "UnnamedFiles" : "NamedTemporaries");
                          });
@@ -143,7 +155,7 @@ TEST_F(PrivateFileTest, TheDocumentsFolderLiesInTheDataFolderAndKeepsItsFilesPri
   }
 }
 
-TEST_P(PrivateFileNewTest, TakesTheFirstFreeNameAndNeverReplacesOrFollowsWhatIsThere) {
+TEST_P(PrivateFileBothWaysTest, TakesTheFirstFreeNameAndNeverReplacesOrFollowsWhatIsThere) {
   std::ofstream(dir_ / "picture.png") << "old";
   std::ofstream(dir_ / "victim") << "victim";
   fs::create_symlink("victim", dir_ / "picture-2.png");
@@ -165,7 +177,7 @@ TEST_P(PrivateFileNewTest, TakesTheFirstFreeNameAndNeverReplacesOrFollowsWhatIsT
 // The writer dies midway, by its file size limit at a random byte (deterministic) or by
 // SIGKILL after a random short while (anywhere, finished or not): under the final names there
 // is only ever the whole file, and the next writer leaves no temporary behind.
-TEST_P(PrivateFileNewTest, AWriterKilledMidwayLeavesTheWholeFileOrNone) {
+TEST_P(PrivateFileBothWaysTest, AWriterKilledMidwayLeavesTheWholeFileOrNone) {
   std::string bytes(1 << 20, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 4096);
   const unsigned seed = std::random_device{}();
@@ -235,10 +247,11 @@ TEST_F(PrivateFileTest, TheSweepLeavesTheTemporaryOfALiveWriter) {
   EXPECT_EQ(entries(), (std::vector<std::string>{live, "lanzhi-notes.tmp", "picture.png"}));
 }
 
-// replace puts the whole file under the name, or leaves the old one there when its writer
-// dies midway (by its file size limit, at a random byte): then its temporary stays, unlocked,
-// until removeUnlessWritten takes it; a temporary whose writer lives is left.
-TEST_F(PrivateFileTest, ReplacePutsTheWholeFileUnderTheNameOrLeavesTheOldOne) {
+// replace puts the whole file under the name, or leaves the old one there when its writer dies
+// midway: by its file size limit at a random byte, or right after its temporary got its name.
+// A temporary so left stays, unlocked, until removeUnlessWritten takes it; one whose writer
+// lives is left. Through an unnamed file, a writer cut while it writes leaves nothing at all.
+TEST_P(PrivateFileBothWaysTest, ReplacePutsTheWholeFileUnderTheNameOrLeavesTheOldOne) {
   std::ofstream(dir_ / "picture") << "old";
   const auto folder = openDir();
   ASSERT_TRUE(kit::PrivateFile::replace(folder.get(), "picture", "new bytes"));
@@ -251,32 +264,134 @@ TEST_F(PrivateFileTest, ReplacePutsTheWholeFileUnderTheNameOrLeavesTheOldOne) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   const auto cut = static_cast<rlim_t>(std::uniform_int_distribution<std::size_t>(1, bytes.size() - 1)(random));
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit limit{cut, cut};
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    kit::PrivateFile::replace(folder.get(), "picture", bytes);
-    ::_exit(0);
+  struct Death {
+    const char* when;
+    bool byTheSizeLimit;  // else right after the temporary is named
+    bool leavesATemporary;
+  };
+  const Death deaths[] = {
+      {"while writing", true, !GetParam()},
+      {"once the temporary has its name", false, true},
+  };
+  for (const Death& death : deaths) {
+    SCOPED_TRACE(death.when);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{cut, cut};
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      if (death.byTheSizeLimit) {
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      } else {
+        kit::PrivateFile::setTemporaryNamedHook([](int, const std::string&) { ::_exit(0); });
+      }
+      kit::PrivateFile::replace(folder.get(), "picture", bytes);
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (death.byTheSizeLimit) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "died midway";
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "died at the temporary's name";
+    }
+    EXPECT_EQ(contentOf(dir_ / "picture"), "new bytes");
+    const auto left = entries();
+    ASSERT_EQ(left.size(), death.leavesATemporary ? 2u : 1u);
+    if (!death.leavesATemporary) continue;
+    const std::string temporary = left[0];
+    ASSERT_TRUE(isTemporary(temporary)) << temporary;
+    {
+      const kit::folders::Descriptor liveWriter(::open((dir_ / temporary).c_str(), O_WRONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(liveWriter.get(), LOCK_EX), 0);
+      EXPECT_FALSE(kit::PrivateFile::removeUnlessWritten(folder.get(), temporary.c_str()));
+    }
+    EXPECT_TRUE(kit::PrivateFile::removeUnlessWritten(folder.get(), temporary.c_str()));
+    EXPECT_EQ(entries(), std::vector<std::string>{"picture"});
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "died midway";
-  EXPECT_EQ(contentOf(dir_ / "picture"), "new bytes");
-  const auto left = entries();
-  ASSERT_EQ(left.size(), 2u);
-  const std::string temporary = left[0];
-  ASSERT_TRUE(isTemporary(temporary)) << temporary;
+}
 
-  {
-    const kit::folders::Descriptor liveWriter(::open((dir_ / temporary).c_str(), O_WRONLY | O_CLOEXEC));
-    ASSERT_EQ(::flock(liveWriter.get(), LOCK_EX), 0);
-    EXPECT_FALSE(kit::PrivateFile::removeUnlessWritten(folder.get(), temporary.c_str()));
+// A sweep runs the instant a temporary gets its name, before its writer does anything more with
+// it. Through an unnamed file the temporary is locked before it has a name, so the sweep leaves
+// it; a named one is made before its lock, so the sweep takes it and the writer makes another.
+// Either way the write goes through whole and leaves no temporary.
+TEST_P(PrivateFileBothWaysTest, ASweepTheInstantATemporaryIsNamedLosesNoWrite) {
+  const bool unnamed = GetParam();
+  struct Write {
+    const char* what;
+    bool namesATemporaryEvenUnnamed;
+    std::function<bool(int folder)> write;
+  };
+  const Write writes[] = {
+      {"replace", true, [](int folder) { return kit::PrivateFile::replace(folder, "picture.png", "new"); }},
+      {"writeNew", false,
+       [](int folder) { return kit::PrivateFile::writeNew(folder, "new", 1, pictureName).has_value(); }},
+  };
+  for (const Write& write : writes) {
+    SCOPED_TRACE(write.what);
+    fs::remove(dir_ / "picture.png");
+    if (write.namesATemporaryEvenUnnamed) std::ofstream(dir_ / "picture.png") << "old";
+    int namings = 0;
+    std::vector<std::string> swept;
+    kit::PrivateFile::setTemporaryNamedHook([&](int folder, const std::string& temporary) {
+      if (++namings > 1) return;
+      EXPECT_TRUE(fs::exists(dir_ / temporary)) << "named in the folder written";
+      swept = sweepTemporaries(folder);
+    });
+    const auto folder = openDir();
+    errno = 0;
+    EXPECT_TRUE(write.write(folder.get())) << std::strerror(errno);
+    EXPECT_EQ(contentOf(dir_ / "picture.png"), "new");
+    EXPECT_EQ(entries(), std::vector<std::string>{"picture.png"});
+    EXPECT_EQ(namings > 0, !unnamed || write.namesATemporaryEvenUnnamed);
+    EXPECT_EQ(swept.size(), unnamed ? 0u : 1u) << "only a named temporary is ever seen unlocked";
   }
-  EXPECT_TRUE(kit::PrivateFile::removeUnlessWritten(folder.get(), temporary.c_str()));
-  EXPECT_EQ(entries(), std::vector<std::string>{"picture"});
+}
+
+// A lock not granted is heeded wherever one is asked for: a write fails, errno saying why, with
+// the old bytes under the name and no temporary left; the sweep removes nothing it did not lock.
+TEST_F(PrivateFileTest, ALockNotGrantedFailsTheWriteAndRemovesNothing) {
+  std::ofstream(dir_ / "picture.png") << "old";
+  const std::string stale = std::string(kit::PrivateFile::kTemporaryPrefix) + "stale" +
+                            std::string(kit::PrivateFile::kTemporarySuffix);
+  std::ofstream(dir_ / stale) << "half";
+  const auto folder = openDir();
+  int locks = 0;
+  kit::PrivateFile::setLockCall([&locks](int, int) {
+    ++locks;
+    errno = ENOLCK;
+    return -1;
+  });
+  struct Case {
+    const char* what;
+    bool unnamed;
+    bool isAWrite;
+    std::function<bool()> act;
+  };
+  const Case cases[] = {
+      {"replace through an unnamed file", true, true,
+       [&] { return kit::PrivateFile::replace(folder.get(), "picture.png", "new"); }},
+      {"replace through a named temporary", false, true,
+       [&] { return kit::PrivateFile::replace(folder.get(), "picture.png", "new"); }},
+      {"writeNew through a named temporary", false, true,
+       [&] { return kit::PrivateFile::writeNew(folder.get(), "new", 3, pictureName).has_value(); }},
+      {"removeUnlessWritten", true, false,
+       [&] { return kit::PrivateFile::removeUnlessWritten(folder.get(), stale.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::PrivateFile::setUnnamedFilesAllowed(c.unnamed);
+    locks = 0;
+    errno = 0;
+    EXPECT_FALSE(c.act());
+    if (c.isAWrite) {
+      EXPECT_EQ(errno, ENOLCK);
+    }
+    EXPECT_GE(locks, 1);
+    EXPECT_EQ(entries(), (std::vector<std::string>{stale, "picture.png"}));
+    EXPECT_EQ(contentOf(dir_ / "picture.png"), "old");
+  }
 }
 
 TEST_F(PrivateFileTest, OpensOnlyARealFolderOfTheUsersOwnInsideAFolder) {
