@@ -164,7 +164,8 @@ void ScanViewController::showLibraryUnavailableAlert() {
 // small one only at full size); its answer comes back to the loop unless another picture was
 // picked, the pick was cancelled or the scanner has gone meanwhile. A search that spends the
 // processor time a decode of the picture may spend, the reader's included, ends as one that
-// found nothing.
+// found nothing; one that could not search (no reader's process could read it) asks the
+// person to try again, since the picture may well hold a code.
 void ScanViewController::imagePickerController(kit::ImagePickerController& picker, const kit::PickedMediaInfo& info) {
   searchWork_.dropAll();
   const kit::ImagePtr image = info.editedImage ? info.editedImage : info.originalImage;
@@ -172,25 +173,25 @@ void ScanViewController::imagePickerController(kit::ImagePickerController& picke
   std::weak_ptr<kit::ImagePickerController> weakPicker = kit::weakFrom(&picker);
   kit::BackgroundQueue::shared().run(
       [image, weakSelf, weakPicker](const std::stop_token& stop) -> kit::RunLoop::Task {
-        std::vector<kit::MetadataObject> found;
+        kit::CodeDetector::StillSearchOutcome searched;
         if (image) {
           const auto pixels =
               static_cast<std::uint64_t>(image->pixelWidth()) * static_cast<std::uint64_t>(image->pixelHeight());
           kit::WorkBudget budget(stop, kit::decodeBudget(pixels));
-          found = kit::CodeDetector::searchStill(*image, kit::CodeDetector::StillSearch::FirstSizeWithACode, budget)
-                      .codes;
+          searched = kit::CodeDetector::searchStill(*image, kit::CodeDetector::StillSearch::FirstSizeWithACode, budget);
         }
         if (stop.stop_requested()) return nullptr;
-        return [weakSelf, weakPicker, found = std::move(found)] {
+        return [weakSelf, weakPicker, found = std::move(searched.codes), couldNotRun = searched.couldNotRun] {
           auto self = weakSelf.lock();
           auto shownPicker = weakPicker.lock();
-          if (self && shownPicker) self->pictureSearched(*shownPicker, found);
+          if (self && shownPicker) self->pictureSearched(*shownPicker, found, couldNotRun);
         };
       },
       searchWork_.token());
 }
 
-void ScanViewController::pictureSearched(kit::ImagePickerController& picker, const std::vector<kit::MetadataObject>& found) {
+void ScanViewController::pictureSearched(kit::ImagePickerController& picker, const std::vector<kit::MetadataObject>& found,
+                                         bool couldNotRun) {
   std::weak_ptr<ScanViewController> weakSelf = kit::weakFrom(this);
   if (!found.empty()) {
     const std::string code = found.front().stringValue;
@@ -200,8 +201,8 @@ void ScanViewController::pictureSearched(kit::ImagePickerController& picker, con
     });
     return;
   }
-  auto alert = std::make_shared<kit::AlertView>("提示", "该图片没有包含一个二维码！",
-                                                std::weak_ptr<kit::AlertViewDelegate>{}, "确定");
+  const char* message = couldNotRun ? "识别失败，请重试！" : "该图片没有包含一个二维码！";
+  auto alert = std::make_shared<kit::AlertView>("提示", message, std::weak_ptr<kit::AlertViewDelegate>{}, "确定");
   alert->show();
   picker.dismissViewControllerAnimated(true, [weakSelf] {
     setStatusBarStyle(kit::StatusBarStyle::LightContent);

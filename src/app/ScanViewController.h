@@ -59,8 +59,10 @@ class ScanViewController : public BaseViewController,
  private:
   void showLibraryUnavailableAlert();
   bool isInNavigationStack() const;
-  // What the search of a picked picture found, back on the main loop.
-  void pictureSearched(kit::ImagePickerController& picker, const std::vector<kit::MetadataObject>& found);
+  // What the search of a picked picture found, back on the main loop; `couldNotRun` when it
+  // found nothing because it could not search.
+  void pictureSearched(kit::ImagePickerController& picker, const std::vector<kit::MetadataObject>& found,
+                       bool couldNotRun);
 
   std::shared_ptr<ScanViewControllerDeleagte> delegate_;
   std::optional<std::string> tag_;

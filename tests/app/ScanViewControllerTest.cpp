@@ -4,6 +4,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/CaptureDevice.h"
 #include "kit/media/CodeDetector.h"
+#include "kit/media/CodeReaderProcess.h"
 #include "kit/media/QRCodeGenerator.h"
 #include "kit/media/TestPictures.h"
 #include "kit/ui/AlertView.h"
@@ -29,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -236,19 +238,36 @@ TEST_F(ScanViewControllerTest, PhotoWithTwoQRCodesGivesTheFirstAndPops) {
   EXPECT_EQ(statusBarStyle(), kit::StatusBarStyle::LightContent);
 }
 
+// A search that ran and found no code says so; one that could not search (here: on a kernel
+// without pidfds no code reader's process is started) asks for another try, whatever the
+// photo holds. Either way the picker goes and the camera reads again.
 TEST_F(ScanViewControllerTest, PhotoWithoutQRCodeTellsSoAndScanningResumes) {
+  auto withCode = lz::test::whiteFrame(260, 260);
+  lz::test::paste(*withCode, *kit::QRCodeGenerator::createQRCode(200, "unread"), 30, 30);
   struct Case {
     const char* name;
     kit::ImagePtr photo;
+    bool withoutPidfds;
+    const char* message;
   };
   const Case cases[] = {
-      {"a plain photo", lz::test::gradient(300, 200)},
+      {"a plain photo", lz::test::gradient(300, 200), false, "该图片没有包含一个二维码！"},
       // The photo path reads QR codes only; bar codes are for the camera.
-      {"a bar code", lz::test::barcode(ZXing::BarcodeFormat::EAN13, "6901234567892", 300, 100)},
+      {"a bar code", lz::test::barcode(ZXing::BarcodeFormat::EAN13, "6901234567892", 300, 100), false,
+       "该图片没有包含一个二维码！"},
+      {"a plain photo, not searched", lz::test::gradient(300, 200), true, "识别失败，请重试！"},
+      {"a QR code, not searched", withCode, true, "识别失败，请重试！"},
   };
   auto scanner = open();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    std::optional<kit::CodeReaderProcess::PidfdOpenForTesting> noPidfds;
+    if (c.withoutPidfds) {
+      noPidfds.emplace([](pid_t, unsigned) {
+        errno = ENOSYS;
+        return -1;
+      });
+    }
     auto picker = tapPhotoButton(scanner);
     ASSERT_TRUE(picker);
     picker->pickImage(c.photo);
@@ -256,7 +275,7 @@ TEST_F(ScanViewControllerTest, PhotoWithoutQRCodeTellsSoAndScanningResumes) {
 
     ASSERT_TRUE(driver.alert());
     EXPECT_EQ(driver.alert()->title(), "提示");
-    EXPECT_EQ(driver.alert()->message(), "该图片没有包含一个二维码！");
+    EXPECT_EQ(driver.alert()->message(), c.message);
     EXPECT_EQ(driver.alert()->buttonTitles(), (std::vector<std::string>{"确定"}));
     EXPECT_EQ(driver.topScreen(), scanner);
     EXPECT_EQ(statusBarStyle(), kit::StatusBarStyle::LightContent);

@@ -240,8 +240,8 @@ class StillCodeSearch {
   std::chrono::nanoseconds readerCpuAfterStop() const { return readerCpuAfterStop_; }
 
   // The codes of one size of the picture, by tiles, each the next step of `reader`; nothing
-  // when the budget ended the search. In the reader's order: top to bottom by their top left
-  // corners, then left to right.
+  // when the budget ended the search or a tile could not be read. In the reader's order: top
+  // to bottom by their top left corners, then left to right.
   std::optional<std::vector<StillCode>> read(const SizeToRead& size, CodeReaderProcess& reader) {
     const auto cpuBefore = reader.cpuUsed();
     const auto noteCpu = [&] {
@@ -251,7 +251,7 @@ class StillCodeSearch {
     std::vector<StillCode> codes;
     for (const Tile& tile : size.tiles) {
       const auto found = budget_.ok() ? reader.next(budget_) : std::nullopt;
-      if (!found) {
+      if (!found || reader.couldNotRead()) {
         noteCpu();
         return std::nullopt;
       }
@@ -320,8 +320,10 @@ std::vector<MetadataObject> CodeDetector::detect(const Image& frame, const std::
 CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, StillSearch how, WorkBudget& budget,
                                                            const std::function<void()>& afterStep) {
   StillSearchOutcome outcome;
+  // Ended before its course: by the budget, else because it could not run.
   const auto ended = [&](const StillCodeSearch* search) {
     outcome.verdict = budget.look();
+    outcome.couldNotRun = outcome.verdict == WorkBudget::Verdict::Go;
     outcome.codes.clear();
     if (search) {
       outcome.steps = search->steps();
@@ -334,6 +336,7 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
   if (!budget.ok()) return ended(nullptr);
   const int width = still.pixelWidth();
   const int height = still.pixelHeight();
+  if (width <= 0 || height <= 0) return outcome;
   if (static_cast<long long>(width) * height <= static_cast<long long>(kTileSide) * kTileSide) {
     // Read as a frame is, in one call, on its brightness.
     SizesForTheReader forTheReader(bytesOf(width, height));
@@ -348,7 +351,7 @@ CodeDetector::StillSearchOutcome CodeDetector::searchStill(const Image& still, S
     const auto found = reader.next(budget);
     outcome.readerCpu = reader.cpuUsed();
     outcome.readerCpuAfterStop = reader.cpuAfterStop();
-    if (!found) return ended(nullptr);
+    if (!found || reader.couldNotRead()) return ended(nullptr);
     for (const auto& code : *found) outcome.codes.push_back(metadataOf(stillCodeOf(code, 0, 0)));
     outcome.steps = 1;
     outcome.pixelsRead = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);

@@ -60,10 +60,19 @@ class CodeDetector {
     EveryCode,           // every code the one call finds, in its order
     FirstSizeWithACode,  // ends with the first size, smallest first, that shows a code: its codes
   };
+  // How a search ends: found codes; ran its course and found none (verdict Go, couldNotRun
+  // false); could not run (couldNotRun); or ended by its budget (Stopped or Spent). Only the
+  // first gives codes.
   struct StillSearchOutcome {
     std::vector<MetadataObject> codes;
-    // Go: the search ran its course. Stopped or Spent: the budget ended it (no codes then).
+    // Go: the search ran its course, unless it could not run. Stopped or Spent: the budget
+    // ended it.
     WorkBudget::Verdict verdict = WorkBudget::Verdict::Go;
+    // The search ended before its course without its budget's end: the memory for the reader
+    // could not be made, or a step had no process to read it (none could be started, as on a
+    // kernel without pidfds; one ended before answering and could not be replaced; one was
+    // taken for hung). What it would have found is unknown, so it gives no codes.
+    bool couldNotRun = false;
     int steps = 0;                 // calls of the reader made
     std::uint64_t pixelsRead = 0;  // the pixels handed to them
     // The processor time the reader's process used, and of it what it used after a stop was
@@ -76,7 +85,7 @@ class CodeDetector {
   static StillSearchOutcome searchStill(const Image& still, StillSearch how, WorkBudget& budget,
                                         const std::function<void()>& afterStep = {});
 
-  // Every QR code in a whole still picture, with no budget.
+  // Every QR code in a whole still picture, with no budget (none when it could not run).
   static std::vector<MetadataObject> detectQRCodes(const Image& still);
 };
 

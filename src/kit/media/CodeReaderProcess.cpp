@@ -81,6 +81,62 @@ bool hasEnded(const Reader& reader) {
   return reader.pidfd < 0 || ::poll(&ended, 1, 0) != 0;
 }
 
+// What the kernel offers to end and reap a reader's process through, found at the first
+// search and said once on the error stream when it falls short.
+class KernelPidfds {
+ public:
+  // Whether pidfd_open, pidfd_send_signal and waitid(P_PIDFD) can be had (false too while it
+  // cannot be told, as when no descriptor is free).
+  bool available() {
+    const std::lock_guard lock(mutex_);
+    if (!offered_) {
+      offered_ = probe();
+      if (offered_ && !*offered_) std::fputs(kNone, stderr);
+    }
+    return offered_.value_or(false);
+  }
+
+  int open(pid_t pid) {
+    const std::lock_guard lock(mutex_);
+    return openLocked(pid);
+  }
+
+  void setOpen(CodeReaderProcess::PidfdOpen open) {
+    const std::lock_guard lock(mutex_);
+    open_ = std::move(open);
+    offered_.reset();
+  }
+
+ private:
+  static constexpr const char* kNone =
+      "lanzhi: reading codes from pictures needs Linux 5.4 or later (pidfds); this kernel offers none, so pictures "
+      "are not searched for codes\n";
+
+  int openLocked(pid_t pid) const { return open_ ? open_(pid, 0) : ::pidfd_open(pid, 0); }
+
+  // The three tried on this process itself: a kernel before 5.4 lacks one (ENOSYS; waitid
+  // takes no P_PIDFD before 5.4, EINVAL), as does a sandbox that refuses them (EPERM).
+  std::optional<bool> probe() const {
+    const int own = openLocked(::getpid());
+    if (own < 0) return errno == ENOSYS || errno == EPERM ? std::optional<bool>(false) : std::nullopt;
+    const bool signals = ::pidfd_send_signal(own, 0, nullptr, 0) == 0 || (errno != ENOSYS && errno != EPERM);
+    siginfo_t info{};
+    const bool waits =
+        ::waitid(P_PIDFD, static_cast<id_t>(own), &info, WEXITED | WNOHANG) == 0 || (errno != EINVAL && errno != EPERM);
+    ::close(own);
+    return signals && waits;
+  }
+
+  std::mutex mutex_;
+  CodeReaderProcess::PidfdOpen open_;
+  std::optional<bool> offered_;
+};
+
+KernelPidfds& kernelPidfds() {
+  static auto* pidfds = new KernelPidfds();  // never destroyed: a worker may still use it at the end
+  return *pidfds;
+}
+
 void sayOnceCannotStart(const std::string& program, int error) {
   static std::atomic<bool> said{false};
   if (said.exchange(true)) return;
@@ -112,7 +168,7 @@ std::optional<Reader> startReader(const std::string& program) {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(ends[1]);
-  Reader reader{pid, error == 0 ? ::pidfd_open(pid, 0) : -1, ends[0], program, ++started, false, false};
+  Reader reader{pid, error == 0 ? kernelPidfds().open(pid) : -1, ends[0], program, ++started, false, false};
   if (error == 0 && reader.pidfd < 0) {
     // Not ours to end safely without it; the process ends itself as its socket closes.
     error = errno;
@@ -231,20 +287,24 @@ std::string CodeReaderProcess::readerProgram() {
 
 void CodeReaderProcess::endKeptProcesses() { keptReaders().endAll(); }
 
+CodeReaderProcess::PidfdOpenForTesting::PidfdOpenForTesting(PidfdOpen open) { kernelPidfds().setOpen(std::move(open)); }
+
+CodeReaderProcess::PidfdOpenForTesting::~PidfdOpenForTesting() { kernelPidfds().setOpen(nullptr); }
+
 CodeReaderProcess::CodeReaderProcess(int memory, std::vector<Step> steps, Nanoseconds cpuLimit, Nanoseconds mostIdle,
                                      const std::string& program)
-    : cpuLimit_(cpuLimit), mostIdle_(mostIdle), program_(program) {
+    : cpuLimit_(cpuLimit), mostIdle_(mostIdle), program_(program), steps_(std::move(steps)) {
   noMoreOutput_ = true;
-  if (memory < 0 || steps.empty()) return;
+  if (memory < 0 || steps_.empty()) return;
   memory_ = ::fcntl(memory, F_DUPFD_CLOEXEC, 0);
   if (memory_ < 0) return;
-  steps_ = std::move(steps);
   startReading(true);
 }
 
 // Sends the steps not answered yet to a kept process when `keptFirst`, or one started afresh
-// (also when the kept one is gone meanwhile).
+// (also when the kept one is gone meanwhile). No process is used on a kernel without pidfds.
 bool CodeReaderProcess::startReading(bool keptFirst) {
+  if (!kernelPidfds().available()) return false;
   if (keptFirst) {
     if (auto kept = keptReaders().take(program_)) {
       if (sendTo(*kept)) return true;
@@ -307,13 +367,15 @@ std::optional<std::vector<CodeReaderProcess::Code>> CodeReaderProcess::next(Work
       }
       case Wait::Gone:
         if (replaceGone()) continue;
-        return std::vector<Code>{};
+        return unread();
       case Wait::NoMoreSteps:
         return std::vector<Code>{};
+      case Wait::NoReader:
+        return unread();
       case Wait::Hung:
         noMoreOutput_ = true;
         end();
-        return std::vector<Code>{};
+        return unread();
       case Wait::BudgetEnded:
         budgetEnded_ = true;
         end();
@@ -322,8 +384,14 @@ std::optional<std::vector<CodeReaderProcess::Code>> CodeReaderProcess::next(Work
   }
 }
 
+std::vector<CodeReaderProcess::Code> CodeReaderProcess::unread() {
+  couldNotRead_ = true;
+  return {};
+}
+
 CodeReaderProcess::Wait CodeReaderProcess::waitForStep(WorkBudget& budget) {
-  if (reader_.pid < 0 || stepsAnswered_ == steps_.size()) return Wait::NoMoreSteps;
+  if (stepsAnswered_ == steps_.size()) return Wait::NoMoreSteps;
+  if (reader_.pid < 0) return Wait::NoReader;
   // The worker waits here only while the reader's process computes for it, within the work's
   // budget: it is the worker's own work, done in another process.
   // A stop kills the process from the thread that asks for it, so it reads no further. The
@@ -345,7 +413,8 @@ CodeReaderProcess::Wait CodeReaderProcess::waitForStep(WorkBudget& budget) {
     if (!answers_.empty()) return Wait::Step;
     if (noMoreOutput_) {
       if (endedAtItsLimit(budget)) return Wait::BudgetEnded;
-      return cpuAtStop_.load() < 0 ? Wait::Gone : Wait::NoMoreSteps;
+      // Killed by a stop that the budget's look above came too early to see.
+      return cpuAtStop_.load() < 0 ? Wait::Gone : Wait::BudgetEnded;
     }
     // What the process wrote before it died is read first.
     const bool exited = hasExited();

@@ -16,7 +16,14 @@
 //
 // A process that ends before it has answered every step, neither by the budget nor taken for
 // hung (killed from outside, or a kept one that ended as its request came), is replaced by a
-// new one for the steps left; a new one that ends so too gives no codes for them.
+// new one for the steps left; a new one that ends so too gives no codes for them. Steps given
+// no codes because no process read them are told apart (couldNotRead()) from steps read that
+// showed none.
+//
+// Processes are ended and reaped through pidfds only (pidfd_open, pidfd_send_signal,
+// waitid(P_PIDFD): Linux 5.4), so that neither reaches a process that took a reader's id
+// later. On a kernel without them no process is started: that is said once on the error
+// stream, and every step gives no codes, unread.
 //
 // A process that answered its whole request is kept for the next one (it keeps the memory the
 // reader took, ready) until it ends itself after a while without one; it is reaped when it
@@ -31,6 +38,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,9 +60,10 @@ class CodeReaderProcess {
 
   // Sends `steps` on the pictures of `memory` (sealed by then) to a process of `program`, kept
   // from an earlier request or started for it, to use at most `cpuLimit` of processor time
-  // (what the work's budget has left, WorkBudget::left()). With no process (the program is
-  // missing, or cannot start) every step gives no codes. The object holds a descriptor of its
-  // own for `memory`, to hand to a process that replaces one.
+  // (what the work's budget has left, WorkBudget::left()). With no process (no memory, the
+  // program is missing or cannot start, a kernel without pidfds) every step gives no codes,
+  // unread. The object holds a descriptor of its own for `memory`, to hand to a process that
+  // replaces one.
   CodeReaderProcess(int memory, std::vector<Step> steps, Nanoseconds cpuLimit = WorkBudget::kUnlimited,
                     Nanoseconds mostIdle = kMostIdle, const std::string& program = readerProgram());
   ~CodeReaderProcess();  // keeps the process if it answered every step, else kills and reaps it
@@ -66,6 +75,10 @@ class CodeReaderProcess {
   // to the budget as it is used.
   std::optional<std::vector<Code>> next(WorkBudget& budget);
 
+  // Whether a step was given no codes because no process read it: none could be started, one
+  // ended before answering and could not be replaced, or one was taken for hung.
+  bool couldNotRead() const { return couldNotRead_; }
+
   // The processor time the process used for this request, as far as it was read (at most its limit).
   Nanoseconds cpuUsed() const { return cpuUsed_; }
   // Of that, what it used after the work's stop was asked (zero if none was): how long a stop
@@ -76,6 +89,18 @@ class CodeReaderProcess {
   static std::string readerProgram();
   // Ends the processes kept for later requests, and waits until they are gone.
   static void endKeptProcesses();
+
+  // For tests: stands in for the kernel's pidfd_open until it is destroyed (one failing with
+  // ENOSYS makes a kernel without pidfds). What the kernel offers is found afresh under it and
+  // after it, as at a program's start.
+  using PidfdOpen = std::function<int(pid_t pid, unsigned flags)>;
+  class PidfdOpenForTesting {
+   public:
+    explicit PidfdOpenForTesting(PidfdOpen open);
+    ~PidfdOpenForTesting();
+    PidfdOpenForTesting(const PidfdOpenForTesting&) = delete;
+    PidfdOpenForTesting& operator=(const PidfdOpenForTesting&) = delete;
+  };
 
   // A running process of the reader's program and the socket to it.
   struct Reader {
@@ -89,7 +114,7 @@ class CodeReaderProcess {
   };
 
  private:
-  enum class Wait { Step, NoMoreSteps, Gone, Hung, BudgetEnded };
+  enum class Wait { Step, NoMoreSteps, NoReader, Gone, Hung, BudgetEnded };
 
   bool startReading(bool keptFirst);
   bool sendTo(const Reader& reader);
@@ -102,6 +127,7 @@ class CodeReaderProcess {
   void chargeCpu(WorkBudget& budget);
   void killOnStop();
   void end();
+  std::vector<Code> unread();
 
   Nanoseconds cpuLimit_;
   Nanoseconds mostIdle_;
@@ -115,6 +141,7 @@ class CodeReaderProcess {
   Nanoseconds cpuAtRequest_{0};
   Nanoseconds cpuOfEarlier_{0};  // what processes this one replaced used
   bool budgetEnded_ = false;
+  bool couldNotRead_ = false;
   bool noMoreOutput_ = false;  // the socket closed or the process exited: what is read is all
   std::string received_;       // what the process wrote that is not yet a whole answer
   std::deque<std::vector<Code>> answers_;  // the steps' codes received and not yet taken

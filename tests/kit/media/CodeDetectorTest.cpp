@@ -1,13 +1,16 @@
 #include "kit/media/CodeDetector.h"
+#include "kit/media/CodeReaderProcess.h"
 #include "kit/media/QRCodeGenerator.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -329,6 +332,59 @@ TEST(StillCodeSearchTest, AStopEndsTheSearchOfALargePictureWithinAStep) {
     EXPECT_LE(outcome.steps, 4);
     // The reader's process, reading a tile, is killed by the request itself.
     EXPECT_LT(outcome.readerCpuAfterStop, std::chrono::milliseconds(100));
+  }
+}
+
+// A search ends in one of four ways, told apart: it found codes, it ran and found none, it
+// could not run (here: on a kernel without pidfds no reader's process is started), or its
+// budget ended it; a search that could not run gives no codes, whatever the picture holds. So
+// for a picture read in one call and one read in steps, each way the scanner or the whole
+// search goes.
+TEST(StillCodeSearchTest, TheOutcomeTellsFoundNoneCouldNotRunAndStoppedApart) {
+  using Verdict = kit::WorkBudget::Verdict;
+  enum class Setting { AsIs, NoPidfds, Stopped, NoTimeLeft };
+  struct Case {
+    const char* name;
+    bool withCode;
+    Setting setting;
+    bool found;
+    Verdict verdict;
+    bool couldNotRun;
+  };
+  const Case cases[] = {
+      {"a code", true, Setting::AsIs, true, Verdict::Go, false},
+      {"no code", false, Setting::AsIs, false, Verdict::Go, false},
+      {"a code, no pidfds", true, Setting::NoPidfds, false, Verdict::Go, true},
+      {"no code, no pidfds", false, Setting::NoPidfds, false, Verdict::Go, true},
+      {"a code, stopped", true, Setting::Stopped, false, Verdict::Stopped, false},
+      {"a code, no time left", true, Setting::NoTimeLeft, false, Verdict::Spent, false},
+  };
+  for (const int side : {600, 2400}) {
+    const auto plain = lz::test::gradient(side, side);
+    auto withCode = std::make_shared<kit::Image>(*plain);
+    lz::test::drawCode(*withCode, "LZ3A7K2Q", 6, side / 2.0, side / 2.0);
+    ASSERT_EQ(textsOf(CodeDetector::detect(*withCode, {CodeType::QR})), std::vector<std::string>{"LZ3A7K2Q"});
+    for (const auto how : {StillSearch::EveryCode, StillSearch::FirstSizeWithACode}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << side << " pixels a side, "
+                                        << (how == StillSearch::EveryCode ? "every code" : "first size"));
+        std::optional<kit::CodeReaderProcess::PidfdOpenForTesting> noPidfds;
+        if (c.setting == Setting::NoPidfds) {
+          noPidfds.emplace([](pid_t, unsigned) {
+            errno = ENOSYS;
+            return -1;
+          });
+        }
+        std::stop_source stop;
+        if (c.setting == Setting::Stopped) stop.request_stop();
+        kit::WorkBudget budget(stop.get_token(), c.setting == Setting::NoTimeLeft ? std::chrono::nanoseconds(0)
+                                                                                  : kit::WorkBudget::kUnlimited);
+        const auto outcome = CodeDetector::searchStill(c.withCode ? *withCode : *plain, how, budget);
+        EXPECT_EQ(textsOf(outcome.codes), c.found ? std::vector<std::string>{"LZ3A7K2Q"} : std::vector<std::string>{});
+        EXPECT_EQ(outcome.verdict, c.verdict);
+        EXPECT_EQ(outcome.couldNotRun, c.couldNotRun);
+      }
+    }
   }
 }
 

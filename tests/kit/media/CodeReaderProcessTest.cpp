@@ -28,6 +28,7 @@ extern "C" {
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -503,6 +504,85 @@ TEST(CodeReaderProcessTest, AStopWhileAStepRunsKillsTheProcessAtOnce) {
   EXPECT_EQ(budget.look(), kit::WorkBudget::Verdict::Stopped);
   EXPECT_TRUE(noProcessLeft());
   std::filesystem::remove(begun);
+}
+
+// A step that gives no codes was either read and showed none, or read by no process: the
+// request tells which, whatever the steps after it give.
+TEST(CodeReaderProcessTest, AStepReadByNoProcessIsToldApartFromOneThatShowedNone) {
+  const ReaderScratchFile killed("reader-killed-for-the-table");
+  const std::string fake = LANZHI_FAKE_CODE_READER;
+  const CodeReaderProcess::Nanoseconds usual = CodeReaderProcess::kMostIdle;
+  struct Case {
+    const char* name;
+    std::vector<std::string> commands;
+    bool withMemory;
+    std::string program;
+    CodeReaderProcess::Nanoseconds mostIdle;
+    bool unread;
+  };
+  const Case cases[] = {
+      {"read, nothing shown", {"nothing", "say:after"}, true, fake, usual, false},
+      {"killed from outside once, replaced", {"die-unless:" + killed.path(), "say:after"}, true, fake, usual, false},
+      {"killed, and its replacement too", {"say:before", "die", "say:never"}, true, fake, usual, true},
+      {"taken for hung", {"say:before", "pause"}, true, fake, 50ms, true},
+      {"no memory to hand over", {"say:never"}, false, fake, usual, true},
+      {"no program to start", {"say:never"}, true, "/nonexistent/lanzhi-code-reader", usual, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::WorkBudget budget;
+    Commands commands(c.commands);
+    CodeReaderProcess reader(c.withMemory ? commands.memory() : -1, commands.steps(), kit::WorkBudget::kUnlimited,
+                             c.mostIdle, c.program);
+    for (std::size_t i = 0; i < c.commands.size(); ++i) EXPECT_TRUE(reader.next(budget)) << "step " << i;
+    EXPECT_EQ(reader.couldNotRead(), c.unread);
+  }
+  EXPECT_TRUE(noProcessLeft());
+}
+
+// How often the error stream said `text` while `work` ran.
+int timesSaid(const std::string& text, const std::function<void()>& work) {
+  testing::internal::CaptureStderr();
+  work();
+  const std::string said = testing::internal::GetCapturedStderr();
+  int times = 0;
+  for (auto at = said.find(text); at != std::string::npos; at = said.find(text, at + text.size())) ++times;
+  return times;
+}
+
+// On a kernel without pidfds no process is started or taken from those kept, since none could
+// be ended safely: every step is unread, and the kernel's lack is said once, however many
+// requests come.
+TEST(CodeReaderProcessTest, AKernelWithoutPidfdsIsSaidOnceAndReadsNoStep) {
+  ASSERT_TRUE(noProcessLeft());
+  kit::WorkBudget budget;
+  const std::string kept = textOfOnlyCode(Commands({"pid"}).send()->next(budget));
+  const auto children = ourChildren();
+  ASSERT_EQ(children, std::vector<pid_t>{std::stoi(kept)});
+  const int said = timesSaid("needs Linux 5.4 or later (pidfds)", [&] {
+    const CodeReaderProcess::PidfdOpenForTesting noPidfds([](pid_t, unsigned) {
+      errno = ENOSYS;
+      return -1;
+    });
+    for (int request = 0; request < 3; ++request) {
+      SCOPED_TRACE(request);
+      Commands commands({"say:never", "pid"});
+      const auto reader = commands.send();
+      EXPECT_TRUE(reader->next(budget)->empty());
+      EXPECT_TRUE(reader->next(budget)->empty());
+      EXPECT_TRUE(reader->couldNotRead());
+    }
+    EXPECT_EQ(ourChildren(), children) << "a process started";
+  });
+  EXPECT_EQ(said, 1);
+  {
+    SCOPED_TRACE("the kernel's own pidfds again");
+    Commands commands({"say:read"});
+    const auto reader = commands.send();
+    EXPECT_EQ(textOfOnlyCode(reader->next(budget)), "read");
+    EXPECT_FALSE(reader->couldNotRead());
+  }
+  EXPECT_TRUE(noProcessLeft());
 }
 
 // A process that waits for ever without using the processor is taken for hung once it has
