@@ -460,14 +460,25 @@ bool DriveCalls::stop() {
     }
   }
   const std::lock_guard onlyOneWaits(stopMutex_);
-  const auto until = Clock::now() + kMostStopWait;
+  const auto began = Clock::now();
   bool allEnded = false;
   {
     std::unique_lock lock(mutex_);
-    allEnded = changed_.wait_until(lock, until, [this] {
+    const auto durableLeft = [this] {
+      return !waiting_.empty() || std::any_of(running_.begin(), running_.end(), [](const std::shared_ptr<Record>& call) {
+        return call->options.durable;
+      });
+    };
+    const auto ended = [this] {
       return !watcherRuns_ && waiting_.empty() &&
              std::all_of(workers_.begin(), workers_.end(), [](const Worker& worker) { return worker.ended; });
-    });
+    };
+    // A durable call ending wakes the wait, which then gives the rest only the grace.
+    while (!(allEnded = ended())) {
+      const auto until = began + (durableLeft() ? kMostStopWait : kStopGrace);
+      if (Clock::now() >= until) break;
+      changed_.wait_until(lock, until);
+    }
   }
   joinEnded();
   if (allEnded) {

@@ -26,7 +26,7 @@
 // Nothing here wakes at rest: a thread of its own watches the clock only while calls run or
 // wait, and idle threads past kKeptIdle end. The program stops the calls on its way out (stop);
 // a durable call (a file written whole and renamed) still runs then, and is waited for within
-// kMostStopWait.
+// kMostStopWait; a thread held in the kernel is left to it after kStopGrace.
 #include "kit/foundation/RunLoop.h"
 
 #include <atomic>
@@ -64,6 +64,9 @@ class DriveCalls {
   static constexpr std::size_t kKeptIdle = 2;
   static constexpr std::uint64_t kLowSpeedBytesPerSecond = 1024;
   static constexpr std::chrono::seconds kLowSpeedWindow{10};
+  // How long the stop waits for the threads when no durable call is left, and until when from
+  // its beginning it waits while one is.
+  static constexpr std::chrono::milliseconds kStopGrace{100};
   static constexpr std::chrono::milliseconds kMostStopWait{300};
 
   struct Options {
@@ -134,9 +137,9 @@ class DriveCalls {
   // Drops the waiting calls and waits for the running ones (tests: release what holds them).
   void settle();
   // Drops the waiting calls but the durable ones, asks the others running to stop, and waits
-  // within kMostStopWait for the durable ones and for every thread; calls given afterwards are
-  // dropped. Answers whether every thread ended (not when one is held in the kernel: the
-  // program then ends without its static destructors).
+  // for every thread within kStopGrace, or kMostStopWait while a durable call runs or waits;
+  // calls given afterwards are dropped. Answers whether every thread ended (not when one is
+  // held in the kernel: the program then ends without its static destructors).
   bool stop();
 
   // Threads whose loop has not returned, the watcher's among them.
