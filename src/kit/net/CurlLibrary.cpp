@@ -85,6 +85,10 @@ CURLcode(curl_easy_getinfo)(CURL* easy, CURLINFO info, char** answer) {
   return realEasyGetinfo()(easy, info, answer);
 }
 
+CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, long number) {
+  return optionKind(option) == CURLOPTTYPE_LONG ? realMultiSetopt()(multi, option, number) : CURLM_UNKNOWN_OPTION;
+}
+
 CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, const void* object) {
   if (!takesObject(option)) return CURLM_UNKNOWN_OPTION;
   return realMultiSetopt()(multi, option, const_cast<void*>(object));

@@ -21,6 +21,7 @@ CURLcode(curl_easy_setopt)(CURL* easy, CURLoption option, curl_write_callback fu
 CURLcode(curl_easy_getinfo)(CURL* easy, CURLINFO info, long* answer);
 CURLcode(curl_easy_getinfo)(CURL* easy, CURLINFO info, char** answer);
 
+CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, long number);
 CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, const void* object);
 CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, curl_socket_callback function);
 CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, curl_multi_timer_callback function);

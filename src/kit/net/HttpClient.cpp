@@ -37,11 +37,13 @@ bool beginsWithHttp(const std::string& path) { return path.rfind("http", 0) == 0
 std::size_t laneIndex(HttpLane lane) { return lane == HttpLane::Pictures ? 1 : 0; }
 
 // The server whose picture slots an exchange takes: its scheme, host and port.
-std::string serverOf(const std::string& url) {
+std::optional<std::string> originOf(const std::string& url) {
   const auto address = WebAddress::parse(url);
-  if (!address) return url;
+  if (!address) return std::nullopt;
   return address->scheme() + "://" + address->host() + ":" + std::to_string(address->port());
 }
+
+std::string serverOf(const std::string& url) { return originOf(url).value_or(url); }
 
 }  // namespace
 
@@ -73,11 +75,6 @@ struct Transfer {
   curl_slist* headers = nullptr;
   curl_slist* resolve = nullptr;
   BodySink body;
-  // A picture's progress, looked at while pictures wait: the body's bytes at the last look,
-  // and whether it received too little since the look before (HttpClient::kStalledBytesPerSecond).
-  double lookedAt = 0;
-  std::size_t bytesWhenLooked = 0;
-  bool stalled = false;
 
   ~Transfer() {
     if (easy != nullptr) curl_easy_cleanup(easy);
@@ -140,6 +137,11 @@ struct HttpClient::Impl {
     curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::onTimerChange);
     curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
+    // libcurl keeps finished transfers' connections for reuse, by default up to four for each
+    // transfer running: bursts of pictures from many servers would leave hundreds of them
+    // open beside the running ones. At the bound it closes the oldest idle one before it
+    // opens another, and one is always idle then, as no more transfers run at once.
+    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(kMaxConnections));
   }
 
   // Closes the multi handle with its cache of open connections.
@@ -246,46 +248,60 @@ struct HttpClient::Impl {
   void startWaiting() {
     for (HttpLane lane : {HttpLane::Requests, HttpLane::Pictures}) {
       auto& line = waiting[laneIndex(lane)];
-      if (lane == HttpLane::Pictures && !line.empty()) lookAtPictureProgress();
       for (auto next = nextToStart(lane); next != line.end(); next = nextToStart(lane)) {
         Prepared prepared = std::move(*next);
         line.erase(next);
         begin(std::move(prepared));
       }
     }
-    if (pictureWaitsForTheTotal()) lookAgainLater();
   }
 
-  // What the running pictures hold: their transfers open, those that count against
-  // kMaxPictureTransfers (all but the stalled), and each server's open ones.
-  struct PictureSlots {
-    std::size_t open = 0;
-    std::size_t counted = 0;
-    std::map<std::string, std::size_t> byServer;
-
-    bool serverHasRoom(const std::string& server) const {
-      const auto found = byServer.find(server);
-      return found == byServer.end() || found->second < static_cast<std::size_t>(kMaxPicturesPerServer);
+  // The servers whose pictures other servers never starve: those of the base URL and the
+  // CDN URL, once each.
+  void setOwnServers(const std::string& baseUrl, const std::string& cdnUrl) {
+    ownServers.clear();
+    for (const std::string* url : {&baseUrl, &cdnUrl}) {
+      const auto origin = originOf(*url);
+      if (origin && std::find(ownServers.begin(), ownServers.end(), *origin) == ownServers.end()) {
+        ownServers.push_back(*origin);
+      }
     }
-    bool totalHasRoom() const {
-      return open < static_cast<std::size_t>(kMaxOpenPictureTransfers) &&
-             counted < static_cast<std::size_t>(kMaxPictureTransfers);
+  }
+
+  bool isOwnServer(const std::string& server) const {
+    return std::find(ownServers.begin(), ownServers.end(), server) != ownServers.end();
+  }
+
+  // What the running pictures hold: each server's transfers, and those of other servers than
+  // the app's own, which share the total less the own servers' slots. So the app's pictures
+  // always find the total's room for their own server's slots, whoever holds the rest.
+  struct PictureSlots {
+    std::map<std::string, std::size_t> byServer;
+    std::size_t ofOtherServers = 0;
+    std::size_t forOtherServers = 0;
+
+    bool mayStart(const std::string& server, bool ownServer) const {
+      const auto found = byServer.find(server);
+      if (found != byServer.end() && found->second >= static_cast<std::size_t>(kMaxPicturesPerServer)) return false;
+      return ownServer || ofOtherServers < forOtherServers;
     }
   };
 
   PictureSlots pictureSlots() const {
     PictureSlots slots;
+    slots.forOtherServers =
+        static_cast<std::size_t>(kMaxPictureTransfers) - ownServers.size() * static_cast<std::size_t>(kMaxPicturesPerServer);
     for (const auto& [easy, transfer] : running) {
       if (transfer->prepared.lane != HttpLane::Pictures) continue;
-      ++slots.open;
-      if (!transfer->stalled) ++slots.counted;
       ++slots.byServer[transfer->prepared.server];
+      if (!isOwnServer(transfer->prepared.server)) ++slots.ofOtherServers;
     }
     return slots;
   }
 
   // The waiting exchange of `lane` that takes a free slot now, or the line's end. Requests go
-  // in the order asked; a picture goes when its server has a slot free, the newest owner's
+  // in the order asked; a picture goes when its server has a slot free (and, of another
+  // server than the app's, the others' share of the total has room), the newest owner's
   // first and, of one owner's, the one asked first (the line is in the order asked).
   std::deque<Prepared>::iterator nextToStart(HttpLane lane) {
     auto& line = waiting[laneIndex(lane)];
@@ -294,59 +310,12 @@ struct HttpClient::Impl {
       return runningIn(lane) < static_cast<std::size_t>(kMaxConcurrentTransfers) ? line.begin() : line.end();
     }
     const PictureSlots slots = pictureSlots();
-    if (!slots.totalHasRoom()) return line.end();
     auto best = line.end();
     for (auto it = line.begin(); it != line.end(); ++it) {
-      if (!slots.serverHasRoom(it->server)) continue;
+      if (!slots.mayStart(it->server, isOwnServer(it->server))) continue;
       if (best == line.end() || it->ownerTurn > best->ownerTurn) best = it;
     }
     return best;
-  }
-
-  // Judges each running picture whose last look is a window old on the bytes its body
-  // received since: fewer than kStalledBytesPerSecond a second over it, and it no longer
-  // counts against the total until a later look finds it moving again.
-  void lookAtPictureProgress() {
-    const double now = Clock::monotonic();
-    for (auto& [easy, transfer] : running) {
-      if (transfer->prepared.lane != HttpLane::Pictures) continue;
-      const double since = now - transfer->lookedAt;
-      if (since < progressWindow) continue;
-      const std::size_t bytes = transfer->body.bytes.size();
-      transfer->stalled = static_cast<double>(bytes - transfer->bytesWhenLooked) <
-                          static_cast<double>(kStalledBytesPerSecond) * since;
-      transfer->lookedAt = now;
-      transfer->bytesWhenLooked = bytes;
-    }
-  }
-
-  // Whether a waiting picture whose server has room waits only for the total's slots, which
-  // a running picture found stalled at a later look gives up.
-  bool pictureWaitsForTheTotal() const {
-    const auto& line = waiting[laneIndex(HttpLane::Pictures)];
-    if (line.empty()) return false;
-    const PictureSlots slots = pictureSlots();
-    if (slots.open >= static_cast<std::size_t>(kMaxOpenPictureTransfers)) return false;
-    return std::any_of(line.begin(), line.end(),
-                       [&slots](const Prepared& prepared) { return slots.serverHasRoom(prepared.server); });
-  }
-
-  // The next look comes when the running picture looked at longest ago is a window past it.
-  void lookAgainLater() {
-    if (progressLook != 0 && loop.isScheduled(progressLook)) return;
-    double earliest = Clock::monotonic() + progressWindow;
-    for (const auto& [easy, transfer] : running) {
-      if (transfer->prepared.lane == HttpLane::Pictures) earliest = std::min(earliest, transfer->lookedAt + progressWindow);
-    }
-    progressLook = loop.schedule(
-        std::max(0.01, earliest - Clock::monotonic()),
-        [this, alive = std::weak_ptr<bool>(alive)] {
-          if (alive.expired()) return;
-          progressLook = 0;
-          retired.clear();
-          startWaiting();
-        },
-        RunLoop::TimeBase::Monotonic);
   }
 
   void begin(Prepared prepared, int redirects = 0, std::optional<double> startedAt = std::nullopt) {
@@ -356,7 +325,6 @@ struct HttpClient::Impl {
     transfer->prepared = std::move(prepared);
     transfer->redirects = redirects;
     transfer->startedAt = startedAt.value_or(Clock::monotonic());
-    transfer->lookedAt = Clock::monotonic();
     transfer->easy = curl_easy_init();
     transfer->headers = TransportRules::noExtraHeaders();
     transfer->resolve = TransportRules::toList(resolveOverrides);
@@ -495,8 +463,6 @@ struct HttpClient::Impl {
     pausedForTurn.clear();
     nextTurnPosted = false;
     bodyTurn.nextTurn();
-    if (progressLook != 0) loop.cancel(progressLook);
-    progressLook = 0;
   }
 
   RunLoop& loop;
@@ -515,8 +481,7 @@ struct HttpClient::Impl {
   BodyTurnShare bodyTurn;  // what the transfers' bodies took together since the loop's last turn
   std::vector<std::pair<CURL*, std::uint64_t>> pausedForTurn;
   bool nextTurnPosted = false;
-  RunLoop::TimerId progressLook = 0;  // the next look at the pictures' progress, while one waits
-  double progressWindow = kProgressWindowSeconds;
+  std::vector<std::string> ownServers;  // the app's, whose picture slots the total keeps
 };
 
 HttpClient& HttpClient::shared() {
@@ -527,6 +492,20 @@ HttpClient& HttpClient::shared() {
 HttpClient::HttpClient(RunLoop& loop) : impl_(std::make_unique<Impl>(loop)) {}
 
 HttpClient::~HttpClient() = default;
+
+// A picture that waited for the total may now be of the app's own servers: the line is
+// looked at again.
+void HttpClient::setBaseUrl(std::string url) {
+  baseUrl_ = std::move(url);
+  impl_->setOwnServers(baseUrl_, cdnUrl_);
+  impl_->startWaiting();
+}
+
+void HttpClient::setCdnUrl(std::string url) {
+  cdnUrl_ = std::move(url);
+  impl_->setOwnServers(baseUrl_, cdnUrl_);
+  impl_->startWaiting();
+}
 
 std::string HttpClient::resolvedUrl(const HttpRequest& request) const {
   std::string url = request.requestUrl();
@@ -602,8 +581,6 @@ std::size_t HttpClient::receivedBodyBytes() const {
 }
 
 void HttpClient::setBodyBytesPerTurn(std::size_t bytes) { impl_->bodyTurn.perTurn = std::max<std::size_t>(1, bytes); }
-
-void HttpClient::setProgressWindowSeconds(double seconds) { impl_->progressWindow = seconds; }
 
 std::size_t HttpClient::runningCount() const { return impl_->running.size(); }
 

@@ -5,14 +5,17 @@
 // - The two lanes (HttpLane) have slots of their own, so an exchange waits only behind those
 //   of its own lane. The screens' requests run at most kMaxConcurrentTransfers at once, in the
 //   order asked. Pictures run at most kMaxPicturesPerServer at once from one server (scheme,
-//   host and port) and kMaxPictureTransfers in all, so one slow server's pictures never hold
-//   another's: a waiting picture whose server has a free slot goes before one whose server is
-//   full. While pictures wait, a running one that has stalled (received fewer than
-//   kStalledBytesPerSecond over its last window) does not count against kMaxPictureTransfers,
-//   so servers that hold or drip their replies never starve the others; the picture transfers
-//   open, stalled or not, stay within kMaxOpenPictureTransfers. Among those that may go, the
-//   pictures of the owner that asked last go first (the screen just shown), each owner's in
-//   the order asked.
+//   host and port), so one slow server's pictures never hold another's, and at most
+//   kMaxPictureTransfers open in all, a figure large enough that servers holding or dripping
+//   their pictures beside each other leave room for the rest. The app's own servers (those of
+//   the base URL and the CDN URL) keep their slots within that total: the other servers share
+//   what is left of it, so the app's pictures go whenever their own server has a slot free,
+//   however many other servers hold theirs. A waiting picture whose server has a free slot
+//   goes before one whose server is full; among those that may go, the pictures of the owner
+//   that asked last go first (the screen just shown), each owner's in the order asked.
+// - Connections open at once, those of running transfers and those kept for reuse together,
+//   stay within kMaxConnections (libcurl closes the oldest idle one first), so the sockets
+//   stay well within a process's usual 1024 descriptors.
 // - An exchange whose owner lets go (HttpRequest::setOwner) is cancelled where it is: taken
 //   from the waiting line, or its connection closed mid-transfer; its callbacks never run.
 // - GET: arguments go into the query after "&" when the URL already has one, after "?"
@@ -46,16 +49,13 @@ class HttpClient {
  public:
   // The screens' requests at once.
   static constexpr int kMaxConcurrentTransfers = 4;
-  // Pictures at once from one server, and in all: four servers at their full four beside
-  // each other. Stalled pictures beside them stay within the open transfers' cap, so the
-  // sockets and reply bodies open at once stay bounded.
-  static constexpr int kMaxPicturesPerServer = 4;
-  static constexpr int kMaxPictureTransfers = 16;
-  static constexpr int kMaxOpenPictureTransfers = 64;
-  // A running picture is judged stalled, while pictures wait, when its body received fewer
-  // than kStalledBytesPerSecond a second since it was last looked at, a window or more before.
-  static constexpr double kProgressWindowSeconds = 1;
-  static constexpr long kStalledBytesPerSecond = 1024;
+  // Pictures at once from one server, as browsers keep, and picture transfers open in all,
+  // the app's own servers' slots among them.
+  static constexpr int kMaxPicturesPerServer = 6;
+  static constexpr int kMaxPictureTransfers = 256;
+  // Connections open at once, running transfers' and those kept for reuse together: as many
+  // as the transfers that may run, so the sockets open stay within them.
+  static constexpr int kMaxConnections = kMaxConcurrentTransfers + kMaxPictureTransfers;
   static constexpr double kDefaultTimeoutSeconds = TransferLimits{}.timeoutSeconds;
 
   // The client of the main run loop, used by HttpRequest::start.
@@ -67,9 +67,11 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   // Global configuration, set at start-up.
-  void setBaseUrl(std::string url) { baseUrl_ = std::move(url); }
+  // The base URL and the CDN URL also name the app's own servers, whose picture slots other
+  // servers never take.
+  void setBaseUrl(std::string url);
   const std::string& baseUrl() const { return baseUrl_; }
-  void setCdnUrl(std::string url) { cdnUrl_ = std::move(url); }
+  void setCdnUrl(std::string url);
   const std::string& cdnUrl() const { return cdnUrl_; }
   void setTimeoutSeconds(double seconds) { limits_.timeoutSeconds = seconds; }
   double timeoutSeconds() const { return limits_.timeoutSeconds; }
@@ -112,8 +114,6 @@ class HttpClient {
   // Test hook: the bodies' bytes taken a turn in all (BodyTurnShare::kBytesPerTurn; at least 1,
   // which hands over one piece a turn).
   void setBodyBytesPerTurn(std::size_t bytes);
-  // Test hook: the window a picture's progress is judged over (kProgressWindowSeconds).
-  void setProgressWindowSeconds(double seconds);
 
  private:
   struct Impl;

@@ -35,6 +35,7 @@ TEST_F(CurlLibraryTest, HandsOnEachArgumentOfTheKindItsOptionTakes) {
   EXPECT_EQ(length, -1);  // none announced yet
   EXPECT_EQ(curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETFUNCTION, ignoreSocket), CURLM_OK);
   EXPECT_EQ(curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETDATA, this), CURLM_OK);
+  EXPECT_EQ(curl_multi_setopt(multi_.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, 260L), CURLM_OK);
 }
 
 TEST_F(CurlLibraryTest, RefusesAnArgumentOfAnotherKindThanItsOptionTakes) {
@@ -49,6 +50,7 @@ TEST_F(CurlLibraryTest, RefusesAnArgumentOfAnotherKindThanItsOptionTakes) {
   EXPECT_EQ(curl_multi_setopt(multi_.get(), CURLMOPT_MAXCONNECTS, static_cast<const void*>(this)),
             CURLM_UNKNOWN_OPTION);
   EXPECT_EQ(curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETDATA, ignoreSocket), CURLM_UNKNOWN_OPTION);
+  EXPECT_EQ(curl_multi_setopt(multi_.get(), CURLMOPT_SOCKETDATA, 1L), CURLM_UNKNOWN_OPTION);
 }
 
 }  // namespace

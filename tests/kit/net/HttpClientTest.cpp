@@ -7,12 +7,16 @@
 #include "support/LargeAllocations.h"
 #include "support/TestServer.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -556,6 +560,7 @@ TEST_F(HttpClientTest, StartingARunningRequestAgainSendsNothingMore) {
 }
 
 TEST_F(HttpClientTest, AnExchangeWhoseOwnerLetsGoIsCancelledWaitingOrRunningAndSaysNothing) {
+  constexpr auto kPerServer = static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer);
   // Each reply is held, then drips, so a connection the client closed shows at the server.
   TestServer::Reply picture{200, "image/png", std::string(64, 'x'), 0};
   picture.held = true;
@@ -563,22 +568,22 @@ TEST_F(HttpClientTest, AnExchangeWhoseOwnerLetsGoIsCancelledWaitingOrRunningAndS
   server.reply("GET", "/api/picture", picture);
   kit::WorkOwner owner;
   std::vector<std::shared_ptr<Outcome>> outcomes;
-  for (int i = 0; i < 6; ++i) {
+  for (std::size_t i = 0; i < kPerServer + 2; ++i) {
     auto request = std::make_shared<HttpRequest>("picture?n=" + std::to_string(i));
     request->setLane(kit::HttpLane::Pictures);
     request->setOwner(owner.token());
     outcomes.push_back(start(request));
   }
-  ASSERT_TRUE(server.waitForRequestsTo("/api/picture", 4));
-  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), 4u);
+  ASSERT_TRUE(server.waitForRequestsTo("/api/picture", kPerServer));
+  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), kPerServer);
   EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), 2u);
 
   owner.dropAll();
   EXPECT_TRUE(client.isIdle()) << "running and waiting exchanges go at once";
   server.releaseHeld();
-  EXPECT_TRUE(server.waitForCuts(4)) << "the running ones' connections were closed";
+  EXPECT_TRUE(server.waitForCuts(kPerServer)) << "the running ones' connections were closed";
   loop().runFor(0.1);
-  EXPECT_EQ(server.requestsTo("/api/picture").size(), 4u) << "the waiting ones were never sent";
+  EXPECT_EQ(server.requestsTo("/api/picture").size(), kPerServer) << "the waiting ones were never sent";
   for (const auto& outcome : outcomes) EXPECT_FALSE(outcome->finished);
 
   // The owner wants again what it gives after letting go.
@@ -618,79 +623,217 @@ TEST_F(HttpClientTest, AnOwnerThatLetGoBeforeTheOutcomeWasToldHearsNothing) {
 }
 
 TEST_F(HttpClientTest, RequestsNeverWaitBehindPictures) {
+  constexpr auto kPerServer = static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer);
   TestServer::Reply picture{200, "image/png", "png", 0};
   picture.held = true;
   server.reply("GET", "/api/picture", picture);
   server.replyJson("GET", "/api/orders", {{"done", true}});
-  for (int i = 0; i < 12; ++i) {
+  for (std::size_t i = 0; i < 2 * kPerServer; ++i) {
     auto request = std::make_shared<HttpRequest>("picture?n=" + std::to_string(i));
     request->setLane(kit::HttpLane::Pictures);
     start(request);
   }
-  ASSERT_TRUE(server.waitForRequestsTo("/api/picture", 4));
-  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), 8u);
+  ASSERT_TRUE(server.waitForRequestsTo("/api/picture", kPerServer));
+  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), kPerServer);
 
   Outcome orders = run(std::make_shared<HttpRequest>("orders"), 10);
-  EXPECT_TRUE(orders.succeeded) << "served while every picture slot is held";
+  EXPECT_TRUE(orders.succeeded) << "served while every picture slot of the server is held";
   // A reply counts as held a moment after its request is recorded, on the server's thread.
-  EXPECT_TRUE(loop().runUntil([&] { return server.heldCount() == 4u; }, 10));
-  EXPECT_EQ(server.requestsTo("/api/picture").size(), 4u) << "pictures keep to their own four slots";
+  EXPECT_TRUE(loop().runUntil([&] { return server.heldCount() == kPerServer; }, 10));
+  EXPECT_EQ(server.requestsTo("/api/picture").size(), kPerServer) << "pictures keep to their own slots";
 }
 
 // A server that holds its pictures holds only its own slots: another server's picture is
-// fetched meanwhile, and the first server never gets more than its four.
+// fetched meanwhile, and the first server never gets more than its six.
 TEST_F(HttpClientTest, OneServersHeldPicturesNeverHoldAnothers) {
+  constexpr auto kPerServer = static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer);
   TestServer other;
   server.reply("GET", "/api/picture", TestServer::Reply{200, "image/png", "png", 0}.heldIf(true));
   other.reply("GET", "/other/picture", TestServer::Reply{200, "image/png", "other", 0});
-  for (int i = 0; i < 6; ++i) start(picture("picture?n=" + std::to_string(i)));
-  ASSERT_TRUE(server.waitForRequestsTo("/api/picture", 4, 10));
-  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), 4u);
+  for (std::size_t i = 0; i < kPerServer + 2; ++i) start(picture("picture?n=" + std::to_string(i)));
+  ASSERT_TRUE(server.waitForRequestsTo("/api/picture", kPerServer, 10));
+  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), kPerServer);
   EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), 2u);
 
   Outcome fromOther = run(picture(other.url("/other/picture")), 10);
-  EXPECT_TRUE(fromOther.succeeded) << "served while the first server holds its four";
+  EXPECT_TRUE(fromOther.succeeded) << "served while the first server holds its six";
   EXPECT_EQ(fromOther.response.body, "other");
-  EXPECT_TRUE(loop().runUntil([&] { return server.heldCount() == 4u; }, 10));
-  EXPECT_EQ(server.requestsTo("/api/picture").size(), 4u) << "four at a time from one server";
+  EXPECT_TRUE(loop().runUntil([&] { return server.heldCount() == kPerServer; }, 10));
+  EXPECT_EQ(server.requestsTo("/api/picture").size(), kPerServer) << "six at a time from one server";
   EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), 2u);
   client.cancelAll();  // closes the kept-alive connection, which the other server's end waits for
 }
 
-// Four servers holding four pictures each fill every picture slot. A slot freed on one of them
-// goes to a waiting picture whose server has a slot free, not to the one asked before it whose
-// server is full; that one goes once its own server frees a slot.
-TEST_F(HttpClientTest, AFreedPictureSlotGoesToAPictureWhoseServerHasRoom) {
-  static_assert(HttpClient::kMaxPictureTransfers == 4 * HttpClient::kMaxPicturesPerServer);
-  // The held replies make no progress: no look at it judges them within this test.
-  client.setProgressWindowSeconds(3600);
-  std::vector<std::unique_ptr<TestServer>> full;
-  for (int s = 0; s < 4; ++s) {
-    full.push_back(std::make_unique<TestServer>());
-    full.back()->reply("GET", "/p", TestServer::Reply{200, "image/png", "png", 0});
-    full.back()->hold();
-    for (int i = 0; i < 4; ++i) start(picture(full.back()->url("/p?n=" + std::to_string(i))));
+// Other servers than the app's, `count` of them, each holding every reply until released.
+std::vector<std::unique_ptr<TestServer>> holdingPictureServers(std::size_t count) {
+  std::vector<std::unique_ptr<TestServer>> servers;
+  for (std::size_t s = 0; s < count; ++s) {
+    servers.push_back(std::make_unique<TestServer>());
+    servers.back()->reply("GET", "/p", TestServer::Reply{200, "image/png", "png", 0});
+    servers.back()->hold();
   }
-  for (auto& each : full) ASSERT_TRUE(each->waitForRequests(4, 10));
-  TestServer fifth;
-  fifth.reply("GET", "/p", TestServer::Reply{200, "image/png", "fifth", 0});
-  auto fifthOfTheFirst = start(picture(full[0]->url("/p?n=4")));
-  auto fromTheFifth = start(picture(fifth.url("/p")));
-  loop().runFor(0.2);
-  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), 16u);
-  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), 2u);
-  EXPECT_EQ(fifth.requestCount(), 0u) << "sixteen in all";
+  return servers;
+}
 
-  full[1]->release(1);
-  ASSERT_TRUE(loop().runUntil([&] { return fromTheFifth->finished; }, 10));
-  EXPECT_TRUE(fromTheFifth->succeeded);
-  EXPECT_EQ(full[0]->requestCount(), 4u) << "its server stays at four";
+std::size_t requestsToAll(const std::vector<std::unique_ptr<TestServer>>& servers) {
+  std::size_t count = 0;
+  for (const auto& each : servers) count += each->requestCount();
+  return count;
+}
 
-  full[0]->release(1);
-  ASSERT_TRUE(full[0]->waitForRequests(5, 10));
-  EXPECT_EQ(full[0]->lastRequest()->queryValue("n"), "4");
+// Thirty-two other servers hold six pictures each, two more of each waiting, as pages of many
+// servers that hold or drip their pictures. The app's own server's pictures, asked after them
+// all, start at once: six of them, for no server has more than six running.
+TEST_F(HttpClientTest, TheAppsPicturesStartAtOnceBesideOtherServersHoldingTheirSix) {
+  constexpr auto kPerServer = static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer);
+  constexpr std::size_t kOthers = 32;
+  const auto others = holdingPictureServers(kOthers);
+  for (const auto& other : others) {
+    for (std::size_t i = 0; i < kPerServer + 2; ++i) start(picture(other->url("/p?n=" + std::to_string(i))));
+  }
+  for (const auto& other : others) ASSERT_TRUE(other->waitForRequests(kPerServer, 10));
+
+  server.reply("GET", "/api/picture", TestServer::Reply{200, "image/png", "png", 0});
+  server.hold();
+  for (std::size_t i = 0; i < kPerServer + 2; ++i) start(picture("picture?n=" + std::to_string(i)));
+  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), (kOthers + 1) * kPerServer) << "six a server, no more";
+  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), (kOthers + 1) * 2);
+  ASSERT_TRUE(server.waitForRequestsTo("/api/picture", kPerServer, 10));
+
+  server.release(1);
+  ASSERT_TRUE(server.waitForRequestsTo("/api/picture", kPerServer + 1, 10)) << "its next takes the freed slot";
+  EXPECT_EQ(server.lastRequest()->queryValue("n"), std::to_string(kPerServer));
+  EXPECT_EQ(requestsToAll(others), kOthers * kPerServer);
   client.cancelAll();
-  for (auto& each : full) each->releaseAll();
+}
+
+// Other servers than the app's, holding every picture asked of them, hold all of the total the
+// app's own server leaves them: six each, the last server what remains.
+class HttpClientTotalTest : public HttpClientTest {
+ protected:
+  static constexpr auto kPerServer = static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer);
+  static constexpr auto kOthersShare = static_cast<std::size_t>(HttpClient::kMaxPictureTransfers) - kPerServer;
+
+  void SetUp() override {
+    HttpClientTest::SetUp();
+    others = holdingPictureServers((kOthersShare + kPerServer - 1) / kPerServer);
+    for (std::size_t asked = 0; asked < kOthersShare; ++asked) {
+      const auto& other = others[asked / kPerServer];
+      start(picture(other->url("/p?n=" + std::to_string(asked % kPerServer))));
+    }
+    ASSERT_TRUE(loop().runUntil([&] { return requestsToAll(others) == kOthersShare; }, 30));
+  }
+
+  void TearDown() override {
+    client.cancelAll();  // the held connections go before their servers
+    HttpClientTest::TearDown();
+  }
+
+  std::vector<std::unique_ptr<TestServer>> others;
+};
+
+// Past the total, other servers' pictures wait, while the app's own server's go, six of them.
+TEST_F(HttpClientTotalTest, PastTheTotalOtherServersWaitWhileTheAppsPicturesGo) {
+  ASSERT_EQ(others.back()->requestCount(), kOthersShare - (others.size() - 1) * kPerServer);
+  TestServer more;
+  more.reply("GET", "/p", TestServer::Reply{200, "image/png", "more", 0});
+  for (std::size_t i = 0; i < kPerServer; ++i) start(picture(more.url("/p?n=" + std::to_string(i))));
+  start(picture(others.back()->url("/p?n=last")));
+  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), kPerServer + 1) << "the others' share is taken";
+
+  server.reply("GET", "/api/picture", TestServer::Reply{200, "image/png", "png", 0});
+  server.hold();
+  for (std::size_t i = 0; i < kPerServer + 1; ++i) start(picture("picture?n=" + std::to_string(i)));
+  ASSERT_TRUE(server.waitForRequestsTo("/api/picture", kPerServer, 10));
+  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), static_cast<std::size_t>(HttpClient::kMaxPictureTransfers));
+  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), kPerServer + 2);
+  EXPECT_EQ(requestsToAll(others), kOthersShare);
+  EXPECT_EQ(more.requestCount(), 0u);
+}
+
+// With the others' share taken, a slot freed on one of them goes to a waiting picture whose
+// server has a slot free, not to the one asked before it whose server is full; that one goes
+// once its own server frees a slot.
+TEST_F(HttpClientTotalTest, AFreedPictureSlotGoesToAPictureWhoseServerHasRoom) {
+  TestServer fresh;
+  fresh.reply("GET", "/p", TestServer::Reply{200, "image/png", "fresh", 0});
+  start(picture(others[0]->url("/p?n=next")));
+  auto fromTheFresh = start(picture(fresh.url("/p")));
+  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), 2u);
+
+  others[1]->release(1);
+  ASSERT_TRUE(loop().runUntil([&] { return fromTheFresh->finished; }, 10));
+  EXPECT_TRUE(fromTheFresh->succeeded);
+  EXPECT_EQ(others[0]->requestCount(), kPerServer) << "its server stays at six";
+  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), 1u);
+
+  others[0]->release(1);
+  ASSERT_TRUE(others[0]->waitForRequests(kPerServer + 1, 10));
+  EXPECT_EQ(others[0]->lastRequest()->queryValue("n"), "next");
+  client.cancelAll();  // closes the kept-alive connection, which the fresh server's end waits for
+}
+
+// The sockets of this process connected to 127.0.0.1 at one of `ports`: the client's ends of
+// its connections to those servers, running or kept for reuse (the servers' own ends have the
+// port on their side).
+std::size_t clientConnectionsTo(const std::set<int>& ports) {
+  std::set<unsigned long> ownSockets;
+  if (DIR* descriptors = ::opendir("/proc/self/fd")) {
+    while (const dirent* entry = ::readdir(descriptors)) {
+      std::array<char, 64> target{};
+      const std::string path = std::string("/proc/self/fd/") + entry->d_name;
+      if (::readlink(path.c_str(), target.data(), target.size() - 1) <= 0) continue;
+      unsigned long inode = 0;
+      if (std::sscanf(target.data(), "socket:[%lu]", &inode) == 1) ownSockets.insert(inode);
+    }
+    ::closedir(descriptors);
+  }
+  std::ifstream table("/proc/self/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  std::size_t count = 0;
+  while (std::getline(table, line)) {
+    // slot, local address, remote address, state, queues, timer, retransmits, uid, time-out, inode
+    unsigned remotePort = 0;
+    unsigned long inode = 0;
+    if (std::sscanf(line.c_str(), " %*u: %*x:%*x %*x:%x %*x %*s %*s %*s %*s %*s %lu", &remotePort, &inode) != 2) continue;
+    if (ports.count(static_cast<int>(remotePort)) != 0 && ownSockets.count(inode) != 0) ++count;
+  }
+  return count;
+}
+
+// Two bursts of pictures from many servers, each burst more than the connections the client
+// keeps open. Those the first burst left for reuse are closed, the oldest first, as the second
+// opens its own: the client's connections open, looked at every turn of the loop, never pass
+// kMaxConnections, so its sockets stay well within the usual 1024 descriptors.
+TEST_F(HttpClientTest, TheConnectionsOpenAtOnceStayWithinTheBound) {
+  constexpr auto kPerServer = static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer);
+  constexpr auto kMost = static_cast<std::size_t>(HttpClient::kMaxConnections);
+  constexpr std::size_t kServersABurst = kMost / kPerServer + 2;
+  std::vector<std::unique_ptr<TestServer>> servers;
+  std::set<int> ports;
+  std::size_t most = 0;
+  for (int burst = 0; burst < 2; ++burst) {
+    SCOPED_TRACE(burst);
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    for (std::size_t s = 0; s < kServersABurst; ++s) {
+      servers.push_back(std::make_unique<TestServer>());
+      servers.back()->reply("GET", "/p", TestServer::Reply{200, "image/png", "png", 0});
+      ports.insert(servers.back()->port());
+      for (std::size_t i = 0; i < kPerServer; ++i) {
+        outcomes.push_back(start(picture(servers.back()->url("/p?n=" + std::to_string(i)))));
+      }
+    }
+    const auto allFinished = [&] {
+      most = std::max(most, clientConnectionsTo(ports));
+      return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& outcome) { return outcome->finished; });
+    };
+    ASSERT_TRUE(loop().runUntil(allFinished, 60));
+    for (const auto& outcome : outcomes) EXPECT_TRUE(outcome->succeeded);
+  }
+  EXPECT_GT(most, kMost / 2) << "the connections are seen";
+  EXPECT_LE(most, kMost);
+  client.cancelAll();  // closes the kept-alive connections, which the servers' ends wait for
 }
 
 // Of the pictures waiting for one server, those of the owner that asked last (the screen
@@ -703,11 +846,11 @@ TEST_F(HttpClientTest, TheNewestOwnersPicturesGoFirstOnTheirServer) {
   struct Case {
     std::string name;
     std::vector<Ask> asks;
-    std::vector<std::string> startedAfterTheFirstFour;
+    std::vector<std::string> startedAfterTheFirstSix;
   };
   const std::vector<Case> cases = {
-      {"a page shown over another", {{'p', 6}, {'q', 2}}, {"q0", "q1", "p4", "p5"}},
-      {"the first page asks again", {{'p', 6}, {'q', 2}, {'p', 1}}, {"p4", "p5", "p6", "q0", "q1"}},
+      {"a page shown over another", {{'p', 8}, {'q', 2}}, {"q0", "q1", "p6", "p7"}},
+      {"the first page asks again", {{'p', 8}, {'q', 2}, {'p', 1}}, {"p6", "p7", "p8", "q0", "q1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -723,132 +866,19 @@ TEST_F(HttpClientTest, TheNewestOwnersPicturesGoFirstOnTheirServer) {
         start(picture(pictures.url("/picture?n=" + n), ask.owner == 'p' ? &p : &q));
       }
     }
-    ASSERT_TRUE(pictures.waitForRequests(4, 10));
+    static_assert(HttpClient::kMaxPicturesPerServer == 6);
+    ASSERT_TRUE(pictures.waitForRequests(6, 10));
     std::vector<std::string> started;
-    for (std::size_t i = 0; i < c.startedAfterTheFirstFour.size(); ++i) {
+    for (std::size_t i = 0; i < c.startedAfterTheFirstSix.size(); ++i) {
       pictures.release(1);
-      ASSERT_TRUE(pictures.waitForRequests(5 + i, 10));
+      ASSERT_TRUE(pictures.waitForRequests(7 + i, 10));
       started.push_back(pictures.lastRequest()->queryValue("n").value_or("?"));
     }
-    EXPECT_EQ(started, c.startedAfterTheFirstFour);
+    EXPECT_EQ(started, c.startedAfterTheFirstSix);
     client.cancelAll();
     pictures.releaseAll();
   }
 }
 
-// A server on 127.0.0.1 that takes connections and never answers them: the kernel completes
-// each one into the listening socket's queue, and connections() takes them from it to count.
-class UnansweringServer {
- public:
-  UnansweringServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 16) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      ADD_FAILURE() << "no listening socket";
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  ~UnansweringServer() {
-    for (int connection : taken_) ::close(connection);
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UnansweringServer(const UnansweringServer&) = delete;
-  UnansweringServer& operator=(const UnansweringServer&) = delete;
-
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-  // The connections made to it so far.
-  std::size_t connections() {
-    for (int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); connection >= 0;
-         connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)) {
-      taken_.push_back(connection);
-    }
-    return taken_.size();
-  }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-  std::vector<int> taken_;
-};
-
-// Servers that drip their pictures (20 bytes a second, above the low-speed limit) or never
-// answer hold every picture slot at first. Once a look at their progress finds them stalled
-// they no longer count against the sixteen, and the pictures of the app's own server, asked
-// after them, come four at a time beside them, while the slow transfers go on.
-TEST_F(HttpClientTest, ServersThatMakeNoProgressDoNotStarveAnothersPictures) {
-  struct Case {
-    const char* name;
-    int dripping;
-    int unanswering;
-  };
-  const Case cases[] = {{"sixteen servers dripping", 16, 0}, {"thirty servers dripping or silent", 16, 14}};
-  TestServer::Reply drip{200, "image/png", std::string(4000, 'x'), 0};
-  drip.dripSecondsPerByte = 0.05;
-  server.reply("GET", "/api/picture", TestServer::Reply{200, "image/png", "png", 0});
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    server.clearRequests();
-    std::vector<std::unique_ptr<TestServer>> dripping;
-    std::vector<std::unique_ptr<UnansweringServer>> unanswering;
-    std::vector<std::shared_ptr<Outcome>> slow;
-    for (int i = 0; i < c.dripping; ++i) {
-      dripping.push_back(std::make_unique<TestServer>());
-      dripping.back()->reply("GET", "/p", drip);
-      slow.push_back(start(picture(dripping.back()->url("/p"))));
-    }
-    for (int i = 0; i < c.unanswering; ++i) {
-      unanswering.push_back(std::make_unique<UnansweringServer>());
-      slow.push_back(start(picture(unanswering.back()->url("/p"))));
-    }
-    for (auto& each : dripping) ASSERT_TRUE(each->waitForRequests(1, 10));
-
-    std::vector<std::shared_ptr<Outcome>> own;
-    for (int i = 0; i < 8; ++i) own.push_back(start(picture("picture?n=" + std::to_string(i))));
-    // Only a catch: they come once a look at the slow ones' progress found them stalled (a
-    // window after those started), and without it after the slow ones' time-out, past this wait.
-    const auto ownFinished = [&] {
-      return std::all_of(own.begin(), own.end(), [](const auto& outcome) { return outcome->finished; });
-    };
-    ASSERT_TRUE(loop().runUntil(ownFinished, 30));
-    for (const auto& outcome : own) {
-      EXPECT_TRUE(outcome->succeeded);
-      EXPECT_EQ(outcome->response.body, "png");
-    }
-    EXPECT_EQ(server.requestsTo("/api/picture").size(), 8u);
-    for (const auto& outcome : slow) EXPECT_FALSE(outcome->finished) << "the slow transfers go on";
-    EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), slow.size());
-    for (auto& each : dripping) EXPECT_EQ(each->cutCount(), 0u);
-    client.cancelAll();
-  }
-}
-
-// However many pictures stall, a server keeps to its four, and the transfers open in all to
-// their cap: further looks at their progress start no more.
-TEST_F(HttpClientTest, StalledPicturesKeepToFourAServerAndToTheOpenCap) {
-  constexpr int kServers = HttpClient::kMaxOpenPictureTransfers / HttpClient::kMaxPicturesPerServer + 2;
-  constexpr int kEach = HttpClient::kMaxPicturesPerServer + 1;
-  std::vector<std::unique_ptr<UnansweringServer>> silent;
-  for (int s = 0; s < kServers; ++s) {
-    silent.push_back(std::make_unique<UnansweringServer>());
-    for (int i = 0; i < kEach; ++i) start(picture(silent.back()->url("/p?n=" + std::to_string(i))));
-  }
-  const auto open = static_cast<std::size_t>(HttpClient::kMaxOpenPictureTransfers);
-  ASSERT_TRUE(loop().runUntil([&] { return client.runningCount(kit::HttpLane::Pictures) == open; }, 30));
-  loop().runFor(3 * HttpClient::kProgressWindowSeconds);
-  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), open);
-  EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), kServers * kEach - open);
-  std::size_t connections = 0;
-  for (auto& each : silent) {
-    EXPECT_LE(each->connections(), static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer));
-    connections += each->connections();
-  }
-  EXPECT_EQ(connections, open);
-  client.cancelAll();
-}
-
 }  // namespace
+

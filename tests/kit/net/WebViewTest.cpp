@@ -971,6 +971,7 @@ TEST_F(WebViewTest, APictureArrivingMovesTheTextBelowItWithoutMeasuringAnyTextAg
 }
 
 TEST_F(WebViewTest, APageLeftOrAViewGoneCancelsItsPictureTransfersAndNeverHoldsTheNextRequest) {
+  constexpr auto kRunning = static_cast<std::size_t>(kit::HttpClient::kMaxPicturesPerServer);
   // Forty pictures, each held, then dripping, so the server sees a connection cut.
   TestServer::Reply picture{200, "image/png", pngOf(4, 4), 0};
   picture.held = true;
@@ -992,7 +993,7 @@ TEST_F(WebViewTest, APageLeftOrAViewGoneCancelsItsPictureTransfersAndNeverHoldsT
     const std::size_t cutBefore = server.cutCount();
     const int loadsBefore = screen->finished;
     screen->webView->loadRequest(server.url("/slow/"));
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server.heldCount() == 4; }, 30));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server.heldCount() == kRunning; }, 30));
     if (viewGone) {
       screen->webView->removeFromSuperview();
       screen->webView.reset();
@@ -1005,9 +1006,9 @@ TEST_F(WebViewTest, APageLeftOrAViewGoneCancelsItsPictureTransfersAndNeverHoldsT
     }
     EXPECT_TRUE(client.isIdle()) << "the page's transfers went with it";
     server.releaseHeld();
-    EXPECT_TRUE(server.waitForCuts(cutBefore + 4)) << "the server sees the running ones cut";
+    EXPECT_TRUE(server.waitForCuts(cutBefore + kRunning)) << "the server sees the running ones cut";
     kit::RunLoop::main().runFor(0.1);
-    EXPECT_EQ(pictureRequests(), 4u) << "the waiting ones were never sent";
+    EXPECT_EQ(pictureRequests(), kRunning) << "the waiting ones were never sent";
   }
 }
 

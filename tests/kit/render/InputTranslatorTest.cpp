@@ -271,6 +271,8 @@ TEST_F(InputTranslatorTest, NothingAPressWhileScreensChangeLandsOnOutlivesItsScr
     html += "<p>图 " + std::to_string(i) + "</p><img src=\"p" + std::to_string(i) + ".png\" alt=\"图\">";
   }
   server.reply("GET", "/page/", lz::test::TestServer::Reply{200, "text/html", html, 0});
+  // Those that run at once of the page's forty; the others wait.
+  constexpr auto kRunning = static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer);
   const auto pictureRequests = [&] {
     std::size_t count = 0;
     for (const auto& request : server.requests()) count += request.path.rfind("/page/p", 0) == 0 ? 1 : 0;
@@ -369,7 +371,7 @@ TEST_F(InputTranslatorTest, NothingAPressWhileScreensChangeLandsOnOutlivesItsScr
     opening = true;
     c.open();
     opening = false;
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.heldCount() == 4; }, 30)) << "its pictures are asked for";
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.heldCount() == kRunning; }, 30)) << "its pictures are asked for";
     const std::weak_ptr<WebView> viewLeft = page->webView;
     page.reset();
     c.close();
@@ -384,7 +386,7 @@ TEST_F(InputTranslatorTest, NothingAPressWhileScreensChangeLandsOnOutlivesItsScr
     EXPECT_TRUE(alertLeft.expired()) << "and the alert answered over it";
     for (const auto& view : touched) EXPECT_TRUE(view.expired()) << "and every view the presses landed on";
     EXPECT_TRUE(client.isIdle()) << "its transfers were cancelled";
-    EXPECT_EQ(pictureRequests(), 4u) << "the waiting ones were never sent";
+    EXPECT_EQ(pictureRequests(), kRunning) << "the waiting ones were never sent";
     server.releaseHeld();
   }
 }
