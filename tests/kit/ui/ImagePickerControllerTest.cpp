@@ -288,7 +288,9 @@ TEST_F(ImagePickerControllerTest, TheFolderIsFoundOffTheMainLoopAndAReopenedPick
     picker = ImagePickerController::current();
     ASSERT_TRUE(picker);
     EXPECT_EQ(driver.topScreen(), picker);
-    if (opening == 0) ASSERT_TRUE(reads.waitForHeld(1));
+    if (opening == 0) {
+      ASSERT_TRUE(reads.waitForHeld(1));
+    }
     EXPECT_FALSE(picker->isFolderListed());
     EXPECT_EQ(picker->title(), "") << "no name before the folder is found";
     EXPECT_EQ(picker->message(), "") << "no word of an empty folder before it is listed";
