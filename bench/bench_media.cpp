@@ -18,6 +18,7 @@
 //   taskset -c 2 build/release/bench/bench_media --benchmark_filter=Picker
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Clock.h"
+#include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkOwner.h"
 #include "kit/host/DesktopHost.h"
@@ -46,6 +47,7 @@
 
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
@@ -151,7 +153,10 @@ void BM_HostileFolderThumbnailsWhileTheLoopTurns(benchmark::State& state) {
     auto loader = kit::ThumbnailLoader::create(180, 2);
     std::size_t ready = 0;
     loader->setReady([&](const std::string&) { ++ready; });
-    for (const auto& path : paths) loader->request(path);
+    for (const auto& path : paths) {
+      struct stat status {};
+      if (::stat(path.c_str(), &status) == 0) loader->request(kit::PhotoFile::of(path, path, status));
+    }
     auto& loop = kit::RunLoop::main();
     while (ready < paths.size()) {
       const auto start = Clock::now();
@@ -161,6 +166,7 @@ void BM_HostileFolderThumbnailsWhileTheLoopTurns(benchmark::State& state) {
       longestTurnCpuMs = std::max(longestTurnCpuMs, threadCpuMs() - startCpu);
     }
   }
+  kit::DriveCalls::shared().settle();
   kit::BackgroundQueue::shared().settle();
   std::filesystem::remove_all(folder);
   state.counters["longest_turn_ms"] = longestTurnMs;
@@ -643,7 +649,7 @@ void reportTurns(benchmark::State& state, const Turns& worst, double seconds) {
 
 // The picker presented over the avatar page, as a tap on "从相册选择" presents it, and the host
 // turned until its presentation is over and every thumbnail shown is in. Each round opens a new
-// picker, which lists the folder and makes its thumbnails anew.
+// picker, which lists the folder and, the kept thumbnails forgotten, makes its thumbnails anew.
 // At least the picker's rise is measured, however fast its grid fills.
 constexpr auto kPresentationTime = std::chrono::milliseconds(500);
 
@@ -666,6 +672,7 @@ void pickerOpens(benchmark::State& state, const std::string& folder) {
     state.PauseTiming();
     picker->dismissViewControllerAnimated(false);
     bench.settle();
+    kit::ImagePickerController::forgetKeptThumbnails();
     state.ResumeTiming();
   }
   reportTurns(state, worst, seconds);

@@ -3,6 +3,7 @@
 // while the object lives (the user's own Pictures folder is never read or written), with
 // helpers that put pictures, damaged files and huge files into it.
 #include "kit/media/Image.h"
+#include "kit/media/PhotoFile.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
 #include "kit/ui/PhotoLibrary.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -61,6 +63,14 @@ class PictureFolder {
     const std::string file = putBytes(name, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
     EXPECT_EQ(::truncate(file.c_str(), static_cast<off_t>(bytes)), 0);
     return file;
+  }
+
+  // The file as the picker's listing sees it.
+  kit::PhotoFile photo(const std::string& name) const {
+    const std::string file = (path() / name).string();
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+    return kit::PhotoFile::of(name, file, status);
   }
 
   // The files in the album folder, by name.

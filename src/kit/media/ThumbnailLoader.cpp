@@ -1,107 +1,145 @@
 #include "kit/media/ThumbnailLoader.h"
 
 #include "kit/foundation/BackgroundQueue.h"
-#include "kit/foundation/DriveCalls.h"
-#include "kit/foundation/Folders.h"
 
 #include <algorithm>
+#include <set>
 
 namespace kit {
 
-std::shared_ptr<ThumbnailLoader> ThumbnailLoader::create(int side, double scale, std::size_t capacity) {
-  return std::shared_ptr<ThumbnailLoader>(new ThumbnailLoader(side, scale, capacity));
+std::shared_ptr<ThumbnailLoader> ThumbnailLoader::create(int side, double scale, std::size_t capacityBytes,
+                                                         PictureReads& reads) {
+  return std::shared_ptr<ThumbnailLoader>(new ThumbnailLoader(side, scale, capacityBytes, reads));
 }
 
-ThumbnailLoader::ThumbnailLoader(int side, double scale, std::size_t capacity)
-    : side_(std::max(1, side)), scale_(scale), capacity_(std::max<std::size_t>(1, capacity)) {}
+ThumbnailLoader::ThumbnailLoader(int side, double scale, std::size_t capacityBytes, PictureReads& reads)
+    : side_(std::max(1, side)), scale_(scale), capacityBytes_(capacityBytes), reads_(reads) {}
 
 ThumbnailLoader::~ThumbnailLoader() { dropRequests(); }
 
-const PictureFile::Result* ThumbnailLoader::cached(const std::string& path) {
-  auto found = cache_.find(path);
+std::size_t ThumbnailLoader::queuedCount(Urgency urgency) const {
+  return static_cast<std::size_t>(
+      std::count_if(underWay_.begin(), underWay_.end(), [&](const Request& request) { return request.urgency == urgency; }));
+}
+
+const PictureFile::Result* ThumbnailLoader::cached(const PhotoFile& file) {
+  auto found = cache_.find(file.version());
   if (found == cache_.end()) return nullptr;
   recency_.splice(recency_.begin(), recency_, found->second.place);
   return &found->second.result;
 }
 
-void ThumbnailLoader::request(const std::string& path) {
-  if (cache_.count(path) != 0) return;
-  if (std::any_of(underWay_.begin(), underWay_.end(), [&](const auto& asked) { return asked.first == path; })) return;
-  underWay_.emplace_back(path, std::stop_source());
-  const std::stop_token wanted = underWay_.back().second.get_token();
-  if (underWay_.size() > kMaxQueued) {
-    underWay_.front().second.request_stop();
-    underWay_.pop_front();
+std::list<ThumbnailLoader::Request>::iterator ThumbnailLoader::find(const std::string& path) {
+  return std::find_if(underWay_.begin(), underWay_.end(), [&](const Request& request) { return request.file.path == path; });
+}
+
+void ThumbnailLoader::request(const PhotoFile& file, Urgency urgency) {
+  const std::string version = file.version();
+  if (cache_.count(version) != 0) return;
+  auto asked = find(file.path);
+  if (asked != underWay_.end() && asked->version != version) {
+    letGo(asked);  // the file changed since
+    asked = underWay_.end();
   }
-  read(path, wanted);
+  if (asked != underWay_.end()) {
+    setUrgency(*asked, urgency);
+    underWay_.splice(underWay_.end(), underWay_, asked);
+    return;
+  }
+  if (underWay_.size() >= kMaxQueued) letGoOfTheOldest();
+  Request& request = underWay_.emplace_back();
+  request.file = file;
+  request.version = version;
+  request.urgency = urgency;
+  std::weak_ptr<ThumbnailLoader> weakSelf = weak_from_this();
+  request.want = reads_.want(file, urgency, [weakSelf, version](const PictureReads::Outcome& outcome) {
+    if (auto self = weakSelf.lock()) self->read(version, outcome);
+  });
+}
+
+void ThumbnailLoader::show(const std::vector<PhotoFile>& inView) {
+  std::set<std::string> shown;
+  for (const auto& file : inView) shown.insert(file.path);
+  for (auto& request : underWay_) {
+    if (shown.count(request.file.path) == 0) setUrgency(request, Urgency::Later);
+  }
+  for (const auto& file : inView) request(file, Urgency::Shown);
+}
+
+void ThumbnailLoader::setUrgency(Request& request, Urgency urgency) {
+  if (request.urgency == urgency) return;
+  request.urgency = urgency;
+  if (request.want != 0) reads_.setUrgency(request.want, urgency);
+}
+
+void ThumbnailLoader::letGo(std::list<Request>::iterator request) {
+  if (request->want != 0) reads_.letGo(request->want);
+  request->decode.request_stop();
+  underWay_.erase(request);
+}
+
+// One scrolled away goes first, else the oldest of all.
+void ThumbnailLoader::letGoOfTheOldest() {
+  auto oldest = std::find_if(underWay_.begin(), underWay_.end(),
+                             [](const Request& request) { return request.urgency == Urgency::Later; });
+  if (oldest == underWay_.end()) oldest = underWay_.begin();
+  if (oldest != underWay_.end()) letGo(oldest);
 }
 
 void ThumbnailLoader::dropRequests() {
-  for (auto& asked : underWay_) asked.second.request_stop();
-  underWay_.clear();
+  while (!underWay_.empty()) letGo(underWay_.begin());
 }
 
-void ThumbnailLoader::read(const std::string& path, std::stop_token wanted) {
-  std::weak_ptr<ThumbnailLoader> weakSelf = weak_from_this();
-  DriveCalls::Options options;
-  options.urgency = DriveCalls::Urgency::Shown;
-  options.drive = folders::folderOf(path);
-  options.judgeRate = true;
-  DriveCalls::shared().run(
-      [weakSelf, path, wanted, side = side_, scale = scale_, read = read_](DriveCalls::Call& call) -> RunLoop::Task {
-        if (read) {
-          return [weakSelf, path, result = read(path, side, scale, call.stop())] {
-            if (auto self = weakSelf.lock()) self->arrived(path, result);
-          };
-        }
-        PictureFile::Problem problem = PictureFile::Problem::None;
-        auto bytes = PictureFile::readBytes(path, call, problem);
-        return [weakSelf, path, wanted, problem, bytes = std::move(bytes)] {
-          auto self = weakSelf.lock();
-          if (!self) return;
-          if (bytes) {
-            self->decode(path, bytes, wanted);
-          } else {
-            self->arrived(path, PictureFile::Result{nullptr, problem});
-          }
-        };
-      },
-      wanted, options,
-      [weakSelf, path] {
-        if (auto self = weakSelf.lock()) self->arrived(path, PictureFile::Result{nullptr, PictureFile::Problem::TooSlow});
-      });
-}
-
-void ThumbnailLoader::decode(const std::string& path, std::shared_ptr<const std::string> bytes, std::stop_token wanted) {
+void ThumbnailLoader::read(const std::string& version, const PictureReads::Outcome& outcome) {
+  const auto request = std::find_if(underWay_.begin(), underWay_.end(),
+                                    [&](const Request& asked) { return asked.version == version; });
+  if (request == underWay_.end()) return;
+  request->want = 0;
+  if (!outcome.bytes) {
+    arrived(version, PictureFile::Result{nullptr, outcome.problem});
+    return;
+  }
   std::weak_ptr<ThumbnailLoader> weakSelf = weak_from_this();
   BackgroundQueue::shared().run(
-      [weakSelf, path, bytes = std::move(bytes), side = side_, scale = scale_](const std::stop_token& stop) -> RunLoop::Task {
-        return [weakSelf, path, result = PictureFile::decodeThumbnail(*bytes, side, scale, stop)] {
-          if (auto self = weakSelf.lock()) self->arrived(path, result);
+      [weakSelf, version, bytes = outcome.bytes, side = side_, scale = scale_](const std::stop_token& stop) -> RunLoop::Task {
+        return [weakSelf, version, result = PictureFile::decodeThumbnail(*bytes, side, scale, stop)] {
+          if (auto self = weakSelf.lock()) self->arrived(version, result);
         };
       },
-      std::move(wanted));
+      request->decode.get_token());
 }
 
-void ThumbnailLoader::arrived(const std::string& path, PictureFile::Result result) {
-  const auto asked = std::find_if(underWay_.begin(), underWay_.end(), [&](const auto& request) { return request.first == path; });
-  if (asked == underWay_.end()) return;
-  underWay_.erase(asked);
+void ThumbnailLoader::arrived(const std::string& version, PictureFile::Result result) {
+  const auto request = std::find_if(underWay_.begin(), underWay_.end(),
+                                    [&](const Request& asked) { return asked.version == version; });
+  if (request == underWay_.end()) return;
+  const std::string path = request->file.path;
+  underWay_.erase(request);
   if (result.problem == PictureFile::Problem::Stopped) return;
-  store(path, std::move(result));
+  store(version, std::move(result));
   if (ready_) ready_(path);
 }
 
-void ThumbnailLoader::store(const std::string& path, PictureFile::Result result) {
-  if (auto found = cache_.find(path); found != cache_.end()) {
-    found->second.result = std::move(result);
-    recency_.splice(recency_.begin(), recency_, found->second.place);
-    return;
+std::size_t ThumbnailLoader::costOf(const std::string& version, const PictureFile::Result& result) {
+  const std::size_t pixels = result.image ? result.image->rgba().size() : 0;
+  return pixels + version.size() + kEntryBytes;
+}
+
+// The newest stays even alone past the bound: a grid shows what it just asked for.
+void ThumbnailLoader::store(const std::string& version, PictureFile::Result result) {
+  if (auto found = cache_.find(version); found != cache_.end()) {
+    cachedBytes_ -= found->second.bytes;
+    recency_.erase(found->second.place);
+    cache_.erase(found);
   }
-  recency_.push_front(path);
-  cache_[path] = Entry{std::move(result), recency_.begin()};
-  while (cache_.size() > capacity_) {
-    cache_.erase(recency_.back());
+  const std::size_t bytes = costOf(version, result);
+  recency_.push_front(version);
+  cache_[version] = Entry{std::move(result), recency_.begin(), bytes};
+  cachedBytes_ += bytes;
+  while (cachedBytes_ > capacityBytes_ && cache_.size() > 1) {
+    const auto oldest = cache_.find(recency_.back());
+    cachedBytes_ -= oldest->second.bytes;
+    cache_.erase(oldest);
     recency_.pop_back();
   }
 }

@@ -56,6 +56,20 @@ std::string describedSize() {
   return format("%d x %d", PictureFile::kMaxSide, PictureFile::kMaxSide);
 }
 
+// One decimal under ten, none above: "1.2 / 40 MB".
+std::string megabytes(double bytes) {
+  const double value = bytes / (1024.0 * 1024.0);
+  return value < 10 ? format("%.1f", value) : format("%.0f", value);
+}
+
+std::shared_ptr<ThumbnailLoader>& keptLoader() {
+  // Constructed first, so they outlive the loader kept here, which lets go of its work as it goes.
+  PictureReads::shared();
+  BackgroundQueue::shared();
+  static std::shared_ptr<ThumbnailLoader> loader;
+  return loader;
+}
+
 }  // namespace
 
 void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerController& picker) {
@@ -87,8 +101,7 @@ void ImagePickerController::viewDidAppear(bool animated) {
 
 void ImagePickerController::viewDidDisappear(bool animated) {
   ViewController::viewDidDisappear(animated);
-  listWork_.dropAll();
-  listing_ = false;
+  listing_.reset();
   dropPick();
   if (thumbnails_) thumbnails_->dropRequests();
   if (shownPicker().lock().get() == this) shownPicker().reset();
@@ -106,6 +119,17 @@ void ImagePickerController::pickImage(ImagePtr original, ImagePtr edited) {
 void ImagePickerController::dropPick() {
   ++pickNumber_;
   pickWork_.dropAll();
+  RunLoop::main().cancel(progressTimer_);
+  progressTimer_ = 0;
+  if (!picking_) return;
+  setPickCellProgress("");
+  if (picking_->want != 0) PictureReads::shared().letGo(picking_->want);
+  picking_.reset();
+}
+
+std::optional<long> ImagePickerController::pickingIndex() const {
+  if (!picking_) return std::nullopt;
+  return picking_->index;
 }
 
 void ImagePickerController::cancel() {
@@ -123,7 +147,6 @@ void ImagePickerController::cancel() {
 void ImagePickerController::viewDidLoad() {
   ViewController::viewDidLoad();
   view()->setBackgroundColor(Color::whiteColor());
-  loadFolder();
   buildGrid();
   buildBar();
   buildMessages();
@@ -139,37 +162,27 @@ void ImagePickerController::viewWillAppear(bool animated) {
 // grid stays empty meanwhile, and the window keeps moving.
 void ImagePickerController::listFolder() {
   if (listed_ || listing_) return;
-  listing_ = true;
   std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
-  DriveCalls::Options options;
-  options.urgency = DriveCalls::Urgency::Asked;
-  options.drive = folder_;
-  DriveCalls::shared().run(
-      [weakSelf, folder = folder_](DriveCalls::Call& call) -> RunLoop::Task {
-        bool opened = true;
-        auto names = PhotoLibrary::picturesIn(folder, opened, call.stop());
-        return [weakSelf, opened, names = std::move(names)]() mutable {
-          if (auto self = weakSelf.lock()) self->folderListed(opened, std::move(names));
-        };
-      },
-      listWork_.token(), options);
+  listing_ = PhotoListing::list([weakSelf](const PhotoListing::Listed& listed) {
+    if (auto self = weakSelf.lock()) self->folderListed(listed);
+  });
 }
 
-void ImagePickerController::folderListed(bool opened, std::vector<std::string> names) {
-  listing_ = false;
+void ImagePickerController::folderListed(const PhotoListing::Listed& listed) {
+  listing_.reset();
   listed_ = true;
-  names_ = std::move(names);
-  if (!opened) {
+  folder_ = listed.folder;
+  setTitle(folderName(folder_));
+  titleLabel_->setText(title());
+  photos_ = listed.photos;
+  names_.clear();
+  for (const auto& photo : photos_) names_.push_back(photo.name);
+  if (!listed.opened) {
     showFolderMessage(format("无法打开图片文件夹\n%s", folder_.c_str()));
   } else if (names_.empty()) {
     showFolderMessage(format("这个文件夹中没有图片（PNG 或 JPEG）\n%s", folder_.c_str()));
   }
   gridView_->reloadData();
-}
-
-void ImagePickerController::loadFolder() {
-  folder_ = PhotoLibrary::folder();
-  setTitle(folderName(folder_));
 }
 
 void ImagePickerController::buildBar() {
@@ -215,7 +228,7 @@ void ImagePickerController::buildGrid() {
   view()->addSubview(gridView_);
 
   const double scale = Screen::mainScreen().scale();
-  thumbnails_ = ThumbnailLoader::create(static_cast<int>(std::lround(side * scale)), scale);
+  thumbnails_ = keptThumbnails(static_cast<int>(std::lround(side * scale)), scale);
   std::weak_ptr<ImagePickerController> weakSelf = self;
   thumbnails_->setReady([weakSelf](const std::string& path) {
     if (auto picker = weakSelf.lock()) picker->thumbnailReady(path);
@@ -295,9 +308,23 @@ std::string ImagePickerController::refusal(PictureFile::Problem problem, const s
   return "";
 }
 
-std::string ImagePickerController::pathOf(const std::string& name) const {
-  return (std::filesystem::path(folder_) / name).string();
+std::string ImagePickerController::readingProgress(std::uint64_t bytes, std::int64_t expected, bool opening) {
+  if (opening) return "正在打开";
+  if (expected < 0) return "正在读取";
+  const auto whole = static_cast<std::uint64_t>(expected);
+  if (whole >= 1024 * 1024) return megabytes(static_cast<double>(bytes)) + " / " + megabytes(static_cast<double>(whole)) + " MB";
+  const auto kilobytes = [](std::uint64_t count) { return (count + 1023) / 1024; };
+  return format("%llu / %llu KB", static_cast<unsigned long long>(kilobytes(bytes)),
+                static_cast<unsigned long long>(kilobytes(whole)));
 }
+
+std::shared_ptr<ThumbnailLoader> ImagePickerController::keptThumbnails(int side, double scale) {
+  auto& loader = keptLoader();
+  if (!loader || loader->side() != side || loader->scale() != scale) loader = ThumbnailLoader::create(side, scale);
+  return loader;
+}
+
+void ImagePickerController::forgetKeptThumbnails() { keptLoader().reset(); }
 
 // The last line is filled up with blank cells: the flow layout spreads a short line over the
 // whole width, and the grid keeps its columns.
@@ -319,17 +346,43 @@ std::shared_ptr<CollectionViewCell> ImagePickerController::collectionViewCellFor
     cell->showBlank();
     return cell;
   }
-  const std::string path = pathOf(names_[index]);
-  const PictureFile::Result* thumbnail = thumbnails_->cached(path);
-  if (!thumbnail) thumbnails_->request(path);
-  cell->show(names_[index], thumbnail);
+  cell->show(names_[index], thumbnails_->cached(photos_[index]));
+  if (picking_ && picking_->index == indexPath.item()) cell->showProgress(picking_->progress);
+  askForShownThumbnails();
   return cell;
+}
+
+// The cells of one layout are made first; then the loader hears of all those in view at once,
+// so those scrolled away go down before the new ones are asked for.
+void ImagePickerController::askForShownThumbnails() {
+  if (shownAsked_) return;
+  shownAsked_ = true;
+  std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  RunLoop::main().post([weakSelf] {
+    auto self = weakSelf.lock();
+    if (!self) return;
+    self->shownAsked_ = false;
+    if (!self->isViewLoaded() || !self->view()->window()) return;
+    auto shown = self->gridView_->indexPathsForVisibleItems();
+    std::sort(shown.begin(), shown.end());
+    std::vector<PhotoFile> inView;
+    for (const auto& indexPath : shown) {
+      const auto index = static_cast<std::size_t>(indexPath.item());
+      if (index < self->photos_.size() && !self->thumbnails_->cached(self->photos_[index])) {
+        inView.push_back(self->photos_[index]);
+      }
+    }
+    self->thumbnails_->show(inView);
+  });
 }
 
 void ImagePickerController::thumbnailReady(const std::string& path) {
   for (const auto& cell : gridView_->visibleCells()) {
     auto photo = std::dynamic_pointer_cast<PhotoGridCell>(cell);
-    if (photo && pathOf(photo->name()) == path) photo->show(photo->name(), thumbnails_->cached(path));
+    const auto indexPath = gridView_->indexPathForCell(*cell);
+    if (!photo || !indexPath) continue;
+    const auto index = static_cast<std::size_t>(indexPath->item());
+    if (index < photos_.size() && photos_[index].path == path) photo->show(photo->name(), thumbnails_->cached(photos_[index]));
   }
 }
 
@@ -339,47 +392,75 @@ void ImagePickerController::collectionViewDidSelectItemAtIndexPath(CollectionVie
   pickPictureAt(indexPath.item());
 }
 
-// The file is read on a worker thread, so that a large or hostile one never holds the window;
-// what was read is handed over (or refused) on the main loop, unless the picker has been
-// cancelled or closed meanwhile or another picture was tapped since.
+// The file is read on a thread made for waiting and decoded on a worker, so that a large,
+// slow or hostile one never holds the window; what was read is handed over (or refused) on the
+// main loop, unless the picker has been cancelled or closed meanwhile or another picture was
+// tapped since. A tap on the picture being read cancels it.
 void ImagePickerController::pickPictureAt(long index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return;
-  const std::string name = names_[static_cast<std::size_t>(index)];
+  if (index < 0 || static_cast<std::size_t>(index) >= photos_.size()) return;
+  const bool again = picking_ && picking_->index == index;
   dropPick();
+  if (again) return;
+  const PhotoFile& file = photos_[static_cast<std::size_t>(index)];
   const std::uint64_t pick = pickNumber_;
   std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
-  DriveCalls::Options options;
-  options.urgency = DriveCalls::Urgency::Asked;
-  options.drive = folder_;
-  options.judgeRate = true;
-  DriveCalls::shared().run(
-      [weakSelf, pick, name, path = pathOf(name), wanted = pickWork_.token()](DriveCalls::Call& call) -> RunLoop::Task {
-        PictureFile::Problem problem = PictureFile::Problem::None;
-        auto bytes = PictureFile::readBytes(path, call, problem);
-        return [weakSelf, pick, name, problem, bytes = std::move(bytes), wanted] {
-          auto self = weakSelf.lock();
-          if (!self) return;
-          if (!bytes) {
-            self->pictureRead(pick, name, PictureFile::Result{nullptr, problem});
-            return;
-          }
-          BackgroundQueue::shared().run(
-              [weakSelf, pick, name, bytes](const std::stop_token& stop) -> RunLoop::Task {
-                return [weakSelf, pick, name, picture = PictureFile::decode(*bytes, stop)] {
-                  if (auto self = weakSelf.lock()) self->pictureRead(pick, name, picture);
-                };
-              },
-              wanted);
+  picking_ = Picking{index, 0, false, ""};
+  picking_->want = PictureReads::shared().want(
+      file, DriveCalls::Urgency::Asked, [weakSelf, pick, name = file.name](const PictureReads::Outcome& outcome) {
+        if (auto self = weakSelf.lock()) self->pictureBytes(pick, name, outcome);
+      });
+  progressTimer_ = RunLoop::main().schedule(kProgressDelay, [weakSelf, pick] {
+    if (auto self = weakSelf.lock()) self->showPickProgress(pick);
+  });
+}
+
+void ImagePickerController::pictureBytes(std::uint64_t pick, const std::string& name,
+                                         const PictureReads::Outcome& outcome) {
+  if (pick != pickNumber_ || !picking_) return;
+  picking_->want = 0;
+  if (!outcome.bytes) {
+    pictureRead(pick, name, PictureFile::Result{nullptr, outcome.problem});
+    return;
+  }
+  picking_->opening = true;
+  std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  BackgroundQueue::shared().run(
+      [weakSelf, pick, name, bytes = outcome.bytes](const std::stop_token& stop) -> RunLoop::Task {
+        return [weakSelf, pick, name, picture = PictureFile::decode(*bytes, stop)] {
+          if (auto self = weakSelf.lock()) self->pictureRead(pick, name, picture);
         };
       },
-      pickWork_.token(), options,
-      [weakSelf, pick, name] {
-        if (auto self = weakSelf.lock()) self->pictureRead(pick, name, PictureFile::Result{nullptr, PictureFile::Problem::TooSlow});
-      });
+      pickWork_.token());
+}
+
+void ImagePickerController::showPickProgress(std::uint64_t pick) {
+  progressTimer_ = 0;
+  if (pick != pickNumber_ || !picking_) return;
+  std::uint64_t bytes = 0;
+  std::int64_t expected = -1;
+  if (picking_->want != 0) {
+    if (const auto progress = PictureReads::shared().progress(picking_->want)) {
+      bytes = progress->bytes.load(std::memory_order_relaxed);
+      expected = progress->expected.load(std::memory_order_relaxed);
+    }
+  }
+  picking_->progress = readingProgress(bytes, expected, picking_->opening);
+  setPickCellProgress(picking_->progress);
+  std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  progressTimer_ = RunLoop::main().schedule(kProgressEvery, [weakSelf, pick] {
+    if (auto self = weakSelf.lock()) self->showPickProgress(pick);
+  });
+}
+
+void ImagePickerController::setPickCellProgress(const std::string& text) {
+  if (!picking_ || !gridView_) return;
+  auto cell = std::dynamic_pointer_cast<PhotoGridCell>(gridView_->cellForItemAtIndexPath(IndexPath::forItem(picking_->index, 0)));
+  if (cell) cell->showProgress(text);
 }
 
 void ImagePickerController::pictureRead(std::uint64_t pick, const std::string& name, PictureFile::Result picture) {
   if (pick != pickNumber_) return;
+  dropPick();
   if (!picture.image) {
     showNotice(refusal(picture.problem, name));
     return;

@@ -10,13 +10,15 @@ constexpr double kNameHeight = 16;
 const Color kWaitingGrey(0.88, 0.88, 0.88, 1);
 const Color kNameShade(0, 0, 0, 0.45);
 const Color kProblemText(0.45, 0.45, 0.45, 1);
+const Color kProgressShade(0, 0, 0, 0.55);
 
 }  // namespace
 
 PhotoGridCell::PhotoGridCell()
     : thumbnailView_(std::make_shared<ImageView>()),
       nameLabel_(std::make_shared<Label>()),
-      problemLabel_(std::make_shared<Label>()) {
+      problemLabel_(std::make_shared<Label>()),
+      progressLabel_(std::make_shared<Label>()) {
   setClipsToBounds(true);
   thumbnailView_->setContentMode(ContentMode::ScaleAspectFill);
   thumbnailView_->setClipsToBounds(true);
@@ -30,9 +32,16 @@ PhotoGridCell::PhotoGridCell()
   nameLabel_->setBackgroundColor(kNameShade);
   nameLabel_->setTextAlignment(TextAlignment::Center);
   nameLabel_->setLineBreakMode(LineBreakMode::TruncatingMiddle);
+  progressLabel_->setFont(Font::systemFontOfSize(12));
+  progressLabel_->setTextColor(Color::whiteColor());
+  progressLabel_->setBackgroundColor(kProgressShade);
+  progressLabel_->setTextAlignment(TextAlignment::Center);
+  progressLabel_->setNumberOfLines(0);
+  progressLabel_->setHidden(true);
   contentView()->addSubview(thumbnailView_);
   contentView()->addSubview(problemLabel_);
   contentView()->addSubview(nameLabel_);
+  contentView()->addSubview(progressLabel_);
 }
 
 std::string PhotoGridCell::problemWord(PictureFile::Problem problem) {
@@ -63,13 +72,22 @@ void PhotoGridCell::show(const std::string& name, const PictureFile::Result* thu
 
 void PhotoGridCell::showBlank() {
   show("", nullptr);
+  showProgress("");
   thumbnailView_->setHidden(true);
   nameLabel_->setHidden(true);
 }
 
+void PhotoGridCell::showProgress(const std::string& text) {
+  progressLabel_->setText(text);
+  progressLabel_->setHidden(text.empty());
+}
+
+std::string PhotoGridCell::progressText() const { return progressLabel_->isHidden() ? "" : progressLabel_->text(); }
+
 void PhotoGridCell::prepareForReuse() {
   CollectionViewCell::prepareForReuse();
   show("", nullptr);
+  showProgress("");
 }
 
 void PhotoGridCell::layoutSubviews() {
@@ -78,6 +96,7 @@ void PhotoGridCell::layoutSubviews() {
   thumbnailView_->setFrame(b);
   problemLabel_->setFrame(Rect(4, 0, b.width() - 8, b.height() - kNameHeight));
   nameLabel_->setFrame(Rect(0, b.height() - kNameHeight, b.width(), kNameHeight));
+  progressLabel_->setFrame(Rect(0, 0, b.width(), b.height() - kNameHeight));
 }
 
 }  // namespace kit

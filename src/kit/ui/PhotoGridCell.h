@@ -1,7 +1,7 @@
 #pragma once
 // One picture of the image picker's grid: its thumbnail filling the cell (grey until it is
-// made), its file name along the bottom, and in place of the thumbnail a short word when the
-// file cannot be shown.
+// made), its file name along the bottom, in place of the thumbnail a short word when the file
+// cannot be shown, and over it, while a tapped file is read, how far the reading has come.
 #include "kit/media/PictureFile.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/ImageView.h"
@@ -20,6 +20,9 @@ class PhotoGridCell : public CollectionViewCell {
   void show(const std::string& name, const PictureFile::Result* thumbnail);
   // Nothing at all: a place that fills up the grid's last line.
   void showBlank();
+  // How far the reading of the tapped file has come, over its thumbnail; empty: nothing.
+  void showProgress(const std::string& text);
+  std::string progressText() const;
   const std::string& name() const { return name_; }
 
   // What stands in a cell whose file cannot be shown.
@@ -28,6 +31,7 @@ class PhotoGridCell : public CollectionViewCell {
   const std::shared_ptr<ImageView>& thumbnailView() const { return thumbnailView_; }
   const std::shared_ptr<Label>& nameLabel() const { return nameLabel_; }
   const std::shared_ptr<Label>& problemLabel() const { return problemLabel_; }
+  const std::shared_ptr<Label>& progressLabel() const { return progressLabel_; }
 
   void prepareForReuse() override;
   void layoutSubviews() override;
@@ -37,6 +41,7 @@ class PhotoGridCell : public CollectionViewCell {
   std::shared_ptr<ImageView> thumbnailView_;
   std::shared_ptr<Label> nameLabel_;
   std::shared_ptr<Label> problemLabel_;
+  std::shared_ptr<Label> progressLabel_;
 };
 
 }  // namespace kit

@@ -3,10 +3,16 @@
 #include "kit/foundation/Folders.h"
 #include "kit/media/PictureFile.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string_view>
 
 namespace kit {
@@ -18,9 +24,20 @@ struct Folders {
   std::string fallback;
 };
 
+// Set on the main loop, read on the threads made for waiting.
+std::mutex& foldersMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 Folders& libraryFolders() {
   static Folders instance;
   return instance;
+}
+
+Folders chosenFolders() {
+  const std::lock_guard lock(foldersMutex());
+  return libraryFolders();
 }
 
 std::optional<std::string> libraryEnvironment(const std::string& name) {
@@ -57,25 +74,45 @@ std::optional<std::string> picturesEntry(std::string_view text, const std::strin
 
 // The text of the user-dirs file when it is a regular file within the bound. Anything else (a
 // FIFO, a device, a folder, a huge file) is passed over at once, as if there were no file.
-std::optional<std::string> readUserDirsFile(const std::string& path) {
+std::optional<std::string> readUserDirsFile(const std::string& path, DriveCalls::Call& call) {
   folders::FileRead outcome = folders::FileRead::Done;
-  DriveCalls::Call call;
   return folders::readBoundedFile(path, PhotoLibrary::kMaxUserDirsBytes, outcome, call);
 }
 
+struct FolderCloser {
+  void operator()(DIR* folder) const { ::closedir(folder); }
+};
+
 }  // namespace
 
-void PhotoLibrary::setConfiguredFolder(std::string folder) { libraryFolders().configured = std::move(folder); }
+void PhotoLibrary::setConfiguredFolder(std::string folder) {
+  const std::lock_guard lock(foldersMutex());
+  libraryFolders().configured = std::move(folder);
+}
 
-void PhotoLibrary::setFallbackFolder(std::string folder) { libraryFolders().fallback = std::move(folder); }
+void PhotoLibrary::setFallbackFolder(std::string folder) {
+  const std::lock_guard lock(foldersMutex());
+  libraryFolders().fallback = std::move(folder);
+}
 
-void PhotoLibrary::reset() { libraryFolders() = Folders{}; }
+void PhotoLibrary::reset() {
+  const std::lock_guard lock(foldersMutex());
+  libraryFolders() = Folders{};
+}
+
+std::string PhotoLibrary::folder(DriveCalls::Call& call) {
+  const Folders chosen = chosenFolders();
+  if (!chosen.configured.empty()) return chosen.configured;
+  const std::string user = userPicturesFolder(libraryEnvironment, call);
+  const bool exists = isFolder(user);
+  call.progressed();
+  if (exists || chosen.fallback.empty()) return user;
+  return chosen.fallback;
+}
 
 std::string PhotoLibrary::folder() {
-  if (!libraryFolders().configured.empty()) return libraryFolders().configured;
-  const std::string user = userPicturesFolder();
-  if (isFolder(user) || libraryFolders().fallback.empty()) return user;
-  return libraryFolders().fallback;
+  DriveCalls::Call call;
+  return folder(call);
 }
 
 std::string PhotoLibrary::albumFolder() { return (std::filesystem::path(folder()) / kAlbumFolderName).string(); }
@@ -83,11 +120,16 @@ std::string PhotoLibrary::albumFolder() { return (std::filesystem::path(folder()
 std::string PhotoLibrary::userPicturesFolder() { return userPicturesFolder(libraryEnvironment); }
 
 std::string PhotoLibrary::userPicturesFolder(const Environment& environment) {
+  DriveCalls::Call call;
+  return userPicturesFolder(environment, call);
+}
+
+std::string PhotoLibrary::userPicturesFolder(const Environment& environment, DriveCalls::Call& call) {
   const std::string home = textOrEmpty(environment("HOME"));
   std::string config = textOrEmpty(environment("XDG_CONFIG_HOME"));
   if (config.empty()) config = home + "/.config";
   std::optional<std::string> found;
-  const std::string text = readUserDirsFile(config + "/user-dirs.dirs").value_or(std::string());
+  const std::string text = readUserDirsFile(config + "/user-dirs.dirs", call).value_or(std::string());
   const std::string_view dirs(text);
   for (std::size_t start = 0; start < dirs.size();) {
     const std::size_t end = std::min(dirs.find('\n', start), dirs.size());
@@ -97,26 +139,29 @@ std::string PhotoLibrary::userPicturesFolder(const Environment& environment) {
   return found ? *found : home + "/Pictures";
 }
 
-std::vector<std::string> PhotoLibrary::picturesIn(const std::string& folder, bool& listed,
-                                                 const std::stop_token& stop) {
-  std::vector<std::string> names;
-  std::error_code error;
-  std::filesystem::directory_iterator entries(folder, error);
-  listed = !error;
-  if (error) return names;
-  // Stepped with an error code: a folder that fails midway ends the list, never throws.
-  while (entries != std::filesystem::directory_iterator() && !stop.stop_requested()) {
-    const std::string name = entries->path().filename().string();
-    std::error_code kindError;
-    if (!name.empty() && name.front() != '.' && PictureFile::hasPictureName(name) &&
-        entries->is_regular_file(kindError)) {
-      names.push_back(name);
-    }
-    entries.increment(error);
-    if (error) break;
+std::vector<PhotoFile> PhotoLibrary::picturesIn(const std::string& folder, bool& listed, DriveCalls::Call& call,
+                                                const std::stop_token& stop) {
+  std::vector<PhotoFile> files;
+  const std::unique_ptr<DIR, FolderCloser> entries(::opendir(folder.c_str()));
+  call.progressed();
+  listed = entries != nullptr;
+  if (!entries) return files;
+  const int folderFd = ::dirfd(entries.get());
+  // A folder that fails midway ends the list.
+  while (!call.stop().stop_requested() && !stop.stop_requested()) {
+    const dirent* entry = ::readdir(entries.get());
+    if (!entry) break;
+    const std::string name = entry->d_name;
+    call.progressed();
+    if (name.empty() || name.front() == '.' || !PictureFile::hasPictureName(name)) continue;
+    struct stat status {};
+    // Followed through a link, as a person opening the file would.
+    if (::fstatat(folderFd, name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode)) continue;
+    call.progressed();
+    files.push_back(PhotoFile::of(name, (std::filesystem::path(folder) / name).string(), status));
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  std::sort(files.begin(), files.end(), [](const PhotoFile& a, const PhotoFile& b) { return a.name < b.name; });
+  return files;
 }
 
 }  // namespace kit

@@ -7,6 +7,12 @@
 // ~/Pictures) when it exists; the fallback (the sample pictures the run command offers) when
 // one is set; else the user's Pictures folder all the same, which the picker then reports as
 // missing.
+//
+// Each of these looks at the drive (the user-dirs file, whether a folder exists, the listing):
+// call them on a thread made for waiting (DriveCalls), never on the main loop.
+#include "kit/foundation/DriveCalls.h"
+#include "kit/media/PhotoFile.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -30,17 +36,22 @@ class PhotoLibrary {
   // Forgets both (tests).
   static void reset();
 
+  // The library's folder, its steps told to `call`. The user-dirs file is read however slowly it
+  // comes (the call judges no rate): a slow drive never changes the answer.
+  static std::string folder(DriveCalls::Call& call);
   static std::string folder();
   // The folder saved pictures go to: "lanzhi" inside folder().
   static std::string albumFolder();
   // The user's Pictures folder as xdg-user-dir names it, read from this environment.
+  static std::string userPicturesFolder(const Environment& environment, DriveCalls::Call& call);
   static std::string userPicturesFolder(const Environment& environment);
   static std::string userPicturesFolder();
 
-  // The picture files directly in `folder`, by name; nothing when it cannot be listed
-  // (then `listed` is false). Asked to stop, it ends with what it has found so far.
-  static std::vector<std::string> picturesIn(const std::string& folder, bool& listed,
-                                             const std::stop_token& stop = {});
+  // The regular picture files directly in `folder`, by name, each as stat() saw it; nothing
+  // when it cannot be listed (then `listed` is false). Each entry is a step told to `call`;
+  // asked to stop through it or through `stop`, it ends with what it has found so far.
+  static std::vector<PhotoFile> picturesIn(const std::string& folder, bool& listed, DriveCalls::Call& call,
+                                           const std::stop_token& stop = {});
 };
 
 }  // namespace kit

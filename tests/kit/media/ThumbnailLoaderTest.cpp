@@ -1,80 +1,194 @@
-// Thumbnails are read on threads made for waiting, made on a worker thread, and kept in a
-// cache of bounded size.
+// Thumbnails are read on threads made for waiting (sharing a read with anyone else who wants
+// the same file), made on a worker thread, kept by the file's version within a bound of bytes,
+// and asked for in the order of what the grid shows.
 #include "kit/foundation/BackgroundQueue.h"
-#include "kit/foundation/Clock.h"
-#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/DriveCalls.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Value.h"
+#include "kit/media/PictureReads.h"
 #include "kit/media/ThumbnailLoader.h"
+#include "support/HeldFileRead.h"
 #include "support/PictureFolder.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
+#include <filesystem>
 #include <functional>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace {
+
+using Urgency = kit::DriveCalls::Urgency;
 
 class ThumbnailLoaderTest : public ::testing::Test {
  protected:
   void TearDown() override {
+    kit::DriveCalls::shared().settle();
     kit::BackgroundQueue::shared().settle();
     kit::RunLoop::main().reset();
+    kit::DriveCalls::resetClockForTesting();
   }
 
   static bool waitUntil(const std::function<bool()>& done) { return kit::RunLoop::main().runUntil(done, 30); }
-  // Until the loader has nothing queued and nothing on the workers.
+  // Until the loader has nothing under way and nothing is left on the threads.
   static bool waitUntilDone(const kit::ThumbnailLoader& loader) {
     return waitUntil([&] {
       return loader.queuedCount() == 0 && kit::BackgroundQueue::shared().isIdle() && kit::DriveCalls::shared().isIdle();
     });
   }
 
-  std::vector<std::string> put(int count) {
-    std::vector<std::string> paths;
+  // Files p00.png, p01.png, ... of `width` x 20 pixels, as listed.
+  std::vector<kit::PhotoFile> put(int count, int width = 20) {
+    std::vector<kit::PhotoFile> photos;
     for (int i = 0; i < count; ++i) {
-      std::string name = "p";
-      name.append(std::to_string(i)).append(".png");
-      paths.push_back(folder_.putPng(name, *lz::test::gradient(20 + i, 20)));
+      const std::string name = kit::format("p%02d.png", i);
+      folder_.putPng(name, *lz::test::gradient(width, 20));
+      photos.push_back(folder_.photo(name));
     }
-    return paths;
+    return photos;
   }
 
   lz::test::PictureFolder folder_;
 };
 
-TEST_F(ThumbnailLoaderTest, TheCacheDropsTheLeastRecentlyUsedAndTheQueueKeepsTheLatest) {
-  const auto paths = put(3);
-  auto loader = kit::ThumbnailLoader::create(8, 1, 2);
-  loader->request(paths[0]);
-  loader->request(paths[1]);
+// The bound counts the thumbnails' bytes; another version of a file (rewritten, another size)
+// is another thumbnail, read anew.
+TEST_F(ThumbnailLoaderTest, ThumbnailsAreKeptByVersionWithinABoundOfTheirBytes) {
+  auto photos = put(3);
+  std::size_t oneEntry = 0;
+  {
+    auto measure = kit::ThumbnailLoader::create(8, 1);
+    measure->request(photos[0]);
+    ASSERT_TRUE(waitUntilDone(*measure));
+    oneEntry = measure->cachedBytes();
+    EXPECT_GE(oneEntry, std::size_t{8 * 8 * 4});
+  }
+  auto loader = kit::ThumbnailLoader::create(8, 1, 2 * oneEntry);
+  loader->request(photos[0]);
+  loader->request(photos[1]);
   ASSERT_TRUE(waitUntilDone(*loader));
-  loader->cached(paths[1]);
-  loader->cached(paths[0]);  // paths[1] is now the least recently used
-  loader->request(paths[2]);
+  loader->cached(photos[1]);
+  loader->cached(photos[0]);  // photos[1] is now the least recently used
+  loader->request(photos[2]);
   ASSERT_TRUE(waitUntilDone(*loader));
   EXPECT_EQ(loader->cachedCount(), 2u);
-  EXPECT_TRUE(loader->cached(paths[0]));
-  EXPECT_FALSE(loader->cached(paths[1]));
+  EXPECT_LE(loader->cachedBytes(), 2 * oneEntry);
+  EXPECT_TRUE(loader->cached(photos[0]));
+  EXPECT_FALSE(loader->cached(photos[1]));
 
-  for (std::size_t i = 0; i < kit::ThumbnailLoader::kMaxQueued + 10; ++i) loader->request("/nowhere/" + std::to_string(i));
-  EXPECT_EQ(loader->queuedCount(), kit::ThumbnailLoader::kMaxQueued);
+  const std::size_t readsBefore = kit::PictureReads::shared().begunCount();
+  folder_.putPng("p00.png", *lz::test::gradient(30, 20));
+  const kit::PhotoFile rewritten = folder_.photo("p00.png");
+  EXPECT_FALSE(loader->cached(rewritten)) << "a file rewritten is not the picture kept";
+  loader->request(rewritten);
+  ASSERT_TRUE(waitUntilDone(*loader));
+  EXPECT_EQ(kit::PictureReads::shared().begunCount(), readsBefore + 1);
+  ASSERT_TRUE(loader->cached(rewritten));
+  EXPECT_TRUE(loader->cached(rewritten)->image);
+}
+
+// Eight files in view, four read at once (their drive's share) and held; the grid scrolls to
+// four others: those go next, before the four of the first view still waiting.
+TEST_F(ThumbnailLoaderTest, FilesInViewGoBeforeThoseScrolledAway) {
+  const auto photos = put(12);
+  lz::test::HeldFileReads reads("Pictures/p");
+  auto loader = kit::ThumbnailLoader::create(8, 1);
+  loader->show({photos.begin(), photos.begin() + 8});
+  ASSERT_TRUE(reads.waitForHeld(kit::DriveCalls::kDriveShare));
+  loader->show({photos.begin() + 8, photos.end()});
+  EXPECT_EQ(loader->queuedCount(Urgency::Later), 8u) << "the first view's files went down";
+  EXPECT_EQ(loader->queuedCount(Urgency::Shown), 4u);
+  lz::test::HeldFileRead::letItStall();  // the four held stop counting against the share
+  ASSERT_TRUE(reads.waitForHeld(2 * kit::DriveCalls::kDriveShare));
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const bool read = i < 4 || i >= 8;
+    EXPECT_EQ(reads.startsOf(kit::format("/p%02d.png", i)), read ? 1u : 0u);
+  }
+  reads.release();
+  ASSERT_TRUE(waitUntilDone(*loader));
+  EXPECT_EQ(loader->cachedCount(), 12u);
+}
+
+// A thumbnail and a pick of one file: one read, its bytes handed to both. The read goes on
+// while anyone wants it and is let go once nobody does.
+TEST_F(ThumbnailLoaderTest, AThumbnailAndAPickOfOneFileShareOneRead) {
+  const auto photos = put(2);
+  auto& shared = kit::PictureReads::shared();
+  lz::test::HeldFileReads reads("/p0");
+  auto loader = kit::ThumbnailLoader::create(8, 1);
+  const std::size_t begun = shared.begunCount();
+  loader->request(photos[0]);
+  ASSERT_TRUE(reads.waitForHeld(1));
+  std::optional<kit::PictureReads::Outcome> picked;
+  shared.want(photos[0], Urgency::Asked, [&](const kit::PictureReads::Outcome& outcome) { picked = outcome; });
+  EXPECT_EQ(shared.begunCount(), begun + 1);
+
+  auto other = kit::ThumbnailLoader::create(8, 1);
+  other->request(photos[1]);
+  const std::uint64_t dropped = shared.want(photos[1], Urgency::Asked, [](const kit::PictureReads::Outcome&) {
+    ADD_FAILURE() << "told after letting go";
+  });
+  ASSERT_TRUE(reads.waitForHeld(2));
+  shared.letGo(dropped);
+  EXPECT_EQ(shared.underWayCount(), 2u) << "the thumbnail still wants it";
+  other->dropRequests();
+  EXPECT_EQ(shared.underWayCount(), 1u) << "nobody wants it: let go";
+
+  reads.release();
+  ASSERT_TRUE(waitUntil([&] { return picked.has_value() && loader->cached(photos[0]) && shared.underWayCount() == 0; }));
+  ASSERT_TRUE(picked->bytes);
+  EXPECT_EQ(picked->bytes->size(), std::filesystem::file_size(photos[0].path));
+  EXPECT_TRUE(loader->cached(photos[0])->image);
+  EXPECT_EQ(reads.startsOf("/p00.png"), 1u);
+  EXPECT_FALSE(other->cached(photos[1]));
+}
+
+// As many files held in their reads as the pool holds threads for what shows: a further
+// thumbnail waits its turn, and a tap on that file raises its read to a person's turn, which
+// has threads of its own.
+TEST_F(ThumbnailLoaderTest, ATapJoiningAWaitingThumbnailReadRaisesIt) {
+  constexpr std::size_t kHeld = kit::DriveCalls::kMostHeld;
+  const auto photos = put(static_cast<int>(kHeld));
+  folder_.putPng("q.png", *lz::test::gradient(20, 20));
+  const kit::PhotoFile free = folder_.photo("q.png");
+  lz::test::HeldFileReads reads("Pictures/p");
+  auto loader = kit::ThumbnailLoader::create(8, 1);
+  loader->show(photos);
+  // Each held read stops counting against its drive's share once it stalls: the next go on.
+  for (std::size_t expected = kit::DriveCalls::kDriveShare;; expected += kit::DriveCalls::kDriveShare) {
+    ASSERT_TRUE(reads.waitForHeld(std::min(expected, kHeld)));
+    if (expected >= kHeld) break;
+    lz::test::HeldFileRead::letItStall();
+  }
+  loader->request(free);
+  lz::test::HeldFileRead::letItStall();
+  for (int i = 0; i < 5; ++i) kit::RunLoop::main().runOnce();
+  EXPECT_EQ(kit::DriveCalls::shared().waitingCount(), 1u) << "every thread for what shows is held";
+  std::optional<kit::PictureReads::Outcome> picked;
+  kit::PictureReads::shared().want(free, Urgency::Asked, [&](const kit::PictureReads::Outcome& outcome) { picked = outcome; });
+  ASSERT_TRUE(waitUntil([&] { return picked.has_value(); }));
+  EXPECT_TRUE(picked->bytes);
+  EXPECT_EQ(reads.heldNow(), kHeld);
+  EXPECT_EQ(reads.startsOf("/q.png"), 1u);
+  reads.release();
+  ASSERT_TRUE(waitUntilDone(*loader));
 }
 
 TEST_F(ThumbnailLoaderTest, ALoaderGoneBeforeItsTurnDoesNothing) {
-  const auto paths = put(1);
+  const auto photos = put(1);
   int ready = 0;
   {
     auto loader = kit::ThumbnailLoader::create(8, 1);
     loader->setReady([&](const std::string&) { ++ready; });
-    loader->request(paths[0]);
+    loader->request(photos[0]);
   }
+  EXPECT_EQ(kit::PictureReads::shared().underWayCount(), 0u);
+  ASSERT_TRUE(waitUntil([] { return kit::DriveCalls::shared().isIdle() && kit::BackgroundQueue::shared().isIdle(); }));
   kit::RunLoop::main().runOnce();
   EXPECT_EQ(ready, 0);
 }

@@ -1,5 +1,8 @@
+#include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
+#include "kit/media/PictureReads.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/Label.h"
@@ -8,6 +11,7 @@
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
 #include "support/CraftedJpeg.h"
+#include "support/HeldFileRead.h"
 #include "support/HeldWorkers.h"
 #include "support/ManyScanJpeg.h"
 #include "support/PictureFolder.h"
@@ -16,7 +20,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -46,7 +56,55 @@ class PickOnlyScreen : public PickingScreen {};
 
 class ImagePickerControllerTest : public ::testing::Test {
  protected:
-  void TearDown() override { ImagePickerController::resetAvailability(); }
+  void SetUp() override { ImagePickerController::forgetKeptThumbnails(); }
+  void TearDown() override {
+    ImagePickerController::resetAvailability();
+    ImagePickerController::forgetKeptThumbnails();
+    kit::DriveCalls::resetClockForTesting();
+  }
+
+  // Turns of the loop and layouts, without waiting for the calls on waiting threads (a test
+  // that holds a read cannot pump), the manual clock moved on past any transition.
+  void turnTheLoop() {
+    for (int i = 0; i < 5; ++i) {
+      kit::RunLoop::main().runOnce();
+      driver.window().layoutIfNeeded();
+    }
+  }
+  void finishTransitions() {
+    kit::RunLoop::main().advance(1);
+    turnTheLoop();
+  }
+  // Turns the loop (laying out) until `done`, a catch for work that never comes.
+  bool turnUntil(const std::function<bool()>& done) {
+    return kit::RunLoop::main().runUntil(
+        [&] {
+          driver.window().layoutIfNeeded();
+          return done();
+        },
+        30);
+  }
+  // A tap on the view, as the driver's, without waiting for what it starts.
+  void tapWithoutWaiting(const std::shared_ptr<kit::View>& view) {
+    ASSERT_TRUE(view);
+    const kit::Rect frame = view->convertRectToView(view->bounds(), nullptr);
+    driver.window().sendTap(kit::Point{frame.midX(), frame.midY()});
+    turnTheLoop();
+  }
+  std::shared_ptr<kit::PhotoGridCell> cellNamed(const std::string& name) {
+    for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) {
+      if (cell->name() == name) return cell;
+    }
+    return nullptr;
+  }
+  // The picker over a screen, opened without waiting for its folder.
+  std::shared_ptr<PickingScreen> openPickerWithoutWaiting() {
+    auto screen = std::make_shared<PickingScreen>();
+    driver.show(screen);
+    screen->openPicker(false);
+    turnTheLoop();
+    return screen;
+  }
 
   // The picker over a screen that takes picks and cancels.
   std::shared_ptr<PickingScreen> openPicker() {
@@ -205,59 +263,201 @@ TEST_F(ImagePickerControllerTest, AFileTooSlowToReadIsSaidToBeSo) {
   EXPECT_EQ(kit::PhotoGridCell::problemWord(kit::PictureFile::Problem::CannotOpen), "无法打开");
 }
 
-// The folder is listed on a worker thread: with the workers held the picker opens, the loop
-// turns and the grid stays empty, and a free worker's listing fills it. A picker closed before
-// its folder was listed takes nothing from the listing.
-TEST_F(ImagePickerControllerTest, TheFolderIsListedOffTheMainLoopAndOnlyForAPickerStillOpen) {
+// The library is the user's Pictures folder as user-dirs.dirs names it, and that file's read
+// hangs: the picker opens and the window turns, nothing on the main loop waits for the drive,
+// and a picker closed and opened again, ten times, waits for the one listing under way. Once
+// the read comes, the folder's name and its pictures show.
+TEST_F(ImagePickerControllerTest, TheFolderIsFoundOffTheMainLoopAndAReopenedPickerJoinsAHangingListing) {
   folder.putPng("a.png", *kit::Image::filled(30, 20, 200, 0, 0));
-  folder.putJpeg("b.jpg", *kit::Image::filled(48, 32, 0, 0, 200));
+  const auto config = folder.path().parent_path() / "config";
+  std::filesystem::create_directories(config);
+  std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << folder.path().string() << "\"\n";
+  const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::optional<std::string> restoredConfig = savedConfig ? std::optional<std::string>(savedConfig) : std::nullopt;
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  kit::PhotoLibrary::reset();
+  lz::test::HeldFileReads reads("user-dirs.dirs");
+  const std::size_t begun = kit::PhotoListing::begunCount();
   auto screen = std::make_shared<PickingScreen>();
   driver.show(screen);
-  const auto turnTheLoop = [this] {
-    for (int i = 0; i < 5; ++i) {
-      kit::RunLoop::main().runOnce();
-      driver.window().layoutIfNeeded();
-    }
-  };
-  const auto namedCells = [this] {
-    std::vector<std::string> names;
-    for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) {
-      if (!cell->name().empty()) names.push_back(cell->name());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  };
   std::shared_ptr<ImagePickerController> picker;
-  {
-    lz::test::HeldWorkers held;
+  for (int opening = 0; opening < 10; ++opening) {
+    SCOPED_TRACE(opening);
     screen->openPicker(false);
-    turnTheLoop();
+    finishTransitions();
     picker = ImagePickerController::current();
     ASSERT_TRUE(picker);
     EXPECT_EQ(driver.topScreen(), picker);
+    if (opening == 0) {
+      ASSERT_TRUE(reads.waitForHeld(1));
+    }
     EXPECT_FALSE(picker->isFolderListed());
-    EXPECT_TRUE(namedCells().empty());
+    EXPECT_EQ(picker->title(), "") << "no name before the folder is found";
     EXPECT_EQ(picker->message(), "") << "no word of an empty folder before it is listed";
-  }
-  driver.pump();
-  EXPECT_TRUE(picker->isFolderListed());
-  EXPECT_EQ(namedCells(), (std::vector<std::string>{"a.png", "b.jpg"}));
-
-  picker->cancel();
-  driver.pump();
-  {
-    lz::test::HeldWorkers held;
-    screen->openPicker(false);
-    turnTheLoop();
-    picker = ImagePickerController::current();
-    ASSERT_TRUE(picker);
+    if (opening == 9) break;
     picker->cancel();
-    turnTheLoop();
+    finishTransitions();
+    EXPECT_FALSE(ImagePickerController::current());
   }
+  EXPECT_EQ(kit::PhotoListing::begunCount(), begun + 1) << "one listing however often the picker opened";
+  EXPECT_EQ(kit::DriveCalls::shared().runningCount(), 1u);
+  EXPECT_EQ(reads.readsOnTheMainThread(), 0u);
+  // However slowly the user-dirs file comes, its answer stands: no other folder for being slow.
+  kit::DriveCalls::advanceClockForTesting(2 * kit::DriveCalls::kLowSpeedWindow);
+
+  reads.release();
+  ASSERT_TRUE(turnUntil([&] { return picker->isFolderListed(); }));
   driver.pump();
-  EXPECT_FALSE(ImagePickerController::current());
-  EXPECT_FALSE(picker->isFolderListed());
-  EXPECT_TRUE(picker->pictureNames().empty());
+  EXPECT_EQ(picker->folder(), folder.path().string());
+  EXPECT_TRUE(driver.isShown("Pictures"));
+  EXPECT_EQ(picker->pictureNames(), std::vector<std::string>{"a.png"});
+  EXPECT_EQ(reads.readsOnTheMainThread(), 0u);
+  if (restoredConfig) {
+    ::setenv("XDG_CONFIG_HOME", restoredConfig->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+}
+
+// Stalled files of one drive beside a sound one, which comes after them in the grid: each
+// stalled read stops counting against the drive's share once it has made no progress, so the
+// sound photo's thumbnail comes and a tap on it hands it over, with the threads bounded and
+// nothing waking the loop meanwhile.
+TEST_F(ImagePickerControllerTest, APhotoBesideStalledFilesOfItsDriveIsShownAndPicked) {
+  for (const int stalled : {12, 200}) {
+    SCOPED_TRACE(stalled);
+    lz::test::PictureFolder pictures;
+    for (int i = 0; i < stalled; ++i) pictures.putPng(kit::format("s%03d-stalled.png", i), *kit::Image::filled(8, 8, 0, 0, 0));
+    const std::string good = kit::format("s%03d-good.png", std::min(stalled, 20));
+    pictures.putPng(good, *kit::Image::filled(30, 20, 0, 200, 0));
+    lz::test::HeldFileReads reads("-stalled");
+    auto screen = openPickerWithoutWaiting();
+    auto picker = ImagePickerController::current();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(turnUntil([&] { return picker->isFolderListed(); }));
+    const auto goodShown = [&] {
+      auto cell = cellNamed(good);
+      return cell && cell->thumbnailView()->image() != nullptr;
+    };
+    // Only the calls' clock moves on; each round lets the held reads stall.
+    for (int round = 0; round < 60 && !goodShown(); ++round) {
+      lz::test::HeldFileRead::letItStall();
+      kit::RunLoop::main().runUntil(
+          [&] {
+            driver.window().layoutIfNeeded();
+            return goodShown();
+          },
+          0.2);
+    }
+    ASSERT_TRUE(goodShown());
+    EXPECT_GT(reads.heldNow(), 0u);
+    EXPECT_LE(kit::DriveCalls::shared().threadCount(), kit::DriveCalls::kMostHeld + kit::DriveCalls::kAskedReserve + 1);
+    kit::RunLoop::main().advance(5);  // what the window's own moves left runs out
+    EXPECT_EQ(kit::RunLoop::main().timerCount(), 0u) << "nothing wakes the loop while the reads stall";
+
+    tapWithoutWaiting(cellNamed(good));
+    ASSERT_TRUE(turnUntil([&] { return screen->picked.has_value(); }));
+    ASSERT_TRUE(screen->picked->originalImage);
+    EXPECT_EQ(screen->picked->originalImage->pixelWidth(), 30);
+    reads.release();
+    ASSERT_TRUE(turnUntil([] { return kit::DriveCalls::shared().isIdle(); }));
+    driver.pump();
+    driver.show(nullptr);
+  }
+}
+
+// A tapped file not in within a moment shows on its cell how far its reading has come (it
+// joined the thumbnail's read of it: one read); a tap on that cell again cancels it, and
+// another photo is picked as usual.
+TEST_F(ImagePickerControllerTest, ATapShowsItsProgressOnItsCellAndASecondTapCancels) {
+  folder.putSparse("big.png", 5u << 20);
+  folder.putPng("small.png", *kit::Image::filled(30, 20, 0, 0, 200));
+  lz::test::HeldFileReads reads("big.png", 1u << 20);
+  auto screen = openPickerWithoutWaiting();
+  auto picker = ImagePickerController::current();
+  ASSERT_TRUE(picker);
+  ASSERT_TRUE(turnUntil([&] { return picker->isFolderListed() && cellNamed("small.png") &&
+                                     cellNamed("small.png")->thumbnailView()->image(); }));
+  ASSERT_TRUE(reads.waitForHeld(1));  // the thumbnail's read has come 1 MB
+  auto cell = cellNamed("big.png");
+  ASSERT_TRUE(cell);
+
+  tapWithoutWaiting(cell);
+  EXPECT_EQ(picker->pickingIndex(), std::optional<long>(0));
+  EXPECT_EQ(cell->progressText(), "") << "nothing shows for a moment";
+  kit::RunLoop::main().advance(ImagePickerController::kProgressDelay);
+  turnTheLoop();
+  EXPECT_EQ(cell->progressText(), "1.0 / 5.0 MB");
+  EXPECT_TRUE(driver.isShown("1.0 / 5.0 MB"));
+  EXPECT_EQ(reads.startsOf("big.png"), 1u) << "the tap joined the thumbnail's read";
+
+  tapWithoutWaiting(cell);
+  EXPECT_FALSE(picker->pickingIndex());
+  EXPECT_EQ(cell->progressText(), "");
+  EXPECT_FALSE(driver.isShown("1.0 / 5.0 MB"));
+  kit::RunLoop::main().advance(5);
+  EXPECT_EQ(kit::RunLoop::main().timerCount(), 0u) << "no progress is looked at any more";
+  EXPECT_EQ(kit::PictureReads::shared().underWayCount(), 1u) << "the thumbnail still reads it";
+
+  tapWithoutWaiting(cellNamed("small.png"));
+  ASSERT_TRUE(turnUntil([&] { return screen->picked.has_value(); }));
+  EXPECT_EQ(screen->picked->originalImage->pixelWidth(), 30);
+  reads.release();
+  ASSERT_TRUE(turnUntil([] { return kit::DriveCalls::shared().isIdle(); }));
+}
+
+TEST_F(ImagePickerControllerTest, ReadingProgressSaysHowMuchHasComeOnceTheSizeIsKnown) {
+  const struct {
+    std::uint64_t bytes;
+    std::int64_t expected;
+    bool opening;
+    const char* says;
+  } cases[] = {
+      {0, -1, false, "正在读取"},
+      {1258291, 40 << 20, false, "1.2 / 40 MB"},
+      {0, 5 << 20, false, "0.0 / 5.0 MB"},
+      {300 << 10, 800 << 10, false, "300 / 800 KB"},
+      {1, 1000, false, "1 / 1 KB"},
+      {40 << 20, 40 << 20, true, "正在打开"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ImagePickerController::readingProgress(c.bytes, c.expected, c.opening), c.says);
+  }
+}
+
+// Thumbnails made in one opening of the picker show in the next without a read.
+TEST_F(ImagePickerControllerTest, ThumbnailsComeBackWithoutAReadOnASecondOpening) {
+  for (int i = 0; i < 3; ++i) folder.putPng(kit::format("p%d.png", i), *kit::Image::filled(20, 20, 0, 0, 0));
+  lz::test::HeldFileReads reads("Pictures/", UINT64_MAX);  // counts, holds nothing
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    openPicker();
+    std::size_t shown = 0;
+    for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) shown += cell->thumbnailView()->image() ? 1 : 0;
+    EXPECT_EQ(shown, 3u);
+    EXPECT_EQ(reads.startsOf("Pictures/p"), 3u);
+    driver.show(nullptr);
+  }
+}
+
+// A file gone between the listing and its reading cannot be opened: so say its cell and a tap,
+// not that it is damaged.
+TEST_F(ImagePickerControllerTest, AFileThatCannotBeOpenedIsNamedSo) {
+  const std::string gone = folder.putPng("gone.png", *kit::Image::filled(20, 20, 0, 0, 0));
+  folder.putPng("kept.png", *kit::Image::filled(20, 20, 0, 0, 0));
+  auto screen = std::make_shared<PickingScreen>();
+  driver.show(screen);
+  screen->openPicker(false);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [] { return ImagePickerController::current() && ImagePickerController::current()->isFolderListed(); }, 30));
+  std::filesystem::remove(gone);  // listed, not yet laid out: no thumbnail asked for
+  driver.pump();
+  auto cell = cellNamed("gone.png");
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->problemLabel()->text(), "无法打开");
+  ASSERT_TRUE(driver.tap("gone.png"));
+  EXPECT_EQ(pickerMessage(), "无法打开“gone.png”：文件无法读取");
+  EXPECT_FALSE(screen->picked);
 }
 
 // The tapped file is read on a worker thread; what comes back after the person cancelled, or
@@ -364,32 +564,40 @@ TEST_F(ImagePickerControllerTest, AFolderOfHundredsOfPicturesMakesThumbnailsOnly
   EXPECT_GT(shown, 0u);
   EXPECT_LT(shown, 60u);
   EXPECT_EQ(picker->thumbnails()->cachedCount(), shown);
+  kit::RunLoop::main().advance(5);
+  EXPECT_EQ(kit::RunLoop::main().timerCount(), 0u) << "the picker at rest wakes nothing";
 }
 
-// Closing the picker lets go of the thumbnails it asked for and of the picture tapped: none of
-// them is read once the workers are free.
+// Closing the picker lets go of the thumbnails it asked for and of the picture tapped: the
+// calls waiting go at once, and none of them is read once the held reads are released.
 TEST_F(ImagePickerControllerTest, AClosedPickerReadsNothingMoreOfWhatItAskedFor) {
   for (int i = 0; i < 300; ++i) {
     folder.putPng(kit::format("p%03d.png", i), *kit::Image::filled(8, 8, static_cast<std::uint8_t>(i), 0, 0));
   }
-  auto screen = openPicker();
+  lz::test::HeldFileReads reads("Pictures/p");
+  auto screen = openPickerWithoutWaiting();
   auto picker = ImagePickerController::current();
   ASSERT_TRUE(picker);
-  const std::size_t madeWhileOpen = picker->thumbnails()->cachedCount();
-  {
-    lz::test::HeldWorkers held;
-    picker->gridView()->setContentOffset(kit::Point{0, picker->gridView()->contentSize().height / 2});
-    driver.window().layoutIfNeeded();
-    for (int i = 0; i < 5; ++i) kit::RunLoop::main().runOnce();
-    EXPECT_GT(picker->thumbnails()->queuedCount(), 0u);
-    picker->pickPictureAt(299);
-    picker->cancel();
-  }
-  driver.pump();
+  ASSERT_TRUE(turnUntil([&] { return picker->isFolderListed(); }));
+  turnTheLoop();
+  ASSERT_TRUE(reads.waitForHeld(kit::DriveCalls::kDriveShare));
+  picker->gridView()->setContentOffset(kit::Point{0, picker->gridView()->contentSize().height / 2});
+  turnTheLoop();
+  EXPECT_GT(picker->thumbnails()->queuedCount(kit::DriveCalls::Urgency::Shown), 0u);
+  EXPECT_GT(picker->thumbnails()->queuedCount(kit::DriveCalls::Urgency::Later), 0u) << "the first view's went down";
+  picker->pickPictureAt(299);
+  picker->cancel();
+  finishTransitions();
   EXPECT_FALSE(ImagePickerController::current());
   EXPECT_FALSE(screen->picked);
   EXPECT_EQ(picker->thumbnails()->queuedCount(), 0u);
-  EXPECT_EQ(picker->thumbnails()->cachedCount(), madeWhileOpen);
+  EXPECT_EQ(kit::PictureReads::shared().underWayCount(), 0u);
+  EXPECT_EQ(kit::DriveCalls::shared().waitingCount(), 0u);
+  const std::size_t begun = reads.startsOf("Pictures/p");
+  reads.release();
+  ASSERT_TRUE(turnUntil([] { return kit::DriveCalls::shared().isIdle() && kit::BackgroundQueue::shared().isIdle(); }));
+  EXPECT_EQ(reads.startsOf("Pictures/p"), begun);
+  EXPECT_EQ(picker->thumbnails()->cachedCount(), 0u);
 }
 
 TEST(PhotoAlbumTest, SavesReportsRefusalAndMissingImageAsErrors) {

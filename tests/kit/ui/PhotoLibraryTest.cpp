@@ -101,20 +101,27 @@ TEST(PhotoLibraryTest, OffersThePngAndJpegFilesOfTheFolderByName) {
   lz::test::PictureFolder folder;
   auto pixel = kit::Image::filled(1, 1, 0, 0, 0);
   folder.putPng("b.PNG", *pixel);
+  std::filesystem::create_symlink(folder.path() / "gone.png", folder.path() / "dangling.png");
   folder.putJpeg("a.jpeg", *pixel);
   folder.putPng(".hidden.png", *pixel);
   folder.putBytes("notes.txt", {'x'});
   std::filesystem::create_directory(folder.path() / "folder.png");
   std::filesystem::create_directory(folder.albumPath());
+  const auto namesIn = [](const std::filesystem::path& at, bool& listed, std::stop_token stop = {}) {
+    kit::DriveCalls::Call call(std::move(stop));
+    std::vector<std::string> names;
+    for (const auto& photo : PhotoLibrary::picturesIn(at.string(), listed, call)) names.push_back(photo.name);
+    return names;
+  };
   bool listed = false;
-  EXPECT_EQ(PhotoLibrary::picturesIn(folder.path().string(), listed), (std::vector<std::string>{"a.jpeg", "b.PNG"}));
+  EXPECT_EQ(namesIn(folder.path(), listed), (std::vector<std::string>{"a.jpeg", "b.PNG"}));
   EXPECT_TRUE(listed);
-  EXPECT_TRUE(PhotoLibrary::picturesIn((folder.path() / "none").string(), listed).empty());
+  EXPECT_TRUE(namesIn(folder.path() / "none", listed).empty());
   EXPECT_FALSE(listed);
 
   std::stop_source stopped;  // a picker gone while its folder is listed
   stopped.request_stop();
-  EXPECT_TRUE(PhotoLibrary::picturesIn(folder.path().string(), listed, stopped.get_token()).empty());
+  EXPECT_TRUE(namesIn(folder.path(), listed, stopped.get_token()).empty());
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// A picture file as a folder's listing saw it: where it is, which drive holds it, and what
+// tells one version of it from another (its size and its time of change). The drive is the
+// key its reads share on DriveCalls, so a stalled filesystem holds back only its own files;
+// path, size and time of change are the key a made thumbnail is kept under.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+namespace kit {
+
+struct PhotoFile {
+  std::string name;  // as the folder lists it
+  std::string path;
+  std::uint64_t device = 0;
+  std::uint64_t size = 0;
+  // The time of the file's last change (st_ctim), in nanoseconds: unlike the time of
+  // modification it cannot be set back, so a file rewritten in place never passes for the old.
+  std::int64_t changed = 0;
+
+  // What a file looked up with stat() is.
+  static PhotoFile of(std::string name, std::string path, const struct stat& status) {
+    PhotoFile file;
+    file.name = std::move(name);
+    file.path = std::move(path);
+    file.device = static_cast<std::uint64_t>(status.st_dev);
+    file.size = static_cast<std::uint64_t>(status.st_size);
+    file.changed = static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    return file;
+  }
+
+  // The drive its calls share on DriveCalls.
+  std::string drive() const { return "dev:" + std::to_string(device); }
+  // This version of the file: another size or time of change is another picture.
+  std::string version() const { return path + '\n' + std::to_string(size) + '\n' + std::to_string(changed); }
+};
+
+}  // namespace kit

@@ -1,0 +1,64 @@
+#pragma once
+// The bytes of picture files, read once for whoever wants them at the same time: a thumbnail
+// and a tap on the same photo share one read (one call on DriveCalls), the bytes handed to
+// both. A read goes on while anyone wants it and is let go once nobody does; its turn is the
+// most urgent of those who want it (a tap joining a thumbnail's read raises it to Asked, and
+// it goes back down when the tap lets go). Each file's calls share its drive (PhotoFile::drive)
+// and are judged by their rate, so a file that stalls is answered as too slow. Used on the
+// main loop only.
+#include "kit/foundation/DriveCalls.h"
+#include "kit/media/PhotoFile.h"
+#include "kit/media/PictureFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace kit {
+
+class PictureReads {
+ public:
+  struct Outcome {
+    std::shared_ptr<const std::string> bytes;  // nothing when the file could not be read
+    PictureFile::Problem problem = PictureFile::Problem::None;
+  };
+  using Done = std::function<void(const Outcome& outcome)>;
+  using Urgency = DriveCalls::Urgency;
+
+  static PictureReads& shared();
+
+  PictureReads() = default;
+  ~PictureReads();
+  PictureReads(const PictureReads&) = delete;
+  PictureReads& operator=(const PictureReads&) = delete;
+
+  // Wants the file's bytes: joins the read of it under way or begins one. `done` runs once on
+  // the main loop, unless the want is let go first. Answers the want's number.
+  std::uint64_t want(const PhotoFile& file, Urgency urgency, Done done);
+  // The want now waits with this urgency (a thumbnail scrolled away or back).
+  void setUrgency(std::uint64_t want, Urgency urgency);
+  // The want is no one's any more: its `done` will not run.
+  void letGo(std::uint64_t want);
+  // What the read serving the want has done so far; nothing once it has answered.
+  std::shared_ptr<const DriveCalls::Progress> progress(std::uint64_t want) const;
+
+  // Reads begun so far and reads under way (tests).
+  std::size_t begunCount() const { return begun_; }
+  std::size_t underWayCount() const { return reads_.size(); }
+
+ private:
+  struct Read;
+  void begin(const std::shared_ptr<Read>& read);
+  void finish(const std::shared_ptr<Read>& read, const Outcome& outcome);
+  void retune(Read& read);
+
+  std::map<std::string, std::shared_ptr<Read>> reads_;  // by path
+  std::map<std::uint64_t, std::string> pathOfWant_;
+  std::uint64_t nextWant_ = 1;
+  std::size_t begun_ = 0;
+};
+
+}  // namespace kit
