@@ -401,7 +401,9 @@ TEST_F(DriveCallsTest, AFileIsTooSlowOnlyByItsOwnRateOverTheWindow) {
     ASSERT_TRUE(untilIdle(calls));
     EXPECT_EQ(run.tooSlow, c.tooSlow);
     EXPECT_EQ(run.answered, !c.tooSlow) << "the read's own answer comes only when it was not too slow";
-    if (run.answered) EXPECT_EQ(run.outcome, kit::folders::FileRead::Done);
+    if (run.answered) {
+      EXPECT_EQ(run.outcome, kit::folders::FileRead::Done);
+    }
   }
 }
 
