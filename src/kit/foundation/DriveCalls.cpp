@@ -146,11 +146,8 @@ void DriveCalls::lookAgainEverywhere() {
 }
 
 void DriveCalls::wakeWatcher() {
-  {
-    const std::lock_guard lock(mutex_);
-    lookAgain_ = true;
-  }
-  watcherWake_.notify_all();
+  const std::lock_guard lock(mutex_);
+  lookAgainLocked();
 }
 
 DriveCalls::Handle DriveCalls::run(Work work, std::stop_token wanted, Options options, RunLoop::Task tooSlow) {
@@ -203,6 +200,8 @@ DriveCalls::Handle DriveCalls::run(Work work, std::stop_token wanted, Options op
   {
     const std::lock_guard lock(mutex_);
     dispatchLocked(now());
+    // One left waiting waits for a running call of its drive to stall: the watcher times it.
+    if (!waiting_.empty()) lookAgainLocked();
   }
   joinEnded();
   return handle;
@@ -285,17 +284,23 @@ void DriveCalls::assignLocked(std::list<std::shared_ptr<Record>>::iterator waiti
     call->rate.emplace(kLowSpeedBytesPerSecond, kLowSpeedWindow, call->lastProgress);
   }
   running_.push_back(call);
+  // A running call has times of its own to watch: when it stops counting against its drive's
+  // share, when its rate falls under the mark.
+  lookAgainLocked();
   for (auto& worker : workers_) {
     if (!worker.ended && !worker.assigned) {
       worker.assigned = std::move(call);
       worker.wake.notify_one();
-      watcherWake_.notify_all();  // a call that judges its rate, or stalls, is watched
       return;
     }
   }
   Worker& worker = workers_.emplace_back();
   worker.assigned = std::move(call);
   worker.thread = std::thread([this, &worker] { workerLoop(worker); });
+}
+
+void DriveCalls::lookAgainLocked() {
+  lookAgain_ = true;
   watcherWake_.notify_all();
 }
 

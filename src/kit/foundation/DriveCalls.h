@@ -173,6 +173,7 @@ class DriveCalls {
   void giveUpLocked(Record& call);
   void joinEnded();
   void wakeWatcher();
+  void lookAgainLocked();
   static void lookAgainEverywhere();
 
   std::shared_ptr<Outstanding> outstanding_;

@@ -95,7 +95,7 @@ ReadCallForTesting::~ReadCallForTesting() {
 }
 
 std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
-                                           DriveCalls::Call& call) {
+                                           DriveCalls::Call& call, const std::stop_token& alsoStop) {
   const auto hook = readCall();
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   call.progressed();
@@ -121,7 +121,7 @@ std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax
   const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
   std::string bytes;
   for (;;) {
-    if (call.stop().stop_requested()) {
+    if (call.stop().stop_requested() || alsoStop.stop_requested()) {
       outcome = FileRead::Stopped;
       return std::nullopt;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace kit::folders {
@@ -63,9 +64,10 @@ inline constexpr std::size_t kMostBytesARead = std::size_t{64} << 10;
 // grows past it while it is read is too large, one that shrinks is read as far as it goes. The
 // buffer grows with the bytes that came (to four times as many at most), never with what the
 // file claims, so a read stuck at its first byte holds one read's worth. The call's stop ends
-// the reading between reads (Stopped); whether the file comes too slowly is the call's to judge.
+// the reading between reads (Stopped), and so does `alsoStop` (a read its giver keeps, nobody
+// waiting for its bytes any more); whether the file comes too slowly is the call's to judge.
 std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
-                                           DriveCalls::Call& call);
+                                           DriveCalls::Call& call, const std::stop_token& alsoStop = {});
 
 // Tests: stands in for the read() calls of readBoundedFile until it is destroyed (a test can
 // hold a read and release it, or serve bytes at a pace of its own).

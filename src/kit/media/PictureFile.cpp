@@ -51,9 +51,9 @@ PictureFile::Problem PictureFile::problemOf(folders::FileRead outcome) {
 }
 
 std::shared_ptr<const std::string> PictureFile::readBytes(const std::string& path, DriveCalls::Call& call,
-                                                          Problem& problem) {
+                                                          Problem& problem, const std::stop_token& alsoStop) {
   folders::FileRead outcome = folders::FileRead::Done;
-  auto bytes = folders::readBoundedFile(path, kMaxBytes, outcome, call);
+  auto bytes = folders::readBoundedFile(path, kMaxBytes, outcome, call, alsoStop);
   if (!bytes) {
     problem = problemOf(outcome);
     return nullptr;

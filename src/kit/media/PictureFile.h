@@ -43,9 +43,9 @@ class PictureFile {
   static bool hasPictureName(std::string_view name);
 
   // The file's bytes (on a thread made for waiting), or why not: a regular file of at most
-  // kMaxBytes, its progress told to `call`.
+  // kMaxBytes, its progress told to `call`; Stopped once the call or `alsoStop` asks for a stop.
   static std::shared_ptr<const std::string> readBytes(const std::string& path, DriveCalls::Call& call,
-                                                      Problem& problem);
+                                                      Problem& problem, const std::stop_token& alsoStop = {});
   // Why a file's reading gave no bytes.
   static Problem problemOf(folders::FileRead outcome);
 

@@ -15,11 +15,19 @@ struct PictureReads::Read {
   };
   std::map<std::uint64_t, Wanting> wants;
   Urgency urgency = Urgency::Later;
+  // Lets go of the call while it waits for its turn.
   std::stop_source wanted;
+  // Asks a running call to end between reads, nobody waiting for its bytes: it still answers
+  // (Stopped, or too slow where it is held), so a want that comes meanwhile is served.
+  std::stop_source abandon;
   DriveCalls::Handle handle;
-  // Held by the call and its answers: gone when the pool dropped the call without an answer
-  // (its stop), so the read is begun anew for whoever still wants it.
-  std::weak_ptr<void> inPool;
+  // A call of this read is given and its thread has not come back from it (nor was it dropped
+  // before it began): the file is open there, or about to be.
+  bool inPool = false;
+  // Its call has answered (bytes, a problem, too slow): later wants begin a read of their own,
+  // once the thread is back.
+  bool answered = false;
+  bool tooSlow = false;
 };
 
 PictureReads& PictureReads::shared() {
@@ -32,21 +40,42 @@ PictureReads::~PictureReads() {
   for (auto& [path, read] : reads_) read->wanted.request_stop();
 }
 
+std::size_t PictureReads::underWayCount() const {
+  return static_cast<std::size_t>(std::count_if(reads_.begin(), reads_.end(), [](const auto& entry) {
+    return !entry.second->wants.empty();
+  }));
+}
+
+std::size_t PictureReads::heldCount() const {
+  return static_cast<std::size_t>(std::count_if(reads_.begin(), reads_.end(), [](const auto& entry) {
+    return entry.second->wants.empty() && entry.second->inPool;
+  }));
+}
+
 std::uint64_t PictureReads::want(const PhotoFile& file, Urgency urgency, Done done) {
   const std::uint64_t id = nextWant_++;
   pathOfWant_[id] = file.path;
   auto& read = reads_[file.path];
-  const bool joined = read && !read->inPool.expired();
   if (!read) {
     read = std::make_shared<Read>();
     read->file = file;
   }
+  if (read->tooSlow && read->inPool) {
+    // Its read is still held where it stalled: a new one would only wait beside it.
+    pathOfWant_.erase(id);
+    RunLoop::main().post([done = std::move(done), alive = std::weak_ptr<bool>(alive_)] {
+      if (!alive.expired() && done) done(Outcome{nullptr, PictureFile::Problem::TooSlow});
+    });
+    return id;
+  }
+  const bool joins = read->inPool && !read->answered && !read->wanted.stop_requested();
   read->wants.emplace(id, Read::Wanting{urgency, std::move(done)});
-  if (joined) {
+  if (joins) {
     retune(*read);
-  } else {
+  } else if (!read->inPool) {
     begin(read);
   }
+  // Otherwise its last read has answered and its thread is not back: this want waits for it.
   return id;
 }
 
@@ -61,22 +90,29 @@ void PictureReads::setUrgency(std::uint64_t want, Urgency urgency) {
 void PictureReads::letGo(std::uint64_t want) {
   const auto path = pathOfWant_.find(want);
   if (path == pathOfWant_.end()) return;
-  const auto read = reads_.find(path->second);
+  const auto found = reads_.find(path->second);
   pathOfWant_.erase(path);
-  read->second->wants.erase(want);
-  if (!read->second->wants.empty()) {
-    retune(*read->second);
+  Read& read = *found->second;
+  read.wants.erase(want);
+  if (!read.wants.empty()) {
+    retune(read);
     return;
   }
-  const std::shared_ptr<Read> gone = std::move(read->second);
-  reads_.erase(read);
-  gone->wanted.request_stop();
+  if (read.answered) return;
+  if (read.handle.progress && read.handle.progress->running.load()) {
+    // Begun: it may be held in the kernel with the file open, so it is kept until its thread
+    // is back, and whoever wants the file meanwhile joins it.
+    read.abandon.request_stop();
+    return;
+  }
+  read.wanted.request_stop();  // it goes from the line at once; its thread is back then
 }
 
 std::shared_ptr<const DriveCalls::Progress> PictureReads::progress(std::uint64_t want) const {
   const auto path = pathOfWant_.find(want);
   if (path == pathOfWant_.end()) return nullptr;
-  return reads_.at(path->second)->handle.progress;
+  const Read& read = *reads_.at(path->second);
+  return read.answered ? nullptr : read.handle.progress;
 }
 
 // The read's turn is the most urgent of its wants'; a call already running keeps its thread.
@@ -90,15 +126,26 @@ void PictureReads::retune(Read& read) {
 
 void PictureReads::begin(const std::shared_ptr<Read>& read) {
   ++begun_;
-  read->wanted.request_stop();  // an earlier call the pool dropped, if any
   read->wanted = std::stop_source();
+  read->abandon = std::stop_source();
+  read->inPool = true;
+  read->answered = false;
+  read->tooSlow = false;
   read->urgency = Urgency::Later;
   for (const auto& [id, wanting] : read->wants) read->urgency = std::min(read->urgency, wanting.urgency);
-  auto inPool = std::make_shared<char>();
-  read->inPool = inPool;
   std::weak_ptr<Read> weakRead = read;
-  const auto answer = [this, weakRead, inPool](Outcome outcome) -> RunLoop::Task {
-    return [this, weakRead, inPool, outcome = std::move(outcome)] {
+  std::weak_ptr<bool> alive = alive_;
+  // Held by the call (its work and its answers) and gone with the last of them: when its thread
+  // is back from the file, or the call was dropped before it began.
+  const std::shared_ptr<void> inPool(nullptr, [this, weakRead, alive](void*) {
+    RunLoop::main().postFromAnyThread([this, weakRead, alive] {
+      if (alive.expired()) return;
+      if (auto read = weakRead.lock()) threadBack(read);
+    });
+  });
+  const auto answer = [this, weakRead, alive, inPool](Outcome outcome) -> RunLoop::Task {
+    return [this, weakRead, alive, inPool, outcome = std::move(outcome)] {
+      if (alive.expired()) return;
       if (auto read = weakRead.lock()) finish(read, outcome);
     };
   };
@@ -107,9 +154,9 @@ void PictureReads::begin(const std::shared_ptr<Read>& read) {
   options.drive = read->file.drive();
   options.judgeRate = true;
   read->handle = DriveCalls::shared().run(
-      [answer, path = read->file.path](DriveCalls::Call& call) -> RunLoop::Task {
+      [answer, path = read->file.path, abandon = read->abandon.get_token()](DriveCalls::Call& call) -> RunLoop::Task {
         Outcome outcome;
-        outcome.bytes = PictureFile::readBytes(path, call, outcome.problem);
+        outcome.bytes = PictureFile::readBytes(path, call, outcome.problem, abandon);
         return answer(std::move(outcome));
       },
       read->wanted.get_token(), options, answer(Outcome{nullptr, PictureFile::Problem::TooSlow}));
@@ -117,8 +164,12 @@ void PictureReads::begin(const std::shared_ptr<Read>& read) {
 
 void PictureReads::finish(const std::shared_ptr<Read>& read, const Outcome& outcome) {
   const auto found = reads_.find(read->file.path);
-  if (found == reads_.end() || found->second != read) return;
-  reads_.erase(found);
+  if (found == reads_.end() || found->second != read || read->answered) return;
+  read->answered = true;
+  // Stopped: everyone had let go when it ended; whoever came since is served by a new read
+  // once its thread is back.
+  if (outcome.problem == PictureFile::Problem::Stopped) return;
+  read->tooSlow = outcome.problem == PictureFile::Problem::TooSlow;
   std::vector<Done> told;
   for (auto& [id, wanting] : read->wants) {
     pathOfWant_.erase(id);
@@ -127,6 +178,19 @@ void PictureReads::finish(const std::shared_ptr<Read>& read, const Outcome& outc
   read->wants.clear();
   for (auto& done : told) {
     if (done) done(outcome);
+  }
+}
+
+// The call's thread is back (or its call never began): the file may be opened again, for
+// whoever came to want it meanwhile.
+void PictureReads::threadBack(const std::shared_ptr<Read>& read) {
+  const auto found = reads_.find(read->file.path);
+  if (found == reads_.end() || found->second != read) return;
+  read->inPool = false;
+  if (read->wants.empty()) {
+    reads_.erase(found);
+  } else {
+    begin(read);
   }
 }
 

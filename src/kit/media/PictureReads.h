@@ -4,8 +4,13 @@
 // both. A read goes on while anyone wants it and is let go once nobody does; its turn is the
 // most urgent of those who want it (a tap joining a thumbnail's read raises it to Asked, and
 // it goes back down when the tap lets go). Each file's calls share its drive (PhotoFile::drive)
-// and are judged by their rate, so a file that stalls is answered as too slow. Used on the
-// main loop only.
+// and are judged by their rate, so a file that stalls is answered as too slow.
+//
+// A file is never opened again while a read of it is still held in the kernel (let go by
+// everyone, or found too slow, its thread not yet back): on a filesystem whose read stalls, an
+// open of the very file whose read is held waits for that read, on some kernels for good. A
+// want of such a file waits for the held read's thread, and is served by a new read once it is
+// back; a want of one found too slow is answered so at once. Used on the main loop only.
 #include "kit/foundation/DriveCalls.h"
 #include "kit/media/PhotoFile.h"
 #include "kit/media/PictureFile.h"
@@ -45,20 +50,24 @@ class PictureReads {
   // What the read serving the want has done so far; nothing once it has answered.
   std::shared_ptr<const DriveCalls::Progress> progress(std::uint64_t want) const;
 
-  // Reads begun so far and reads under way (tests).
+  // Reads begun so far, reads someone wants, and reads nobody waits for whose thread is not
+  // back yet (tests).
   std::size_t begunCount() const { return begun_; }
-  std::size_t underWayCount() const { return reads_.size(); }
+  std::size_t underWayCount() const;
+  std::size_t heldCount() const;
 
  private:
   struct Read;
   void begin(const std::shared_ptr<Read>& read);
   void finish(const std::shared_ptr<Read>& read, const Outcome& outcome);
+  void threadBack(const std::shared_ptr<Read>& read);
   void retune(Read& read);
 
   std::map<std::string, std::shared_ptr<Read>> reads_;  // by path
   std::map<std::uint64_t, std::string> pathOfWant_;
   std::uint64_t nextWant_ = 1;
   std::size_t begun_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kit

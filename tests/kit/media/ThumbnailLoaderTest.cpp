@@ -179,6 +179,44 @@ TEST_F(ThumbnailLoaderTest, ATapJoiningAWaitingThumbnailReadRaisesIt) {
   ASSERT_TRUE(waitUntilDone(*loader));
 }
 
+// A file whose read is still held in the kernel is not opened again (on a filesystem whose
+// read stalls, an open of that very file waits for the held read, on some kernels for good): a
+// want after everyone let go waits for the held read's thread and is served by a new read once
+// it is back; after a read was found too slow, a want while it is still held is answered so at
+// once.
+TEST_F(ThumbnailLoaderTest, AFileWhoseReadIsStillHeldIsNotOpenedAgain) {
+  const auto photos = put(2);
+  auto& shared = kit::PictureReads::shared();
+  lz::test::HeldFileReads reads("/p0");
+  std::optional<kit::PictureReads::Outcome> first;
+  const std::uint64_t letGo = shared.want(photos[0], Urgency::Shown, [&](const auto& outcome) { first = outcome; });
+  ASSERT_TRUE(reads.waitForHeld(1));
+  shared.letGo(letGo);
+  std::optional<kit::PictureReads::Outcome> again;
+  shared.want(photos[0], Urgency::Asked, [&](const auto& outcome) { again = outcome; });
+  for (int i = 0; i < 5; ++i) kit::RunLoop::main().runOnce();
+  EXPECT_EQ(reads.startsOf("/p00.png"), 1u) << "not opened beside its held read";
+  EXPECT_FALSE(again.has_value());
+
+  shared.want(photos[1], Urgency::Shown, [](const auto&) {});
+  ASSERT_TRUE(reads.waitForHeld(2));
+  kit::DriveCalls::advanceClockForTesting(kit::DriveCalls::kLowSpeedWindow + std::chrono::seconds(1));
+  std::optional<kit::PictureReads::Outcome> afterTooSlow;
+  ASSERT_TRUE(waitUntil([&] { return again.has_value() || shared.heldCount() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return shared.underWayCount() == 0; })) << "both answered too slow";
+  shared.want(photos[1], Urgency::Asked, [&](const auto& outcome) { afterTooSlow = outcome; });
+  ASSERT_TRUE(waitUntil([&] { return afterTooSlow.has_value(); }));
+  EXPECT_EQ(afterTooSlow->problem, kit::PictureFile::Problem::TooSlow);
+  EXPECT_EQ(reads.startsOf("/p01.png"), 1u);
+
+  reads.release();
+  ASSERT_TRUE(waitUntil([&] { return shared.heldCount() == 0 && kit::DriveCalls::shared().isIdle(); }));
+  EXPECT_FALSE(first.has_value()) << "a want let go is told nothing";
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->problem, kit::PictureFile::Problem::TooSlow) << "the held read it waited for was too slow";
+  EXPECT_EQ(reads.startsOf("/p00.png"), 1u);
+}
+
 TEST_F(ThumbnailLoaderTest, ALoaderGoneBeforeItsTurnDoesNothing) {
   const auto photos = put(1);
   int ready = 0;
