@@ -83,6 +83,7 @@ class HeldCacheWrites {
   ~HeldCacheWrites() {
     release();
     kit::DriveCalls::shared().settle();
+    kit::BackgroundQueue::shared().settle();
     kit::PrivateFile::setTemporaryNamedHook({});
   }
   HeldCacheWrites(const HeldCacheWrites&) = delete;
@@ -237,6 +238,7 @@ TEST_F(ImageLoaderTest, PicturesDecodeOffTheMainLoopWhetherDownloadedOrCached) {
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->pixelWidth(), 4);
+    ASSERT_TRUE(settle());  // its file written
   }
   EXPECT_EQ(server.requestCount(), 1u);
 }
@@ -498,6 +500,29 @@ TEST_F(ImageLoaderTest, AViewIsGivenItsPictureAtTheSizeLayoutGaveIt) {
   view->layoutIfNeeded();
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return view->image()->pixelWidth() == 300; }, 30));
   EXPECT_EQ(loader.memoryCacheBytes(), 300u * 300u * 4u);
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
+// Laid out larger while its picture was decoded for the size it had, a view gets it made
+// again from the same bytes: not fetched again, and not shown too small.
+TEST_F(ImageLoaderTest, AViewLaidOutLargerWhileItsPictureIsDecodedGetsItMadeAgainFromTheSameBytes) {
+  kit::Screen::mainScreen().setScale(2);
+  server.reply("GET", "/img/photo.jpg", TestServer::Reply{200, "image/jpeg", greyJpegBytes(4000, 4000), 0});
+  const std::string url = server.url("/img/photo.jpg");
+  ImageLoader loader(client, folder.string());
+  auto view = std::make_shared<kit::ImageView>(kit::Rect(0, 0, 50, 50));
+  std::vector<int> widthsShown;
+  {
+    lz::test::HeldWorkers held;
+    loader.setImageWithURL(view, url, nullptr, [&](ImagePtr image) { widthsShown.push_back(image->pixelWidth()); });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server.requestCount() == 1 && client.isIdle(); }, 30));
+    view->setFrame(kit::Rect(0, 0, 600, 600));
+    view->layoutIfNeeded();
+    kit::RunLoop::main().runOnce();
+  }
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !widthsShown.empty(); }, 30));
+  EXPECT_EQ(widthsShown, std::vector<int>{1200});
+  EXPECT_EQ(view->image()->pixelWidth(), 1200);
   EXPECT_EQ(server.requestCount(), 1u);
 }
 
