@@ -25,6 +25,7 @@
 #include "app/DesktopMedia.h"
 #include "shell/AppDelegate.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -157,7 +158,14 @@ int finish(kit::Application& application, int status, const EndAsked& asked) {
 
 }  // namespace
 
+// glibc raises its threshold for giving large blocks their own mapping each time such a block
+// is freed (up to 32 MB), so the next pictures of that size come from the heap and stay
+// resident after they go: a photo picked left its 17 MB behind. A fixed threshold gives every
+// block past it back to the system as it is freed; smaller ones are reused from the heap.
+constexpr int kOwnMappingFromBytes = 1 << 20;
+
 int main(int argc, char** argv) {
+  ::mallopt(M_MMAP_THRESHOLD, kOwnMappingFromBytes);
   if (launcherGone()) return 1;
   ::pthread_getcpuclockid(::pthread_self(), &mainThreadClock);
   const auto options = kit::HostOptions::parse(argc, argv);

@@ -42,6 +42,7 @@ void AuthorLetterViewController::viewWillAppear(bool animated) {
 std::shared_ptr<kit::ImageView> AuthorLetterViewController::authorImageView() {
   return lazy(authorImageView_, [] {
     auto made = std::make_shared<kit::ImageView>();
+    made->setKeepsWholePicture(true);  // "保存相册" saves the letter as it came
     kit::ImageLoader::shared().setImageWithURL(made, letterUrl());
     return made;
   });

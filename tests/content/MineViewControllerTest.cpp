@@ -21,6 +21,7 @@
 #include "orders/MyOrderViewController.h"
 #include "payment/GetBankCardViewController.h"
 #include "payment/MyBalanceViewController.h"
+#include "support/CraftedJpeg.h"
 #include "team/MyScoreViewController.h"
 #include "team/RebateViewController.h"
 #include "team/ScoreViewController.h"
@@ -115,6 +116,25 @@ TEST_F(MineViewControllerTest, TheProfileAndAllEighteenCountersGoIntoTheSession)
   EXPECT_EQ(menuRow(*screen, 1, 3)->detailTextLabel()->text(), "2");
   ASSERT_TRUE(screen->informationModel());
   EXPECT_EQ(screen->informationModel()->userName, kit::Json("林芷"));
+}
+
+// An avatar made from an 8000 x 8000 photo costs what the head draws of it: the portrait's
+// 100 x 100 points at the screen's scale, not the 256 MB of the photo decoded whole.
+TEST_F(MineViewControllerTest, AnAvatarOfALargePhotoIsKeptAtThePortraitsSize) {
+  kit::Screen::mainScreen().setScale(2);
+  CraftedJpeg::Frame photo;
+  photo.width = photo.height = 8000;
+  photo.progressive = false;
+  photo.scans = {{{0}, 0, 63, 0, 0}};
+  const auto bytes = CraftedJpeg::make(photo);
+  reply("GET", "img/avatar.jpg", TestServer::Reply{200, "image/jpeg", std::string(bytes.begin(), bytes.end()), 0});
+  reply("GET", "user/information", profile({{"portrait", apiUrl("img/avatar.jpg")}}));
+  auto screen = open<MineViewController>();
+  auto portrait = screen->headView()->loginView();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return portrait->image() && portrait->image()->size().width == 8000; }, 30));
+  EXPECT_EQ(portrait->image()->pixelWidth(), 200);
+  EXPECT_EQ(portrait->image()->pixelHeight(), 200);
+  EXPECT_LT(kit::ImageLoader::shared().memoryCacheBytes(), 4u * 1024u * 1024u);
 }
 
 TEST_F(MineViewControllerTest, TheBadgesCountPaymentAuditAndDeliveryOfEachSide) {

@@ -95,6 +95,10 @@ inline DecodeRefusal refusalOf(WorkBudget::Verdict verdict) {
 struct DecodeOutcome {
   ImagePtr image;
   DecodeRefusal refusal = DecodeRefusal::Damaged;
+  // The size the file's header names, once the library read it (a JPEG decoded at a reduced
+  // size is smaller); 0 x 0 before.
+  int sourceWidth = 0;
+  int sourceHeight = 0;
 };
 
 }  // namespace kit

@@ -1,5 +1,6 @@
 #include "kit/media/ImageCodec.h"
 
+#include "kit/media/ImageScaling.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
 
@@ -42,6 +43,31 @@ ImagePtr ImageCodec::decode(const std::vector<std::uint8_t>& data, double scale,
 
 ImagePtr ImageCodec::decode(const std::string& data, double scale, const std::stop_token& stop) {
   return decode(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), scale, stop);
+}
+
+ImageCodec::Kept ImageCodec::decodeFor(const std::uint8_t* data, std::size_t size, const PictureNeed& need,
+                                       const std::stop_token& stop) {
+  WorkBudget budget(stop, decodeBudget(0));
+  DecodeRequest request;
+  request.stop = budget.stopToken();
+  request.budget = &budget;
+  request.atLeastSide = need.longestSide();
+  const DecodeOutcome decoded = read(data, size, request);
+  if (!decoded.image) return {};
+  const PictureNeed::Pixels source{decoded.sourceWidth, decoded.sourceHeight};
+  const PictureNeed::Pixels got{decoded.image->pixelWidth(), decoded.image->pixelHeight()};
+  const PictureNeed::Pixels kept = need.keptSize(source);
+  if (kept.width >= got.width || kept.height >= got.height) return {decoded.image, got == source};
+  // Its size in points stays the whole picture's: a view that sizes itself by its picture is
+  // laid out as it would be with every pixel.
+  const double scale = static_cast<double>(kept.width) / source.width;
+  ImagePtr smaller = ImageScaling::resized(*decoded.image, kept.width, kept.height, scale, &budget);
+  if (!smaller) return {};
+  return {std::move(smaller), false};
+}
+
+ImageCodec::Kept ImageCodec::decodeFor(const std::string& data, const PictureNeed& need, const std::stop_token& stop) {
+  return decodeFor(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), need, stop);
 }
 
 ImagePtr ImageCodec::decodeFile(const std::string& path, double scale, const std::stop_token& stop) {

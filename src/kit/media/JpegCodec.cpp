@@ -247,7 +247,7 @@ int readAverages(jpeg_decompress_struct& info) {
 // (pixels, the output buffer, the refusal) lives in the caller's frame, which the jump never
 // crosses.
 DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeRequest& request, WorkBudget& work,
-                       std::vector<std::uint8_t>& pixels, int& width, int& height) {
+                       std::vector<std::uint8_t>& pixels, int& width, int& height, DecodeOutcome& outcome) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
   ScanBudget budget{};
@@ -264,6 +264,8 @@ DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeR
   info.progress = &budget.base;
   useSource(info, source, data, size, work);
   jpeg_read_header(&info, TRUE);
+  outcome.sourceWidth = static_cast<int>(info.image_width);
+  outcome.sourceHeight = static_cast<int>(info.image_height);
   if (const DecodeRefusal refusal = judgeFrame(info, request); refusal != DecodeRefusal::None) {
     jpeg_destroy_decompress(&info);
     return refusal;
@@ -417,7 +419,7 @@ DecodeOutcome JpegCodec::read(const std::uint8_t* data, std::size_t size, const 
   std::vector<std::uint8_t> pixels;
   int width = 0;
   int height = 0;
-  outcome.refusal = readJpeg(data, size, request, work, pixels, width, height);
+  outcome.refusal = readJpeg(data, size, request, work, pixels, width, height, outcome);
   if (outcome.refusal == DecodeRefusal::None) outcome.image = std::make_shared<Image>(width, height, std::move(pixels));
   return outcome;
 }

@@ -332,6 +332,8 @@ DecodeOutcome PngCodec::read(const std::uint8_t* data, std::size_t size, const D
   reading.data = data;
   reading.size = size;
   outcome.refusal = readPng(reading);
+  outcome.sourceWidth = static_cast<int>(reading.width);
+  outcome.sourceHeight = static_cast<int>(reading.height);
   if (outcome.refusal == DecodeRefusal::None && reading.pixels.size() != std::size_t{reading.width} * reading.height * 4) {
     outcome.refusal = DecodeRefusal::Damaged;
   }

@@ -8,6 +8,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/media/ImageCodec.h"
+#include "kit/ui/Screen.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,8 +18,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <tuple>
@@ -44,12 +47,24 @@ std::size_t costOf(const ImagePtr& image) { return image ? image->rgba().size() 
 
 void post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
 
-// Keeps a download's bytes under `name` in the cache's `folder` (made private first), whole or
-// not at all (PrivateFile::replace). Called on the worker that decoded them.
-bool writeToDisk(const std::string& folder, const std::string& name, const std::string& bytes) {
-  if (!folders::makePrivate(folder)) return false;
-  const folders::Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return opened.valid() && PrivateFile::replace(opened.get(), name, bytes);
+std::string withoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The cache's folder, opened as the app's private folders are: made when missing, never
+// through a link, and this user's own; invalid otherwise.
+folders::Descriptor openCacheFolder(const std::string& folder) {
+  const std::string path = withoutTrailingSlashes(folder);
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return folders::openPrivateFolderIn(".", path);
+  return folders::openPrivateFolderIn(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1));
+}
+
+// The name `name` in the open folder `folder`, as a path that leads there whatever has
+// become of the folder's own path since it was opened.
+std::string pathIn(int folder, const std::string& name) {
+  return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
 }
 
 // A picture's file: the 64 hexadecimal digits of its address's digest.
@@ -59,11 +74,27 @@ bool isPictureName(std::string_view name) {
          });
 }
 
-// See ImageLoader::sweepDisk. Stopped, it removes no picture and answers what it counted.
-std::uint64_t sweepFolder(const std::string& folder, std::uint64_t bound, const std::stop_token& stop) {
-  DIR* entries = ::opendir(folder.c_str());
-  if (entries == nullptr) return 0;
-  const int fd = ::dirfd(entries);
+// Lists the open folder through a descriptor of its own (the folder's is shared with other
+// calls), calling `each` with each name but "." and ".." until `stop` asks for a stop.
+template <class Each>
+void listFolder(int folder, const std::stop_token& stop, Each each) {
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = ::fdopendir(listing);
+  if (entries == nullptr) {
+    ::close(listing);
+    return;
+  }
+  while (const dirent* entry = stop.stop_requested() ? nullptr : ::readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") each(entry->d_name);
+  }
+  ::closedir(entries);
+}
+
+// See ImageLoader::sweepDisk; every removal is relative to the open folder. Stopped, it
+// removes no picture and answers what it counted.
+std::uint64_t sweepFolder(int folder, std::uint64_t bound, const std::stop_token& stop) {
   struct Picture {
     std::string name;
     std::uint64_t bytes = 0;
@@ -71,17 +102,15 @@ std::uint64_t sweepFolder(const std::string& folder, std::uint64_t bound, const 
   };
   std::vector<Picture> pictures;
   std::uint64_t held = 0;
-  while (const dirent* entry = stop.stop_requested() ? nullptr : ::readdir(entries)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
+  listFolder(folder, stop, [&](const char* name) {
     // Whatever else lies in the cache's folder is a temporary; the writers that live keep theirs.
     const bool picture = isPictureName(name);
-    if (!picture && PrivateFile::removeUnlessWritten(fd, entry->d_name)) continue;
+    if (!picture && PrivateFile::removeUnlessWritten(folder, name)) return;
     struct stat info {};
-    if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return;
     held += static_cast<std::uint64_t>(info.st_size);
     if (picture) pictures.push_back({std::string(name), static_cast<std::uint64_t>(info.st_size), info.st_mtim});
-  }
+  });
   if (held > bound && !stop.stop_requested()) {
     std::sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) {
       return std::tie(a.modified.tv_sec, a.modified.tv_nsec) < std::tie(b.modified.tv_sec, b.modified.tv_nsec);
@@ -89,11 +118,30 @@ std::uint64_t sweepFolder(const std::string& folder, std::uint64_t bound, const 
     const std::uint64_t left = bound / 4 * 3;
     for (const Picture& oldest : pictures) {
       if (held <= left) break;
-      if (::unlinkat(fd, oldest.name.c_str(), 0) == 0) held -= oldest.bytes;
+      if (::unlinkat(folder, oldest.name.c_str(), 0) == 0) held -= oldest.bytes;
     }
   }
-  ::closedir(entries);
   return held;
+}
+
+// Removes every picture in the open folder, and the temporaries no writer holds.
+void emptyFolder(int folder, const std::stop_token& stop) {
+  listFolder(folder, stop, [&](const char* name) {
+    if (!isPictureName(name)) {
+      PrivateFile::removeUnlessWritten(folder, name);
+      return;
+    }
+    struct stat info {};
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) ::unlinkat(folder, name, 0);
+  });
+}
+
+// What a view not yet laid out counts as: one that fits the main screen.
+PictureNeed fitsTheScreen() {
+  const Screen& screen = Screen::mainScreen();
+  const Size size = screen.bounds().size;
+  return PictureNeed::fitting(static_cast<int>(std::ceil(size.width * screen.scale())),
+                              static_cast<int>(std::ceil(size.height * screen.scale())));
 }
 
 }  // namespace
@@ -103,15 +151,41 @@ ImageLoader& ImageLoader::shared() {
   return loader;
 }
 
-// What the cache's folder holds as its last sweep counted it, with what was written since (or
-// more); a sweep is under way while `sweeping` is set.
+// The cache folder as the loader uses it: opened by the first call that needs it, and what it
+// holds as its last sweep counted it, with what was written since (or more); a sweep is under
+// way while `sweeping` is set. Its calls run on DriveCalls threads, several at once.
 struct ImageLoader::DiskUse {
+  explicit DiskUse(std::string path) : folder(std::move(path)) {}
+
+  // The open folder, -1 when it could not be opened as a private folder. One removed since it
+  // was opened (by hand, or by a test) is opened anew.
+  int descriptor() {
+    const std::lock_guard lock(mutex);
+    struct stat info {};
+    const bool removed = opened.valid() && ::fstat(opened.get(), &info) == 0 && info.st_nlink == 0;
+    if (!tried || removed) {
+      tried = true;
+      opened = openCacheFolder(folder);
+    }
+    return opened.get();
+  }
+
+  const std::string folder;
   std::atomic<std::uint64_t> bytes{0};
   std::atomic<bool> sweeping{false};
+
+ private:
+  std::mutex mutex;
+  bool tried = false;
+  folders::Descriptor opened;
 };
 
-ImageLoader::ImageLoader(HttpClient& client, std::string diskCacheFolder, std::uint64_t diskCacheBytes)
-    : client_(client), diskFolder_(std::move(diskCacheFolder)), diskBytes_(diskCacheBytes) {}
+ImageLoader::ImageLoader(HttpClient& client, std::string diskCacheFolder, std::uint64_t diskCacheBytes,
+                         std::size_t memoryCacheBytes)
+    : client_(client),
+      diskFolder_(std::move(diskCacheFolder)),
+      diskBytes_(diskCacheBytes),
+      memoryBound_(memoryCacheBytes) {}
 
 std::string ImageLoader::diskCacheFolder() const {
   return diskFolder_.empty() ? UserDefaults::dataDirectory() + "/ImageCache" : diskFolder_;
@@ -128,14 +202,25 @@ bool ImageLoader::carriesToken(const std::string& url) {
   return query.find("token=") != std::string::npos;
 }
 
-ImagePtr ImageLoader::cachedImage(const std::string& url) const {
-  auto it = memory_.find(url);
-  return it == memory_.end() ? nullptr : it->second.first;
+// --- The memory cache ------------------------------------------------------------------
+
+PictureNeed ImageLoader::needOf(const Waiter& waiter) {
+  std::optional<PictureNeed> need = waiter.need ? waiter.need() : std::nullopt;
+  return need ? *need : fitsTheScreen();
 }
 
-bool ImageLoader::isOnDisk(const std::string& url) const {
-  std::error_code error;
-  return std::filesystem::is_regular_file(diskPath(url), error);
+bool ImageLoader::serves(const Copy& copy, const PictureNeed& need) {
+  return copy.image && (copy.whole || need.isReachedBy({copy.image->pixelWidth(), copy.image->pixelHeight()}));
+}
+
+ImagePtr ImageLoader::cachedImage(const std::string& url) const {
+  auto it = memory_.find(url);
+  return it == memory_.end() ? nullptr : it->second.copy.image;
+}
+
+const ImageLoader::Kept* ImageLoader::keptFor(const std::string& url, const PictureNeed& need) const {
+  auto it = memory_.find(url);
+  return it != memory_.end() && serves(it->second.copy, need) ? &it->second : nullptr;
 }
 
 void ImageLoader::clearMemory() {
@@ -144,126 +229,77 @@ void ImageLoader::clearMemory() {
   memoryBytes_ = 0;
 }
 
-void ImageLoader::clearDisk() {
-  std::error_code error;
-  std::filesystem::remove_all(diskCacheFolder(), error);
-  sweptFolder_.clear();
+void ImageLoader::touch(const std::string& url) {
+  auto it = memory_.find(url);
+  if (it == memory_.end()) return;
+  order_.splice(order_.end(), order_, it->second.age);
 }
 
-std::uint64_t ImageLoader::sweepDisk() const { return sweepFolder(diskCacheFolder(), diskBytes_, {}); }
-
-std::shared_ptr<ImageLoader::DiskUse> ImageLoader::diskUseOf(const std::string& folder) {
-  if (folder != sweptFolder_ || !diskUse_) {
-    sweptFolder_ = folder;
-    diskUse_ = std::make_shared<DiskUse>();
-    sweepLater(diskUse_, folder, diskBytes_, diskWork_.token());
-  }
-  return diskUse_;
+void ImageLoader::forget(std::map<std::string, Kept>::iterator kept) {
+  memoryBytes_ -= costOf(kept->second.copy.image);
+  order_.erase(kept->second.age);
+  memory_.erase(kept);
 }
 
-void ImageLoader::sweepLater(const std::shared_ptr<DiskUse>& use, const std::string& folder, std::uint64_t bound,
-                             std::stop_token wanted) {
-  if (use->sweeping.exchange(true)) return;
-  DriveCalls::Options options;
-  options.drive = folder;
-  DriveCalls::shared().run(
-      [use, folder, bound](DriveCalls::Call& call) -> RunLoop::Task {
-        // Bytes written while it lists may be counted twice, never left out.
-        const std::uint64_t before = use->bytes.exchange(0);
-        const std::uint64_t held = sweepFolder(folder, bound, call.stop());
-        use->bytes += call.stop().stop_requested() ? before : held;
-        use->sweeping = false;
-        return nullptr;
-      },
-      std::move(wanted), options);
-}
-
-void ImageLoader::remember(const std::string& url, const ImagePtr& image) {
+// One copy a URL: the one that serves more (a whole one, else the larger) stays.
+void ImageLoader::remember(const std::string& url, const Copy& copy) {
   if (auto it = memory_.find(url); it != memory_.end()) {
-    memoryBytes_ -= costOf(it->second.first);
-    order_.erase(it->second.second);
-    memory_.erase(it);
+    const Copy& old = it->second.copy;
+    if (old.whole || (!copy.whole && old.image->pixelWidth() >= copy.image->pixelWidth())) {
+      touch(url);
+      return;
+    }
+    forget(it);
   }
+  const std::size_t cost = costOf(copy.image);
+  if (cost > memoryBound_) return;
+  while (memoryBytes_ + cost > memoryBound_ && !order_.empty()) forget(memory_.find(order_.front()));
   order_.push_back(url);
-  memory_[url] = {image, std::prev(order_.end())};
-  memoryBytes_ += costOf(image);
-  while (memoryBytes_ > kMemoryCacheBytes && order_.size() > 1) {
-    auto oldest = memory_.find(order_.front());
-    memoryBytes_ -= costOf(oldest->second.first);
-    memory_.erase(oldest);
-    order_.pop_front();
-  }
+  memory_[url] = {copy, std::prev(order_.end())};
+  memoryBytes_ += cost;
 }
 
-// A cached file is read on a thread made for waiting and decoded on a worker: only what is
-// kept in memory is touched on the loop. A file that is not there (or gone, or no picture) is
-// downloaded.
-void ImageLoader::readFromDiskOrDownload(const std::string& url, std::stop_token work) {
-  if (carriesToken(url)) {
-    download(url, std::move(work));
-    return;
-  }
-  const std::string folder = diskCacheFolder();
-  diskUseOf(folder);
-  std::weak_ptr<bool> alive = alive_;
-  DriveCalls::Options options;
-  options.urgency = DriveCalls::Urgency::Shown;
-  options.drive = folder;
-  options.judgeRate = true;
-  const auto downloadInstead = [this, alive, url, work] {
-    if (!alive.expired()) download(url, work);
-  };
-  DriveCalls::shared().run(
-      [this, alive, url, work, downloadInstead, path = diskPath(url)](DriveCalls::Call& call) -> RunLoop::Task {
-        folders::FileRead outcome = folders::FileRead::Done;
-        auto bytes = folders::readBoundedFile(path, kMostCachedFileBytes, outcome, call);
-        if (!bytes) return downloadInstead;
-        return [this, alive, url, work, downloadInstead, bytes = std::make_shared<const std::string>(std::move(*bytes))] {
-          if (alive.expired()) return;
-          BackgroundQueue::shared().run(
-              [this, alive, url, downloadInstead, bytes](const std::stop_token& stop) -> RunLoop::Task {
-                ImagePtr image = ImageCodec::decode(*bytes, 1.0, stop);
-                return [this, alive, url, downloadInstead, image] {
-                  if (alive.expired()) return;
-                  if (!image) {
-                    downloadInstead();
-                    return;
-                  }
-                  remember(url, image);
-                  finish(url, image);
-                };
-              },
-              work);
-        };
-      },
-      work, options, downloadInstead);
+// --- Askers ----------------------------------------------------------------------------
+
+void ImageLoader::loadImage(const std::string& url, ImageCompletion completion, std::stop_token wanted,
+                            PictureNeed need) {
+  load(url,
+       Waiter{std::move(completion), [need] { return std::optional<PictureNeed>(need); }, std::move(wanted), {}, true,
+              nullptr},
+       need);
 }
 
-void ImageLoader::loadImage(const std::string& url, ImageCompletion completion, std::stop_token wanted) {
-  if (wanted.stop_requested()) return;
-  if (ImagePtr image = cachedImage(url)) {
-    remember(url, image);  // most recently used
-    post([completion = std::move(completion), image, wanted] {
+void ImageLoader::load(const std::string& url, Waiter waiter, const PictureNeed& need) {
+  if (waiter.wanted.stop_requested()) return;
+  if (const Kept* kept = keptFor(url, need)) {
+    touch(url);
+    post([completion = std::move(waiter.completion), image = kept->copy.image, wanted = waiter.wanted] {
       if (completion && !wanted.stop_requested()) completion(image);
     });
     return;
   }
+  if (addWaiter(url, std::move(waiter))) readFromDiskOrDownload(url, pending_[url]->work.token());
+}
+
+bool ImageLoader::addWaiter(const std::string& url, Waiter waiter) {
+  if (waiter.wanted.stop_requested()) return false;
   auto& pending = pending_[url];
   const bool first = !pending;
   if (first) {
     pending = std::make_unique<Pending>();
     pending->id = nextPendingId_++;
   }
-  Waiter waiter{std::move(completion), true, nullptr};
-  if (wanted.stop_possible()) {
+  waiter.waiting = true;
+  waiter.watch.reset();
+  if (waiter.wanted.stop_possible()) {
     std::weak_ptr<bool> alive = alive_;
     waiter.watch = std::make_shared<LetGoWatch>(
-        wanted, [this, alive, url, id = pending->id, index = pending->waiters.size()] {
+        waiter.wanted, [this, alive, url, id = pending->id, index = pending->waiters.size()] {
           if (!alive.expired()) waiterLetGo(url, id, index);
         });
   }
   pending->waiters.push_back(std::move(waiter));
-  if (first) readFromDiskOrDownload(url, pending->work.token());
+  return first;
 }
 
 // Runs inside the asker's stop callback: the waiter is only marked (its registration is the
@@ -293,33 +329,116 @@ void ImageLoader::dropIfNobodyWaits(const std::string& url) {
   // `dropped` goes here: its owner cancels the exchange, or stops its decode.
 }
 
+ImageLoader::Waiter ImageLoader::viewWaiter(const std::shared_ptr<ImageView>& view, const std::string& url,
+                                            ImageCompletion completion, std::stop_token wanted) const {
+  std::weak_ptr<ImageView> weakView = view;
+  auto shown = [weakView, url, completion = std::move(completion)](ImagePtr image) {
+    auto target = weakView.lock();
+    if (image && target && target->imageLoadKey() == url) target->setImage(image);
+    if (completion) completion(image);
+  };
+  auto need = [weakView]() -> std::optional<PictureNeed> {
+    auto target = weakView.lock();
+    return target ? target->pictureNeed() : std::nullopt;
+  };
+  return Waiter{std::move(shown), std::move(need), std::move(wanted), weakView, true, nullptr};
+}
+
 void ImageLoader::setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url, ImagePtr placeholder,
                                   ImageCompletion completion) {
   if (!view) return;
   view->setImageLoadKey(url);
-  if (ImagePtr cached = url.empty() ? nullptr : cachedImage(url)) {
-    view->setImage(cached);
-    remember(url, cached);
-    if (completion) post([completion = std::move(completion), cached] { completion(cached); });
-    return;
-  }
-  view->setImage(std::move(placeholder));
   if (url.empty()) {
+    view->setImage(std::move(placeholder));
     if (completion) post([completion = std::move(completion)] { completion(nullptr); });
     return;
   }
-  std::weak_ptr<ImageView> weakView = view;
+  watchResizes(view, url);
+  const std::optional<PictureNeed> need = view->pictureNeed();
+  auto kept = memory_.find(url);
+  // A view with no size yet takes the copy there is: its first layout looks again.
+  if (kept != memory_.end() && (!need || serves(kept->second.copy, *need))) {
+    ImagePtr cached = kept->second.copy.image;
+    view->setImage(cached);
+    touch(url);
+    if (completion) post([completion = std::move(completion), cached] { completion(cached); });
+    return;
+  }
+  view->setImage(kept != memory_.end() ? kept->second.copy.image : std::move(placeholder));
   // Whoever gave a completion waits for it; otherwise only the view does, until it asks for
   // another URL or goes.
   std::stop_token wanted = completion ? std::stop_token() : view->imageLoadToken();
-  loadImage(
-      url,
-      [weakView, url, completion = std::move(completion)](ImagePtr image) {
-        auto target = weakView.lock();
-        if (image && target && target->imageLoadKey() == url) target->setImage(image);
-        if (completion) completion(image);
+  if (addWaiter(url, viewWaiter(view, url, std::move(completion), std::move(wanted)))) {
+    readFromDiskOrDownload(url, pending_[url]->work.token());
+  }
+}
+
+// Looked at on the turn after the layout, never inside it.
+void ImageLoader::watchResizes(const std::shared_ptr<ImageView>& view, const std::string& url) {
+  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<ImageView> weakView = view;
+  view->setResizeWatch([this, alive, weakView, url] {
+    post([this, alive, weakView, url] {
+      if (!alive.expired()) viewResized(weakView, url);
+    });
+  });
+}
+
+// A view laid out anew whose copy does not reach its new size gets a larger one (a view that
+// waits for the exchange under way is looked at when its decode begins and when it ends).
+void ImageLoader::viewResized(const std::weak_ptr<ImageView>& weakView, const std::string& url) {
+  auto view = weakView.lock();
+  if (!view || view->imageLoadKey() != url) return;
+  if (auto under = pending_.find(url); under != pending_.end()) {
+    const auto& waiters = under->second->waiters;
+    if (std::any_of(waiters.begin(), waiters.end(),
+                    [&](const Waiter& w) { return w.waiting && w.view.lock() == view; })) {
+      return;
+    }
+  }
+  const std::optional<PictureNeed> need = view->pictureNeed();
+  if (!need) return;
+  if (const Kept* kept = keptFor(url, *need)) {
+    view->setImage(kept->copy.image);
+    touch(url);
+    return;
+  }
+  if (addWaiter(url, viewWaiter(view, url, {}, view->imageLoadToken()))) {
+    readFromDiskOrDownload(url, pending_[url]->work.token());
+  }
+}
+
+// --- Bytes and decodes -----------------------------------------------------------------
+
+// A cached file is read on a thread made for waiting and decoded on a worker: only what is
+// kept in memory is touched on the loop. A file that is not there (or gone, or no picture), or
+// a cache folder that cannot be used, is downloaded.
+void ImageLoader::readFromDiskOrDownload(const std::string& url, std::stop_token work) {
+  if (carriesToken(url)) {
+    download(url, std::move(work));
+    return;
+  }
+  std::shared_ptr<DiskUse> use = diskUseOf(diskCacheFolder());
+  std::weak_ptr<bool> alive = alive_;
+  DriveCalls::Options options;
+  options.urgency = DriveCalls::Urgency::Shown;
+  options.drive = use->folder;
+  options.judgeRate = true;
+  const auto downloadInstead = [this, alive, url, work] {
+    if (!alive.expired()) download(url, work);
+  };
+  DriveCalls::shared().run(
+      [this, alive, url, downloadInstead, use, name = sha256Hex(url)](DriveCalls::Call& call) -> RunLoop::Task {
+        const int folder = use->descriptor();
+        if (folder < 0) return downloadInstead;
+        folders::FileRead outcome = folders::FileRead::Done;
+        auto bytes = folders::readBoundedFile(pathIn(folder, name), kMostCachedFileBytes, outcome, call);
+        if (!bytes) return downloadInstead;
+        return [this, alive, url, bytes = std::make_shared<const std::string>(std::move(*bytes))] {
+          if (!alive.expired()) decode(url, bytes, From::Disk);
+        };
       },
-      std::move(wanted));
+      work, options, downloadInstead);
 }
 
 void ImageLoader::download(const std::string& url, std::stop_token work) {
@@ -329,58 +448,145 @@ void ImageLoader::download(const std::string& url, std::stop_token work) {
   std::weak_ptr<bool> alive = alive_;
   request->start(
       client_,
-      [this, alive, url, work](HttpRequest& done) {
-        if (!alive.expired()) decodeDownload(url, done.takeResponseData(), work);
+      [this, alive, url](HttpRequest& done) {
+        if (!alive.expired()) decode(url, std::make_shared<const std::string>(done.takeResponseData()), From::Network);
       },
       [this, alive, url](HttpRequest&) {
-        if (!alive.expired()) finish(url, nullptr);
+        if (!alive.expired()) finish(url, {}, nullptr);
       });
 }
 
 // The bytes go to a worker as they came (taken from the exchange, never copied on the loop),
-// which decodes them and, when they decode and are still wanted, keeps them on disk, unless the
-// address carries the token: the loop only takes the picture.
-void ImageLoader::decodeDownload(const std::string& url, std::string bytes, std::stop_token work) {
+// decoded for the largest need of those that wait now.
+void ImageLoader::decode(const std::string& url, Bytes bytes, From from) {
+  auto found = pending_.find(url);
+  if (found == pending_.end()) return;
+  Pending& pending = *found->second;
+  PictureNeed need = fitsTheScreen();
+  bool anyone = false;
+  for (const Waiter& waiter : pending.waiters) {
+    if (!waiter.waiting) continue;
+    need = anyone ? need.joined(needOf(waiter)) : needOf(waiter);
+    anyone = true;
+  }
   std::weak_ptr<bool> alive = alive_;
-  const std::string folder = carriesToken(url) ? std::string() : diskCacheFolder();
-  std::shared_ptr<DiskUse> use = folder.empty() ? nullptr : diskUseOf(folder);
   BackgroundQueue::shared().run(
-      [this, alive, url, folder, use, bound = diskBytes_, sweepWanted = diskWork_.token(), work,
-       bytes = std::move(bytes)](const std::stop_token& stop) mutable -> RunLoop::Task {
-    ImagePtr image = ImageCodec::decode(bytes, 1.0, stop);
-    RunLoop::Task answer = [this, alive, url, image] {
-      if (alive.expired()) return;
-      if (image) remember(url, image);
-      finish(url, image);
-    };
-    if (!image || !use || stop.stop_requested()) return answer;
-    // The picture goes to its views at once; its file is written on a thread made for
-    // waiting, whole even when the program ends meanwhile (a durable call). Should the end not
-    // wait for it, its temporary is left to the next sweep.
-    DriveCalls::Options options;
-    options.drive = folder;
-    options.durable = true;
-    DriveCalls::shared().run(
-        [folder, name = sha256Hex(url), use, bound, sweepWanted, bytes = std::move(bytes)](DriveCalls::Call&) -> RunLoop::Task {
-          if (writeToDisk(folder, name, bytes) && use->bytes.fetch_add(bytes.size()) + bytes.size() > bound) {
-            return [use, folder, bound, sweepWanted] { sweepLater(use, folder, bound, sweepWanted); };
-          }
-          return nullptr;
-        },
-        {}, options);
-    return answer;
-  }, work);
+      [this, alive, url, need, from, bytes = std::move(bytes)](const std::stop_token& stop) -> RunLoop::Task {
+        const ImageCodec::Kept kept = ImageCodec::decodeFor(*bytes, need, stop);
+        return [this, alive, url, from, bytes, copy = Copy{kept.image, kept.whole}] {
+          if (!alive.expired()) decoded(url, bytes, copy, from);
+        };
+      },
+      pending.work.token());
 }
 
-void ImageLoader::finish(const std::string& url, const ImagePtr& image) {
+void ImageLoader::decoded(const std::string& url, const Bytes& bytes, const Copy& copy, From from) {
+  if (!copy.image && from == From::Disk) {
+    if (auto found = pending_.find(url); found != pending_.end()) download(url, found->second->work.token());
+    return;
+  }
+  if (copy.image) remember(url, copy);
+  finish(url, copy, bytes);
+  if (copy.image && from == From::Network) writeToDisk(url, bytes);
+}
+
+// Each asker gets the copy when it serves it. One that needs more (a view laid out larger
+// while the picture was decoded) waits on for a copy made again from the same bytes.
+void ImageLoader::finish(const std::string& url, const Copy& copy, const Bytes& bytes) {
   auto it = pending_.find(url);
   if (it == pending_.end()) return;
   std::unique_ptr<Pending> done = std::move(it->second);
   pending_.erase(it);
+  std::vector<Waiter> larger;
   for (auto& waiter : done->waiters) {
-    if (waiter.waiting && waiter.completion) waiter.completion(image);
+    if (!waiter.waiting) continue;
+    if (copy.image && !serves(copy, needOf(waiter))) {
+      larger.push_back(std::move(waiter));
+    } else if (waiter.completion) {
+      waiter.completion(copy.image);
+    }
   }
+  bool first = false;
+  for (auto& waiter : larger) first = addWaiter(url, std::move(waiter)) || first;
+  if (first) decode(url, bytes, From::Again);
 }
+
+// --- The disk cache --------------------------------------------------------------------
+
+bool ImageLoader::isOnDisk(const std::string& url) const {
+  std::error_code error;
+  return std::filesystem::is_regular_file(diskPath(url), error);
+}
+
+std::uint64_t ImageLoader::sweepDisk() const {
+  const folders::Descriptor folder = openCacheFolder(diskCacheFolder());
+  return folder.valid() ? sweepFolder(folder.get(), diskBytes_, {}) : 0;
+}
+
+void ImageLoader::clearDisk() {
+  std::shared_ptr<DiskUse> use = diskUseOf(diskCacheFolder());
+  DriveCalls::Options options;
+  options.drive = use->folder;
+  DriveCalls::shared().run(
+      [use](DriveCalls::Call& call) -> RunLoop::Task {
+        const int folder = use->descriptor();
+        if (folder >= 0) emptyFolder(folder, call.stop());
+        return nullptr;
+      },
+      diskWork_.token(), options);
+  sweptFolder_.clear();
+  diskUse_.reset();
+}
+
+std::shared_ptr<ImageLoader::DiskUse> ImageLoader::diskUseOf(const std::string& folder) {
+  if (folder != sweptFolder_ || !diskUse_) {
+    sweptFolder_ = folder;
+    diskUse_ = std::make_shared<DiskUse>(folder);
+    sweepLater(diskUse_, diskBytes_, diskWork_.token());
+  }
+  return diskUse_;
+}
+
+void ImageLoader::sweepLater(const std::shared_ptr<DiskUse>& use, std::uint64_t bound, std::stop_token wanted) {
+  if (use->sweeping.exchange(true)) return;
+  DriveCalls::Options options;
+  options.drive = use->folder;
+  DriveCalls::shared().run(
+      [use, bound](DriveCalls::Call& call) -> RunLoop::Task {
+        // Bytes written while it lists may be counted twice, never left out.
+        const std::uint64_t before = use->bytes.exchange(0);
+        const int folder = use->descriptor();
+        const std::uint64_t held = folder < 0 ? 0 : sweepFolder(folder, bound, call.stop());
+        use->bytes += call.stop().stop_requested() ? before : held;
+        use->sweeping = false;
+        return nullptr;
+      },
+      std::move(wanted), options);
+}
+
+// The picture went to its views; its file is written on a thread made for waiting, whole even
+// when the program ends meanwhile (a durable call). Should the end not wait for it, its
+// temporary is left to the next sweep.
+void ImageLoader::writeToDisk(const std::string& url, Bytes bytes) {
+  if (carriesToken(url)) return;
+  std::shared_ptr<DiskUse> use = diskUseOf(diskCacheFolder());
+  DriveCalls::Options options;
+  options.drive = use->folder;
+  options.durable = true;
+  DriveCalls::shared().run(
+      [use, name = sha256Hex(url), bound = diskBytes_, sweepWanted = diskWork_.token(),
+       bytes = std::move(bytes)](DriveCalls::Call&) -> RunLoop::Task {
+        const int folder = use->descriptor();
+        if (folder < 0 || !PrivateFile::replace(folder, name, *bytes)) return nullptr;
+        if (use->bytes.fetch_add(bytes->size()) + bytes->size() > bound) {
+          return [use, bound, sweepWanted] { sweepLater(use, bound, sweepWanted); };
+        }
+        return nullptr;
+      },
+      {}, options);
+}
+
+// --- Bytes without the caches ----------------------------------------------------------
 
 void ImageLoader::fetchData(HttpClient& client, const std::string& url, DataCompletion completion,
                             std::stop_token owner) {

@@ -3,13 +3,31 @@
 //
 // - Lookup order: memory, then disk, then the network; concurrent loads of one URL share one
 //   exchange. A download counts only with a status of 200-299 and data that decodes.
+// - A picture costs what it draws: it is decoded no larger than the largest view waiting for
+//   it needs (ImageView::pictureNeed, read when the decode begins, so a view laid out while
+//   its picture came counts at its size), unless one asks for it whole (loadImage does by
+//   default: a caller that saves or searches a picture needs every pixel). A view that has no
+//   size yet counts as one that fits the main screen; once layout gives it a size its copy
+//   does not reach, it is given a larger one. A copy that came too small for a view laid out
+//   larger meanwhile is made again from the same bytes.
+// - The memory cache keeps one copy a URL and counts what copies hold decoded (their pixels'
+//   bytes). A copy serves a view it reaches (PictureNeed::isReachedBy): a larger copy serves a
+//   smaller view, a smaller one never a larger view, which gets a larger copy that then
+//   takes its place. A copy costing more than the whole cache is not kept.
 // - A URL whose query carries a token ("token=") is cached in memory only, never on disk:
 //   the session token must not be written into file names or kept past the process.
 // - The disk cache is <data folder>/ImageCache: one file per URL, named by the URL's SHA-256,
-//   holding the bytes as downloaded, written (atomically) by the worker that decoded them.
-//   Folders it makes (the data folder too) are mode 0700. Past its bound (the temporaries of
-//   writers at work counted) its oldest pictures go; what writers cut by the program's end
-//   left is removed (see sweepDisk).
+//   holding the bytes as downloaded. Its folder is opened as the app's private folders are
+//   (folders::openPrivateFolderIn: made with mode 0700 like the data folder, never through a
+//   link, this user's own), and every read, write and removal is made relative to it, so
+//   nothing outside it is ever touched; where it cannot be opened so (a link or another
+//   user's folder in its place), pictures come from the network and are kept in memory only.
+//   Every call on it (the open, reads, writes, sweeps) runs on DriveCalls, never on the main
+//   loop or a worker: a cached file is read there (Urgency::Shown) and decoded on a worker; a
+//   download's file is written there (a durable call) once its picture went to its views, so
+//   a slow drive never holds a picture. Past its bound (the temporaries of writers at work
+//   counted) its oldest pictures go; what writers cut by the program's end left is removed
+//   (see sweepDisk).
 // - Completions run on the main loop, on a later turn than the call.
 // - A download nobody waits for any more (each view that asked shows another URL or has
 //   gone, each other asker has let go) is cancelled, with its decode, on the next turn.
@@ -19,6 +37,7 @@
 // (kit::BackgroundQueue), so a large or hostile picture never holds the loop.
 #include "kit/foundation/WorkOwner.h"
 #include "kit/media/Image.h"
+#include "kit/media/PictureNeed.h"
 #include "kit/net/HttpClient.h"
 #include "kit/ui/ImageView.h"
 
@@ -48,17 +67,20 @@ class ImageLoader {
   static ImageLoader& shared();
 
   // An empty folder means "<data folder>/ImageCache", looked up at each use.
-  ImageLoader(HttpClient& client, std::string diskCacheFolder = {}, std::uint64_t diskCacheBytes = kDiskCacheBytes);
+  ImageLoader(HttpClient& client, std::string diskCacheFolder = {}, std::uint64_t diskCacheBytes = kDiskCacheBytes,
+              std::size_t memoryCacheBytes = kMemoryCacheBytes);
 
   // `wanted`: the asker lets go of the load through it (its completion then never runs);
-  // unset, the load is always wanted.
-  void loadImage(const std::string& url, ImageCompletion completion, std::stop_token wanted = {});
+  // unset, the load is always wanted. `need`: the pixels the caller needs of the picture.
+  void loadImage(const std::string& url, ImageCompletion completion, std::stop_token wanted = {},
+                 PictureNeed need = PictureNeed::whole());
 
   // Shows the placeholder (or no image) in the view at once, then the image at the URL once
   // it is loaded, unless the view has asked for another URL meanwhile or has gone. A memory
-  // hit is shown at once. A failed load leaves the placeholder. `completion`, if any, gets
-  // the image (nullptr on failure) on a later turn of the loop; without one, the view alone
-  // waits for the load.
+  // copy large enough for the view is shown at once (any copy while the view has no size);
+  // a smaller one stands in for the placeholder until the larger comes. A failed load leaves
+  // what the view showed. `completion`, if any, gets the image (nullptr on failure) on a
+  // later turn of the loop; without one, the view alone waits for the load.
   void setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& url, ImagePtr placeholder = nullptr,
                        ImageCompletion completion = {});
 
@@ -68,17 +90,24 @@ class ImageLoader {
   static void fetchData(HttpClient& client, const std::string& url, DataCompletion completion, std::stop_token owner);
   static void fetchData(const std::string& url, DataCompletion completion, std::stop_token owner);
 
-  // The image if it is in the memory cache.
+  // The copy in the memory cache, if any, whatever its size.
   ImagePtr cachedImage(const std::string& url) const;
-  bool isOnDisk(const std::string& url) const;
+  // The decoded bytes the memory cache holds.
+  std::size_t memoryCacheBytes() const { return memoryBytes_; }
   void clearMemory();
+  // Removes every picture of the disk cache (on DriveCalls; those that writers still write
+  // stay).
   void clearDisk();
+
+  // Tests (they look at the drive on the calling thread, which the loader itself never does):
+  // whether the URL's file is in the cache folder, and a sweep of it as the loader makes one.
+  bool isOnDisk(const std::string& url) const;
   // Removes what writers that died left in the disk cache's folder (a temporary cut by the
   // program's end) and leaves the temporaries of those that live (another process's too),
   // counting them; when the folder then holds more than the bound, removes its oldest pictures
   // until it holds three quarters of it. Answers the bytes the folder holds. The loader sweeps
-  // on a worker when it first uses a cache folder (so at the program's next start) and when its
-  // writes may have passed the bound.
+  // on DriveCalls when it first uses a cache folder (so at the program's next start) and when
+  // its writes may have passed the bound.
   std::uint64_t sweepDisk() const;
 
   static bool carriesToken(const std::string& url);
@@ -86,10 +115,20 @@ class ImageLoader {
   std::string diskPath(const std::string& url) const;
 
  private:
+  // A decoded copy of a URL's picture; `whole` when it holds every pixel of the file.
+  struct Copy {
+    ImagePtr image;
+    bool whole = false;
+  };
+  // The pixels an asker needs now; nothing while its view has no size.
+  using NeedNow = std::function<std::optional<PictureNeed>()>;
   struct Waiter {
     ImageCompletion completion;
+    NeedNow need;
+    std::stop_token wanted;
+    std::weak_ptr<ImageView> view;  // the view it loads for, if any
     bool waiting = true;
-    std::shared_ptr<LetGoWatch> watch;  // of the asker's token
+    std::shared_ptr<LetGoWatch> watch;  // of `wanted`
   };
   // The askers of one URL and its one exchange (download or disk read, then decode), which
   // `work` owns.
@@ -99,30 +138,55 @@ class ImageLoader {
     WorkOwner work;
     bool checkPosted = false;
   };
+  struct Kept {
+    Copy copy;
+    std::list<std::string>::iterator age;
+  };
+  // Where a picture's bytes came from: the disk cache (a file that does not decode is
+  // downloaded), the network (its bytes are then written to the disk cache), or a decode of
+  // the same bytes before (made again for a larger need).
+  enum class From { Disk, Network, Again };
+  using Bytes = std::shared_ptr<const std::string>;
 
   struct DiskUse;
 
+  static PictureNeed needOf(const Waiter& waiter);
+  static bool serves(const Copy& copy, const PictureNeed& need);
+  const Kept* keptFor(const std::string& url, const PictureNeed& need) const;
+  void remember(const std::string& url, const Copy& copy);
+  void touch(const std::string& url);
+  void forget(std::map<std::string, Kept>::iterator kept);
+
+  // Adds the asker to the URL's exchange; answers whether it begins one (the caller starts it).
+  bool addWaiter(const std::string& url, Waiter waiter);
+  void load(const std::string& url, Waiter waiter, const PictureNeed& need);
+  Waiter viewWaiter(const std::shared_ptr<ImageView>& view, const std::string& url, ImageCompletion completion,
+                    std::stop_token wanted) const;
+  void watchResizes(const std::shared_ptr<ImageView>& view, const std::string& url);
+  void viewResized(const std::weak_ptr<ImageView>& weakView, const std::string& url);
+
   // The cache folder's use, a sweep of it begun when it is new to the loader.
   std::shared_ptr<DiskUse> diskUseOf(const std::string& folder);
-  static void sweepLater(const std::shared_ptr<DiskUse>& use, const std::string& folder, std::uint64_t bound,
-                         std::stop_token wanted);
-  void remember(const std::string& url, const ImagePtr& image);
+  static void sweepLater(const std::shared_ptr<DiskUse>& use, std::uint64_t bound, std::stop_token wanted);
   void readFromDiskOrDownload(const std::string& url, std::stop_token work);
-  void decodeDownload(const std::string& url, std::string bytes, std::stop_token work);
   void download(const std::string& url, std::stop_token work);
-  void finish(const std::string& url, const ImagePtr& image);
+  void decode(const std::string& url, Bytes bytes, From from);
+  void decoded(const std::string& url, const Bytes& bytes, const Copy& copy, From from);
+  void writeToDisk(const std::string& url, Bytes bytes);
+  void finish(const std::string& url, const Copy& copy, const Bytes& bytes);
   void waiterLetGo(const std::string& url, std::uint64_t pendingId, std::size_t index);
   void dropIfNobodyWaits(const std::string& url);
 
   HttpClient& client_;
   std::string diskFolder_;
   std::uint64_t diskBytes_;
+  std::size_t memoryBound_;
   std::string sweptFolder_;
   std::shared_ptr<DiskUse> diskUse_;  // of sweptFolder_
   WorkOwner diskWork_;                // the sweeps
   // Least recently used first.
   std::list<std::string> order_;
-  std::map<std::string, std::pair<ImagePtr, std::list<std::string>::iterator>> memory_;
+  std::map<std::string, Kept> memory_;
   std::size_t memoryBytes_ = 0;
   std::map<std::string, std::unique_ptr<Pending>> pending_;  // their work stops when the loader goes
   std::uint64_t nextPendingId_ = 1;

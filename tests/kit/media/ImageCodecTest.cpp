@@ -117,6 +117,71 @@ std::size_t scanDataStart(const std::vector<std::uint8_t>& jpeg) {
 }
 
 // libjpeg decodes such data with grey where the data is missing or wrong, and only warns.
+// A picture decoded for a need keeps no more pixels than it asks (a JPEG read at a reduced
+// size, then averaged down), at the whole picture's size in points, and says whether it holds
+// every pixel of the file.
+TEST(ImageCodecTest, APictureDecodedForANeedKeepsWhatTheNeedAsks) {
+  CraftedJpeg::Frame frame;
+  frame.progressive = false;
+  frame.scans = {{{0}, 0, 63, 0, 0}};
+  frame.width = 8000;
+  frame.height = 4000;
+  const auto wideJpeg = CraftedJpeg::make(frame);
+  const auto red = PngCodec::encode(*Image::filled(300, 200, 200, 10, 10));
+  using Need = kit::PictureNeed;
+  struct Case {
+    const char* name;
+    const std::vector<std::uint8_t>& data;
+    Need need;
+    int width;
+    int height;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"a JPEG covering a box", wideJpeg, Need::covering(120, 120), 240, 120, false},
+      {"a JPEG fitting a box", wideJpeg, Need::fitting(120, 120), 120, 60, false},
+      {"a PNG covering a box", red, Need::covering(100, 100), 150, 100, false},
+      {"a PNG smaller than the box", red, Need::covering(600, 600), 300, 200, true},
+      {"a PNG as large as the box", red, Need::fitting(300, 200), 300, 200, true},
+      {"a PNG whole", red, Need::whole(), 300, 200, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImageCodec::Kept kept = ImageCodec::decodeFor(c.data.data(), c.data.size(), c.need);
+    ASSERT_TRUE(kept.image);
+    EXPECT_EQ(kept.image->pixelWidth(), c.width);
+    EXPECT_EQ(kept.image->pixelHeight(), c.height);
+    EXPECT_EQ(kept.whole, c.whole);
+    const kit::Size points = &c.data == &red ? kit::Size{300, 200} : kit::Size{8000, 4000};
+    EXPECT_NEAR(kept.image->size().width, points.width, 1e-6);
+    EXPECT_NEAR(kept.image->size().height, points.height, points.height / c.height);
+    EXPECT_TRUE(c.need.isWhole() ? kept.whole : kept.whole || c.need.isReachedBy({c.width, c.height}));
+  }
+  const ImageCodec::Kept shrunk = ImageCodec::decodeFor(red.data(), red.size(), Need::covering(30, 20));
+  ASSERT_TRUE(shrunk.image);
+  EXPECT_EQ(std::vector<std::uint8_t>(shrunk.image->rgba().begin(), shrunk.image->rgba().begin() + 4),
+            (std::vector<std::uint8_t>{200, 10, 10, 255}));
+  EXPECT_FALSE(ImageCodec::decodeFor(red.data(), red.size() / 2, Need::covering(30, 20)).image);
+}
+
+// Needs joined ask for what serves each; a copy serves a need it reaches, a whole need only a
+// whole copy.
+TEST(ImageCodecTest, PictureNeedsJoinAndAreReachedByCopiesLargeEnough) {
+  using Need = kit::PictureNeed;
+  EXPECT_EQ(Need::covering(100, 50).joined(Need::covering(40, 80)), Need::covering(100, 80));
+  EXPECT_TRUE(Need::covering(100, 50).joined(Need::whole()).isWhole());
+  const Need both = Need::covering(100, 50).joined(Need::fitting(300, 300));
+  EXPECT_EQ(both.keptSize({4000, 2000}), (Need::Pixels{300, 150}));
+  EXPECT_EQ(both.keptSize({200, 100}), (Need::Pixels{200, 100}));
+  EXPECT_TRUE(both.isReachedBy({300, 150}));
+  EXPECT_FALSE(both.isReachedBy({299, 149}));
+  EXPECT_FALSE(Need::covering(100, 100).isReachedBy({200, 99}));
+  EXPECT_TRUE(Need::fitting(100, 100).isReachedBy({100, 50}));
+  EXPECT_FALSE(Need::whole().isReachedBy({8000, 8000}));
+  EXPECT_EQ(Need::covering(100, 100).longestSide(), 100);
+  EXPECT_EQ(Need::whole().longestSide(), 0);
+}
+
 TEST(JpegCodecTest, AJpegCutShortOrDamagedInItsDataDecodesToNothing) {
   const auto whole = JpegCodec::encode(*lz::test::gradient(96, 64), 0.9);
   const auto progressive = ManyScanJpeg::make(96, 64, 10);

@@ -7,6 +7,8 @@
 #include "kit/media/PngCodec.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Screen.h"
+#include "support/CraftedJpeg.h"
 #include "support/HeldWorkers.h"
 #include "support/LargeAllocations.h"
 #include "support/TestServer.h"
@@ -17,12 +19,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -51,6 +56,61 @@ std::string noisyPngBytes(int width, int height) {
   return std::string(data.begin(), data.end());
 }
 
+// A plain grey JPEG of `width` x `height` pixels, small however large the picture.
+std::string greyJpegBytes(int width, int height) {
+  lz::test::CraftedJpeg::Frame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.progressive = false;
+  frame.scans = {{{0}, 0, 63, 0, 0}};
+  const auto data = lz::test::CraftedJpeg::make(frame);
+  return std::string(data.begin(), data.end());
+}
+
+// Holds every file the cache writes just before it takes its name, until released; `seen`
+// runs on the writing thread as each write comes.
+class HeldCacheWrites {
+ public:
+  explicit HeldCacheWrites(std::function<void()> seen = {}) {
+    kit::PrivateFile::setTemporaryNamedHook([state = state_, seen = std::move(seen)](int, const std::string&) {
+      if (seen) seen();
+      std::unique_lock lock(state->mutex);
+      ++state->holding;
+      state->changed.notify_all();
+      state->changed.wait(lock, [&] { return state->released; });
+    });
+  }
+  ~HeldCacheWrites() {
+    release();
+    kit::DriveCalls::shared().settle();
+    kit::BackgroundQueue::shared().settle();
+    kit::PrivateFile::setTemporaryNamedHook({});
+  }
+  HeldCacheWrites(const HeldCacheWrites&) = delete;
+  HeldCacheWrites& operator=(const HeldCacheWrites&) = delete;
+
+  bool waitForHolding(int count) {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, std::chrono::seconds(30), [&] { return state_->holding >= count; });
+  }
+  void release() {
+    {
+      const std::lock_guard lock(state_->mutex);
+      state_->released = true;
+    }
+    state_->changed.notify_all();
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int holding = 0;
+    bool released = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
 class ImageLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,6 +121,7 @@ class ImageLoaderTest : public ::testing::Test {
     server.reply("GET", "/img/a.png", TestServer::Reply{200, "image/png", pngBytes(4, 3), 0});
   }
   void TearDown() override {
+    kit::Screen::mainScreen().reset();
     client.cancelAll();
     kit::DriveCalls::shared().settle();
     kit::BackgroundQueue::shared().settle();
@@ -78,6 +139,20 @@ class ImageLoaderTest : public ::testing::Test {
     });
     EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
     return result;
+  }
+
+  // Turns the loop until the workers and the drive calls have nothing left to do.
+  static bool settle() {
+    return kit::RunLoop::main().runUntil(
+        [] { return kit::BackgroundQueue::shared().isIdle() && kit::DriveCalls::shared().isIdle(); }, 30);
+  }
+
+  // Shows `url` in `view` and turns the loop until it has a picture other than `before`.
+  static ImagePtr shown(ImageLoader& loader, const std::shared_ptr<kit::ImageView>& view, const std::string& url) {
+    bool done = false;
+    loader.setImageWithURL(view, url, nullptr, [&](ImagePtr) { done = true; });
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
+    return view->image();
   }
 
   // A file of `bytes` bytes in the cache's folder, last written `age` seconds ago.
@@ -128,6 +203,7 @@ TEST_F(ImageLoaderTest, SecondLoadComesFromMemoryThenFromDiskWithoutTheNetwork) 
     ASSERT_TRUE(first);
     EXPECT_EQ(first->pixelWidth(), 4);
     EXPECT_EQ(load(loader, url), first);
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(loader.isOnDisk(url));
   }
   ImageLoader fresh(client, folder.string());
@@ -162,41 +238,61 @@ TEST_F(ImageLoaderTest, PicturesDecodeOffTheMainLoopWhetherDownloadedOrCached) {
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->pixelWidth(), 4);
+    ASSERT_TRUE(settle());  // its file written
   }
   EXPECT_EQ(server.requestCount(), 1u);
 }
 
-// The worker that decodes a download keeps its bytes on disk: the file is there, whole and
-// alone (its temporary file renamed over it), before the loop has taken the picture.
-TEST_F(ImageLoaderTest, ADownloadIsWrittenToTheDiskCacheByTheWorkerThatDecodesIt) {
-  const std::string url = server.url("/img/a.png");
-  ImageLoader loader(client, folder.string());
-  bool done = false;
-  ImagePtr result;
+// A download's file is written on a thread made for waiting once its picture went to its
+// views: a write held there (a slow drive) holds neither that picture nor any other load,
+// from the network or from the disk; released, each file is there whole and alone.
+TEST_F(ImageLoaderTest, APictureArrivesBeforeItsFileIsWrittenAndAHeldWriteHoldsNoOtherLoad) {
+  const std::string cachedUrl = server.url("/img/cached.png");
   {
-    lz::test::HeldWorkers held;
-    loader.loadImage(url, [&](ImagePtr image) {
-      done = true;
-      result = image;
+    ImageLoader earlier(client, folder.string());
+    server.reply("GET", "/img/cached.png", TestServer::Reply{200, "image/png", pngBytes(6, 6), 0});
+    ASSERT_TRUE(load(earlier, cachedUrl));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(earlier.isOnDisk(cachedUrl));
+  }
+  server.reply("GET", "/img/b.png", TestServer::Reply{200, "image/png", pngBytes(5, 5), 0});
+  const std::string first = server.url("/img/a.png");
+  const std::string second = server.url("/img/b.png");
+  ImageLoader loader(client, folder.string());
+  std::atomic<bool> firstArrived = false;
+  std::atomic<int> writesBeforeTheirPicture = 0;
+  {
+    HeldCacheWrites held([&] {
+      if (!firstArrived) ++writesBeforeTheirPicture;
     });
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server.requestCount() == 1 && client.isIdle(); }, 30));
-    EXPECT_FALSE(std::filesystem::exists(loader.diskPath(url))) << "nothing is written before the decode";
+    loader.loadImage(first, [&](ImagePtr image) { firstArrived = image != nullptr; });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return firstArrived.load(); }, 30));
+    ASSERT_TRUE(held.waitForHolding(1));
+    EXPECT_FALSE(loader.isOnDisk(first));
+
+    ImagePtr other = load(loader, second);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->pixelWidth(), 5);
+    ASSERT_TRUE(held.waitForHolding(2)) << "its own write is held too";
+    ImagePtr fromDisk = load(loader, cachedUrl);
+    ASSERT_TRUE(fromDisk);
+    EXPECT_EQ(fromDisk->pixelWidth(), 6);
+    EXPECT_EQ(server.requestsTo("/img/cached.png").size(), 1u) << "read from the disk, not fetched again";
+    EXPECT_FALSE(loader.isOnDisk(first));
+    EXPECT_FALSE(loader.isOnDisk(second));
   }
-  // The loop stands still while the worker decodes and writes.
-  const std::filesystem::path path = loader.diskPath(url);
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < giveUp) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_TRUE(std::filesystem::exists(path)) << "written by the worker, not by the loop";
-  EXPECT_FALSE(done);
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
-  ASSERT_TRUE(result);
-  std::ifstream file(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), pngBytes(4, 3));
-  std::vector<std::filesystem::path> kept;
-  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) kept.push_back(entry.path());
-  EXPECT_EQ(kept, std::vector<std::filesystem::path>{path}) << "no temporary file is left";
+  EXPECT_EQ(writesBeforeTheirPicture, 0);
+  ASSERT_TRUE(settle());
+  const auto bytesOf = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(bytesOf(loader.diskPath(first)), pngBytes(4, 3));
+  EXPECT_EQ(bytesOf(loader.diskPath(second)), pngBytes(5, 5));
+  const std::set<std::string> names{std::filesystem::path(loader.diskPath(first)).filename().string(),
+                                    std::filesystem::path(loader.diskPath(second)).filename().string(),
+                                    std::filesystem::path(loader.diskPath(cachedUrl)).filename().string()};
+  EXPECT_EQ(filesInTheCache(), names) << "no temporary is left";
 }
 
 // A picture's bytes cross the loop as the client received them: taken from the exchange and
@@ -299,6 +395,206 @@ TEST_F(ImageLoaderTest, WritesThatPassTheBoundSweepTheOldestPictures) {
   EXPECT_FALSE(loader.isOnDisk(urls[1]));
   EXPECT_TRUE(loader.isOnDisk(urls[2]));
   EXPECT_EQ(bytesInTheCache(), bytes.size());
+}
+
+// A picture costs what its view draws: an 8000 x 8000 photo in a 60 x 60 point view on a
+// screen of scale 2 is kept at 120 x 120 pixels (a JPEG decoded at an eighth, then averaged
+// down), its size in points still the photo's. A larger view of the same address gets a
+// larger copy, which then takes the smaller's place and serves the small view too.
+TEST_F(ImageLoaderTest, ALargePictureIsKeptAtTheSizeItsViewDrawsAndALargerViewGetsALargerCopy) {
+  kit::Screen::mainScreen().setScale(2);
+  server.reply("GET", "/img/photo.jpg", TestServer::Reply{200, "image/jpeg", greyJpegBytes(8000, 8000), 0});
+  const std::string url = server.url("/img/photo.jpg");
+  ImageLoader loader(client, folder.string());
+
+  auto small = std::make_shared<kit::ImageView>(kit::Rect(0, 0, 60, 60));
+  ImagePtr smallCopy = shown(loader, small, url);
+  ASSERT_TRUE(smallCopy);
+  EXPECT_EQ(smallCopy->pixelWidth(), 120);
+  EXPECT_EQ(smallCopy->pixelHeight(), 120);
+  EXPECT_EQ(smallCopy->size(), (kit::Size{8000, 8000}));
+  EXPECT_EQ(loader.memoryCacheBytes(), 120u * 120u * 4u);
+  ASSERT_TRUE(settle());  // its file written
+
+  auto large = std::make_shared<kit::ImageView>(kit::Rect(0, 0, 200, 200));
+  ImagePtr largeCopy = shown(loader, large, url);
+  ASSERT_TRUE(largeCopy);
+  EXPECT_EQ(largeCopy->pixelWidth(), 400);
+  EXPECT_EQ(loader.memoryCacheBytes(), 400u * 400u * 4u) << "one copy an address, the larger";
+  EXPECT_EQ(server.requestCount(), 1u) << "the larger copy was made from the cached file";
+
+  auto again = std::make_shared<kit::ImageView>(kit::Rect(0, 0, 60, 60));
+  loader.setImageWithURL(again, url);
+  EXPECT_EQ(again->image(), largeCopy) << "a larger copy serves a smaller view at once";
+}
+
+// How many pixels a view needs follows its content mode: cover its bounds (filled, aspect
+// fill), reach them (aspect fit), or every pixel where the picture is drawn at its own size or
+// the view keeps it whole; a caller without a view gets every pixel unless it asks less.
+TEST_F(ImageLoaderTest, APictureIsDecodedForWhatItsViewDraws) {
+  kit::Screen::mainScreen().setScale(2);
+  server.reply("GET", "/img/wide.jpg", TestServer::Reply{200, "image/jpeg", greyJpegBytes(4000, 2000), 0});
+  const std::string url = server.url("/img/wide.jpg");
+  struct Case {
+    const char* name;
+    kit::ContentMode mode;
+    bool keepsWhole;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {"filled", kit::ContentMode::ScaleToFill, false, 240, 120},
+      {"aspect fill", kit::ContentMode::ScaleAspectFill, false, 240, 120},
+      {"aspect fit", kit::ContentMode::ScaleAspectFit, false, 120, 60},
+      {"at its own size", kit::ContentMode::Center, false, 4000, 2000},
+      {"kept whole", kit::ContentMode::ScaleAspectFill, true, 4000, 2000},
+  };
+  ImageLoader loader(client, folder.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    loader.clearMemory();
+    auto view = std::make_shared<kit::ImageView>(kit::Rect(0, 0, 60, 60));
+    view->setContentMode(c.mode);
+    view->setKeepsWholePicture(c.keepsWhole);
+    ImagePtr copy = shown(loader, view, url);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->pixelWidth(), c.width);
+    EXPECT_EQ(copy->pixelHeight(), c.height);
+  }
+  loader.clearMemory();
+  ImagePtr whole = load(loader, url);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->pixelWidth(), 4000);
+  bool done = false;
+  ImagePtr asked;
+  loader.loadImage(
+      url,
+      [&](ImagePtr image) {
+        asked = image;
+        done = true;
+      },
+      {}, kit::PictureNeed::covering(100, 100));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
+  EXPECT_EQ(asked, whole) << "a whole copy serves any need";
+}
+
+// A view asks before layout gives it a size: its picture is decoded at the size it has when
+// the bytes are in; laid out larger later, it gets a larger copy.
+TEST_F(ImageLoaderTest, AViewIsGivenItsPictureAtTheSizeLayoutGaveIt) {
+  kit::Screen::mainScreen().setScale(2);
+  server.reply("GET", "/img/photo.jpg",
+               TestServer::Reply{200, "image/jpeg", greyJpegBytes(4000, 4000), 0}.heldIf(true));
+  const std::string url = server.url("/img/photo.jpg");
+  ImageLoader loader(client, folder.string());
+  auto view = std::make_shared<kit::ImageView>();
+  loader.setImageWithURL(view, url);
+  ASSERT_TRUE(server.waitForRequestsTo("/img/photo.jpg", 1));
+  view->setFrame(kit::Rect(0, 0, 50, 50));
+  view->layoutIfNeeded();
+  server.releaseHeld();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return view->image() != nullptr; }, 30));
+  EXPECT_EQ(view->image()->pixelWidth(), 100);
+  ASSERT_TRUE(settle());  // its file written
+
+  view->setFrame(kit::Rect(0, 0, 150, 150));
+  view->layoutIfNeeded();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return view->image()->pixelWidth() == 300; }, 30));
+  EXPECT_EQ(loader.memoryCacheBytes(), 300u * 300u * 4u);
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
+// Laid out larger while its picture was decoded for the size it had, a view gets it made
+// again from the same bytes: not fetched again, and not shown too small.
+TEST_F(ImageLoaderTest, AViewLaidOutLargerWhileItsPictureIsDecodedGetsItMadeAgainFromTheSameBytes) {
+  kit::Screen::mainScreen().setScale(2);
+  server.reply("GET", "/img/photo.jpg", TestServer::Reply{200, "image/jpeg", greyJpegBytes(4000, 4000), 0});
+  const std::string url = server.url("/img/photo.jpg");
+  ImageLoader loader(client, folder.string());
+  auto view = std::make_shared<kit::ImageView>(kit::Rect(0, 0, 50, 50));
+  std::vector<int> widthsShown;
+  {
+    lz::test::HeldWorkers held;
+    loader.setImageWithURL(view, url, nullptr, [&](ImagePtr image) { widthsShown.push_back(image->pixelWidth()); });
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return server.requestCount() == 1 && client.isIdle(); }, 30));
+    view->setFrame(kit::Rect(0, 0, 600, 600));
+    view->layoutIfNeeded();
+    kit::RunLoop::main().runOnce();
+  }
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !widthsShown.empty(); }, 30));
+  EXPECT_EQ(widthsShown, std::vector<int>{1200});
+  EXPECT_EQ(view->image()->pixelWidth(), 1200);
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
+// The memory cache counts what its pictures hold decoded, not their files: three flat
+// pictures of a few kilobytes each hold 4 MB decoded, and a bound of 10 MB keeps two of them.
+// A picture larger than the whole bound is not kept.
+TEST_F(ImageLoaderTest, TheMemoryCacheCountsDecodedBytes) {
+  const std::string flat = pngBytes(1000, 1000);
+  ASSERT_LT(flat.size(), 100u * 1024u);
+  ImageLoader loader(client, folder.string(), ImageLoader::kDiskCacheBytes, 10u * 1024u * 1024u);
+  std::vector<std::string> urls;
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = "/img/flat" + std::to_string(i) + ".png";
+    server.reply("GET", path, TestServer::Reply{200, "image/png", flat, 0});
+    urls.push_back(server.url(path));
+    ASSERT_TRUE(load(loader, urls.back()));
+  }
+  EXPECT_EQ(loader.memoryCacheBytes(), 2u * 1000u * 1000u * 4u);
+  EXPECT_FALSE(loader.cachedImage(urls[0])) << "the least recently used went";
+  EXPECT_TRUE(loader.cachedImage(urls[1]));
+  EXPECT_TRUE(loader.cachedImage(urls[2]));
+
+  server.reply("GET", "/img/huge.png", TestServer::Reply{200, "image/png", pngBytes(2000, 2000), 0});
+  ASSERT_TRUE(load(loader, server.url("/img/huge.png")));
+  EXPECT_FALSE(loader.cachedImage(server.url("/img/huge.png")));
+  EXPECT_EQ(loader.memoryCacheBytes(), 2u * 1000u * 1000u * 4u) << "nothing went for a picture not kept";
+}
+
+// The cache's folder is a link to another folder, or (where the tests may give it away)
+// another user's: the cache leaves it alone, its sweeps and its clearing remove nothing
+// there, and pictures still load, from the network, kept in memory.
+TEST_F(ImageLoaderTest, ACacheFolderThatIsALinkOrAnotherUsersIsNotUsed) {
+  const auto elsewhere = folder.parent_path() / (folder.filename().string() + "-elsewhere");
+  struct Case {
+    const char* name;
+    bool link;
+  };
+  for (const Case& c : {Case{"a link", true}, Case{"another user's", false}}) {
+    SCOPED_TRACE(c.name);
+    if (!c.link && ::geteuid() != 0) continue;  // only root gives a folder away
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(elsewhere);
+    std::filesystem::create_directories(elsewhere);
+    std::ofstream(elsewhere / "settings.json") << "{}";
+    std::ofstream(elsewhere / "notes.txt") << "mine";
+    if (c.link) {
+      std::filesystem::create_directory_symlink(elsewhere, folder);
+    } else {
+      std::filesystem::rename(elsewhere, folder);
+      ASSERT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
+    }
+    const auto target = c.link ? elsewhere : folder;
+    const std::set<std::string> before{"notes.txt", "settings.json"};
+    {
+      ImageLoader loader(client, folder.string(), 1);  // any file passes the bound
+      const std::string url = server.url("/img/a.png");
+      ASSERT_TRUE(load(loader, url));
+      ASSERT_TRUE(settle());
+      EXPECT_EQ(loader.sweepDisk(), 0u);
+      loader.clearDisk();
+      ASSERT_TRUE(settle());
+      ImageLoader fresh(client, folder.string(), 1);
+      ASSERT_TRUE(load(fresh, url));
+      ASSERT_TRUE(settle());
+    }
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(target)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, before);
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(elsewhere);
+  }
+  EXPECT_EQ(server.requestsTo("/img/a.png").size(), ::geteuid() == 0 ? 4u : 2u) << "no picture came from the disk";
 }
 
 TEST_F(ImageLoaderTest, UrlWithTokenIsCachedInMemoryOnly) {
