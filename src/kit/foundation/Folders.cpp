@@ -94,11 +94,32 @@ ReadCallForTesting::~ReadCallForTesting() {
   readHook().call.reset();
 }
 
+namespace {
+
+std::optional<std::string> readOpened(const Descriptor& file, std::uintmax_t maxBytes, FileRead& outcome,
+                                      DriveCalls::Call& call, const std::stop_token& alsoStop);
+
+}  // namespace
+
 std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
                                            DriveCalls::Call& call, const std::stop_token& alsoStop) {
-  const auto hook = readCall();
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   call.progressed();
+  return readOpened(file, maxBytes, outcome, call, alsoStop);
+}
+
+std::optional<std::string> readBoundedFileAt(int folder, const std::string& name, std::uintmax_t maxBytes,
+                                             FileRead& outcome, DriveCalls::Call& call) {
+  const Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+  call.progressed();
+  return readOpened(file, maxBytes, outcome, call, {});
+}
+
+namespace {
+
+std::optional<std::string> readOpened(const Descriptor& file, std::uintmax_t maxBytes, FileRead& outcome,
+                                      DriveCalls::Call& call, const std::stop_token& alsoStop) {
+  const auto hook = readCall();
   struct stat info {};
   if (!file.valid() || ::fstat(file.get(), &info) != 0) {
     outcome = FileRead::CannotOpen;
@@ -151,5 +172,7 @@ std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax
   outcome = FileRead::Done;
   return bytes;
 }
+
+}  // namespace
 
 }  // namespace kit::folders

@@ -69,6 +69,10 @@ inline constexpr std::size_t kMostBytesARead = std::size_t{64} << 10;
 std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
                                            DriveCalls::Call& call, const std::stop_token& alsoStop = {});
 
+// The same of the file `name` directly in the open folder `folder`, never through a link.
+std::optional<std::string> readBoundedFileAt(int folder, const std::string& name, std::uintmax_t maxBytes,
+                                             FileRead& outcome, DriveCalls::Call& call);
+
 // Tests: stands in for the read() calls of readBoundedFile until it is destroyed (a test can
 // hold a read and release it, or serve bytes at a pace of its own).
 class ReadCallForTesting {

@@ -61,12 +61,6 @@ folders::Descriptor openCacheFolder(const std::string& folder) {
   return folders::openPrivateFolderIn(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1));
 }
 
-// The name `name` in the open folder `folder`, as a path that leads there whatever has
-// become of the folder's own path since it was opened.
-std::string pathIn(int folder, const std::string& name) {
-  return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
-}
-
 // A picture's file: the 64 hexadecimal digits of its address's digest.
 bool isPictureName(std::string_view name) {
   return name.size() == 64 && std::all_of(name.begin(), name.end(), [](char c) {
@@ -432,7 +426,7 @@ void ImageLoader::readFromDiskOrDownload(const std::string& url, std::stop_token
         const int folder = use->descriptor();
         if (folder < 0) return downloadInstead;
         folders::FileRead outcome = folders::FileRead::Done;
-        auto bytes = folders::readBoundedFile(pathIn(folder, name), kMostCachedFileBytes, outcome, call);
+        auto bytes = folders::readBoundedFileAt(folder, name, kMostCachedFileBytes, outcome, call);
         if (!bytes) return downloadInstead;
         return [this, alive, url, bytes = std::make_shared<const std::string>(std::move(*bytes))] {
           if (!alive.expired()) decode(url, bytes, From::Disk);

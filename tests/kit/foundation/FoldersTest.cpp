@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <stop_token>
 #include <string>
@@ -79,6 +81,20 @@ TEST(FoldersTest, AReadSaysWhetherTheFileCouldNotBeOpenedOrNotBeRead) {
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(bytes.has_value(), c.outcome == FileRead::Done);
   }
+}
+
+// A file read in an open folder is that folder's own: a link by its name leads nowhere.
+TEST(FoldersTest, AFileReadInAnOpenFolderFollowsNoLink) {
+  lz::test::PictureFolder scratch;
+  const std::string file = writtenFile(scratch, "picture", "bytes");
+  std::filesystem::create_symlink(file, scratch.path() / "link");
+  const kit::folders::Descriptor folder(::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(folder.valid());
+  kit::DriveCalls::Call call;
+  FileRead outcome = FileRead::Done;
+  EXPECT_EQ(kit::folders::readBoundedFileAt(folder.get(), "picture", 1024, outcome, call), "bytes");
+  EXPECT_FALSE(kit::folders::readBoundedFileAt(folder.get(), "link", 1024, outcome, call));
+  EXPECT_EQ(outcome, FileRead::CannotOpen);
 }
 
 // Each read's bytes are told to the call as they come, and the file's size once it is known:
