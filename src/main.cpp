@@ -133,19 +133,23 @@ std::string fullPath(const std::string& path) {
 
 // Stops the work off the main loop (a picture still being decoded is not waited for, a file
 // being written is, within a bound), lets go of the screens while the singletons they talk to
-// on their way out still exist, and writes the session changes of the last turn. When some
-// work has not returned (a read held by a filesystem that stalls, a library call that cannot be
-// stopped), the program ends here without its static destructors, which that work may still
-// use: what must last is written by then. Otherwise it returns, and ends as usual.
+// on their way out still exist, and writes the session changes of the last turn off the loop.
+// When some work has not returned (a read held by a filesystem that stalls, a library call that
+// cannot be stopped), the program ends here without its static destructors, which that work may
+// still use: what must last is written by then. Otherwise it returns, and ends as usual.
 int finish(kit::Application& application, int status, const EndAsked& asked) {
-  const auto stopBegan = Clock::now();
   // The workers first: what they hand to the calls on their way out is dropped by the calls' stop.
+  const auto workersStopBegan = Clock::now();
   const bool workersEnded = kit::BackgroundQueue::shared().stop();
-  const bool callsEnded = kit::DriveCalls::shared().stop();
-  const bool threadsEnded = workersEnded && callsEnded;
-  const std::int64_t waitedMs = millisecondsSince(stopBegan);
+  std::int64_t waitedMs = millisecondsSince(workersStopBegan);
   application.setDelegate(nullptr);
-  kit::UserDefaults::standard().synchronize();
+  // The session's last changes are written off the loop, a durable call the calls' stop waits
+  // for within its bound: a data folder whose drive hangs never holds the program's end.
+  kit::UserDefaults::standard().writeBeforeTheEnd();
+  const auto callsStopBegan = Clock::now();
+  const bool callsEnded = kit::DriveCalls::shared().stop();
+  waitedMs += millisecondsSince(callsStopBegan);
+  const bool threadsEnded = workersEnded && callsEnded;
   reportEnd(asked, waitedMs);
   if (!threadsEnded) {
     std::cout.flush();

@@ -1,11 +1,14 @@
 #include "kit/foundation/Folders.h"
 
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -94,7 +97,48 @@ ReadCallForTesting::~ReadCallForTesting() {
   readHook().call.reset();
 }
 
+bool isFuseDevice(dev_t device, std::string_view mountinfo) {
+  const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+  while (!mountinfo.empty()) {
+    const auto end = std::min(mountinfo.find('\n'), mountinfo.size());
+    const std::string_view line = mountinfo.substr(0, end);
+    mountinfo.remove_prefix(std::min(end + 1, mountinfo.size()));
+    // "ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS"
+    const auto third = [&]() -> std::string_view {
+      std::size_t at = 0;
+      for (int field = 0; field < 2; ++field) {
+        at = line.find(' ', at);
+        if (at == std::string_view::npos) return {};
+        ++at;
+      }
+      return line.substr(at, line.find(' ', at) - at);
+    }();
+    if (third != wanted) continue;
+    const auto separator = line.find(" - ");
+    if (separator == std::string_view::npos) return false;
+    const std::string_view type = line.substr(separator + 3, line.find(' ', separator + 3) - (separator + 3));
+    return type == "fuse" || type == "fuseblk" || type.substr(0, 5) == "fuse.";
+  }
+  return false;
+}
+
 namespace {
+
+// Whether the open file lies on a FUSE filesystem, as the kernel's own list of mounts says now
+// (read from /proc, which never waits on a drive; asking the filesystem would). Not kept: a
+// device number freed by an unmount is given to the next mount, of whatever kind.
+bool onFuse(const struct stat& info) {
+  std::ifstream file("/proc/self/mountinfo");
+  const std::string mountinfo((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return isFuseDevice(info.st_dev, mountinfo);
+}
+
+void readDirectlyOnFuse(int fd, const struct stat& info) {
+  if (!onFuse(info)) return;
+  const int flags = ::fcntl(fd, F_GETFL);
+  // Where it is refused the file is read through the cache, as any other.
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags | O_DIRECT);
+}
 
 std::optional<std::string> readOpened(const Descriptor& file, std::uintmax_t maxBytes, FileRead& outcome,
                                       DriveCalls::Call& call, const std::stop_token& alsoStop);
@@ -134,6 +178,7 @@ std::optional<std::string> readOpened(const Descriptor& file, std::uintmax_t max
     outcome = FileRead::TooLarge;
     return std::nullopt;
   }
+  readDirectlyOnFuse(file.get(), info);
   call.expect(static_cast<std::uint64_t>(info.st_size));
   // One byte more than the bound shows a file that grew past it. Each read lands in a piece of
   // its own and is kept in a buffer that grows with the bytes that came.

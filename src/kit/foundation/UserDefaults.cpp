@@ -1,5 +1,6 @@
 #include "kit/foundation/UserDefaults.h"
 
+#include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/PrivateFile.h"
 #include "kit/foundation/RunLoop.h"
@@ -12,7 +13,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -119,12 +122,14 @@ UserDefaults& UserDefaults::standard() {
 void UserDefaults::useFile(const std::string& path) {
   UserDefaults& defaults = standard();
   defaults.synchronize();
+  // A write still under way keeps the former file's state to itself.
+  defaults.writes_ = std::make_shared<Writes>();
   defaults.path_ = path;
   removeStaleTemporaryFiles(defaults.path_);
   defaults.reload();
 }
 
-UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {
+UserDefaults::UserDefaults(std::string path) : path_(std::move(path)), writes_(std::make_shared<Writes>()) {
   removeStaleTemporaryFiles(path_);
   reload();
 }
@@ -168,15 +173,39 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
   changed();
 }
 
-// The write of a turn's changes: posted once for all of them, and done when the posted task
-// runs, or when it is dropped without running (a loop reset), so no change waits for the next.
+// What the writes of one store share with the thread that writes its file off the loop. The
+// newest state handed over waits in `latest`; whoever writes takes the newest there is and
+// writes it only when it is newer than what is on the disk, one writer at a time, so an older
+// state never replaces a newer one, whichever thread writes first.
+struct UserDefaults::Writes {
+  std::mutex mutex;           // guards latest, generation, given
+  std::optional<std::string> latest;
+  std::uint64_t generation = 0;  // of `latest`
+  bool given = false;            // a write off the loop is given and has not ended
+  std::mutex file;               // held while the file is written
+  std::uint64_t written = 0;     // the newest generation on the disk; guarded by `file`
+
+  // Writes `bytes` of `generation` unless a newer state is on the disk already.
+  bool write(std::uint64_t at, const std::string& bytes, const std::string& path, const std::string& backup) {
+    const std::lock_guard lock(file);
+    if (at <= written) return true;
+    const bool ok = PrivateFile::writeAtomically(path, bytes) && PrivateFile::writeAtomically(backup, bytes);
+    if (ok) written = at;
+    return ok;
+  }
+};
+
+// The write of a turn's changes: posted once for all of them, and handed off when the posted
+// task runs, or written here when it is dropped without running (a loop reset), so no change
+// waits for the next.
 struct UserDefaults::PendingWrite {
   explicit PendingWrite(std::shared_ptr<UserDefaults*> store) : store(std::move(store)) {}
   PendingWrite(const PendingWrite&) = delete;
   PendingWrite& operator=(const PendingWrite&) = delete;
   std::shared_ptr<UserDefaults*> store;
+  bool handedOff = false;
   ~PendingWrite() {
-    if (*store) (*store)->synchronize();
+    if (*store && !handedOff) (*store)->synchronize();
   }
 };
 
@@ -186,8 +215,58 @@ void UserDefaults::changed() {
   auto write = std::make_shared<PendingWrite>(self_);
   pendingWrite_ = write;
   RunLoop::main().post([write] {
-    if (*write->store) (*write->store)->synchronize();
+    write->handedOff = true;
+    if (*write->store) (*write->store)->writeOffTheLoop();
   });
+}
+
+void UserDefaults::writeBeforeTheEnd() { writeOffTheLoop(); }
+
+// Hands the state over; a write already given takes it when it is done with what it writes now.
+void UserDefaults::writeOffTheLoop() {
+  if (!dirty_) return;
+  dirty_ = false;
+  const std::shared_ptr<Writes> writes = writes_;
+  {
+    const std::lock_guard lock(writes->mutex);
+    writes->latest = bytes();
+    ++writes->generation;
+    if (writes->given) return;
+    writes->given = true;
+  }
+  DriveCalls::Options options;
+  options.drive = folders::folderOf(path_);
+  options.durable = true;
+  DriveCalls::shared().run(
+      [writes, path = path_, backup = backupPath(), store = self_](DriveCalls::Call&) -> RunLoop::Task {
+        bool ok = true;
+        std::size_t count = 0;
+        for (;;) {
+          std::optional<std::string> bytes;
+          std::uint64_t generation = 0;
+          {
+            const std::lock_guard lock(writes->mutex);
+            if (!writes->latest) {
+              writes->given = false;
+              break;
+            }
+            bytes = std::move(writes->latest);
+            writes->latest.reset();
+            generation = writes->generation;
+          }
+          ok = writes->write(generation, *bytes, path, backup);
+          ++count;
+        }
+        return [store, ok, count] {
+          if (!*store) return;
+          UserDefaults& defaults = **store;
+          defaults.lastSaveSucceeded_ = ok;
+          defaults.writeCount_ += count;
+          // The values stay in memory; the next change writes them again.
+          if (!ok) defaults.dirty_ = true;
+        };
+      },
+      {}, options);
 }
 
 bool UserDefaults::synchronize() {
@@ -207,11 +286,19 @@ long long UserDefaults::integerForKey(const std::string& key) const {
 
 bool UserDefaults::boolForKey(const std::string& key) const { return value::boolValue(field(values_, key)); }
 
-void UserDefaults::save() const {
+std::string UserDefaults::bytes() const {
   // Text that is not UTF-8 is stored with replacement characters rather than failing.
-  const std::string bytes = values_.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
-  lastSaveSucceeded_ =
-      PrivateFile::writeAtomically(path_, bytes) && PrivateFile::writeAtomically(backupPath(), bytes);
+  return values_.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
+}
+
+void UserDefaults::save() const {
+  std::uint64_t generation = 0;
+  {
+    const std::lock_guard lock(writes_->mutex);
+    generation = ++writes_->generation;
+    writes_->latest.reset();  // this state is newer than any handed over
+  }
+  lastSaveSucceeded_ = writes_->write(generation, bytes(), path_, backupPath());
   ++writeCount_;
 }
 

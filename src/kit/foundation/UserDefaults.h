@@ -6,8 +6,13 @@
 // the temporary files that writes cut short (a killed process) left beside it.
 //
 // Changes are kept in memory at once and written together, once per turn of the main run
-// loop (a login sets some twenty keys in one turn: one write, not twenty). synchronize()
-// writes what is pending now; the app calls it at exit, and destroying a store does it too.
+// loop (a login sets some twenty keys in one turn: one write, not twenty), on a thread made for
+// waiting (DriveCalls, a durable call): the loop never waits for the data folder's drive. One
+// such write is under way at a time, and it writes the newest state there is when it begins
+// each file, so writes given while the drive is slow fold into one. synchronize() writes what
+// is pending now, on the calling thread (tests; destroying a store does it too); the app, on its
+// way out, hands the last changes over with writeBeforeTheEnd(), and the calls' stop waits for
+// that write within its bound.
 #include "kit/foundation/Json.h"
 
 #include <cstddef>
@@ -50,9 +55,11 @@ class UserDefaults {
   const std::string& path() const { return path_; }
   // Writes what is pending, then re-reads the file (as another process would see it).
   void reload();
-  // Writes the pending changes now (nothing when there are none); answers whether the store
-  // on disk holds them.
+  // Writes the pending changes now, here (nothing when there are none); answers whether the
+  // store on disk holds them.
   bool synchronize();
+  // Hands the pending changes to the write off the loop at once, rather than at the turn's end.
+  void writeBeforeTheEnd();
   // Whether the last write reached the disk (false on a full disk or an unwritable folder;
   // the values stay set in memory and the next write tries again).
   bool lastSaveSucceeded() const { return lastSaveSucceeded_; }
@@ -61,15 +68,20 @@ class UserDefaults {
 
  private:
   struct PendingWrite;
+  struct Writes;
   void changed();
+  void writeOffTheLoop();
   void save() const;
   std::string backupPath() const { return path_ + ".bak"; }
+  std::string bytes() const;
 
   std::string path_;
   Json values_ = Json::object();
   mutable bool lastSaveSucceeded_ = true;
   mutable std::size_t writeCount_ = 0;
   bool dirty_ = false;
+  // The state handed to the writes off the loop, shared with the thread that writes.
+  std::shared_ptr<Writes> writes_;
   std::weak_ptr<PendingWrite> pendingWrite_;
   // What a pending write reaches the store through; cleared when the store goes.
   std::shared_ptr<UserDefaults*> self_ = std::make_shared<UserDefaults*>(this);

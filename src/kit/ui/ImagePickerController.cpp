@@ -97,10 +97,24 @@ std::shared_ptr<ImagePickerController> ImagePickerController::current() { return
 void ImagePickerController::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
   shownPicker() = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  sayWhileListing();
+}
+
+// A folder not listed a moment after the picker shows (a drive that is slow or hangs) says that
+// it is being read, until it is.
+void ImagePickerController::sayWhileListing() {
+  RunLoop::main().cancel(listingNotice_);
+  if (listed_) return;
+  std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  listingNotice_ = RunLoop::main().schedule(kProgressDelay, [weakSelf] {
+    auto self = weakSelf.lock();
+    if (self && !self->listed_) self->showFolderMessage(kListingWord);
+  });
 }
 
 void ImagePickerController::viewDidDisappear(bool animated) {
   ViewController::viewDidDisappear(animated);
+  RunLoop::main().cancel(listingNotice_);
   listing_.reset();
   dropPick();
   if (thumbnails_) thumbnails_->dropRequests();
@@ -171,6 +185,8 @@ void ImagePickerController::listFolder() {
 void ImagePickerController::folderListed(const PhotoListing::Listed& listed) {
   listing_.reset();
   listed_ = true;
+  RunLoop::main().cancel(listingNotice_);
+  folderMessageLabel_->setHidden(true);
   folder_ = listed.folder;
   setTitle(folderName(folder_));
   titleLabel_->setText(title());

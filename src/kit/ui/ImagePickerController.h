@@ -71,6 +71,8 @@ class ImagePickerController : public ViewController,
   static constexpr double kBarHeight = 64;
   // A tapped file not in by then shows its progress on its cell, looked at again this often.
   static constexpr double kProgressDelay = 0.3;
+  // What the picker says while its folder is being listed, once kProgressDelay has passed.
+  static constexpr const char* kListingWord = "正在读取图片文件夹…";
   static constexpr double kProgressEvery = 0.25;
 
   static bool isSourceTypeAvailable(ImagePickerSourceType type);
@@ -143,6 +145,7 @@ class ImagePickerController : public ViewController,
   // Finds and lists the folder off the main loop unless it is listed or being listed.
   void listFolder();
   void folderListed(const PhotoListing::Listed& listed);
+  void sayWhileListing();
   void buildBar();
   void buildGrid();
   void buildMessages();
@@ -179,6 +182,7 @@ class ImagePickerController : public ViewController,
   };
   std::optional<Picking> picking_;
   RunLoop::TimerId progressTimer_ = 0;
+  RunLoop::TimerId listingNotice_ = 0;
   WorkOwner pickWork_;  // the decode of the latest tap, stopped when it is no longer wanted
   std::shared_ptr<ThumbnailLoader> thumbnails_;
   std::shared_ptr<Label> titleLabel_;

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -95,6 +96,28 @@ TEST(FoldersTest, AFileReadInAnOpenFolderFollowsNoLink) {
   EXPECT_EQ(kit::folders::readBoundedFileAt(folder.get(), "picture", 1024, outcome, call), "bytes");
   EXPECT_FALSE(kit::folders::readBoundedFileAt(folder.get(), "link", 1024, outcome, call));
   EXPECT_EQ(outcome, FileRead::CannotOpen);
+}
+
+// FUSE filesystems are told by the kernel's list of mounts, by the device's numbers.
+TEST(FoldersTest, AFuseDeviceIsToldByTheListOfMounts) {
+  const std::string mountinfo =
+      "21 27 0:20 / /proc rw,relatime - proc proc rw\n"
+      "47 27 0:42 / /media/drive rw,nosuid shared:7 - fuse.rclone remote: rw,user_id=0\n"
+      "48 27 0:43 / /mnt/slow rw,relatime - fuse Slow rw\n"
+      "49 27 8:1 / /data rw - ext4 /dev/sda1 rw\n"
+      "50 27 0:44 / /mnt/a\040b rw - fuseblk /dev/sdb1 rw\n"
+      "51 27 0:45 / /var/lib/x rw - overlay overlay rw,lowerdir=/fuse.x\n"
+      "truncated 0:46";
+  const struct {
+    unsigned major;
+    unsigned minor;
+    bool fuse;
+  } cases[] = {{0, 20, false}, {0, 42, true}, {0, 43, true}, {8, 1, false}, {0, 44, true}, {0, 45, false},
+               {0, 46, false}, {0, 99, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.major) + ":" + std::to_string(c.minor));
+    EXPECT_EQ(kit::folders::isFuseDevice(makedev(c.major, c.minor), mountinfo), c.fuse);
+  }
 }
 
 // Each read's bytes are told to the call as they come, and the file's size once it is known:

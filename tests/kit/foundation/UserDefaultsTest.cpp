@@ -1,5 +1,6 @@
 #include "kit/foundation/UserDefaults.h"
 
+#include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include <csignal>
 
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -280,23 +284,92 @@ TEST_F(UserDefaultsTest, StandardStoreFollowsTheDataFolderAndUseFile) {
   UserDefaults::useFile(before);
 }
 
-TEST_F(UserDefaultsTest, ChangesOfOneTurnAreWrittenOnce) {
+// Every thread the calls may hold for what is not a person's is taken by calls that wait for
+// the test, each on a drive of its own, until it lets them go.
+class HeldCallThreads {
+ public:
+  HeldCallThreads() : state_(std::make_shared<State>()) {
+    for (std::size_t i = 0; i < kit::DriveCalls::kMostHeld; ++i) {
+      kit::DriveCalls::Options options;
+      options.drive = "held " + std::to_string(i);
+      kit::DriveCalls::shared().run(
+          [state = state_](kit::DriveCalls::Call&) -> kit::RunLoop::Task {
+            std::unique_lock lock(state->mutex);
+            ++state->holding;
+            state->changed.notify_all();
+            state->changed.wait(lock, [&] { return state->released; });
+            return nullptr;
+          },
+          {}, options);
+    }
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [this] { return state_->holding == kit::DriveCalls::kMostHeld; });
+  }
+  ~HeldCallThreads() {
+    const std::lock_guard lock(state_->mutex);
+    state_->released = true;
+    state_->changed.notify_all();
+  }
+  HeldCallThreads(const HeldCallThreads&) = delete;
+  HeldCallThreads& operator=(const HeldCallThreads&) = delete;
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t holding = 0;
+    bool released = false;
+  };
+  std::shared_ptr<State> state_;
+};
+
+// A turn's changes are written once, at its end, off the loop: while no thread made for
+// waiting is free the loop turns and nothing is written; the changes of the turns meanwhile
+// fold into one write of the newest state once a thread is free.
+TEST_F(UserDefaultsTest, ChangesOfOneTurnAreWrittenOnceOffTheLoop) {
   kit::RunLoop::main().reset();
+  const auto written = [](const UserDefaults& defaults, std::size_t count) {
+    return kit::RunLoop::main().runUntil(
+        [&] { return defaults.writeCount() == count && kit::DriveCalls::shared().isIdle(); }, 30);
+  };
   UserDefaults defaults(path_);
   for (int key = 0; key < 22; ++key) defaults.setObject("key" + std::to_string(key), Json(key));
   EXPECT_EQ(defaults.writeCount(), 0u) << "nothing is written inside the turn";
   EXPECT_FALSE(fs::exists(path_));
   kit::RunLoop::main().runOnce();
-  EXPECT_EQ(defaults.writeCount(), 1u);
+  ASSERT_TRUE(written(defaults, 1));
   EXPECT_EQ(UserDefaults(path_).dictionaryRepresentation().size(), 22u);
 
-  defaults.setObject("key0", Json("changed"));
-  defaults.removeObjectForKey("key1");
-  kit::RunLoop::main().runOnce();
-  kit::RunLoop::main().runOnce();
-  EXPECT_EQ(defaults.writeCount(), 2u) << "the next turn's changes, once";
+  {
+    HeldCallThreads held;
+    defaults.setObject("key0", Json("changed"));
+    defaults.removeObjectForKey("key1");
+    for (int turn = 0; turn < 5; ++turn) kit::RunLoop::main().runOnce();
+    defaults.setObject("key2", Json("later"));
+    for (int turn = 0; turn < 5; ++turn) kit::RunLoop::main().runOnce();
+    EXPECT_EQ(defaults.writeCount(), 1u) << "the loop turns while the write waits for a thread";
+    EXPECT_EQ(UserDefaults(path_).objectForKey("key0"), Json(0));
+  }
+  ASSERT_TRUE(written(defaults, 2)) << "the two turns' changes, in one write";
   EXPECT_EQ(UserDefaults(path_).objectForKey("key0"), Json("changed"));
   EXPECT_EQ(UserDefaults(path_).objectForKey("key1"), std::nullopt);
+  EXPECT_EQ(UserDefaults(path_).objectForKey("key2"), Json("later"));
+}
+
+// A write given before a later state was written here (synchronize) never puts the older state
+// back, whichever ends last.
+TEST_F(UserDefaultsTest, AnOlderWriteNeverReplacesANewerState) {
+  kit::RunLoop::main().reset();
+  UserDefaults defaults(path_);
+  {
+    HeldCallThreads held;
+    defaults.setObject("level", Json("old"));
+    kit::RunLoop::main().runOnce();  // handed off; it waits for a thread
+    defaults.setObject("level", Json("new"));
+    EXPECT_TRUE(defaults.synchronize());
+  }
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::DriveCalls::shared().isIdle(); }, 30));
+  EXPECT_EQ(UserDefaults(path_).objectForKey("level"), Json("new"));
 }
 
 TEST_F(UserDefaultsTest, PendingChangesAreWrittenWhenTheTurnIsDroppedOrTheStoreGoes) {

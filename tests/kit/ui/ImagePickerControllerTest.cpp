@@ -293,7 +293,8 @@ TEST_F(ImagePickerControllerTest, TheFolderIsFoundOffTheMainLoopAndAReopenedPick
     }
     EXPECT_FALSE(picker->isFolderListed());
     EXPECT_EQ(picker->title(), "") << "no name before the folder is found";
-    EXPECT_EQ(picker->message(), "") << "no word of an empty folder before it is listed";
+    // No word of an empty folder before it is listed: a moment after it shows, that it is read.
+    EXPECT_EQ(picker->message(), ImagePickerController::kListingWord);
     if (opening == 9) break;
     picker->cancel();
     finishTransitions();
@@ -311,6 +312,7 @@ TEST_F(ImagePickerControllerTest, TheFolderIsFoundOffTheMainLoopAndAReopenedPick
   EXPECT_EQ(picker->folder(), folder.path().string());
   EXPECT_TRUE(driver.isShown("Pictures"));
   EXPECT_EQ(picker->pictureNames(), std::vector<std::string>{"a.png"});
+  EXPECT_EQ(picker->message(), "");
   EXPECT_EQ(reads.readsOnTheMainThread(), 0u);
   if (restoredConfig) {
     ::setenv("XDG_CONFIG_HOME", restoredConfig->c_str(), 1);
