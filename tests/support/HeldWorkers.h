@@ -4,50 +4,33 @@
 // while the loop turns. Declare it after the screen driver or test environment, which settle
 // the queue as they go: it must be released first.
 #include "kit/foundation/BackgroundQueue.h"
+#include "support/HoldingGate.h"
 
-#include <condition_variable>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 
 namespace lz::test {
 
 class HeldWorkers {
  public:
   // Returns once every worker holds.
-  HeldWorkers() : state_(std::make_shared<State>()) {
+  HeldWorkers() {
     for (std::size_t i = 0; i < kit::BackgroundQueue::kWorkers; ++i) {
-      kit::BackgroundQueue::shared().run([state = state_](const std::stop_token&) -> kit::RunLoop::Task {
-        std::unique_lock<std::mutex> lock(state->mutex);
-        ++state->holding;
-        state->changed.notify_all();
-        state->changed.wait(lock, [&] { return state->released; });
+      kit::BackgroundQueue::shared().run([gate = gate_](const std::stop_token&) -> kit::RunLoop::Task {
+        gate->hold();
         return nullptr;
       });
     }
-    std::unique_lock<std::mutex> lock(state_->mutex);
-    state_->changed.wait(lock, [&] { return state_->holding == kit::BackgroundQueue::kWorkers; });
+    gate_->waitForHolding(kit::BackgroundQueue::kWorkers);
   }
   ~HeldWorkers() { release(); }
   HeldWorkers(const HeldWorkers&) = delete;
   HeldWorkers& operator=(const HeldWorkers&) = delete;
 
-  void release() {
-    {
-      std::lock_guard<std::mutex> lock(state_->mutex);
-      state_->released = true;
-    }
-    state_->changed.notify_all();
-  }
+  void release() { gate_->release(); }
 
  private:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t holding = 0;
-    bool released = false;
-  };
-  std::shared_ptr<State> state_;
+  std::shared_ptr<HoldingGate> gate_ = std::make_shared<HoldingGate>();
 };
 
 }  // namespace lz::test

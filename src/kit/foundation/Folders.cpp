@@ -1,5 +1,6 @@
 #include "kit/foundation/Folders.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 #include <sys/stat.h>
@@ -95,6 +96,21 @@ ReadCallForTesting::ReadCallForTesting(ReadCall call) {
 ReadCallForTesting::~ReadCallForTesting() {
   const std::lock_guard lock(readHook().mutex);
   readHook().call.reset();
+}
+
+void forEachName(int folder, const std::stop_token& stop, const std::function<void(const char* name)>& each) {
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = ::fdopendir(listing);
+  if (entries == nullptr) {
+    ::close(listing);
+    return;
+  }
+  while (const dirent* entry = stop.stop_requested() ? nullptr : ::readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") each(entry->d_name);
+  }
+  ::closedir(entries);
 }
 
 bool isFuseDevice(dev_t device, std::string_view mountinfo) {

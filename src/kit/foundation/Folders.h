@@ -49,6 +49,11 @@ class Descriptor {
 // link or something else by that name, EPERM: another user's).
 Descriptor openPrivateFolderIn(const std::string& parent, const std::string& name);
 
+// Calls `each` with every name in the open folder `folder` but "." and "..", listed through a
+// descriptor of its own (the folder's may be shared with other calls, and a listing moves its
+// offset), until `stop` asks for a stop.
+void forEachName(int folder, const std::stop_token& stop, const std::function<void(const char* name)>& each);
+
 // What readBoundedFile found at a path. CannotOpen: no file could be opened under the name (it
 // is missing, this user may not read it, the drive answered with an error); Unreadable: it was
 // opened, and a read of it failed.

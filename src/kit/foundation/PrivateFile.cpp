@@ -3,7 +3,6 @@
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/WriteAll.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -78,18 +77,9 @@ bool isTemporaryName(std::string_view name) {
 }
 
 void removeAbandonedTemporaries(int folder) {
-  // A descriptor of its own, so that listing moves no offset of the caller's.
-  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
-  DIR* entries = ::fdopendir(listing);
-  if (entries == nullptr) {
-    ::close(listing);
-    return;
-  }
-  while (const dirent* entry = ::readdir(entries)) {
-    if (isTemporaryName(entry->d_name)) PrivateFile::removeUnlessWritten(folder, entry->d_name);
-  }
-  ::closedir(entries);
+  folders::forEachName(folder, {}, [folder](const char* name) {
+    if (isTemporaryName(name)) PrivateFile::removeUnlessWritten(folder, name);
+  });
 }
 
 // Tries the names in turn; `link(name)` answers 0, or -1 with errno.

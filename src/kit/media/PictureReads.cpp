@@ -21,11 +21,11 @@ struct PictureReads::Read {
   // (Stopped, or too slow where it is held), so a want that comes meanwhile is served.
   std::stop_source abandon;
   DriveCalls::Handle handle;
-  // A call of this read is given and its thread has not come back from it (nor was it dropped
-  // before it began): the file is open there, or about to be.
-  bool inPool = false;
-  // Its call has answered (bytes, a problem, too slow): later wants begin a read of their own,
-  // once the thread is back.
+  std::uint64_t call = 0;  // the number of its latest call
+  // That call is given and its work has not returned (nor was it dropped before it began): the
+  // file is open there, or about to be, or held in the kernel.
+  bool held = false;
+  // That call has answered (bytes, a problem, too slow).
   bool answered = false;
   bool tooSlow = false;
 };
@@ -48,7 +48,7 @@ std::size_t PictureReads::underWayCount() const {
 
 std::size_t PictureReads::heldCount() const {
   return static_cast<std::size_t>(std::count_if(reads_.begin(), reads_.end(), [](const auto& entry) {
-    return entry.second->wants.empty() && entry.second->inPool;
+    return entry.second->wants.empty() && entry.second->held;
   }));
 }
 
@@ -60,7 +60,7 @@ std::uint64_t PictureReads::want(const PhotoFile& file, Urgency urgency, Done do
     read = std::make_shared<Read>();
     read->file = file;
   }
-  if (read->tooSlow && read->inPool) {
+  if (read->tooSlow && read->held) {
     // Its read is still held where it stalled: a new one would only wait beside it.
     pathOfWant_.erase(id);
     RunLoop::main().post([done = std::move(done), alive = std::weak_ptr<bool>(alive_)] {
@@ -68,14 +68,14 @@ std::uint64_t PictureReads::want(const PhotoFile& file, Urgency urgency, Done do
     });
     return id;
   }
-  const bool joins = read->inPool && !read->answered && !read->wanted.stop_requested();
   read->wants.emplace(id, Read::Wanting{urgency, std::move(done)});
-  if (joins) {
-    retune(*read);
-  } else if (!read->inPool) {
+  if (!read->held) {
     begin(read);
+  } else if (!read->answered && !read->wanted.stop_requested()) {
+    retune(*read);
   }
-  // Otherwise its last read has answered and its thread is not back: this want waits for it.
+  // Otherwise its last call was dropped from the line and has not gone yet: this want waits
+  // for it.
   return id;
 }
 
@@ -98,14 +98,18 @@ void PictureReads::letGo(std::uint64_t want) {
     retune(read);
     return;
   }
+  if (!read.held) {
+    reads_.erase(found);
+    return;
+  }
   if (read.answered) return;
   if (read.handle.progress && read.handle.progress->running.load()) {
-    // Begun: it may be held in the kernel with the file open, so it is kept until its thread
-    // is back, and whoever wants the file meanwhile joins it.
+    // Begun: it may be held in the kernel with the file open, so it is kept until its work
+    // returns, and whoever wants the file meanwhile joins it.
     read.abandon.request_stop();
     return;
   }
-  read.wanted.request_stop();  // it goes from the line at once; its thread is back then
+  read.wanted.request_stop();  // it goes from the line at once
 }
 
 std::shared_ptr<const DriveCalls::Progress> PictureReads::progress(std::uint64_t want) const {
@@ -126,27 +130,29 @@ void PictureReads::retune(Read& read) {
 
 void PictureReads::begin(const std::shared_ptr<Read>& read) {
   ++begun_;
+  const std::uint64_t call = ++read->call;
   read->wanted = std::stop_source();
   read->abandon = std::stop_source();
-  read->inPool = true;
+  read->held = true;
   read->answered = false;
   read->tooSlow = false;
   read->urgency = Urgency::Later;
   for (const auto& [id, wanting] : read->wants) read->urgency = std::min(read->urgency, wanting.urgency);
   std::weak_ptr<Read> weakRead = read;
   std::weak_ptr<bool> alive = alive_;
-  // Held by the call (its work and its answers) and gone with the last of them: when its thread
-  // is back from the file, or the call was dropped before it began.
-  const std::shared_ptr<void> inPool(nullptr, [this, weakRead, alive](void*) {
-    RunLoop::main().postFromAnyThread([this, weakRead, alive] {
+  // Held by the call and gone with it: when its thread is back from the file, or the call was
+  // dropped before it began.
+  const std::shared_ptr<void> inPool(nullptr, [this, weakRead, alive, call](void*) {
+    RunLoop::main().postFromAnyThread([this, weakRead, alive, call] {
       if (alive.expired()) return;
-      if (auto read = weakRead.lock()) threadBack(read);
+      if (auto read = weakRead.lock()) callGone(read, call);
     });
   });
-  const auto answer = [this, weakRead, alive, inPool](Outcome outcome) -> RunLoop::Task {
-    return [this, weakRead, alive, inPool, outcome = std::move(outcome)] {
+  // `returned`: the answer is the work's own, so its thread is out of the file.
+  const auto answer = [this, weakRead, alive, inPool, call](Outcome outcome, bool returned) -> RunLoop::Task {
+    return [this, weakRead, alive, inPool, call, returned, outcome = std::move(outcome)] {
       if (alive.expired()) return;
-      if (auto read = weakRead.lock()) finish(read, outcome);
+      if (auto read = weakRead.lock()) finish(read, call, outcome, returned);
     };
   };
   DriveCalls::Options options;
@@ -157,36 +163,50 @@ void PictureReads::begin(const std::shared_ptr<Read>& read) {
       [answer, path = read->file.path, abandon = read->abandon.get_token()](DriveCalls::Call& call) -> RunLoop::Task {
         Outcome outcome;
         outcome.bytes = PictureFile::readBytes(path, call, outcome.problem, abandon);
-        return answer(std::move(outcome));
+        return answer(std::move(outcome), true);
       },
-      read->wanted.get_token(), options, answer(Outcome{nullptr, PictureFile::Problem::TooSlow}));
+      read->wanted.get_token(), options, answer(Outcome{nullptr, PictureFile::Problem::TooSlow}, false));
 }
 
-void PictureReads::finish(const std::shared_ptr<Read>& read, const Outcome& outcome) {
+void PictureReads::finish(const std::shared_ptr<Read>& read, std::uint64_t call, const Outcome& outcome,
+                          bool returned) {
   const auto found = reads_.find(read->file.path);
-  if (found == reads_.end() || found->second != read || read->answered) return;
+  if (found == reads_.end() || found->second != read || read->call != call) return;
+  if (returned) read->held = false;
+  if (read->answered) {
+    settle(found);
+    return;
+  }
   read->answered = true;
-  // Stopped: everyone had let go when it ended; whoever came since is served by a new read
-  // once its thread is back.
-  if (outcome.problem == PictureFile::Problem::Stopped) return;
-  read->tooSlow = outcome.problem == PictureFile::Problem::TooSlow;
-  std::vector<Done> told;
-  for (auto& [id, wanting] : read->wants) {
-    pathOfWant_.erase(id);
-    told.push_back(std::move(wanting.done));
+  // Stopped: everyone had let go when it ended; whoever came since is served by a new read.
+  if (outcome.problem != PictureFile::Problem::Stopped) {
+    read->tooSlow = outcome.problem == PictureFile::Problem::TooSlow;
+    std::vector<Done> told;
+    for (auto& [id, wanting] : read->wants) {
+      pathOfWant_.erase(id);
+      told.push_back(std::move(wanting.done));
+    }
+    read->wants.clear();
+    for (auto& done : told) {
+      if (done) done(outcome);
+    }
   }
-  read->wants.clear();
-  for (auto& done : told) {
-    if (done) done(outcome);
-  }
+  const auto again = reads_.find(read->file.path);
+  if (again != reads_.end() && again->second == read) settle(again);
 }
 
-// The call's thread is back (or its call never began): the file may be opened again, for
-// whoever came to want it meanwhile.
-void PictureReads::threadBack(const std::shared_ptr<Read>& read) {
+// The call is gone (its thread back from the file, or dropped before it began).
+void PictureReads::callGone(const std::shared_ptr<Read>& read, std::uint64_t call) {
   const auto found = reads_.find(read->file.path);
-  if (found == reads_.end() || found->second != read) return;
-  read->inPool = false;
+  if (found == reads_.end() || found->second != read || read->call != call) return;
+  read->held = false;
+  settle(found);
+}
+
+// A read whose call is out of the file: kept for nobody, begun anew for whoever waits.
+void PictureReads::settle(std::map<std::string, std::shared_ptr<Read>>::iterator found) {
+  const std::shared_ptr<Read> read = found->second;
+  if (read->held) return;
   if (read->wants.empty()) {
     reads_.erase(found);
   } else {

@@ -59,8 +59,9 @@ class PictureReads {
  private:
   struct Read;
   void begin(const std::shared_ptr<Read>& read);
-  void finish(const std::shared_ptr<Read>& read, const Outcome& outcome);
-  void threadBack(const std::shared_ptr<Read>& read);
+  void finish(const std::shared_ptr<Read>& read, std::uint64_t call, const Outcome& outcome, bool returned);
+  void callGone(const std::shared_ptr<Read>& read, std::uint64_t call);
+  void settle(std::map<std::string, std::shared_ptr<Read>>::iterator found);
   void retune(Read& read);
 
   std::map<std::string, std::shared_ptr<Read>> reads_;  // by path

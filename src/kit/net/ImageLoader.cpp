@@ -10,7 +10,6 @@
 #include "kit/media/ImageCodec.h"
 #include "kit/ui/Screen.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
@@ -68,24 +67,6 @@ bool isPictureName(std::string_view name) {
          });
 }
 
-// Lists the open folder through a descriptor of its own (the folder's is shared with other
-// calls), calling `each` with each name but "." and ".." until `stop` asks for a stop.
-template <class Each>
-void listFolder(int folder, const std::stop_token& stop, Each each) {
-  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
-  DIR* entries = ::fdopendir(listing);
-  if (entries == nullptr) {
-    ::close(listing);
-    return;
-  }
-  while (const dirent* entry = stop.stop_requested() ? nullptr : ::readdir(entries)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") each(entry->d_name);
-  }
-  ::closedir(entries);
-}
-
 // See ImageLoader::sweepDisk; every removal is relative to the open folder. Stopped, it
 // removes no picture and answers what it counted.
 std::uint64_t sweepFolder(int folder, std::uint64_t bound, const std::stop_token& stop) {
@@ -96,7 +77,7 @@ std::uint64_t sweepFolder(int folder, std::uint64_t bound, const std::stop_token
   };
   std::vector<Picture> pictures;
   std::uint64_t held = 0;
-  listFolder(folder, stop, [&](const char* name) {
+  folders::forEachName(folder, stop, [&](const char* name) {
     // Whatever else lies in the cache's folder is a temporary; the writers that live keep theirs.
     const bool picture = isPictureName(name);
     if (!picture && PrivateFile::removeUnlessWritten(folder, name)) return;
@@ -120,7 +101,7 @@ std::uint64_t sweepFolder(int folder, std::uint64_t bound, const std::stop_token
 
 // Removes every picture in the open folder, and the temporaries no writer holds.
 void emptyFolder(int folder, const std::stop_token& stop) {
-  listFolder(folder, stop, [&](const char* name) {
+  folders::forEachName(folder, stop, [&](const char* name) {
     if (!isPictureName(name)) {
       PrivateFile::removeUnlessWritten(folder, name);
       return;

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/RunLoop.h"
+#include "support/HeldCallThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,6 @@
 #include <csignal>
 
 #include <algorithm>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -284,45 +282,6 @@ TEST_F(UserDefaultsTest, StandardStoreFollowsTheDataFolderAndUseFile) {
   UserDefaults::useFile(before);
 }
 
-// Every thread the calls may hold for what is not a person's is taken by calls that wait for
-// the test, each on a drive of its own, until it lets them go.
-class HeldCallThreads {
- public:
-  HeldCallThreads() : state_(std::make_shared<State>()) {
-    for (std::size_t i = 0; i < kit::DriveCalls::kMostHeld; ++i) {
-      kit::DriveCalls::Options options;
-      options.drive = "held " + std::to_string(i);
-      kit::DriveCalls::shared().run(
-          [state = state_](kit::DriveCalls::Call&) -> kit::RunLoop::Task {
-            std::unique_lock lock(state->mutex);
-            ++state->holding;
-            state->changed.notify_all();
-            state->changed.wait(lock, [&] { return state->released; });
-            return nullptr;
-          },
-          {}, options);
-    }
-    std::unique_lock lock(state_->mutex);
-    state_->changed.wait(lock, [this] { return state_->holding == kit::DriveCalls::kMostHeld; });
-  }
-  ~HeldCallThreads() {
-    const std::lock_guard lock(state_->mutex);
-    state_->released = true;
-    state_->changed.notify_all();
-  }
-  HeldCallThreads(const HeldCallThreads&) = delete;
-  HeldCallThreads& operator=(const HeldCallThreads&) = delete;
-
- private:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t holding = 0;
-    bool released = false;
-  };
-  std::shared_ptr<State> state_;
-};
-
 // A turn's changes are written once, at its end, off the loop: while no thread made for
 // waiting is free the loop turns and nothing is written; the changes of the turns meanwhile
 // fold into one write of the newest state once a thread is free.
@@ -341,7 +300,7 @@ TEST_F(UserDefaultsTest, ChangesOfOneTurnAreWrittenOnceOffTheLoop) {
   EXPECT_EQ(UserDefaults(path_).dictionaryRepresentation().size(), 22u);
 
   {
-    HeldCallThreads held;
+    lz::test::HeldCallThreads held;
     defaults.setObject("key0", Json("changed"));
     defaults.removeObjectForKey("key1");
     for (int turn = 0; turn < 5; ++turn) kit::RunLoop::main().runOnce();
@@ -362,7 +321,7 @@ TEST_F(UserDefaultsTest, AnOlderWriteNeverReplacesANewerState) {
   kit::RunLoop::main().reset();
   UserDefaults defaults(path_);
   {
-    HeldCallThreads held;
+    lz::test::HeldCallThreads held;
     defaults.setObject("level", Json("old"));
     kit::RunLoop::main().runOnce();  // handed off; it waits for a thread
     defaults.setObject("level", Json("new"));

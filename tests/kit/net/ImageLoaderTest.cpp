@@ -10,6 +10,7 @@
 #include "kit/ui/Screen.h"
 #include "support/CraftedJpeg.h"
 #include "support/HeldWorkers.h"
+#include "support/HoldingGate.h"
 #include "support/LargeAllocations.h"
 #include "support/TestServer.h"
 
@@ -72,12 +73,9 @@ std::string greyJpegBytes(int width, int height) {
 class HeldCacheWrites {
  public:
   explicit HeldCacheWrites(std::function<void()> seen = {}) {
-    kit::PrivateFile::setTemporaryNamedHook([state = state_, seen = std::move(seen)](int, const std::string&) {
+    kit::PrivateFile::setTemporaryNamedHook([gate = gate_, seen = std::move(seen)](int, const std::string&) {
       if (seen) seen();
-      std::unique_lock lock(state->mutex);
-      ++state->holding;
-      state->changed.notify_all();
-      state->changed.wait(lock, [&] { return state->released; });
+      gate->hold();
     });
   }
   ~HeldCacheWrites() {
@@ -89,26 +87,11 @@ class HeldCacheWrites {
   HeldCacheWrites(const HeldCacheWrites&) = delete;
   HeldCacheWrites& operator=(const HeldCacheWrites&) = delete;
 
-  bool waitForHolding(int count) {
-    std::unique_lock lock(state_->mutex);
-    return state_->changed.wait_for(lock, std::chrono::seconds(30), [&] { return state_->holding >= count; });
-  }
-  void release() {
-    {
-      const std::lock_guard lock(state_->mutex);
-      state_->released = true;
-    }
-    state_->changed.notify_all();
-  }
+  bool waitForHolding(int count) { return gate_->waitForHolding(static_cast<std::size_t>(count)); }
+  void release() { gate_->release(); }
 
  private:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    int holding = 0;
-    bool released = false;
-  };
-  std::shared_ptr<State> state_ = std::make_shared<State>();
+  std::shared_ptr<lz::test::HoldingGate> gate_ = std::make_shared<lz::test::HoldingGate>();
 };
 
 class ImageLoaderTest : public ::testing::Test {
