@@ -66,15 +66,19 @@ inline constexpr std::size_t kMostBytesARead = std::size_t{64} << 10;
 // The bytes of the regular file at `path`, when it holds at most `maxBytes`; `outcome` says why
 // not. Called on a thread made for waiting (DriveCalls), which it tells of each step through
 // `call`: the open, the file's size, the bytes of each read. A file of a FUSE filesystem is read
-// directly (isFuseDevice). Opened without blocking, so a FIFO
-// or a device under the name answers at once, and nothing past the bound is read: a file that
-// grows past it while it is read is too large, one that shrinks is read as far as it goes. The
-// buffer grows with the bytes that came (to four times as many at most), never with what the
-// file claims, so a read stuck at its first byte holds one read's worth. The call's stop ends
-// the reading between reads (Stopped), and so does `alsoStop` (a read its giver keeps, nobody
-// waiting for its bytes any more); whether the file comes too slowly is the call's to judge.
+// directly (isFuseDevice). Opened without blocking, so a FIFO or a device under the name
+// answers at once, and nothing past the bound is read: a file that grows past it while it is
+// read is too large, one that shrinks is read as far as it goes. The buffer grows with the
+// bytes that came (to four times as many at most), never with what the file claims, so a read
+// stuck at its first byte holds one read's worth. The call's stop ends the reading between
+// reads (Stopped), and so does `alsoStop` (a read its giver keeps, nobody waiting for its
+// bytes any more); whether the file comes too slowly is the call's to judge.
 std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
                                            DriveCalls::Call& call, const std::stop_token& alsoStop = {});
+
+// The same of the file `name` directly in the open folder `folder`, never through a link.
+std::optional<std::string> readBoundedFileAt(int folder, const std::string& name, std::uintmax_t maxBytes,
+                                             FileRead& outcome, DriveCalls::Call& call);
 
 // Whether the device `device` is a FUSE filesystem's as `mountinfo` (/proc/self/mountinfo's
 // text) lists it. Its reads bypass the page cache (O_DIRECT): a read through the cache is sent
@@ -83,10 +87,6 @@ std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax
 // reads of every other file of it, and lock the pages of the file they read, so an open of that
 // file waits for them. A direct read is answered alone.
 bool isFuseDevice(dev_t device, std::string_view mountinfo);
-
-// The same of the file `name` directly in the open folder `folder`, never through a link.
-std::optional<std::string> readBoundedFileAt(int folder, const std::string& name, std::uintmax_t maxBytes,
-                                             FileRead& outcome, DriveCalls::Call& call);
 
 // Tests: stands in for the read() calls of readBoundedFile until it is destroyed (a test can
 // hold a read and release it, or serve bytes at a pace of its own).

@@ -27,8 +27,9 @@ class PictureFile {
   static constexpr int kMaxSide = 8000;
 
   // CannotOpen: no regular file could be opened under the name (gone, not this user's to read,
-  // a folder or a FIFO, its drive answering with an error). Unreadable: opened, then a read of it failed. TooSlow: its
-  // bytes came under the low mark of DriveCalls (a stalled or trickling drive).
+  // a folder or a FIFO, its drive answering with an error). Unreadable: opened, then a read of
+  // it failed. TooSlow: its bytes came under the low mark of DriveCalls (a stalled or trickling
+  // drive).
   enum class Problem {
     None, CannotOpen, Unreadable, NotAPicture, TooManyBytes, TooManyPixels, TooCostly, TooSlow, Broken, Unsupported,
     Stopped

@@ -4,6 +4,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkOwner.h"
 #include "support/HeldWorkers.h"
+#include "support/HoldingGate.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -14,9 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <future>
-#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -289,52 +288,6 @@ TEST_F(BackgroundQueueTest, GivingWorkWhileMuchWaitsCostsTheSame) {
   EXPECT_TRUE(waitUntilIdle());
 }
 
-// A gate work waits at, where it cannot look at its stop, until the test opens it.
-class HeldGate {
- public:
-  void pass() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    ++arrived_;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return open_; });
-  }
-  void open() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  // Whether `count` pieces of work have come to the gate within 30 s.
-  bool waitForArrived(int count) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return arrived_ >= count; });
-  }
-  int arrived() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return arrived_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int arrived_ = 0;
-  bool open_ = false;
-};
-
-// Opens its gates when it goes: declared after the queue, it lets the queue's end join every
-// thread, whatever the test did.
-class GatesOpenedOnLeaving {
- public:
-  explicit GatesOpenedOnLeaving(std::initializer_list<HeldGate*> gates) : gates_(gates) {}
-  ~GatesOpenedOnLeaving() {
-    for (HeldGate* gate : gates_) gate->open();
-  }
-  GatesOpenedOnLeaving(const GatesOpenedOnLeaving&) = delete;
-  GatesOpenedOnLeaving& operator=(const GatesOpenedOnLeaving&) = delete;
-
- private:
-  std::vector<HeldGate*> gates_;
-};
-
 // A work that says it ran.
 BackgroundQueue::Work marking(std::atomic<bool>& ran) {
   return [&ran](const std::stop_token&) -> RunLoop::Task {
@@ -347,25 +300,25 @@ BackgroundQueue::Work marking(std::atomic<bool>& ran) {
 // waits for the test): it answers that a thread is still in its work. The work waiting to be
 // begun is dropped.
 TEST_F(BackgroundQueueTest, TheStopLeavesWorkThatCannotStopAndDropsTheWaitingWork) {
-  HeldGate gate;
+  lz::test::HoldingGate gate;
   std::atomic<bool> waitingRan{false};
   auto queue = std::make_unique<BackgroundQueue>();
-  const GatesOpenedOnLeaving opened{&gate};
+  const lz::test::ReleasedOnLeaving releasedAtEnd{&gate};
   std::atomic<int> askedToStop{0};
   for (std::size_t i = 0; i < BackgroundQueue::kWorkers; ++i) {
     queue->run([&](const std::stop_token& stop) -> RunLoop::Task {
-      gate.pass();
+      gate.hold();
       if (stop.stop_requested()) ++askedToStop;
       return nullptr;
     });
   }
-  ASSERT_TRUE(gate.waitForArrived(static_cast<int>(BackgroundQueue::kWorkers)));
+  ASSERT_TRUE(gate.waitForHolding(BackgroundQueue::kWorkers));
   queue->run(marking(waitingRan));
 
   // Asked from a thread of the test's, so that a stop that waits for the work can be let go.
   auto stopping = std::async(std::launch::async, [&queue] { return queue->stop(); });
   const bool returned = stopping.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-  gate.open();
+  gate.release();
   EXPECT_TRUE(returned) << "the stop waited for work that cannot stop";
   EXPECT_FALSE(stopping.get()) << "a thread is left to its work";
   queue.reset();  // waits for every thread
@@ -376,19 +329,19 @@ TEST_F(BackgroundQueueTest, TheStopLeavesWorkThatCannotStopAndDropsTheWaitingWor
 // Two pieces of work that both stop their queue at once both return (each joined the other),
 // and the queue's end joins them.
 TEST_F(BackgroundQueueTest, TwoWorkersStoppingTheirQueueAtOnceBothReturn) {
-  HeldGate gate;
+  lz::test::HoldingGate gate;
   std::atomic<int> returned{0};
   auto queue = std::make_unique<BackgroundQueue>();
   for (int i = 0; i < 2; ++i) {
     queue->run([&](const std::stop_token&) -> RunLoop::Task {
-      gate.pass();
+      gate.hold();
       queue->stop();
       ++returned;
       return nullptr;
     });
   }
-  ASSERT_TRUE(gate.waitForArrived(2));
-  gate.open();
+  ASSERT_TRUE(gate.waitForHolding(2));
+  gate.release();
   for (int i = 0; i < 30000 && returned < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (returned < 2) {
     (void)queue.release();  // its threads wait for each other: it cannot be ended

@@ -6,6 +6,7 @@
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkOwner.h"
+#include "support/HoldingGate.h"
 #include "support/PictureFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,53 +27,10 @@ namespace {
 
 using kit::DriveCalls;
 using kit::RunLoop;
+using lz::test::HoldingGate;
+using lz::test::ReleasedOnLeaving;
 using Urgency = DriveCalls::Urgency;
 using namespace std::chrono_literals;
-
-// Calls wait at it, where no stop reaches them, until it opens; it records who came, in order.
-class CallGate {
- public:
-  void pass(const std::string& who) {
-    std::unique_lock lock(mutex_);
-    arrived_.push_back(who);
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return open_; });
-  }
-  void open() {
-    const std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  // Whether `count` calls have come, within 30 s (a catch for calls that never come).
-  bool waitForArrived(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 30s, [&] { return arrived_.size() >= count; });
-  }
-  std::vector<std::string> arrived() {
-    const std::lock_guard lock(mutex_);
-    return arrived_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::string> arrived_;
-  bool open_ = false;
-};
-
-// Opens the gates as it goes: declared after the pool, it lets the pool's end join its threads.
-class OpenedOnLeaving {
- public:
-  explicit OpenedOnLeaving(std::vector<CallGate*> gates) : gates_(std::move(gates)) {}
-  ~OpenedOnLeaving() {
-    for (CallGate* gate : gates_) gate->open();
-  }
-  OpenedOnLeaving(const OpenedOnLeaving&) = delete;
-  OpenedOnLeaving& operator=(const OpenedOnLeaving&) = delete;
-
- private:
-  std::vector<CallGate*> gates_;
-};
 
 DriveCalls::Options on(const std::string& drive, Urgency urgency = Urgency::Shown) {
   DriveCalls::Options options;
@@ -84,9 +40,9 @@ DriveCalls::Options on(const std::string& drive, Urgency urgency = Urgency::Show
 }
 
 // A call that waits at the gate under its name.
-DriveCalls::Work heldAt(CallGate& gate, std::string who) {
+DriveCalls::Work heldAt(HoldingGate& gate, std::string who) {
   return [&gate, who](DriveCalls::Call&) -> RunLoop::Task {
-    gate.pass(who);
+    gate.hold(who);
     return nullptr;
   };
 }
@@ -123,44 +79,44 @@ TEST_F(DriveCallsTest, ACallRunsOnAWaitingThreadAndItsTaskOnTheMainLoop) {
 // never wait for this one's. The pool's own watch of the clock sees the stall (here on the real
 // clock, the watch asleep since an earlier call).
 TEST_F(DriveCallsTest, ACallThatMakesNoProgressStopsCountingAgainstItsDrivesShare) {
-  CallGate gate;
+  HoldingGate gate;
   DriveCalls calls;
-  const OpenedOnLeaving opened({&gate});
+  const ReleasedOnLeaving releasedAtEnd({&gate});
   calls.run([](DriveCalls::Call&) -> RunLoop::Task { return nullptr; }, {}, on("earlier"));
   ASSERT_TRUE(untilIdle(calls));
   for (std::size_t i = 0; i < DriveCalls::kDriveShare + 1; ++i) {
     calls.run(heldAt(gate, "share " + std::to_string(i)), {}, on("stalling"));
   }
   calls.run(heldAt(gate, "elsewhere"), {}, on("sound"));
-  ASSERT_TRUE(gate.waitForArrived(DriveCalls::kDriveShare + 1));
+  ASSERT_TRUE(gate.waitForHolding(DriveCalls::kDriveShare + 1));
   const auto first = gate.arrived();
   EXPECT_NE(std::find(first.begin(), first.end(), "elsewhere"), first.end());
   EXPECT_LE(first.size(), DriveCalls::kDriveShare + 1) << "the drive's last call waits for its share";
 
-  EXPECT_TRUE(gate.waitForArrived(DriveCalls::kDriveShare + 2)) << "the stalled calls no longer hold it back";
-  gate.open();
+  EXPECT_TRUE(gate.waitForHolding(DriveCalls::kDriveShare + 2)) << "the stalled calls no longer hold it back";
+  gate.release();
   EXPECT_TRUE(untilIdle(calls));
 }
 
 // Held threads are bounded: past kMostHeld, what shows waits its turn (never refused), while a
 // person's call still has threads of its own; once threads return, the waiting calls run.
 TEST_F(DriveCallsTest, HeldThreadsAreBoundedAndAPersonsCallHasThreadsBeyondThem) {
-  CallGate held;
-  CallGate asked;
+  HoldingGate held;
+  HoldingGate asked;
   DriveCalls calls;
-  const OpenedOnLeaving opened({&held, &asked});
+  const ReleasedOnLeaving releasedAtEnd({&held, &asked});
   for (std::size_t i = 0; i < DriveCalls::kMostHeld; ++i) {
     calls.run(heldAt(held, "held"), {}, on("drive " + std::to_string(i)));
   }
-  ASSERT_TRUE(held.waitForArrived(DriveCalls::kMostHeld));
+  ASSERT_TRUE(held.waitForHolding(DriveCalls::kMostHeld));
   calls.run(heldAt(held, "shown past the bound"), {}, on("another drive"));
   calls.run(heldAt(asked, "asked"), {}, on("another drive", Urgency::Asked));
-  EXPECT_TRUE(asked.waitForArrived(1)) << "a person's call runs beyond the bound";
+  EXPECT_TRUE(asked.waitForHolding(1)) << "a person's call runs beyond the bound";
   EXPECT_EQ(calls.runningCount(), DriveCalls::kMostHeld + 1);
   EXPECT_EQ(calls.waitingCount(), 1u);
   EXPECT_LE(calls.threadCount(), DriveCalls::kMostHeld + DriveCalls::kAskedReserve + 1);
-  held.open();
-  asked.open();
+  held.release();
+  asked.release();
   EXPECT_TRUE(untilIdle(calls));
   EXPECT_EQ(held.arrived().size(), DriveCalls::kMostHeld + 1) << "the waiting call ran in its turn";
 }
@@ -175,13 +131,13 @@ bool becomes(const std::function<bool()>& condition) {
 // Threads are given back one at a time, so each call's turn is seen apart.
 TEST_F(DriveCallsTest, WaitingCallsGoAPersonsFirstThenWhatShowsThenTheRest) {
   constexpr std::size_t kBound = DriveCalls::kMostHeld + DriveCalls::kAskedReserve;
-  std::vector<std::unique_ptr<CallGate>> held;
-  for (std::size_t i = 0; i < kBound; ++i) held.push_back(std::make_unique<CallGate>());
-  CallGate order;
+  std::vector<std::unique_ptr<HoldingGate>> held;
+  for (std::size_t i = 0; i < kBound; ++i) held.push_back(std::make_unique<HoldingGate>());
+  HoldingGate order;
   DriveCalls calls;
-  std::vector<CallGate*> all{&order};
+  std::vector<HoldingGate*> all{&order};
   for (auto& gate : held) all.push_back(gate.get());
-  const OpenedOnLeaving opened(all);
+  const ReleasedOnLeaving releasedAtEnd(all);
   for (std::size_t i = 0; i < kBound; ++i) {
     calls.run(heldAt(*held[i], "held"), {}, on("drive " + std::to_string(i), Urgency::Asked));
   }
@@ -198,7 +154,7 @@ TEST_F(DriveCallsTest, WaitingCallsGoAPersonsFirstThenWhatShowsThenTheRest) {
   std::vector<std::size_t> startedAtRelease;
   for (std::size_t released = 0; released < kBound && calls.waitingCount() != 0; ++released) {
     const std::size_t before = order.arrived().size();
-    held[released]->open();
+    held[released]->release();
     // Either a waiting call took the thread given back, or none might.
     ASSERT_TRUE(becomes([&] {
       return order.arrived().size() == before + 1 || calls.runningCount() == kBound - (released + 1) + before;
@@ -211,33 +167,33 @@ TEST_F(DriveCallsTest, WaitingCallsGoAPersonsFirstThenWhatShowsThenTheRest) {
   const std::size_t firstBelowTheBound = kBound - DriveCalls::kMostHeld + 1;
   EXPECT_EQ(startedAtRelease, (std::vector<std::size_t>{1, 2, firstBelowTheBound + 2, firstBelowTheBound + 3,
                                                         firstBelowTheBound + 4, firstBelowTheBound + 5}));
-  order.open();
+  order.release();
 }
 
 // While a person's call of a drive moves, the drive is its own: other calls of it wait.
 TEST_F(DriveCallsTest, APersonsCallHasItsDriveToItselfWhileItMoves) {
-  CallGate gate;
+  HoldingGate gate;
   DriveCalls calls;
-  const OpenedOnLeaving opened({&gate});
+  const ReleasedOnLeaving releasedAtEnd({&gate});
   calls.run(heldAt(gate, "asked"), {}, on("phone", Urgency::Asked));
-  ASSERT_TRUE(gate.waitForArrived(1));
+  ASSERT_TRUE(gate.waitForHolding(1));
   calls.run(heldAt(gate, "shown"), {}, on("phone"));
   calls.run(heldAt(gate, "elsewhere"), {}, on("disk"));
-  ASSERT_TRUE(gate.waitForArrived(2));
+  ASSERT_TRUE(gate.waitForHolding(2));
   EXPECT_EQ(gate.arrived().back(), "elsewhere");
   EXPECT_EQ(calls.waitingCount(), 1u);
   DriveCalls::advanceClockForTesting(DriveCalls::kNoProgressAfter + 1ms);
-  EXPECT_TRUE(gate.waitForArrived(3)) << "a person's call that stalls holds nothing back";
-  gate.open();
+  EXPECT_TRUE(gate.waitForHolding(3)) << "a person's call that stalls holds nothing back";
+  gate.release();
   EXPECT_TRUE(untilIdle(calls));
 }
 
 // Whoever asked lets go at once: a waiting call is gone without running, a running one is asked
 // to stop, and neither answers.
 TEST_F(DriveCallsTest, ACallLetGoIsDroppedWaitingAndStoppedRunning) {
-  CallGate held;
+  HoldingGate held;
   DriveCalls calls;
-  const OpenedOnLeaving opened({&held});
+  const ReleasedOnLeaving releasedAtEnd({&held});
   std::atomic<bool> sawStop{false};
   std::atomic<bool> waitingRan{false};
   bool answered = false;
@@ -245,12 +201,12 @@ TEST_F(DriveCallsTest, ACallLetGoIsDroppedWaitingAndStoppedRunning) {
   kit::WorkOwner waiting;
   calls.run(
       [&](DriveCalls::Call& call) -> RunLoop::Task {
-        held.pass("running");
+        held.hold("running");
         sawStop = call.stop().stop_requested();
         return [&] { answered = true; };
       },
       running.token(), on("disk", Urgency::Asked));
-  ASSERT_TRUE(held.waitForArrived(1));
+  ASSERT_TRUE(held.waitForHolding(1));
   for (std::size_t i = 0; i < DriveCalls::kMostHeld + DriveCalls::kAskedReserve; ++i) {
     calls.run(heldAt(held, "filler"), {}, on("drive " + std::to_string(i), Urgency::Asked));
   }
@@ -260,12 +216,12 @@ TEST_F(DriveCallsTest, ACallLetGoIsDroppedWaitingAndStoppedRunning) {
         return [&] { answered = true; };
       },
       waiting.token(), on("elsewhere"));
-  ASSERT_TRUE(held.waitForArrived(DriveCalls::kMostHeld + DriveCalls::kAskedReserve));
+  ASSERT_TRUE(held.waitForHolding(DriveCalls::kMostHeld + DriveCalls::kAskedReserve));
   ASSERT_EQ(calls.waitingCount(), 2u);
   waiting.dropAll();
   EXPECT_EQ(calls.waitingCount(), 1u) << "a waiting call goes as its giver lets go";
   running.dropAll();
-  held.open();
+  held.release();
   ASSERT_TRUE(untilIdle(calls));
   EXPECT_TRUE(sawStop);
   EXPECT_FALSE(waitingRan);
@@ -299,17 +255,17 @@ TEST_F(DriveCallsTest, ShortCallsOfOneDriveTakeNoMoreThreadsThanItsShare) {
 // and waits for it; a call held where it cannot stop is left to its thread, which the stop
 // says.
 TEST_F(DriveCallsTest, TheStopRunsTheDurableCallsAndLeavesAHeldOne) {
-  CallGate held;
+  HoldingGate held;
   auto calls = std::make_unique<DriveCalls>();
-  const OpenedOnLeaving opened({&held});
+  const ReleasedOnLeaving releasedAtEnd({&held});
   std::atomic<bool> durableRan{false};
   std::atomic<bool> waitingRan{false};
   calls->run(heldAt(held, "held"), {}, on("stalled"));
-  ASSERT_TRUE(held.waitForArrived(1));
+  ASSERT_TRUE(held.waitForHolding(1));
   for (std::size_t i = 1; i < DriveCalls::kMostHeld; ++i) {
     calls->run(heldAt(held, "filler"), {}, on("drive " + std::to_string(i)));
   }
-  ASSERT_TRUE(held.waitForArrived(DriveCalls::kMostHeld));
+  ASSERT_TRUE(held.waitForHolding(DriveCalls::kMostHeld));
   auto durable = on("cache");
   durable.durable = true;
   calls->run(
@@ -329,7 +285,7 @@ TEST_F(DriveCallsTest, TheStopRunsTheDurableCallsAndLeavesAHeldOne) {
   ASSERT_EQ(stopping.wait_for(30s), std::future_status::ready) << "the stop waited for a call that cannot stop";
   EXPECT_FALSE(stopping.get()) << "threads are left to their calls";
   EXPECT_TRUE(durableRan) << "the durable call ran, past the bound, before the stop returned";
-  held.open();
+  held.release();
   calls.reset();
   EXPECT_FALSE(waitingRan);
 }
@@ -416,23 +372,23 @@ TEST_F(DriveCallsTest, AReadThatNeverReturnsIsAnsweredTooSlowWhileItsThreadIsHel
   scratch.makeFolder();
   const std::string path = (scratch.path() / "stuck.bin").string();
   std::ofstream(path, std::ios::binary) << "bytes";
-  CallGate gate;
+  HoldingGate gate;
   const kit::folders::ReadCallForTesting stuck([&](int fd, void* into, std::size_t most) {
-    gate.pass("read");
+    gate.hold("read");
     return ::read(fd, into, most);
   });
   DriveCalls calls;
-  const OpenedOnLeaving opened({&gate});
+  const ReleasedOnLeaving releasedAtEnd({&gate});
   RateRun run;
   calls.run(readingInto(path, 1024, run), {}, judged("stalled"), [&] { run.tooSlow = true; });
-  ASSERT_TRUE(gate.waitForArrived(1));
+  ASSERT_TRUE(gate.waitForHolding(1));
   DriveCalls::advanceClockForTesting(DriveCalls::kLowSpeedWindow - 1s);
   RunLoop::main().runFor(0.05);
   EXPECT_FALSE(run.tooSlow) << "not before the window has passed";
   DriveCalls::advanceClockForTesting(2s);
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return run.tooSlow; }, 30));
   EXPECT_EQ(calls.runningCount(), 1u) << "its thread is still held";
-  gate.open();
+  gate.release();
   ASSERT_TRUE(untilIdle(calls));
   EXPECT_FALSE(run.answered);
 }
