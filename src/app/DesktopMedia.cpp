@@ -63,14 +63,13 @@ void DesktopMedia::install(const AppSettings& settings, Told told) {
     told(kit::format("the camera picture %s cannot be used (%s): the app has no camera", path.c_str(),
                      problemText(problem).c_str()));
   };
-  kit::DriveCalls::Options options;
-  options.drive = kit::folders::folderOf(path);
-  options.judgeRate = true;
+  const kit::DriveCalls::Options options{kit::Drive::ofPath(path), kit::DriveCalls::Urgency::Later, 0, true, false};
   kit::DriveCalls::shared().run(
-      [path, unusable, told, layout = frameLayout()](kit::DriveCalls::Call& call) -> kit::RunLoop::Task {
-        kit::PictureFile::Problem problem = kit::PictureFile::Problem::None;
-        auto bytes = kit::PictureFile::readBytes(path, call, problem);
-        return [unusable, told, layout, problem, bytes = std::move(bytes)] {
+      [read = kit::PictureFile::readInTurns(path), unusable, told,
+       layout = frameLayout()](kit::DriveCalls::Call& call) -> std::optional<kit::RunLoop::Task> {
+        auto done = read(call);
+        if (!done) return std::nullopt;
+        return [unusable, told, layout, problem = done->problem, bytes = std::move(done->bytes)] {
           if (!bytes) {
             unusable(problem);
             return;

@@ -4,6 +4,7 @@
 // through; HeldFileReads holds the reads of some files, past some bytes.
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
+#include "support/CallsClock.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ namespace lz::test {
 class HeldFileRead {
  public:
   HeldFileRead()
-      : hook_([this](int fd, void* into, std::size_t most) {
+      : hook_([this](int fd, void* into, std::size_t most, bool) {
           std::unique_lock lock(mutex_);
           if (!taken_) {
             taken_ = true;
@@ -49,10 +50,9 @@ class HeldFileRead {
     ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(60), [this] { return held_; }));
   }
   // The held read has made no progress for long enough to stop counting against its drive's
-  // share (the calls' clock moved on, no time spent).
-  static void letItStall() {
-    kit::DriveCalls::advanceClockForTesting(kit::DriveCalls::kNoProgressAfter + std::chrono::milliseconds(1));
-  }
+  // share, far short of a verdict of too slow (the calls' clock moved on, no time spent): on a
+  // drive not yet measured, or a local one, a read stalls within half a second.
+  static void letItStall() { CallsClock::advance(std::chrono::milliseconds(600)); }
   // Whether a read is held now.
   bool isHeld() {
     const std::lock_guard lock(mutex_);
@@ -98,8 +98,14 @@ class HeldFileReads {
       : part_(std::move(part)),
         allowed_(allowed),
         mainThread_(std::this_thread::get_id()),
-        hook_([this](int fd, void* into, std::size_t most) { return read(fd, into, most); }) {}
-  ~HeldFileReads() { release(); }
+        hook_([this](int fd, void* into, std::size_t most, bool) { return read(fd, into, most); }) {}
+  // Releases the reads it holds and waits for them to leave, so that a test that fails with reads
+  // held still ends as a failure.
+  ~HeldFileReads() {
+    release();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return held_ == 0; });
+  }
   HeldFileReads(const HeldFileReads&) = delete;
   HeldFileReads& operator=(const HeldFileReads&) = delete;
 
@@ -151,6 +157,7 @@ class HeldFileReads {
       changed_.notify_all();
       changed_.wait(lock, [this] { return released_; });
       --held_;
+      changed_.notify_all();
     }
     lock.unlock();
     return ::read(fd, into, most);

@@ -6,7 +6,8 @@
 //   LANZHI_DATA_DIR (its earlier value, or its absence, comes back) and removed at the end;
 // - the user-defaults store, and so the session, in "defaults.json" in that folder;
 // - the settings (AppSettings::shared), put back as they were; useSettings() replaces them;
-// - the clock (manual unless asked otherwise), the main run loop and the notification centre;
+// - the clock (manual unless asked otherwise), the calls' clock (CallsClock), the main run loop
+//   and the notification centre;
 // - the shared client's base URL and the store's version lookup;
 // - the image cache in memory, the photo album, the photo library's folder ("Pictures" in
 //   the data folder, so no test reads or writes the user's own), the picker's sources, the
@@ -44,6 +45,7 @@
 #include "sdk/ShareSheet.h"
 #include "sdk/WeChatClient.h"
 #include "shell/ShellRoutes.h"
+#include "support/CallsClock.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +148,7 @@ class TestEnvironment {
 
   static void resetSharedState() {
     kit::DriveCalls::shared().settle();
-    kit::DriveCalls::resetClockForTesting();
+    CallsClock::reset();
     kit::BackgroundQueue::shared().settle();
     kit::RunLoop::main().reset();
     kit::NotificationCenter::defaultCenter().reset();

@@ -1,15 +1,14 @@
 #include "kit/foundation/Folders.h"
 
+#include "kit/foundation/Drive.h"
+
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -74,6 +73,7 @@ namespace {
 struct ReadHook {
   std::mutex mutex;
   std::shared_ptr<const ReadCallForTesting::ReadCall> call;
+  bool onFuse = false;
 };
 
 ReadHook& readHook() {
@@ -81,21 +81,18 @@ ReadHook& readHook() {
   return hook;
 }
 
-std::shared_ptr<const ReadCallForTesting::ReadCall> readCall() {
-  const std::lock_guard lock(readHook().mutex);
-  return readHook().call;
-}
-
 }  // namespace
 
-ReadCallForTesting::ReadCallForTesting(ReadCall call) {
+ReadCallForTesting::ReadCallForTesting(ReadCall call, bool onFuse) {
   const std::lock_guard lock(readHook().mutex);
   readHook().call = std::make_shared<const ReadCall>(std::move(call));
+  readHook().onFuse = onFuse;
 }
 
 ReadCallForTesting::~ReadCallForTesting() {
   const std::lock_guard lock(readHook().mutex);
   readHook().call.reset();
+  readHook().onFuse = false;
 }
 
 void forEachName(int folder, const std::stop_token& stop, const std::function<void(const char* name)>& each) {
@@ -113,127 +110,97 @@ void forEachName(int folder, const std::stop_token& stop, const std::function<vo
   ::closedir(entries);
 }
 
-bool isFuseDevice(dev_t device, std::string_view mountinfo) {
-  const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
-  while (!mountinfo.empty()) {
-    const auto end = std::min(mountinfo.find('\n'), mountinfo.size());
-    const std::string_view line = mountinfo.substr(0, end);
-    mountinfo.remove_prefix(std::min(end + 1, mountinfo.size()));
-    // "ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS"
-    const auto third = [&]() -> std::string_view {
-      std::size_t at = 0;
-      for (int field = 0; field < 2; ++field) {
-        at = line.find(' ', at);
-        if (at == std::string_view::npos) return {};
-        ++at;
-      }
-      return line.substr(at, line.find(' ', at) - at);
-    }();
-    if (third != wanted) continue;
-    const auto separator = line.find(" - ");
-    if (separator == std::string_view::npos) return false;
-    const std::string_view type = line.substr(separator + 3, line.find(' ', separator + 3) - (separator + 3));
-    return type == "fuse" || type == "fuseblk" || type.substr(0, 5) == "fuse.";
+BoundedRead::BoundedRead(std::string path, std::uintmax_t maxBytes)
+    : folder_(AT_FDCWD), name_(std::move(path)), noFollow_(false), maxBytes_(maxBytes) {}
+
+BoundedRead::BoundedRead(int folder, std::string name, std::uintmax_t maxBytes)
+    : folder_(folder), name_(std::move(name)), noFollow_(true), maxBytes_(maxBytes) {}
+
+bool BoundedRead::over(FileRead outcome) {
+  outcome_ = outcome;
+  file_ = Descriptor();
+  if (outcome != FileRead::Done) bytes_ = std::string();
+  return true;
+}
+
+bool BoundedRead::open(DriveCalls::Call& call) {
+  const int openFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (noFollow_ ? O_NOFOLLOW : 0);
+  file_ = Descriptor(::openat(folder_, name_.c_str(), openFlags));
+  call.progressed();
+  struct stat info {};
+  if (!file_.valid() || ::fstat(file_.get(), &info) != 0) return over(FileRead::CannotOpen);
+  call.progressed();
+  if (!S_ISREG(info.st_mode)) return over(FileRead::NotARegularFile);
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes_) return over(FileRead::TooLarge);
+  bool standIn = false;
+  bool standInOnFuse = false;
+  {
+    const std::lock_guard lock(readHook().mutex);
+    standIn = readHook().call != nullptr;
+    standInOnFuse = readHook().onFuse;
   }
+  // Whether the file lies on a FUSE filesystem, as the kernel's own list of mounts says now (read
+  // from /proc, which never waits on a drive; asking the filesystem would). Not kept: a device
+  // number freed by an unmount is given to the next mount, of whatever kind.
+  if (standIn ? standInOnFuse : isFuseDevice(info.st_dev, mountInfo())) {
+    const int flags = ::fcntl(file_.get(), F_GETFL);
+    // Where it is refused the file is read through the cache, as any other.
+    direct_ = (flags >= 0 && ::fcntl(file_.get(), F_SETFL, flags | O_DIRECT) == 0) || standIn;
+  }
+  call.expect(static_cast<std::uint64_t>(info.st_size));
+  opened_ = true;
   return false;
 }
 
-namespace {
-
-// Whether the open file lies on a FUSE filesystem, as the kernel's own list of mounts says now
-// (read from /proc, which never waits on a drive; asking the filesystem would). Not kept: a
-// device number freed by an unmount is given to the next mount, of whatever kind.
-bool onFuse(const struct stat& info) {
-  std::ifstream file("/proc/self/mountinfo");
-  const std::string mountinfo((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return isFuseDevice(info.st_dev, mountinfo);
+bool BoundedRead::step(DriveCalls::Call& call) {
+  if (!opened_) return open(call);
+  if (call.ended()) return over(FileRead::Stopped);
+  // One byte more than the bound shows a file that grew past it.
+  const std::uintmax_t mostHeld = maxBytes_ + 1;
+  const auto asking = static_cast<std::size_t>(std::min<std::uintmax_t>(
+      {call.turnBytes(), std::max(kFirstAsk, bytes_.size()), mostHeld - bytes_.size()}));
+  const std::size_t had = bytes_.size();
+  bytes_.resize(had + asking);
+  std::shared_ptr<const ReadCallForTesting::ReadCall> hook;
+  {
+    const std::lock_guard lock(readHook().mutex);
+    hook = readHook().call;
+  }
+  ssize_t n = -1;
+  do {
+    n = hook ? (*hook)(file_.get(), bytes_.data() + had, asking, direct_) : ::read(file_.get(), bytes_.data() + had, asking);
+  } while (n < 0 && errno == EINTR);
+  bytes_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+  if (n < 0) return over(FileRead::Unreadable);
+  call.progressed(static_cast<std::uint64_t>(n), asking);
+  if (bytes_.size() > maxBytes_) return over(FileRead::TooLarge);
+  if (n == 0) return over(FileRead::Done);
+  return false;
 }
 
-void readDirectlyOnFuse(int fd, const struct stat& info) {
-  if (!onFuse(info)) return;
-  const int flags = ::fcntl(fd, F_GETFL);
-  // Where it is refused the file is read through the cache, as any other.
-  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags | O_DIRECT);
+bool BoundedRead::readWhole(DriveCalls::Call& call) {
+  while (!step(call)) {
+    if (call.ended()) return over(FileRead::Stopped);
+  }
+  return true;
 }
-
-std::optional<std::string> readOpened(const Descriptor& file, std::uintmax_t maxBytes, FileRead& outcome,
-                                      DriveCalls::Call& call, const std::stop_token& alsoStop);
-
-}  // namespace
 
 std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
-                                           DriveCalls::Call& call, const std::stop_token& alsoStop) {
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  call.progressed();
-  return readOpened(file, maxBytes, outcome, call, alsoStop);
+                                           DriveCalls::Call& call) {
+  BoundedRead read(path, maxBytes);
+  read.readWhole(call);
+  outcome = read.outcome();
+  if (outcome != FileRead::Done) return std::nullopt;
+  return read.takeBytes();
 }
 
 std::optional<std::string> readBoundedFileAt(int folder, const std::string& name, std::uintmax_t maxBytes,
                                              FileRead& outcome, DriveCalls::Call& call) {
-  const Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
-  call.progressed();
-  return readOpened(file, maxBytes, outcome, call, {});
+  BoundedRead read(folder, name, maxBytes);
+  read.readWhole(call);
+  outcome = read.outcome();
+  if (outcome != FileRead::Done) return std::nullopt;
+  return read.takeBytes();
 }
-
-namespace {
-
-std::optional<std::string> readOpened(const Descriptor& file, std::uintmax_t maxBytes, FileRead& outcome,
-                                      DriveCalls::Call& call, const std::stop_token& alsoStop) {
-  const auto hook = readCall();
-  struct stat info {};
-  if (!file.valid() || ::fstat(file.get(), &info) != 0) {
-    outcome = FileRead::CannotOpen;
-    return std::nullopt;
-  }
-  call.progressed();
-  if (!S_ISREG(info.st_mode)) {
-    outcome = FileRead::NotARegularFile;
-    return std::nullopt;
-  }
-  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-    outcome = FileRead::TooLarge;
-    return std::nullopt;
-  }
-  readDirectlyOnFuse(file.get(), info);
-  call.expect(static_cast<std::uint64_t>(info.st_size));
-  // One byte more than the bound shows a file that grew past it. Each read lands in a piece of
-  // its own and is kept in a buffer that grows with the bytes that came.
-  const std::uintmax_t mostHeld = maxBytes + 1;
-  const auto pieceSize = static_cast<std::size_t>(std::min<std::uintmax_t>(mostHeld, kMostBytesARead));
-  const auto piece = std::make_unique_for_overwrite<char[]>(pieceSize);
-  std::string bytes;
-  for (;;) {
-    if (call.stop().stop_requested() || alsoStop.stop_requested()) {
-      outcome = FileRead::Stopped;
-      return std::nullopt;
-    }
-    const auto asking = static_cast<std::size_t>(std::min<std::uintmax_t>(pieceSize, mostHeld - bytes.size()));
-    const ssize_t n = hook ? (*hook)(file.get(), piece.get(), asking) : ::read(file.get(), piece.get(), asking);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      outcome = FileRead::Unreadable;
-      return std::nullopt;
-    }
-    call.progressed(static_cast<std::uint64_t>(n));
-    if (n == 0) break;
-    const auto got = static_cast<std::size_t>(n);
-    if (bytes.capacity() - bytes.size() < got) {
-      // Four times at a step: each step copies what came into pages touched anew, which cost
-      // more than the read itself.
-      const std::uintmax_t grown = std::max(bytes.size() * 4, bytes.size() + got);
-      bytes.reserve(static_cast<std::size_t>(std::min(mostHeld, grown)));
-    }
-    bytes.append(piece.get(), got);
-    if (bytes.size() >= mostHeld) break;
-  }
-  if (bytes.size() > maxBytes) {
-    outcome = FileRead::TooLarge;
-    return std::nullopt;
-  }
-  outcome = FileRead::Done;
-  return bytes;
-}
-
-}  // namespace
 
 }  // namespace kit::folders

@@ -54,46 +54,67 @@ Descriptor openPrivateFolderIn(const std::string& parent, const std::string& nam
 // offset), until `stop` asks for a stop.
 void forEachName(int folder, const std::stop_token& stop, const std::function<void(const char* name)>& each);
 
-// What readBoundedFile found at a path. CannotOpen: no file could be opened under the name (it
-// is missing, this user may not read it, the drive answered with an error); Unreadable: it was
+// What a bounded read found at a path. CannotOpen: no file could be opened under the name (it is
+// missing, this user may not read it, the drive answered with an error); Unreadable: it was
 // opened, and a read of it failed.
 enum class FileRead { Done, CannotOpen, Unreadable, NotARegularFile, TooLarge, Stopped };
 
-// The most a single read() asks for: small enough that the file's progress is seen between
-// reads (DriveCalls judges a file's rate on it).
-inline constexpr std::size_t kMostBytesARead = std::size_t{64} << 10;
+// The bytes of a regular file of at most `maxBytes`, read in steps on a thread made for waiting
+// (DriveCalls), each told to the call: the first opens the file and looks at it, each next one
+// reads what the call's turn asks (Call::turnBytes), so a read on a slow drive is a turn on it.
+// A file of a FUSE filesystem is read directly, past the page cache: a read through the cache is
+// sent to the filesystem's daemon as a background request, of which the kernel keeps few under
+// way for each filesystem (twelve by default), so a dozen reads that stall there would hold back
+// every other file of it, and lock the pages of their files, so an open of them waits. Opened
+// without blocking, so a FIFO or a device under the name answers at once, and nothing past the
+// bound is read: a file that grows past it is too large, one that shrinks is read as far as it
+// goes. A read asks no more than has come so far (kFirstAsk at first), so a read stuck at its
+// first byte holds little, and the bytes land where they stay.
+class BoundedRead {
+ public:
+  static constexpr std::size_t kFirstAsk = std::size_t{16} << 10;
 
-// The bytes of the regular file at `path`, when it holds at most `maxBytes`; `outcome` says why
-// not. Called on a thread made for waiting (DriveCalls), which it tells of each step through
-// `call`: the open, the file's size, the bytes of each read. A file of a FUSE filesystem is read
-// directly (isFuseDevice). Opened without blocking, so a FIFO or a device under the name
-// answers at once, and nothing past the bound is read: a file that grows past it while it is
-// read is too large, one that shrinks is read as far as it goes. The buffer grows with the
-// bytes that came (to four times as many at most), never with what the file claims, so a read
-// stuck at its first byte holds one read's worth. The call's stop ends the reading between
-// reads (Stopped), and so does `alsoStop` (a read its giver keeps, nobody waiting for its
-// bytes any more); whether the file comes too slowly is the call's to judge.
+  BoundedRead(std::string path, std::uintmax_t maxBytes);
+  // The file `name` directly in the open folder `folder`, never through a link.
+  BoundedRead(int folder, std::string name, std::uintmax_t maxBytes);
+
+  // One step; answers whether the read is over, outcome() saying how.
+  bool step(DriveCalls::Call& call);
+  // Every step at once, in one turn, until the read is over or the call ended (Stopped).
+  bool readWhole(DriveCalls::Call& call);
+  FileRead outcome() const { return outcome_; }
+  // The bytes, once Done.
+  std::string takeBytes() { return std::move(bytes_); }
+
+ private:
+  bool open(DriveCalls::Call& call);
+  bool over(FileRead outcome);
+
+  int folder_;
+  std::string name_;
+  bool noFollow_;
+  std::uintmax_t maxBytes_;
+  Descriptor file_;
+  bool opened_ = false;
+  bool direct_ = false;
+  FileRead outcome_ = FileRead::Stopped;
+  std::string bytes_;
+};
+
+// The whole bounded read of the file at `path` (or `name` in `folder`) in one turn; `outcome`
+// says why there are no bytes.
 std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
-                                           DriveCalls::Call& call, const std::stop_token& alsoStop = {});
-
-// The same of the file `name` directly in the open folder `folder`, never through a link.
+                                           DriveCalls::Call& call);
 std::optional<std::string> readBoundedFileAt(int folder, const std::string& name, std::uintmax_t maxBytes,
                                              FileRead& outcome, DriveCalls::Call& call);
 
-// Whether the device `device` is a FUSE filesystem's as `mountinfo` (/proc/self/mountinfo's
-// text) lists it. Its reads bypass the page cache (O_DIRECT): a read through the cache is sent
-// to the filesystem's daemon as a background request, of which the kernel keeps few under way
-// for each FUSE filesystem (twelve by default), so a dozen reads that stall there hold back the
-// reads of every other file of it, and lock the pages of the file they read, so an open of that
-// file waits for them. A direct read is answered alone.
-bool isFuseDevice(dev_t device, std::string_view mountinfo);
-
-// Tests: stands in for the read() calls of readBoundedFile until it is destroyed (a test can
-// hold a read and release it, or serve bytes at a pace of its own).
+// Tests: stands in for the read() calls of bounded reads until it is destroyed (a test can hold
+// a read, or serve bytes at a drive's pace); `direct` says whether the read bypasses the cache.
+// With `onFuse`, the files it reads count as a FUSE filesystem's.
 class ReadCallForTesting {
  public:
-  using ReadCall = std::function<ssize_t(int fd, void* into, std::size_t most)>;
-  explicit ReadCallForTesting(ReadCall call);
+  using ReadCall = std::function<ssize_t(int fd, void* into, std::size_t most, bool direct)>;
+  explicit ReadCallForTesting(ReadCall call, bool onFuse = false);
   ~ReadCallForTesting();
   ReadCallForTesting(const ReadCallForTesting&) = delete;
   ReadCallForTesting& operator=(const ReadCallForTesting&) = delete;

@@ -234,9 +234,8 @@ void UserDefaults::writeOffTheLoop() {
     if (writes->given) return;
     writes->given = true;
   }
-  DriveCalls::Options options;
-  options.drive = folders::folderOf(path_);
-  options.durable = true;
+  // The app's data folder is a lane of its own, and a person's change goes first on it.
+  const DriveCalls::Options options{Drive::appData(), DriveCalls::Urgency::Asked, 0, false, true};
   DriveCalls::shared().run(
       [writes, path = path_, backup = backupPath(), store = self_](DriveCalls::Call&) -> RunLoop::Task {
         bool ok = true;

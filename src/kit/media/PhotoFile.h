@@ -1,8 +1,10 @@
 #pragma once
 // A picture file as a folder's listing saw it: where it is, which drive holds it, and what
 // tells one version of it from another (its size and its time of change). The drive is the
-// key its reads share on DriveCalls, so a stalled filesystem holds back only its own files;
+// drive its reads take turns on (DriveCalls), so a stalled filesystem holds back only its own files;
 // path, size and time of change are the key a made thumbnail is kept under.
+#include "kit/foundation/Drive.h"
+
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -30,8 +32,8 @@ struct PhotoFile {
     return file;
   }
 
-  // The drive its calls share on DriveCalls.
-  std::string drive() const { return "dev:" + std::to_string(device); }
+  // The drive its reads take turns on.
+  Drive drive() const { return Drive::ofDevice(static_cast<dev_t>(device)); }
   // This version of the file: another size or time of change is another picture.
   std::string version() const { return path + '\n' + std::to_string(size) + '\n' + std::to_string(changed); }
 };

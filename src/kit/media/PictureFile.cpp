@@ -50,16 +50,12 @@ PictureFile::Problem PictureFile::problemOf(folders::FileRead outcome) {
   return Problem::Unreadable;
 }
 
-std::shared_ptr<const std::string> PictureFile::readBytes(const std::string& path, DriveCalls::Call& call,
-                                                          Problem& problem, const std::stop_token& alsoStop) {
-  folders::FileRead outcome = folders::FileRead::Done;
-  auto bytes = folders::readBoundedFile(path, kMaxBytes, outcome, call, alsoStop);
-  if (!bytes) {
-    problem = problemOf(outcome);
-    return nullptr;
-  }
-  problem = Problem::None;
-  return std::make_shared<const std::string>(std::move(*bytes));
+PictureFile::Turn PictureFile::readInTurns(const std::string& path) {
+  return [read = std::make_shared<folders::BoundedRead>(path, kMaxBytes)](DriveCalls::Call& call) -> std::optional<Bytes> {
+    if (!read->step(call)) return std::nullopt;
+    if (read->outcome() != folders::FileRead::Done) return Bytes{nullptr, problemOf(read->outcome())};
+    return Bytes{std::make_shared<const std::string>(read->takeBytes()), Problem::None};
+  };
 }
 
 PictureFile::Result PictureFile::decode(std::string_view bytes, const std::stop_token& stop) {
@@ -74,10 +70,12 @@ PictureFile::Result PictureFile::decodeThumbnail(std::string_view bytes, int sid
 PictureFile::Result PictureFile::readHere(const std::string& path, int thumbnailSide, double scale,
                                           const std::stop_token& stop) {
   DriveCalls::Call call(stop);
-  Result result;
-  const auto bytes = readBytes(path, call, result.problem);
-  if (!bytes) return result;
-  return thumbnailSide > 0 ? decodeThumbnail(*bytes, thumbnailSide, scale, stop) : decode(*bytes, stop);
+  const Turn turn = readInTurns(path);
+  std::optional<Bytes> read;
+  while (!(read = turn(call))) {
+  }
+  if (!read->bytes) return Result{nullptr, read->problem};
+  return thumbnailSide > 0 ? decodeThumbnail(*read->bytes, thumbnailSide, scale, stop) : decode(*read->bytes, stop);
 }
 
 PictureFile::Result PictureFile::decodeAt(std::string_view bytes, int thumbnailSide, double scale,

@@ -4,7 +4,7 @@
 // of at most kMaxSide pixels a side as the decoding library read its header, and no more
 // costly to decode than the decoders' bounds allow. The size is judged before anything is
 // decoded, so a huge or hostile file costs a header's read, never a hang. Its bytes are read
-// on a thread made for waiting (readBytes, on DriveCalls), bounded by their count, and by their
+// on a thread made for waiting (readInTurns, on DriveCalls), bounded by their count, and by their
 // rate as the call judges it; they are decoded on a worker (decode), within a CPU budget that
 // begins once they are all in.
 #include "kit/foundation/DriveCalls.h"
@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -43,10 +45,15 @@ class PictureFile {
   // Whether the name ends in .png, .jpg or .jpeg (any case): the files a folder offers.
   static bool hasPictureName(std::string_view name);
 
-  // The file's bytes (on a thread made for waiting), or why not: a regular file of at most
-  // kMaxBytes, its progress told to `call`; Stopped once the call or `alsoStop` asks for a stop.
-  static std::shared_ptr<const std::string> readBytes(const std::string& path, DriveCalls::Call& call,
-                                                      Problem& problem, const std::stop_token& alsoStop = {});
+  // A file's bytes, or why there are none.
+  struct Bytes {
+    std::shared_ptr<const std::string> bytes;
+    Problem problem = Problem::None;
+  };
+  using Turn = std::function<std::optional<Bytes>(DriveCalls::Call& call)>;
+  // The read of a regular file of at most kMaxBytes in turns on a thread made for waiting: each
+  // turn a step of it (its progress told to the call), the bytes once it is over.
+  static Turn readInTurns(const std::string& path);
   // Why a file's reading gave no bytes.
   static Problem problemOf(folders::FileRead outcome);
 

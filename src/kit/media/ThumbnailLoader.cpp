@@ -23,7 +23,9 @@ std::size_t ThumbnailLoader::queuedCount(Urgency urgency) const {
 }
 
 const PictureFile::Result* ThumbnailLoader::cached(const PhotoFile& file) {
-  auto found = cache_.find(file.version());
+  const std::string version = file.version();
+  if (const auto unread = unread_.find(version); unread != unread_.end()) return &unread->second;
+  auto found = cache_.find(version);
   if (found == cache_.end()) return nullptr;
   recency_.splice(recency_.begin(), recency_, found->second.place);
   return &found->second.result;
@@ -33,16 +35,16 @@ std::list<ThumbnailLoader::Request>::iterator ThumbnailLoader::find(const std::s
   return std::find_if(underWay_.begin(), underWay_.end(), [&](const Request& request) { return request.file.path == path; });
 }
 
-void ThumbnailLoader::request(const PhotoFile& file, Urgency urgency) {
+void ThumbnailLoader::request(const PhotoFile& file, Urgency urgency, long order) {
   const std::string version = file.version();
-  if (cache_.count(version) != 0) return;
+  if (cache_.count(version) != 0 || unread_.count(version) != 0) return;
   auto asked = find(file.path);
   if (asked != underWay_.end() && asked->version != version) {
     letGo(asked);  // the file changed since
     asked = underWay_.end();
   }
   if (asked != underWay_.end()) {
-    setUrgency(*asked, urgency);
+    setTurn(*asked, urgency, order);
     underWay_.splice(underWay_.end(), underWay_, asked);
     return;
   }
@@ -51,8 +53,9 @@ void ThumbnailLoader::request(const PhotoFile& file, Urgency urgency) {
   request.file = file;
   request.version = version;
   request.urgency = urgency;
+  request.order = order;
   std::weak_ptr<ThumbnailLoader> weakSelf = weak_from_this();
-  request.want = reads_.want(file, urgency, [weakSelf, version](const PictureReads::Outcome& outcome) {
+  request.want = reads_.want(file, urgency, order, [weakSelf, version](const PictureReads::Outcome& outcome) {
     if (auto self = weakSelf.lock()) self->read(version, outcome);
   });
 }
@@ -61,15 +64,17 @@ void ThumbnailLoader::show(const std::vector<PhotoFile>& inView) {
   std::set<std::string> shown;
   for (const auto& file : inView) shown.insert(file.path);
   for (auto& request : underWay_) {
-    if (shown.count(request.file.path) == 0) setUrgency(request, Urgency::Later);
+    if (shown.count(request.file.path) == 0) setTurn(request, Urgency::Later, 0);
   }
-  for (const auto& file : inView) request(file, Urgency::Shown);
+  long place = 0;
+  for (const auto& file : inView) request(file, Urgency::Shown, place++);
 }
 
-void ThumbnailLoader::setUrgency(Request& request, Urgency urgency) {
-  if (request.urgency == urgency) return;
+void ThumbnailLoader::setTurn(Request& request, Urgency urgency, long order) {
+  if (request.urgency == urgency && request.order == order) return;
   request.urgency = urgency;
-  if (request.want != 0) reads_.setUrgency(request.want, urgency);
+  request.order = order;
+  if (request.want != 0) reads_.setTurn(request.want, urgency, order);
 }
 
 void ThumbnailLoader::letGo(std::list<Request>::iterator request) {
@@ -88,6 +93,7 @@ void ThumbnailLoader::letGoOfTheOldest() {
 
 void ThumbnailLoader::dropRequests() {
   while (!underWay_.empty()) letGo(underWay_.begin());
+  unread_.clear();
 }
 
 void ThumbnailLoader::read(const std::string& version, const PictureReads::Outcome& outcome) {
@@ -115,8 +121,13 @@ void ThumbnailLoader::arrived(const std::string& version, PictureFile::Result re
   if (request == underWay_.end()) return;
   const std::string path = request->file.path;
   underWay_.erase(request);
-  if (result.problem == PictureFile::Problem::Stopped) return;
-  store(version, std::move(result));
+  switch (result.problem) {
+    case PictureFile::Problem::Stopped: return;
+    case PictureFile::Problem::CannotOpen:
+    case PictureFile::Problem::Unreadable:
+    case PictureFile::Problem::TooSlow: unread_[version] = std::move(result); break;
+    default: store(version, std::move(result));
+  }
   if (ready_) ready_(path);
 }
 

@@ -7,12 +7,14 @@
 // window or the other files.
 //
 // What the grid shows goes first: show() asks for the files in view in the grid's order (as
-// Urgency::Shown) and lowers the requests of files scrolled away (to Later); past kMaxQueued
-// requests the oldest is let go, one scrolled away first. Made thumbnails are kept by the
-// file's version (path, size, time of change) within a bound of their bytes, the least
-// recently used dropped first, for as long as the loader lives (a picker keeps one across its
-// openings). A loader that is gone, or told to drop its requests, lets go of what it asked for
-// and is told nothing.
+// Urgency::Shown, each at its place) and lowers the requests of files scrolled away (to Later);
+// past kMaxQueued requests the oldest is let go, one scrolled away first. Made thumbnails are
+// kept by the file's version (path, size, time of change) within a bound of their bytes, the
+// least recently used dropped first, for as long as the loader lives (a picker keeps one across
+// its openings). A file that could not be read (it could not be opened, a read failed, it came
+// too slowly) is said until the requests are dropped (the picker goes), and read again when it
+// is asked for next: its drive may have woken. A loader that is gone, or told to drop its
+// requests, lets go of what it asked for and is told nothing.
 #include "kit/foundation/DriveCalls.h"
 #include "kit/media/PhotoFile.h"
 #include "kit/media/PictureFile.h"
@@ -55,14 +57,16 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   // Told on the main loop when the thumbnail of a path (or its problem) is ready.
   void setReady(Ready ready) { ready_ = std::move(ready); }
 
-  // The thumbnail made for this version of the file (marked as just used), or nothing yet.
+  // The thumbnail made for this version of the file (marked as just used), or why it could not be
+  // read since the requests were last dropped, or nothing yet.
   const PictureFile::Result* cached(const PhotoFile& file);
-  // Asks for the file's thumbnail unless it is kept; one asked for already takes this urgency.
-  void request(const PhotoFile& file, Urgency urgency = Urgency::Shown);
+  // Asks for the file's thumbnail unless it is kept; one asked for already takes this turn.
+  void request(const PhotoFile& file, Urgency urgency = Urgency::Shown, long order = 0);
   // The files the grid shows now, in its order (top left first): each is asked for as shown,
   // and every other request under way goes down to Later.
   void show(const std::vector<PhotoFile>& inView);
-  // Lets go of the requests not yet served (the grid has gone); what is kept stays.
+  // Lets go of the requests not yet served and forgets the files that could not be read (the grid
+  // has gone); what is kept stays.
   void dropRequests();
 
   std::size_t cachedCount() const { return cache_.size(); }
@@ -76,13 +80,14 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
     PhotoFile file;
     std::string version;
     Urgency urgency = Urgency::Shown;
+    long order = 0;
     std::uint64_t want = 0;  // while its bytes are read
     std::stop_source decode;
   };
 
   ThumbnailLoader(int side, double scale, std::size_t capacityBytes, PictureReads& reads);
   std::list<Request>::iterator find(const std::string& path);
-  void setUrgency(Request& request, Urgency urgency);
+  void setTurn(Request& request, Urgency urgency, long order);
   void letGo(std::list<Request>::iterator request);
   void letGoOfTheOldest();
   void read(const std::string& version, const PictureReads::Outcome& outcome);
@@ -104,6 +109,7 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   };
   std::unordered_map<std::string, Entry> cache_;
   std::size_t cachedBytes_ = 0;
+  std::unordered_map<std::string, PictureFile::Result> unread_;  // by version, until the requests go
 };
 
 }  // namespace kit

@@ -395,10 +395,7 @@ void ImageLoader::readFromDiskOrDownload(const std::string& url, std::stop_token
   }
   std::shared_ptr<DiskUse> use = diskUseOf(diskCacheFolder());
   std::weak_ptr<bool> alive = alive_;
-  DriveCalls::Options options;
-  options.urgency = DriveCalls::Urgency::Shown;
-  options.drive = use->folder;
-  options.judgeRate = true;
+  const DriveCalls::Options options{Drive::appData(), DriveCalls::Urgency::Shown, 0, true, false};
   const auto downloadInstead = [this, alive, url, work] {
     if (!alive.expired()) download(url, work);
   };
@@ -500,8 +497,7 @@ std::uint64_t ImageLoader::sweepDisk() const {
 
 void ImageLoader::clearDisk() {
   std::shared_ptr<DiskUse> use = diskUseOf(diskCacheFolder());
-  DriveCalls::Options options;
-  options.drive = use->folder;
+  const DriveCalls::Options options{Drive::appData()};
   DriveCalls::shared().run(
       [use](DriveCalls::Call& call) -> RunLoop::Task {
         const int folder = use->descriptor();
@@ -524,8 +520,7 @@ std::shared_ptr<ImageLoader::DiskUse> ImageLoader::diskUseOf(const std::string& 
 
 void ImageLoader::sweepLater(const std::shared_ptr<DiskUse>& use, std::uint64_t bound, std::stop_token wanted) {
   if (use->sweeping.exchange(true)) return;
-  DriveCalls::Options options;
-  options.drive = use->folder;
+  const DriveCalls::Options options{Drive::appData()};
   DriveCalls::shared().run(
       [use, bound](DriveCalls::Call& call) -> RunLoop::Task {
         // Bytes written while it lists may be counted twice, never left out.
@@ -545,9 +540,7 @@ void ImageLoader::sweepLater(const std::shared_ptr<DiskUse>& use, std::uint64_t 
 void ImageLoader::writeToDisk(const std::string& url, Bytes bytes) {
   if (carriesToken(url)) return;
   std::shared_ptr<DiskUse> use = diskUseOf(diskCacheFolder());
-  DriveCalls::Options options;
-  options.drive = use->folder;
-  options.durable = true;
+  const DriveCalls::Options options{Drive::appData(), DriveCalls::Urgency::Later, 0, false, true};
   DriveCalls::shared().run(
       [use, name = sha256Hex(url), bound = diskBytes_, sweepWanted = diskWork_.token(),
        bytes = std::move(bytes)](DriveCalls::Call&) -> RunLoop::Task {

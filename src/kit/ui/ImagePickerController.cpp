@@ -161,6 +161,8 @@ void ImagePickerController::cancel() {
 void ImagePickerController::viewDidLoad() {
   ViewController::viewDidLoad();
   view()->setBackgroundColor(Color::whiteColor());
+  // A folder the settings name is the title at once, whatever its drive does meanwhile.
+  if (const std::string named = PhotoLibrary::configuredFolder(); !named.empty()) setTitle(folderName(named));
   buildGrid();
   buildBar();
   buildMessages();
@@ -324,8 +326,10 @@ std::string ImagePickerController::refusal(PictureFile::Problem problem, const s
   return "";
 }
 
-std::string ImagePickerController::readingProgress(std::uint64_t bytes, std::int64_t expected, bool opening) {
+std::string ImagePickerController::readingProgress(std::uint64_t bytes, std::int64_t expected, bool opening,
+                                                   bool waiting) {
   if (opening) return "正在打开";
+  if (waiting) return kWaitingWord;
   if (expected < 0) return "正在读取";
   const auto whole = static_cast<std::uint64_t>(expected);
   if (whole >= 1024 * 1024) return megabytes(static_cast<double>(bytes)) + " / " + megabytes(static_cast<double>(whole)) + " MB";
@@ -422,7 +426,7 @@ void ImagePickerController::pickPictureAt(long index) {
   std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
   picking_ = Picking{index, 0, false, ""};
   picking_->want = PictureReads::shared().want(
-      file, DriveCalls::Urgency::Asked, [weakSelf, pick, name = file.name](const PictureReads::Outcome& outcome) {
+      file, DriveCalls::Urgency::Asked, 0, [weakSelf, pick, name = file.name](const PictureReads::Outcome& outcome) {
         if (auto self = weakSelf.lock()) self->pictureBytes(pick, name, outcome);
       });
   progressTimer_ = RunLoop::main().schedule(kProgressDelay, [weakSelf, pick] {
@@ -454,13 +458,15 @@ void ImagePickerController::showPickProgress(std::uint64_t pick) {
   if (pick != pickNumber_ || !picking_) return;
   std::uint64_t bytes = 0;
   std::int64_t expected = -1;
+  bool waiting = false;
   if (picking_->want != 0) {
     if (const auto progress = PictureReads::shared().progress(picking_->want)) {
       bytes = progress->bytes.load(std::memory_order_relaxed);
       expected = progress->expected.load(std::memory_order_relaxed);
+      waiting = !progress->begun.load(std::memory_order_relaxed);
     }
   }
-  picking_->progress = readingProgress(bytes, expected, picking_->opening);
+  picking_->progress = readingProgress(bytes, expected, picking_->opening, waiting);
   setPickCellProgress(picking_->progress);
   std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
   progressTimer_ = RunLoop::main().schedule(kProgressEvery, [weakSelf, pick] {

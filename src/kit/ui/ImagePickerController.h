@@ -10,8 +10,8 @@
 //
 // A tap reads that file (within PictureFile's bounds, off the main loop too, before any
 // thumbnail, sharing a thumbnail's read of it) and hands it over; one not in within
-// kProgressDelay shows on its cell how far its reading has come, and a tap on that cell again
-// cancels it. A file that cannot be read, an empty folder or one that cannot be opened is said
+// kProgressDelay shows on its cell how far its reading has come (or that it waits for its
+// drive), and a tap on that cell again cancels it. A file that cannot be read, an empty folder or one that cannot be opened is said
 // in the picker. "取消" and the Esc key cancel. Tests may also hand a picture over through
 // pickImage() or cancel() on the picker that is shown.
 #include "kit/foundation/RunLoop.h"
@@ -73,6 +73,8 @@ class ImagePickerController : public ViewController,
   static constexpr double kProgressDelay = 0.3;
   // What the picker says while its folder is being listed, once kProgressDelay has passed.
   static constexpr const char* kListingWord = "正在读取图片文件夹…";
+  // What a tapped file's cell says while its read waits for its drive.
+  static constexpr const char* kWaitingWord = "等待磁盘";
   static constexpr double kProgressEvery = 0.25;
 
   static bool isSourceTypeAvailable(ImagePickerSourceType type);
@@ -118,9 +120,10 @@ class ImagePickerController : public ViewController,
   void pickPictureAt(long index);
   // The index of the picture being read or opened for a tap, if any.
   std::optional<long> pickingIndex() const;
-  // What a tapped file's cell says while it is read: how much has come of how much (once its
-  // size is known), else that it is being read; once in, that it is being opened.
-  static std::string readingProgress(std::uint64_t bytes, std::int64_t expected, bool opening);
+  // What a tapped file's cell says while it is read: that it waits for its drive (its read has
+  // not begun: the drive's threads are held), how much has come of how much (once its size is
+  // known), else that it is being read; once in, that it is being opened.
+  static std::string readingProgress(std::uint64_t bytes, std::int64_t expected, bool opening, bool waiting = false);
   // What the picker says now (an empty or unreadable folder, a picture refused); empty when
   // nothing.
   std::string message() const;

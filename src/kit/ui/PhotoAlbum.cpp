@@ -49,8 +49,8 @@ std::string nameForAttempt(const std::string& base, int attempt) {
 
 }  // namespace
 
-bool PhotoAlbum::writeFile(const std::vector<std::uint8_t>& png, std::string& pathOrError) {
-  const std::string library = PhotoLibrary::folder();
+bool PhotoAlbum::writeFile(const std::vector<std::uint8_t>& png, std::string& pathOrError, DriveCalls::Call& call) {
+  const std::string library = PhotoLibrary::folder(call);
   const std::string folder = (std::filesystem::path(library) / PhotoLibrary::kAlbumFolderName).string();
   // The folder itself, never where a link by its name leads: the file lands where the message says.
   const folders::Descriptor albumFolder = folders::openPrivateFolderIn(library, PhotoLibrary::kAlbumFolderName);
@@ -66,6 +66,7 @@ bool PhotoAlbum::writeFile(const std::vector<std::uint8_t>& png, std::string& pa
     pathOrError = format("The picture could not be written in %s: %s", folder.c_str(), std::strerror(errno));
     return false;
   }
+  call.progressed(png.size());
   pathOrError = folder + "/" + *name;
   return true;
 }
@@ -93,14 +94,12 @@ void PhotoAlbum::writeImageToSavedPhotosAlbum(ImagePtr image, Completion complet
         answer("The image cannot be written as PNG.");
         return;
       }
-      DriveCalls::Options options;
-      options.urgency = DriveCalls::Urgency::Asked;
-      options.drive = "photo album";
-      options.durable = true;
+      // A person waits for it: a folder whose drive does not answer is told within the window.
+      const DriveCalls::Options options{PhotoLibrary::drive(), DriveCalls::Urgency::Asked, 0, true, true};
       DriveCalls::shared().run(
-          [image, answer, png](DriveCalls::Call&) -> RunLoop::Task {
+          [image, answer, png](DriveCalls::Call& call) -> RunLoop::Task {
             std::string pathOrError;
-            const bool written = writeFile(*png, pathOrError);
+            const bool written = writeFile(*png, pathOrError, call);
             return [image, answer, written, pathOrError] {
               if (written) {
                 album().saved.push_back(image);
@@ -111,7 +110,7 @@ void PhotoAlbum::writeImageToSavedPhotosAlbum(ImagePtr image, Completion complet
               }
             };
           },
-          {}, options);
+          {}, options, [answer] { answer(kNoAnswerError); });
     };
   });
 }

@@ -5,8 +5,10 @@
 // save takes a new name ("lanzhi-YYYYMMDD-HHMMSS.png", then "-2", "-3", ...), the name appears
 // only with the whole file behind it (PrivateFile::writeNew), and the completion reports
 // success only once the file is on the disk. A folder that cannot be made, used or written
-// reports the error. Tests can make the album refuse
+// reports the error, and so does one whose drive does not answer within the window of too
+// slow (a save is a judged call on the library's drive). Tests can make the album refuse
 // (as a user who denied access would).
+#include "kit/foundation/DriveCalls.h"
 #include "kit/media/Image.h"
 
 #include <functional>
@@ -24,6 +26,7 @@ class PhotoAlbum {
 
   static constexpr const char* kNoImageError = "There is no image to save.";
   static constexpr const char* kDefaultRefusal = "The app may not save to the photo album.";
+  static constexpr const char* kNoAnswerError = "The photo album's drive does not answer.";
 
   // Saves the image; the completion runs on a later turn of the main loop. A missing image
   // reports an error.
@@ -38,7 +41,7 @@ class PhotoAlbum {
 
  private:
   // Writes the PNG under a new name in the album folder; the file's path, or the error.
-  static bool writeFile(const std::vector<std::uint8_t>& png, std::string& pathOrError);
+  static bool writeFile(const std::vector<std::uint8_t>& png, std::string& pathOrError, DriveCalls::Call& call);
 };
 
 }  // namespace kit

@@ -90,6 +90,13 @@ void PhotoLibrary::setConfiguredFolder(std::string folder) {
   libraryFolders().configured = std::move(folder);
 }
 
+std::string PhotoLibrary::configuredFolder() { return chosenFolders().configured; }
+
+Drive PhotoLibrary::drive() {
+  const std::string configured = configuredFolder();
+  return Drive::ofPath(configured.empty() ? textOrEmpty(libraryEnvironment("HOME")) : configured);
+}
+
 void PhotoLibrary::setFallbackFolder(std::string folder) {
   const std::lock_guard lock(foldersMutex());
   libraryFolders().fallback = std::move(folder);
@@ -139,8 +146,7 @@ std::string PhotoLibrary::userPicturesFolder(const Environment& environment, Dri
   return found ? *found : home + "/Pictures";
 }
 
-std::vector<PhotoFile> PhotoLibrary::picturesIn(const std::string& folder, bool& listed, DriveCalls::Call& call,
-                                                const std::stop_token& stop) {
+std::vector<PhotoFile> PhotoLibrary::picturesIn(const std::string& folder, bool& listed, DriveCalls::Call& call) {
   std::vector<PhotoFile> files;
   const std::unique_ptr<DIR, FolderCloser> entries(::opendir(folder.c_str()));
   call.progressed();
@@ -148,7 +154,7 @@ std::vector<PhotoFile> PhotoLibrary::picturesIn(const std::string& folder, bool&
   if (!entries) return files;
   const int folderFd = ::dirfd(entries.get());
   // A folder that fails midway ends the list.
-  while (!call.stop().stop_requested() && !stop.stop_requested()) {
+  while (!call.ended()) {
     const dirent* entry = ::readdir(entries.get());
     if (!entry) break;
     const std::string name = entry->d_name;

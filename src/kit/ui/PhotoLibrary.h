@@ -32,6 +32,11 @@ class PhotoLibrary {
   static constexpr std::size_t kMaxUserDirsBytes = 64 * 1024;
 
   static void setConfiguredFolder(std::string folder);
+  // The folder the settings name, if any (looks at no drive).
+  static std::string configuredFolder();
+  // The drive the library's calls take turns on: the configured folder's, else the home folder's
+  // (where the user-dirs file and, mostly, the Pictures folder lie). Looks at no drive.
+  static Drive drive();
   static void setFallbackFolder(std::string folder);
   // Forgets both (tests).
   static void reset();
@@ -49,9 +54,8 @@ class PhotoLibrary {
 
   // The regular picture files directly in `folder`, by name, each as stat() saw it; nothing
   // when it cannot be listed (then `listed` is false). Each entry is a step told to `call`;
-  // asked to stop through it or through `stop`, it ends with what it has found so far.
-  static std::vector<PhotoFile> picturesIn(const std::string& folder, bool& listed, DriveCalls::Call& call,
-                                           const std::stop_token& stop = {});
+  // once the call ends, it ends with what it has found so far.
+  static std::vector<PhotoFile> picturesIn(const std::string& folder, bool& listed, DriveCalls::Call& call);
 };
 
 }  // namespace kit

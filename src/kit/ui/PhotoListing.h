@@ -1,13 +1,13 @@
 #pragma once
 // The photo library found and listed off the main loop: which folder it is (the user-dirs file
-// read, the Pictures folder looked at) and its pictures as stat() saw them, on a thread made
-// for waiting (DriveCalls, as a person's call), so nothing on the main loop waits on a drive.
+// read, the Pictures folder looked at) and its pictures as stat() saw them, as a person's call
+// on the library's drive (DriveCalls), so nothing on the main loop waits on a drive.
 //
-// One listing at a time for the whole program: a picker opened while one is under way (a
-// folder whose drive hangs in its open or its listing) waits for that one rather than start
-// another, so a drive that hangs holds one thread however often the picker is opened. A
-// listing nobody waits for any more is asked to stop; one that stopped before its end is
-// begun anew for whoever waits by then.
+// One listing at a time for the whole program (joined: JoinedCalls): a picker opened while one
+// is under way (a folder whose drive hangs in its open or its listing) waits for that one rather
+// than start another, so a drive that hangs holds one thread however often the picker is
+// opened. A listing nobody waits for any more ends; one that ended before its end is begun anew
+// for whoever waits by then.
 #include "kit/foundation/DriveCalls.h"
 #include "kit/media/PhotoFile.h"
 
@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -48,13 +47,8 @@ class PhotoListing {
   // Listings begun in this process (tests).
   static std::size_t begunCount();
   // The library's folder found and listed here, on a thread made for waiting; it ends early
-  // when asked to stop through `call` or `stop`.
-  static Listed listHere(DriveCalls::Call& call, const std::stop_token& stop = {});
-
- private:
-  struct Run;
-  static void begin();
-  static void ended(const std::shared_ptr<Run>& run, bool whole, const Listed& listed);
+  // once the call ends.
+  static Listed listHere(DriveCalls::Call& call);
 };
 
 }  // namespace kit

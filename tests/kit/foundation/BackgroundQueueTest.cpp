@@ -271,19 +271,20 @@ TEST_F(BackgroundQueueTest, AWorkerMayStopItsOwnQueue) {
   EXPECT_TRUE(droppedAfter);
 }
 
-// Giving work costs the same however much already waits: of 40,000 pieces of work given while
-// the workers are busy, each is looked over a few times at most for whether it is still wanted
-// (a walk over all waiting work at each one looked at 800 million).
+// Giving work and letting it go cost the same however much already waits: of 40,000 pieces of
+// work given while the workers are busy, then let go, each is looked over a few times at most for
+// its turn (a walk over all waiting work at each one looked at 800 million).
 TEST_F(BackgroundQueueTest, GivingWorkWhileMuchWaitsCostsTheSame) {
   lz::test::HeldWorkers held;
   kit::WorkOwner owner;
   constexpr std::size_t kGiven = 40000;
-  const std::size_t before = BackgroundQueue::shared().waitingLookedOver();
+  const std::size_t before = BackgroundQueue::shared().lookedOver();
   for (std::size_t i = 0; i < kGiven; ++i) {
     BackgroundQueue::shared().run([](const std::stop_token&) -> RunLoop::Task { return nullptr; }, owner.token());
   }
-  EXPECT_LE(BackgroundQueue::shared().waitingLookedOver() - before, 4 * kGiven);
+  EXPECT_LE(BackgroundQueue::shared().lookedOver() - before, 4 * kGiven);
   owner.dropAll();
+  EXPECT_LE(BackgroundQueue::shared().lookedOver() - before, 8 * kGiven);
   held.release();
   EXPECT_TRUE(waitUntilIdle());
 }

@@ -1,16 +1,20 @@
-// Calls that may wait on a drive run on threads made for waiting: each waits only for its own
-// reasons (its drive's share, which a stalled call stops counting against; a bound on held
-// threads with a person's calls first), whoever asked can let go at once, and a file's read is
-// too slow only by its own rate.
+// Calls that may wait on a drive take turns on it: each drive has its own budget of threads, so
+// one drive's stall never takes what another needs; within a drive a person's call goes first,
+// then what shows in its order, then the rest, a call going back in line after each turn; a
+// turn that stalls (by its drive's measured rate) stops counting against the drive's share;
+// whoever asked can let go at once; and a judged call is too slow only by what it got in its
+// turns, or what its drive delivered while it waited.
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkOwner.h"
+#include "support/CallsClock.h"
 #include "support/HoldingGate.h"
 #include "support/PictureFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,41 +23,55 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using kit::Drive;
 using kit::DriveCalls;
 using kit::RunLoop;
+using kit::WorkPool;
+using lz::test::CallsClock;
 using lz::test::HoldingGate;
+using lz::test::OnCallsClock;
 using lz::test::ReleasedOnLeaving;
 using Urgency = DriveCalls::Urgency;
 using namespace std::chrono_literals;
 
-DriveCalls::Options on(const std::string& drive, Urgency urgency = Urgency::Shown) {
-  DriveCalls::Options options;
-  options.drive = drive;
-  options.urgency = urgency;
-  return options;
+Drive drive(unsigned number) { return Drive::ofDevice(makedev(7, number)); }
+
+DriveCalls::Options on(const Drive& where, Urgency urgency = Urgency::Shown, long order = 0) {
+  return DriveCalls::Options{where, urgency, order};
+}
+
+DriveCalls::Options judged(const Drive& where, Urgency urgency = Urgency::Asked) {
+  return DriveCalls::Options{where, urgency, 0, true};
 }
 
 // A call that waits at the gate under its name.
-DriveCalls::Work heldAt(HoldingGate& gate, std::string who) {
+WorkPool::Step heldAt(HoldingGate& gate, std::string who) {
   return [&gate, who](DriveCalls::Call&) -> RunLoop::Task {
     gate.hold(who);
     return nullptr;
   };
 }
 
+bool becomes(const std::function<bool()>& condition) {
+  for (int i = 0; i < 30000 && !condition(); ++i) std::this_thread::sleep_for(1ms);
+  return condition();
+}
+
 class DriveCallsTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    DriveCalls::resetClockForTesting();
+    CallsClock::reset();
     RunLoop::main().reset();
   }
-  static bool untilIdle(const DriveCalls& calls) {
+  static bool untilIdle(const WorkPool& calls) {
     return RunLoop::main().runUntil([&] { return calls.isIdle(); }, 30);
   }
 };
@@ -68,164 +86,82 @@ TEST_F(DriveCallsTest, ACallRunsOnAWaitingThreadAndItsTaskOnTheMainLoop) {
         ranOn = std::this_thread::get_id();
         return [&] { answered = std::this_thread::get_id() == loop; };
       },
-      {}, on("disk"));
+      {}, on(drive(1)));
   ASSERT_TRUE(untilIdle(calls));
   EXPECT_NE(ranOn, loop);
   EXPECT_TRUE(answered);
 }
 
-// A drive runs its share at once while its calls move; one that has made no progress for a
-// while no longer counts, so the next call of its drive goes beside it. Another drive's calls
-// never wait for this one's. The pool's own watch of the clock sees the stall (here on the real
-// clock, the watch asleep since an earlier call).
-TEST_F(DriveCallsTest, ACallThatMakesNoProgressStopsCountingAgainstItsDrivesShare) {
-  HoldingGate gate;
-  DriveCalls calls;
-  const ReleasedOnLeaving releasedAtEnd({&gate});
-  calls.run([](DriveCalls::Call&) -> RunLoop::Task { return nullptr; }, {}, on("earlier"));
-  ASSERT_TRUE(untilIdle(calls));
-  for (std::size_t i = 0; i < DriveCalls::kDriveShare + 1; ++i) {
-    calls.run(heldAt(gate, "share " + std::to_string(i)), {}, on("stalling"));
+// --- Turns and lines ----------------------------------------------------------------------
+
+// A pool of one thread, so that every turn is seen apart, in the order the line gives them.
+class OneAtATime {
+ public:
+  OneAtATime() { held_.run(); }
+  ~OneAtATime() { gate_.release(); }
+
+  // A call of `turns` turns, each recorded under its name; given while the thread is held, so
+  // that everything given waits in line before anything runs.
+  void give(const std::string& name, int turns, Urgency urgency, long order = 0) {
+    const auto left = std::make_shared<int>(turns);
+    ids_[name] = pool_.start(
+                          [this, name, left](WorkPool::Call&) -> std::optional<RunLoop::Task> {
+                            record(name);
+                            if (--*left > 0) return std::nullopt;
+                            return RunLoop::Task();
+                          },
+                          {"disk", urgency, order})
+                     .id;
   }
-  calls.run(heldAt(gate, "elsewhere"), {}, on("sound"));
-  ASSERT_TRUE(gate.waitForHolding(DriveCalls::kDriveShare + 1));
-  const auto first = gate.arrived();
-  EXPECT_NE(std::find(first.begin(), first.end(), "elsewhere"), first.end());
-  EXPECT_LE(first.size(), DriveCalls::kDriveShare + 1) << "the drive's last call waits for its share";
-
-  EXPECT_TRUE(gate.waitForHolding(DriveCalls::kDriveShare + 2)) << "the stalled calls no longer hold it back";
-  gate.release();
-  EXPECT_TRUE(untilIdle(calls));
-}
-
-// Held threads are bounded: past kMostHeld, what shows waits its turn (never refused), while a
-// person's call still has threads of its own; once threads return, the waiting calls run.
-TEST_F(DriveCallsTest, HeldThreadsAreBoundedAndAPersonsCallHasThreadsBeyondThem) {
-  HoldingGate held;
-  HoldingGate asked;
-  DriveCalls calls;
-  const ReleasedOnLeaving releasedAtEnd({&held, &asked});
-  for (std::size_t i = 0; i < DriveCalls::kMostHeld; ++i) {
-    calls.run(heldAt(held, "held"), {}, on("drive " + std::to_string(i)));
+  void setTurn(const std::string& name, Urgency urgency, long order = 0) { pool_.setTurn(ids_[name], urgency, order); }
+  std::vector<std::string> run() {
+    gate_.release();
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return pool_.isIdle(); }, 30));
+    const std::lock_guard lock(mutex_);
+    return turns_;
   }
-  ASSERT_TRUE(held.waitForHolding(DriveCalls::kMostHeld));
-  calls.run(heldAt(held, "shown past the bound"), {}, on("another drive"));
-  calls.run(heldAt(asked, "asked"), {}, on("another drive", Urgency::Asked));
-  EXPECT_TRUE(asked.waitForHolding(1)) << "a person's call runs beyond the bound";
-  EXPECT_EQ(calls.runningCount(), DriveCalls::kMostHeld + 1);
-  EXPECT_EQ(calls.waitingCount(), 1u);
-  EXPECT_LE(calls.threadCount(), DriveCalls::kMostHeld + DriveCalls::kAskedReserve + 1);
-  held.release();
-  asked.release();
-  EXPECT_TRUE(untilIdle(calls));
-  EXPECT_EQ(held.arrived().size(), DriveCalls::kMostHeld + 1) << "the waiting call ran in its turn";
-}
 
-bool becomes(const std::function<bool()>& condition) {
-  for (int i = 0; i < 30000 && !condition(); ++i) std::this_thread::sleep_for(1ms);
-  return condition();
-}
-
-// Calls waiting for a thread go a person's first, then what shows, then the rest, each
-// urgency in the order given; a call moved to another urgency goes at the end of its line.
-// Threads are given back one at a time, so each call's turn is seen apart.
-TEST_F(DriveCallsTest, WaitingCallsGoAPersonsFirstThenWhatShowsThenTheRest) {
-  constexpr std::size_t kBound = DriveCalls::kMostHeld + DriveCalls::kAskedReserve;
-  std::vector<std::unique_ptr<HoldingGate>> held;
-  for (std::size_t i = 0; i < kBound; ++i) held.push_back(std::make_unique<HoldingGate>());
-  HoldingGate order;
-  DriveCalls calls;
-  std::vector<HoldingGate*> all{&order};
-  for (auto& gate : held) all.push_back(gate.get());
-  const ReleasedOnLeaving releasedAtEnd(all);
-  for (std::size_t i = 0; i < kBound; ++i) {
-    calls.run(heldAt(*held[i], "held"), {}, on("drive " + std::to_string(i), Urgency::Asked));
+ private:
+  struct Held {
+    OneAtATime& self;
+    void run() {
+      self.pool_.start(
+          [gate = &self.gate_](WorkPool::Call&) -> RunLoop::Task {
+            gate->hold();
+            return nullptr;
+          },
+          {"disk", Urgency::Asked});
+      self.gate_.waitForHolding(1);
+    }
+  };
+  void record(const std::string& name) {
+    const std::lock_guard lock(mutex_);
+    turns_.push_back(name);
   }
-  ASSERT_TRUE(becomes([&] { return calls.runningCount() == kBound; }));
-  // Each on a drive of its own, so that only the threads hold them back.
-  calls.run(heldAt(order, "later"), {}, on("a", Urgency::Later));
-  calls.run(heldAt(order, "shown 1"), {}, on("b", Urgency::Shown));
-  const auto moved = calls.run(heldAt(order, "shown, then later"), {}, on("c", Urgency::Shown));
-  calls.run(heldAt(order, "asked 1"), {}, on("d", Urgency::Asked));
-  calls.run(heldAt(order, "shown 2"), {}, on("e", Urgency::Shown));
-  calls.run(heldAt(order, "asked 2"), {}, on("f", Urgency::Asked));
-  calls.setUrgency(moved.id, Urgency::Later);
-  ASSERT_EQ(calls.waitingCount(), 6u);
-  std::vector<std::size_t> startedAtRelease;
-  for (std::size_t released = 0; released < kBound && calls.waitingCount() != 0; ++released) {
-    const std::size_t before = order.arrived().size();
-    held[released]->release();
-    // Either a waiting call took the thread given back, or none might.
-    ASSERT_TRUE(becomes([&] {
-      return order.arrived().size() == before + 1 || calls.runningCount() == kBound - (released + 1) + before;
-    }));
-    if (order.arrived().size() == before + 1) startedAtRelease.push_back(released + 1);
-  }
-  EXPECT_EQ(order.arrived(),
-            (std::vector<std::string>{"asked 1", "asked 2", "shown 1", "shown 2", "later", "shown, then later"}));
-  // A person's calls take the first threads back; the others wait until fewer than kMostHeld run.
-  const std::size_t firstBelowTheBound = kBound - DriveCalls::kMostHeld + 1;
-  EXPECT_EQ(startedAtRelease, (std::vector<std::size_t>{1, 2, firstBelowTheBound + 2, firstBelowTheBound + 3,
-                                                        firstBelowTheBound + 4, firstBelowTheBound + 5}));
-  order.release();
-}
 
-// While a person's call of a drive moves, the drive is its own: other calls of it wait.
-TEST_F(DriveCallsTest, APersonsCallHasItsDriveToItselfWhileItMoves) {
-  HoldingGate gate;
-  DriveCalls calls;
-  const ReleasedOnLeaving releasedAtEnd({&gate});
-  calls.run(heldAt(gate, "asked"), {}, on("phone", Urgency::Asked));
-  ASSERT_TRUE(gate.waitForHolding(1));
-  calls.run(heldAt(gate, "shown"), {}, on("phone"));
-  calls.run(heldAt(gate, "elsewhere"), {}, on("disk"));
-  ASSERT_TRUE(gate.waitForHolding(2));
-  EXPECT_EQ(gate.arrived().back(), "elsewhere");
-  EXPECT_EQ(calls.waitingCount(), 1u);
-  DriveCalls::advanceClockForTesting(DriveCalls::kNoProgressAfter + 1ms);
-  EXPECT_TRUE(gate.waitForHolding(3)) << "a person's call that stalls holds nothing back";
-  gate.release();
-  EXPECT_TRUE(untilIdle(calls));
-}
+  HoldingGate gate_;
+  WorkPool pool_{WorkPool::Traits{.share = 1, .mostHeld = 1, .askedReserve = 0}};
+  Held held_{*this};
+  std::map<std::string, std::uint64_t> ids_;
+  std::mutex mutex_;
+  std::vector<std::string> turns_;
+};
 
-// Whoever asked lets go at once: a waiting call is gone without running, a running one is asked
-// to stop, and neither answers.
-TEST_F(DriveCallsTest, ACallLetGoIsDroppedWaitingAndStoppedRunning) {
-  HoldingGate held;
-  DriveCalls calls;
-  const ReleasedOnLeaving releasedAtEnd({&held});
-  std::atomic<bool> sawStop{false};
-  std::atomic<bool> waitingRan{false};
-  bool answered = false;
-  kit::WorkOwner running;
-  kit::WorkOwner waiting;
-  calls.run(
-      [&](DriveCalls::Call& call) -> RunLoop::Task {
-        held.hold("running");
-        sawStop = call.stop().stop_requested();
-        return [&] { answered = true; };
-      },
-      running.token(), on("disk", Urgency::Asked));
-  ASSERT_TRUE(held.waitForHolding(1));
-  for (std::size_t i = 0; i < DriveCalls::kMostHeld + DriveCalls::kAskedReserve; ++i) {
-    calls.run(heldAt(held, "filler"), {}, on("drive " + std::to_string(i), Urgency::Asked));
-  }
-  calls.run(
-      [&](DriveCalls::Call&) -> RunLoop::Task {
-        waitingRan = true;
-        return [&] { answered = true; };
-      },
-      waiting.token(), on("elsewhere"));
-  ASSERT_TRUE(held.waitForHolding(DriveCalls::kMostHeld + DriveCalls::kAskedReserve));
-  ASSERT_EQ(calls.waitingCount(), 2u);
-  waiting.dropAll();
-  EXPECT_EQ(calls.waitingCount(), 1u) << "a waiting call goes as its giver lets go";
-  running.dropAll();
-  held.release();
-  ASSERT_TRUE(untilIdle(calls));
-  EXPECT_TRUE(sawStop);
-  EXPECT_FALSE(waitingRan);
-  EXPECT_FALSE(answered);
+// The line goes a person's calls first, then what shows in its order, then the rest, each first
+// come first served; a call not done goes back to its place after each turn, and one moved to
+// another turn goes there.
+TEST_F(DriveCallsTest, TurnsGoAPersonsFirstThenWhatShowsInItsOrderThenTheRest) {
+  OneAtATime pool;
+  pool.give("later", 2, Urgency::Later);
+  pool.give("shown 2", 1, Urgency::Shown, 2);
+  pool.give("shown 1", 2, Urgency::Shown, 1);
+  pool.give("asked", 2, Urgency::Asked);
+  pool.give("shown, then later", 1, Urgency::Shown, 0);
+  pool.give("later 2", 1, Urgency::Later);
+  pool.setTurn("shown, then later", Urgency::Later);
+  pool.setTurn("later 2", Urgency::Shown, 3);
+  EXPECT_EQ(pool.run(), (std::vector<std::string>{"asked", "asked", "shown 1", "shown 1", "shown 2", "later 2",
+                                                  "later", "later", "shown, then later"}));
 }
 
 // Many short calls of one drive run on its share's threads, a thread taking the next as its
@@ -245,41 +181,260 @@ TEST_F(DriveCallsTest, ShortCallsOfOneDriveTakeNoMoreThreadsThanItsShare) {
           }
           return nullptr;
         },
-        {}, on("disk"));
+        {}, on(drive(1)));
   }
   ASSERT_TRUE(untilIdle(calls));
-  EXPECT_LE(mostThreads.load(), DriveCalls::kDriveShare + 1) << "the share's threads and the watcher";
+  EXPECT_LE(mostThreads.load(), 3u) << "the share's two threads and the watcher";
 }
 
+// --- One drive's stall, and every other drive -----------------------------------------------
+
+// A drive whose calls never return holds 24 threads, and 32 with a person's calls; its
+// further calls wait for it, while the calls of every other drive, and of the app's data folder,
+// run at once.
+TEST_F(DriveCallsTest, OneDrivesStallTakesNothingAnotherDriveNeeds) {
+  HoldingGate stalled;
+  HoldingGate elsewhere;
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  const ReleasedOnLeaving releasedAtEnd({&stalled, &elsewhere});
+  for (int i = 0; i < 30; ++i) calls.run(heldAt(stalled, "shown"), {}, on(drive(1)));
+  // Each turn stalls in its time, letting the next ones of its drive go beside it.
+  for (int step = 0; step < 100 && calls.runningCount() < DriveCalls::kDriveThreads; ++step) {
+    CallsClock::advance(WorkPool::kStallFactor * WorkPool::kTurn);
+    ASSERT_TRUE(becomes([&] { return stalled.arrived().size() == calls.runningCount(); }));
+  }
+  for (int i = 0; i < 10; ++i) calls.run(heldAt(stalled, "asked"), {}, on(drive(1), Urgency::Asked));
+  ASSERT_TRUE(stalled.waitForHolding(32));
+  EXPECT_EQ(calls.runningCount(), 32u);
+  EXPECT_EQ(calls.waitingCount(), 8u) << "the drive's further calls wait for it";
+  const auto arrived = stalled.arrived();
+  EXPECT_EQ(std::count(arrived.begin(), arrived.end(), "shown"), 24);
+
+  calls.run(heldAt(elsewhere, "another drive"), {}, on(drive(2)));
+  calls.run(heldAt(elsewhere, "the session"), {}, {Drive::appData(), Urgency::Asked, 0, false, true});
+  calls.run(heldAt(elsewhere, "the cache"), {}, on(Drive::appData(), Urgency::Later));
+  EXPECT_TRUE(elsewhere.waitForHolding(3));
+  EXPECT_EQ(calls.threadCount(), 36u) << "32 for the stalled drive, three for the others, the watcher";
+  stalled.release();
+  elsewhere.release();
+  EXPECT_TRUE(untilIdle(calls));
+  EXPECT_EQ(stalled.arrived().size(), 40u);
+}
+
+// While a person's call of a drive moves, the drive is its own: other calls of it wait; one that
+// stalls holds nothing back.
+TEST_F(DriveCallsTest, APersonsCallHasItsDriveToItselfWhileItMoves) {
+  HoldingGate gate;
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  const ReleasedOnLeaving releasedAtEnd({&gate});
+  calls.run(heldAt(gate, "asked"), {}, on(drive(1), Urgency::Asked));
+  ASSERT_TRUE(gate.waitForHolding(1));
+  calls.run(heldAt(gate, "shown"), {}, on(drive(1)));
+  calls.run(heldAt(gate, "elsewhere"), {}, on(drive(2)));
+  ASSERT_TRUE(gate.waitForHolding(2));
+  EXPECT_EQ(gate.arrived().back(), "elsewhere");
+  EXPECT_EQ(calls.waitingCount(), 1u);
+  CallsClock::advance(WorkPool::kStallFactor * WorkPool::kTurn);
+  EXPECT_TRUE(gate.waitForHolding(3)) << "a person's call that stalls holds nothing back";
+  gate.release();
+  EXPECT_TRUE(untilIdle(calls));
+}
+
+// --- Stalls judged on the drive's rate ------------------------------------------------------
+
+// A drive measured by the turns it answered: `bytesPerSecond` on the calls' clock.
+void measure(DriveCalls& calls, const Drive& where, std::uint64_t bytesPerSecond) {
+  for (int turn = 0; turn < 3; ++turn) {
+    bool done = false;
+    calls.run(
+        [&](DriveCalls::Call& call) -> RunLoop::Task {
+          CallsClock::advance(1s);
+          call.progressed(bytesPerSecond, bytesPerSecond);
+          return [&] { done = true; };
+        },
+        {}, on(where));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
+  }
+}
+
+// A turn stops counting against its drive's share once it has made no progress for several
+// times what the drive's rate gives its read: soon on a fast disk, only after seconds on a share
+// of 20 KB/s, whose reads are sized to take about a second.
+TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
+  const struct {
+    const char* what;
+    std::uint64_t bytesPerSecond;
+    std::chrono::milliseconds stillMoving;
+    std::chrono::milliseconds stalled;
+  } cases[] = {
+      {"a disk of 200 MB/s", 200u << 20, 100ms, 300ms},
+      {"a share of 20 KB/s", 20u << 10, 3000ms, 4500ms},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HoldingGate gate;
+    DriveCalls calls;
+    const OnCallsClock clock(calls);
+    const ReleasedOnLeaving releasedAtEnd({&gate});
+    measure(calls, drive(1), c.bytesPerSecond);
+    std::atomic<std::size_t> asked{0};
+    for (int i = 0; i < 3; ++i) {
+      calls.run(
+          [&](DriveCalls::Call& call) -> RunLoop::Task {
+            asked = call.turnBytes();
+            gate.hold();
+            return nullptr;
+          },
+          {}, on(drive(1)));
+    }
+    ASSERT_TRUE(gate.waitForHolding(2));
+    if (c.bytesPerSecond < (1u << 20)) EXPECT_LE(asked.load(), 20u << 10) << "a read of about a second";
+    CallsClock::advance(c.stillMoving);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(gate.arrived().size(), 2u) << "still moving: the third waits for the share";
+    CallsClock::advance(c.stalled - c.stillMoving);
+    EXPECT_TRUE(gate.waitForHolding(3)) << "stalled: the third goes beside them";
+    gate.release();
+    EXPECT_TRUE(untilIdle(calls));
+  }
+}
+
+// --- Letting go ------------------------------------------------------------------------------
+
+// Whoever asked lets go at once: a waiting call is gone without running, a running one is asked
+// to stop, and neither answers.
+TEST_F(DriveCallsTest, ACallLetGoIsDroppedWaitingAndStoppedRunning) {
+  HoldingGate held;
+  DriveCalls calls;
+  const ReleasedOnLeaving releasedAtEnd({&held});
+  std::atomic<bool> sawStop{false};
+  std::atomic<bool> waitingRan{false};
+  bool answered = false;
+  kit::WorkOwner running;
+  kit::WorkOwner waiting;
+  calls.run(
+      [&](DriveCalls::Call& call) -> RunLoop::Task {
+        held.hold("running");
+        sawStop = call.stop().stop_requested();
+        return [&] { answered = true; };
+      },
+      running.token(), on(drive(1), Urgency::Asked));
+  ASSERT_TRUE(held.waitForHolding(1));
+  for (std::size_t i = 1; i < DriveCalls::kDriveThreads + DriveCalls::kAskedReserve; ++i) {
+    calls.run(heldAt(held, "filler"), {}, on(drive(1), Urgency::Asked));
+  }
+  calls.run(
+      [&](DriveCalls::Call&) -> RunLoop::Task {
+        waitingRan = true;
+        return [&] { answered = true; };
+      },
+      waiting.token(), on(drive(1)));
+  ASSERT_TRUE(held.waitForHolding(DriveCalls::kDriveThreads + DriveCalls::kAskedReserve));
+  ASSERT_EQ(calls.waitingCount(), 1u);
+  waiting.dropAll();
+  EXPECT_EQ(calls.waitingCount(), 0u) << "a waiting call goes as its giver lets go";
+  running.dropAll();
+  held.release();
+  ASSERT_TRUE(untilIdle(calls));
+  EXPECT_TRUE(sawStop);
+  EXPECT_FALSE(waitingRan);
+  EXPECT_FALSE(answered);
+}
+
+// What a call holds between its turns (a file open on a drive) goes on a thread of the pool when
+// it is let go, never on the thread that lets go, and no new turn begins.
+TEST_F(DriveCallsTest, ACallLetGoBetweenItsTurnsIsClearedOnAThreadOfThePool) {
+  struct Open {
+    explicit Open(std::atomic<std::thread::id>* closedOn) : closedOn(closedOn) {}
+    ~Open() { *closedOn = std::this_thread::get_id(); }
+    std::atomic<std::thread::id>* closedOn;
+  };
+  HoldingGate gate;
+  DriveCalls calls;
+  const ReleasedOnLeaving releasedAtEnd({&gate});
+  std::atomic<std::thread::id> closedOn;
+  std::atomic<int> turns{0};
+  kit::WorkOwner owner;
+  calls.run(heldAt(gate, "asked"), {}, on(drive(1), Urgency::Asked));
+  ASSERT_TRUE(gate.waitForHolding(1));
+  calls.run(
+      [&, open = std::make_shared<Open>(&closedOn)](DriveCalls::Call&) -> std::optional<RunLoop::Task> {
+        ++turns;
+        return std::nullopt;
+      },
+      owner.token(), on(drive(1)));
+  // It waits for the person's call; once that stalls it takes a turn and goes back in line.
+  ASSERT_TRUE(becomes([&] { return calls.waitingCount() == 1u; }));
+  const auto mainThread = std::this_thread::get_id();
+  gate.release();
+  ASSERT_TRUE(becomes([&] { return turns.load() >= 1; }));
+  owner.dropAll();
+  ASSERT_TRUE(untilIdle(calls));
+  EXPECT_NE(closedOn.load(), mainThread);
+  EXPECT_NE(closedOn.load(), std::thread::id());
+}
+
+// A joined call let go while its turn runs ends there, unless it is wanted again before; once no
+// thread of the pool is in it any more, whoever joined it hears so.
+TEST_F(DriveCallsTest, AJoinedCallLetGoInItsTurnGoesOnWhenWantedAgainBeforeItEnds) {
+  for (const bool wantedAgain : {true, false}) {
+    SCOPED_TRACE(wantedAgain ? "wanted again" : "let go");
+    HoldingGate gate;
+    DriveCalls calls;
+    const ReleasedOnLeaving releasedAtEnd({&gate});
+    std::atomic<int> turns{0};
+    bool answered = false;
+    bool gone = false;
+    const auto handle = calls.run(
+        [&](DriveCalls::Call&) -> std::optional<RunLoop::Task> {
+          if (++turns == 1) {
+            gate.hold();
+            return std::nullopt;
+          }
+          return [&] { answered = true; };
+        },
+        {}, on(drive(1)), {}, [&] { gone = true; });
+    ASSERT_TRUE(gate.waitForHolding(1));
+    EXPECT_TRUE(calls.setWanted(handle.id, false)) << "its turn is still under way";
+    if (wantedAgain) EXPECT_TRUE(calls.setWanted(handle.id, true));
+    gate.release();
+    ASSERT_TRUE(untilIdle(calls));
+    EXPECT_EQ(turns.load(), wantedAgain ? 2 : 1);
+    EXPECT_EQ(answered, wantedAgain);
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(calls.setWanted(handle.id, true)) << "done with";
+  }
+}
+
+// --- The stop ----------------------------------------------------------------------------
+
 // The stop drops what waits, asks what runs to stop, still runs a durable call given before it
-// and waits for it; a call held where it cannot stop is left to its thread, which the stop
-// says.
+// (past its drive's bound) and waits for it; a call held where it cannot stop is left to its
+// thread, which the stop says.
 TEST_F(DriveCallsTest, TheStopRunsTheDurableCallsAndLeavesAHeldOne) {
   HoldingGate held;
   auto calls = std::make_unique<DriveCalls>();
   const ReleasedOnLeaving releasedAtEnd({&held});
   std::atomic<bool> durableRan{false};
   std::atomic<bool> waitingRan{false};
-  calls->run(heldAt(held, "held"), {}, on("stalled"));
-  ASSERT_TRUE(held.waitForHolding(1));
-  for (std::size_t i = 1; i < DriveCalls::kMostHeld; ++i) {
-    calls->run(heldAt(held, "filler"), {}, on("drive " + std::to_string(i)));
+  for (std::size_t i = 0; i < DriveCalls::kDriveThreads + DriveCalls::kAskedReserve; ++i) {
+    calls->run(heldAt(held, "held"), {}, on(Drive::appData(), Urgency::Asked));
   }
-  ASSERT_TRUE(held.waitForHolding(DriveCalls::kMostHeld));
-  auto durable = on("cache");
-  durable.durable = true;
+  ASSERT_TRUE(held.waitForHolding(DriveCalls::kDriveThreads + DriveCalls::kAskedReserve));
   calls->run(
       [&](DriveCalls::Call&) -> RunLoop::Task {
         durableRan = true;
         return nullptr;
       },
-      {}, durable);
+      {}, {Drive::appData(), Urgency::Later, 0, false, true});
   calls->run(
       [&](DriveCalls::Call&) -> RunLoop::Task {
         waitingRan = true;
         return nullptr;
       },
-      {}, on("cache"));
+      {}, on(Drive::appData()));
   ASSERT_EQ(calls->waitingCount(), 2u);
   auto stopping = std::async(std::launch::async, [&] { return calls->stop(); });
   ASSERT_EQ(stopping.wait_for(30s), std::future_status::ready) << "the stop waited for a call that cannot stop";
@@ -290,7 +445,7 @@ TEST_F(DriveCallsTest, TheStopRunsTheDurableCallsAndLeavesAHeldOne) {
   EXPECT_FALSE(waitingRan);
 }
 
-// --- A file's own rate -------------------------------------------------------------------
+// --- Too slow ------------------------------------------------------------------------------
 
 struct RateRun {
   bool tooSlow = false;
@@ -298,22 +453,16 @@ struct RateRun {
   kit::folders::FileRead outcome = kit::folders::FileRead::Done;
 };
 
-// Reads `path` through a call that judges its rate, each read() of it given by `read`.
-DriveCalls::Work readingInto(const std::string& path, std::uint64_t most, RateRun& run) {
-  return [path, most, &run](DriveCalls::Call& call) -> RunLoop::Task {
-    kit::folders::FileRead outcome = kit::folders::FileRead::Done;
-    const auto bytes = kit::folders::readBoundedFile(path, most, outcome, call);
-    return [&run, outcome] {
+// Reads `path` in turns (a read a turn), through a call that judges its rate.
+WorkPool::Step readingInto(const std::string& path, std::uint64_t most, RateRun& run) {
+  return [read = std::make_shared<kit::folders::BoundedRead>(path, most),
+          &run](DriveCalls::Call& call) -> std::optional<RunLoop::Task> {
+    if (!read->step(call)) return std::nullopt;
+    return [&run, outcome = read->outcome()] {
       run.answered = true;
       run.outcome = outcome;
     };
   };
-}
-
-DriveCalls::Options judged(const std::string& drive) {
-  DriveCalls::Options options = on(drive, Urgency::Asked);
-  options.judgeRate = true;
-  return options;
 }
 
 // A source is judged by its own rate over the window, not by a deadline for the whole file nor
@@ -341,21 +490,22 @@ TEST_F(DriveCallsTest, AFileIsTooSlowOnlyByItsOwnRateOverTheWindow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    DriveCalls::resetClockForTesting();
+    CallsClock::reset();
     std::size_t served = 0;
-    const kit::folders::ReadCallForTesting paced([&](int fd, void* into, std::size_t most) {
+    const kit::folders::ReadCallForTesting paced([&](int fd, void* into, std::size_t most, bool) {
       const std::size_t piece = std::min(most, c.piece);
       const bool stops = c.stopsAfter != 0 && served >= c.stopsAfter;
-      DriveCalls::advanceClockForTesting(stops ? 2 * DriveCalls::kLowSpeedWindow
-                                               : std::chrono::duration_cast<DriveCalls::Clock::duration>(
-                                                     std::chrono::duration<double>(double(piece) / c.bytesPerSecond)));
+      CallsClock::advance(stops ? 2 * DriveCalls::kLowSpeedWindow
+                                : std::chrono::duration_cast<WorkPool::Clock::duration>(
+                                      std::chrono::duration<double>(double(piece) / c.bytesPerSecond)));
       const ssize_t n = ::read(fd, into, piece);
       if (n > 0) served += static_cast<std::size_t>(n);
       return n;
     });
     DriveCalls calls;
+    const OnCallsClock clock(calls);
     RateRun run;
-    calls.run(readingInto(path, kSize, run), {}, judged("share"), [&] { run.tooSlow = true; });
+    calls.run(readingInto(path, kSize, run), {}, judged(drive(1)), [&] { run.tooSlow = true; });
     ASSERT_TRUE(untilIdle(calls));
     EXPECT_EQ(run.tooSlow, c.tooSlow);
     EXPECT_EQ(run.answered, !c.tooSlow) << "the read's own answer comes only when it was not too slow";
@@ -373,24 +523,69 @@ TEST_F(DriveCallsTest, AReadThatNeverReturnsIsAnsweredTooSlowWhileItsThreadIsHel
   const std::string path = (scratch.path() / "stuck.bin").string();
   std::ofstream(path, std::ios::binary) << "bytes";
   HoldingGate gate;
-  const kit::folders::ReadCallForTesting stuck([&](int fd, void* into, std::size_t most) {
+  const kit::folders::ReadCallForTesting stuck([&](int fd, void* into, std::size_t most, bool) {
     gate.hold("read");
     return ::read(fd, into, most);
   });
   DriveCalls calls;
+  const OnCallsClock clock(calls);
   const ReleasedOnLeaving releasedAtEnd({&gate});
   RateRun run;
-  calls.run(readingInto(path, 1024, run), {}, judged("stalled"), [&] { run.tooSlow = true; });
+  calls.run(readingInto(path, 1024, run), {}, judged(drive(1)), [&] { run.tooSlow = true; });
   ASSERT_TRUE(gate.waitForHolding(1));
-  DriveCalls::advanceClockForTesting(DriveCalls::kLowSpeedWindow - 1s);
+  CallsClock::advance(DriveCalls::kLowSpeedWindow - 1s);
   RunLoop::main().runFor(0.05);
   EXPECT_FALSE(run.tooSlow) << "not before the window has passed";
-  DriveCalls::advanceClockForTesting(2s);
+  CallsClock::advance(2s);
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return run.tooSlow; }, 30));
   EXPECT_EQ(calls.runningCount(), 1u) << "its thread is still held";
   gate.release();
   ASSERT_TRUE(untilIdle(calls));
   EXPECT_FALSE(run.answered);
+}
+
+// A judged call waiting for a drive whose threads are all held, delivering nothing, hears within
+// the window that it is too slow, never having run; one waiting for a drive that keeps
+// delivering to others is never too slow, however long it waits, and runs in its turn.
+TEST_F(DriveCallsTest, AWaitingCallIsJudgedByWhatItsDriveDelivers) {
+  HoldingGate stalled;
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  const ReleasedOnLeaving releasedAtEnd({&stalled});
+  for (std::size_t i = 0; i < DriveCalls::kDriveThreads + DriveCalls::kAskedReserve; ++i) {
+    calls.run(heldAt(stalled, "held"), {}, on(drive(1), Urgency::Asked));
+  }
+  ASSERT_TRUE(stalled.waitForHolding(DriveCalls::kDriveThreads + DriveCalls::kAskedReserve));
+  bool stalledTooSlow = false;
+  std::atomic<bool> stalledRan{false};
+  calls.run(
+      [&](DriveCalls::Call&) -> RunLoop::Task {
+        stalledRan = true;
+        return nullptr;
+      },
+      {}, judged(drive(1)), [&] { stalledTooSlow = true; });
+
+  // Drive 2 delivers to two callers in turn, 8 KB every second, for a minute.
+  std::atomic<int> delivered{0};
+  const auto delivering = [&](DriveCalls::Call& call) -> std::optional<RunLoop::Task> {
+    CallsClock::advance(500ms);
+    call.progressed(8 << 10);
+    if (++delivered >= 120) return RunLoop::Task();
+    return std::nullopt;
+  };
+  calls.run(delivering, {}, on(drive(2), Urgency::Shown));
+  calls.run(delivering, {}, on(drive(2), Urgency::Shown));
+  bool waitingTooSlow = false;
+  bool waitingAnswered = false;
+  calls.run([&](DriveCalls::Call&) -> RunLoop::Task { return [&] { waitingAnswered = true; }; }, {},
+            judged(drive(2), Urgency::Later), [&] { waitingTooSlow = true; });
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return waitingAnswered || waitingTooSlow; }, 30));
+  EXPECT_TRUE(waitingAnswered) << "it waited its turn on a drive that delivered";
+  EXPECT_FALSE(waitingTooSlow);
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return stalledTooSlow; }, 30)) << "the window has passed for the stalled drive";
+  EXPECT_FALSE(stalledRan);
+  stalled.release();
+  EXPECT_TRUE(untilIdle(calls));
 }
 
 // On the real clock too: two sources of one drive, each steady at about 11 KB/s for longer than
@@ -408,15 +603,15 @@ TEST_F(DriveCallsTest, TwoSteadySourcesOfOneDriveAreReadSideBySideForLongerThanT
     paths.push_back((scratch.path() / name).string());
     std::ofstream(paths.back(), std::ios::binary) << bytes;
   }
-  const kit::folders::ReadCallForTesting paced([&](int fd, void* into, std::size_t most) {
+  const kit::folders::ReadCallForTesting paced([&](int fd, void* into, std::size_t most, bool) {
     std::this_thread::sleep_for(std::chrono::duration<double>(kPieceSeconds));
     return ::read(fd, into, std::min(most, kPiece));
   });
   DriveCalls calls;
   RateRun first;
   RateRun second;
-  calls.run(readingInto(paths[0], bytes.size(), first), {}, judged("share"), [&] { first.tooSlow = true; });
-  calls.run(readingInto(paths[1], bytes.size(), second), {}, judged("share"), [&] { second.tooSlow = true; });
+  calls.run(readingInto(paths[0], bytes.size(), first), {}, judged(drive(1), Urgency::Shown), [&] { first.tooSlow = true; });
+  calls.run(readingInto(paths[1], bytes.size(), second), {}, judged(drive(1), Urgency::Shown), [&] { second.tooSlow = true; });
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return calls.isIdle(); }, 120));
   for (const RateRun* run : {&first, &second}) {
     EXPECT_FALSE(run->tooSlow);

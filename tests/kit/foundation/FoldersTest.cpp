@@ -1,5 +1,6 @@
 // A file read within bounds: of bytes, of the progress it makes, and of what it holds while it
 // waits.
+#include "kit/foundation/Drive.h"
 #include "kit/foundation/Folders.h"
 #include "support/PictureFolder.h"
 
@@ -71,7 +72,7 @@ TEST(FoldersTest, AReadSaysWhetherTheFileCouldNotBeOpenedOrNotBeRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ReadCallForTesting reads([&](int fd, void* into, std::size_t most) -> ssize_t {
+    const ReadCallForTesting reads([&](int fd, void* into, std::size_t most, bool) -> ssize_t {
       if (!c.readFails) return ::read(fd, into, most);
       errno = EIO;
       return -1;
@@ -116,49 +117,72 @@ TEST(FoldersTest, AFuseDeviceIsToldByTheListOfMounts) {
                {0, 46, false}, {0, 99, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.major) + ":" + std::to_string(c.minor));
-    EXPECT_EQ(kit::folders::isFuseDevice(makedev(c.major, c.minor), mountinfo), c.fuse);
+    EXPECT_EQ(kit::isFuseDevice(makedev(c.major, c.minor), mountinfo), c.fuse);
   }
 }
 
+// A path's drive is the deepest mount above it as the kernel lists them (the drive itself is never
+// asked), named as a file's device names it; the app's data folder is a lane of its own.
+TEST(FoldersTest, APathsDriveIsTheDeepestMountAboveIt) {
+  const std::string mountinfo =
+      "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "2 1 0:42 / /media/drive rw shared:7 - fuse.rclone remote: rw\n"
+      "3 1 0:44 / /mnt/a\\040b rw - fuseblk /dev/sdb1 rw\n"
+      "4 2 0:50 / /media/drive/inner rw - ext4 /dev/sdc rw\n";
+  const struct {
+    const char* path;
+    unsigned major;
+    unsigned minor;
+  } cases[] = {{"/home/u/p.jpg", 8, 1},         {"/media/drive/x.jpg", 0, 42}, {"/media/drive", 0, 42},
+               {"/media/drive/", 0, 42},         {"/media/drivex/y", 8, 1},     {"/mnt/a b/c.png", 0, 44},
+               {"/media/drive/inner/z.png", 0, 50}, {"/media/drive/../x", 8, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(kit::Drive::ofPath(c.path, mountinfo), kit::Drive::ofDevice(makedev(c.major, c.minor)));
+  }
+  EXPECT_NE(kit::Drive::appData(), kit::Drive::ofPath("/home/u", mountinfo));
+}
+
 // Each read's bytes are told to the call as they come, and the file's size once it is known:
-// what a person sees of a slow file, and what its rate is judged on.
+// what a person sees of a slow file, and what its rate is judged on. A read asks no more than
+// has come so far (a first ask at first), up to what the call's turn gives.
 TEST(FoldersTest, TheCallHearsOfEveryReadsBytesAndTheFilesSize) {
   lz::test::PictureFolder scratch;
-  const std::string written(3 * kit::folders::kMostBytesARead + 5, 'x');
+  const std::uint64_t first = kit::folders::BoundedRead::kFirstAsk;
+  const std::string written(12 * first + 5, 'x');
   const std::string path = writtenFile(scratch, "large.bin", written);
   std::vector<std::uint64_t> toldAtEachRead;
   kit::DriveCalls::Call call;
-  const ReadCallForTesting reads([&](int fd, void* into, std::size_t most) {
+  const ReadCallForTesting reads([&](int fd, void* into, std::size_t most, bool) {
     toldAtEachRead.push_back(call.progress().bytes.load());
     EXPECT_EQ(call.progress().expected.load(), static_cast<std::int64_t>(written.size()));
     return ::read(fd, into, most);
   });
   FileRead outcome = FileRead::Unreadable;
   ASSERT_TRUE(kit::folders::readBoundedFile(path, written.size(), outcome, call));
-  const std::uint64_t piece = kit::folders::kMostBytesARead;
-  EXPECT_EQ(toldAtEachRead, (std::vector<std::uint64_t>{0, piece, 2 * piece, 3 * piece, 3 * piece + 5}));
+  EXPECT_EQ(toldAtEachRead, (std::vector<std::uint64_t>{0, first, 2 * first, 4 * first, 8 * first, 12 * first + 5}));
   EXPECT_EQ(call.progress().bytes.load(), written.size());
 }
 
 // A stop asked for while the file comes ends its reading before the next read.
 TEST(FoldersTest, AStopEndsTheReadingBetweenReads) {
   lz::test::PictureFolder scratch;
-  const std::string path = writtenFile(scratch, "large.bin", std::string(8 * kit::folders::kMostBytesARead, 'x'));
+  const std::string path = writtenFile(scratch, "large.bin", std::string(8 * kit::folders::BoundedRead::kFirstAsk, 'x'));
   std::stop_source stop;
   int reads = 0;
-  const ReadCallForTesting stoppedOnTheThird([&](int fd, void* into, std::size_t most) {
+  const ReadCallForTesting stoppedOnTheThird([&](int fd, void* into, std::size_t most, bool) {
     if (++reads == 3) stop.request_stop();
     return ::read(fd, into, most);
   });
   FileRead outcome = FileRead::Unreadable;
   kit::DriveCalls::Call call(stop.get_token());
-  EXPECT_FALSE(kit::folders::readBoundedFile(path, 16 * kit::folders::kMostBytesARead, outcome, call));
+  EXPECT_FALSE(kit::folders::readBoundedFile(path, 16 * kit::folders::BoundedRead::kFirstAsk, outcome, call));
   EXPECT_EQ(outcome, FileRead::Stopped);
   EXPECT_EQ(reads, 3);
 }
 
-// A read stuck at its first byte holds one read's worth, whatever the file claims; the whole
-// file still comes in when the bytes do.
+// A read stuck at its first byte holds its first ask, whatever the file claims; the whole file
+// still comes in when the bytes do.
 TEST(FoldersTest, AReadWaitingForItsFirstByteHoldsNoBufferOfTheClaimedSize) {
   lz::test::PictureFolder scratch;
   constexpr std::size_t kClaimed = 40u << 20;
@@ -166,7 +190,7 @@ TEST(FoldersTest, AReadWaitingForItsFirstByteHoldsNoBufferOfTheClaimedSize) {
   std::size_t before = 0;
   long long heldAtFirstRead = 0;
   bool first = true;
-  const ReadCallForTesting measured([&](int fd, void* into, std::size_t most) {
+  const ReadCallForTesting measured([&](int fd, void* into, std::size_t most, bool) {
     if (first) heldAtFirstRead = static_cast<long long>(heapInUse()) - static_cast<long long>(before);
     first = false;
     return ::read(fd, into, most);
@@ -176,7 +200,7 @@ TEST(FoldersTest, AReadWaitingForItsFirstByteHoldsNoBufferOfTheClaimedSize) {
   before = heapInUse();
   const auto bytes = kit::folders::readBoundedFile(path, kClaimed, outcome, call);
   EXPECT_EQ(outcome, FileRead::Done);
-  EXPECT_LE(heldAtFirstRead, static_cast<long long>(kit::folders::kMostBytesARead + (64u << 10)));
+  EXPECT_LE(heldAtFirstRead, static_cast<long long>(kit::folders::BoundedRead::kFirstAsk + (64u << 10)));
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->size(), kClaimed);
 }

@@ -209,7 +209,7 @@ TEST(PictureFileTest, TheFilesReadIsNotChargedToItsDecode) {
   const std::string png = folder.putPng("p.png", *lz::test::gradient(64, 48));
   const std::string jpeg = folder.putJpeg("j.jpg", *lz::test::gradient(64, 48));
   bool costly = true;
-  const kit::folders::ReadCallForTesting costlyRead([&](int fd, void* into, std::size_t most) {
+  const kit::folders::ReadCallForTesting costlyRead([&](int fd, void* into, std::size_t most, bool) {
     if (costly) {
       const auto until = kit::WorkBudget::threadCpuTime() + kit::decodeBudget(0) + std::chrono::milliseconds(20);
       while (kit::WorkBudget::threadCpuTime() < until) {

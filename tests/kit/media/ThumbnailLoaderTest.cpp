@@ -7,6 +7,7 @@
 #include "kit/foundation/Value.h"
 #include "kit/media/PictureReads.h"
 #include "kit/media/ThumbnailLoader.h"
+#include "support/CallsClock.h"
 #include "support/HeldFileRead.h"
 #include "support/PictureFolder.h"
 #include "TestPictures.h"
@@ -30,7 +31,7 @@ class ThumbnailLoaderTest : public ::testing::Test {
     kit::DriveCalls::shared().settle();
     kit::BackgroundQueue::shared().settle();
     kit::RunLoop::main().reset();
-    kit::DriveCalls::resetClockForTesting();
+    lz::test::CallsClock::reset();
   }
 
   static bool waitUntil(const std::function<bool()>& done) { return kit::RunLoop::main().runUntil(done, 30); }
@@ -91,8 +92,8 @@ TEST_F(ThumbnailLoaderTest, ThumbnailsAreKeptByVersionWithinABoundOfTheirBytes) 
   EXPECT_TRUE(loader->cached(rewritten)->image);
 }
 
-// Eight files in view, four read at once (their drive's share) and held; the grid scrolls to
-// four others: those go next, before the four of the first view still waiting.
+// Eight files in view, two read at once (their drive's share) and held; the grid scrolls to
+// four others: those go next, before the six of the first view still waiting.
 TEST_F(ThumbnailLoaderTest, FilesInViewGoBeforeThoseScrolledAway) {
   const auto photos = put(12);
   lz::test::HeldFileReads reads("Pictures/p");
@@ -102,11 +103,11 @@ TEST_F(ThumbnailLoaderTest, FilesInViewGoBeforeThoseScrolledAway) {
   loader->show({photos.begin() + 8, photos.end()});
   EXPECT_EQ(loader->queuedCount(Urgency::Later), 8u) << "the first view's files went down";
   EXPECT_EQ(loader->queuedCount(Urgency::Shown), 4u);
-  lz::test::HeldFileRead::letItStall();  // the four held stop counting against the share
+  lz::test::HeldFileRead::letItStall();  // the two held stop counting against the share
   ASSERT_TRUE(reads.waitForHeld(2 * kit::DriveCalls::kDriveShare));
   for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);
-    const bool read = i < 4 || i >= 8;
+    const bool read = i < 2 || (i >= 8 && i < 10);
     EXPECT_EQ(reads.startsOf(kit::format("/p%02d.png", i)), read ? 1u : 0u);
   }
   reads.release();
@@ -125,12 +126,12 @@ TEST_F(ThumbnailLoaderTest, AThumbnailAndAPickOfOneFileShareOneRead) {
   loader->request(photos[0]);
   ASSERT_TRUE(reads.waitForHeld(1));
   std::optional<kit::PictureReads::Outcome> picked;
-  shared.want(photos[0], Urgency::Asked, [&](const kit::PictureReads::Outcome& outcome) { picked = outcome; });
+  shared.want(photos[0], Urgency::Asked, 0, [&](const kit::PictureReads::Outcome& outcome) { picked = outcome; });
   EXPECT_EQ(shared.begunCount(), begun + 1);
 
   auto other = kit::ThumbnailLoader::create(8, 1);
   other->request(photos[1]);
-  const std::uint64_t dropped = shared.want(photos[1], Urgency::Asked, [](const kit::PictureReads::Outcome&) {
+  const std::uint64_t dropped = shared.want(photos[1], Urgency::Asked, 0, [](const kit::PictureReads::Outcome&) {
     ADD_FAILURE() << "told after letting go";
   });
   ASSERT_TRUE(reads.waitForHeld(2));
@@ -152,7 +153,7 @@ TEST_F(ThumbnailLoaderTest, AThumbnailAndAPickOfOneFileShareOneRead) {
 // thumbnail waits its turn, and a tap on that file raises its read to a person's turn, which
 // has threads of its own.
 TEST_F(ThumbnailLoaderTest, ATapJoiningAWaitingThumbnailReadRaisesIt) {
-  constexpr std::size_t kHeld = kit::DriveCalls::kMostHeld;
+  constexpr std::size_t kHeld = kit::DriveCalls::kDriveThreads;
   const auto photos = put(static_cast<int>(kHeld));
   folder_.putPng("q.png", *lz::test::gradient(20, 20));
   const kit::PhotoFile free = folder_.photo("q.png");
@@ -170,7 +171,7 @@ TEST_F(ThumbnailLoaderTest, ATapJoiningAWaitingThumbnailReadRaisesIt) {
   for (int i = 0; i < 5; ++i) kit::RunLoop::main().runOnce();
   EXPECT_EQ(kit::DriveCalls::shared().waitingCount(), 1u) << "every thread for what shows is held";
   std::optional<kit::PictureReads::Outcome> picked;
-  kit::PictureReads::shared().want(free, Urgency::Asked, [&](const kit::PictureReads::Outcome& outcome) { picked = outcome; });
+  kit::PictureReads::shared().want(free, Urgency::Asked, 0, [&](const kit::PictureReads::Outcome& outcome) { picked = outcome; });
   ASSERT_TRUE(waitUntil([&] { return picked.has_value(); }));
   EXPECT_TRUE(picked->bytes);
   EXPECT_EQ(reads.heldNow(), kHeld);
@@ -189,22 +190,22 @@ TEST_F(ThumbnailLoaderTest, AFileWhoseReadIsStillHeldIsNotOpenedAgain) {
   auto& shared = kit::PictureReads::shared();
   lz::test::HeldFileReads reads("/p0");
   std::optional<kit::PictureReads::Outcome> first;
-  const std::uint64_t letGo = shared.want(photos[0], Urgency::Shown, [&](const auto& outcome) { first = outcome; });
+  const std::uint64_t letGo = shared.want(photos[0], Urgency::Shown, 0, [&](const auto& outcome) { first = outcome; });
   ASSERT_TRUE(reads.waitForHeld(1));
   shared.letGo(letGo);
   std::optional<kit::PictureReads::Outcome> again;
-  shared.want(photos[0], Urgency::Asked, [&](const auto& outcome) { again = outcome; });
+  shared.want(photos[0], Urgency::Asked, 0, [&](const auto& outcome) { again = outcome; });
   for (int i = 0; i < 5; ++i) kit::RunLoop::main().runOnce();
   EXPECT_EQ(reads.startsOf("/p00.png"), 1u) << "not opened beside its held read";
   EXPECT_FALSE(again.has_value());
 
-  shared.want(photos[1], Urgency::Shown, [](const auto&) {});
+  shared.want(photos[1], Urgency::Shown, 0, [](const auto&) {});
   ASSERT_TRUE(reads.waitForHeld(2));
-  kit::DriveCalls::advanceClockForTesting(kit::DriveCalls::kLowSpeedWindow + std::chrono::seconds(1));
+  lz::test::CallsClock::advance(kit::DriveCalls::kLowSpeedWindow + std::chrono::seconds(1));
   std::optional<kit::PictureReads::Outcome> afterTooSlow;
   ASSERT_TRUE(waitUntil([&] { return again.has_value() || shared.heldCount() == 2; }));
   ASSERT_TRUE(waitUntil([&] { return shared.underWayCount() == 0; })) << "both answered too slow";
-  shared.want(photos[1], Urgency::Asked, [&](const auto& outcome) { afterTooSlow = outcome; });
+  shared.want(photos[1], Urgency::Asked, 0, [&](const auto& outcome) { afterTooSlow = outcome; });
   ASSERT_TRUE(waitUntil([&] { return afterTooSlow.has_value(); }));
   EXPECT_EQ(afterTooSlow->problem, kit::PictureFile::Problem::TooSlow);
   EXPECT_EQ(reads.startsOf("/p01.png"), 1u);

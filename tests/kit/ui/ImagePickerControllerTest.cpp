@@ -11,6 +11,7 @@
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
 #include "support/CraftedJpeg.h"
+#include "support/CallsClock.h"
 #include "support/HeldFileRead.h"
 #include "support/HeldWorkers.h"
 #include "support/ManyScanJpeg.h"
@@ -60,7 +61,7 @@ class ImagePickerControllerTest : public ::testing::Test {
   void TearDown() override {
     ImagePickerController::resetAvailability();
     ImagePickerController::forgetKeptThumbnails();
-    kit::DriveCalls::resetClockForTesting();
+    lz::test::CallsClock::reset();
   }
 
   // Turns of the loop and layouts, without waiting for the calls on waiting threads (a test
@@ -304,7 +305,7 @@ TEST_F(ImagePickerControllerTest, TheFolderIsFoundOffTheMainLoopAndAReopenedPick
   EXPECT_EQ(kit::DriveCalls::shared().runningCount(), 1u);
   EXPECT_EQ(reads.readsOnTheMainThread(), 0u);
   // However slowly the user-dirs file comes, its answer stands: no other folder for being slow.
-  kit::DriveCalls::advanceClockForTesting(2 * kit::DriveCalls::kLowSpeedWindow);
+  lz::test::CallsClock::advance(2 * kit::DriveCalls::kLowSpeedWindow);
 
   reads.release();
   ASSERT_TRUE(turnUntil([&] { return picker->isFolderListed(); }));
@@ -322,10 +323,12 @@ TEST_F(ImagePickerControllerTest, TheFolderIsFoundOffTheMainLoopAndAReopenedPick
 }
 
 // Stalled files of one drive beside a sound one, which comes after them in the grid: each
-// stalled read stops counting against the drive's share once it has made no progress, so the
-// sound photo's thumbnail comes and a tap on it hands it over, with the threads bounded and
-// nothing waking the loop meanwhile.
+// stalled read stops counting against the drive's share once it has made no progress for a few
+// times what a first read of a drive not yet measured should take (half a second at most), so
+// the sound photo's thumbnail comes within the window and a tap on it hands it over, with the
+// drive's threads bounded and nothing waking the loop meanwhile.
 TEST_F(ImagePickerControllerTest, APhotoBesideStalledFilesOfItsDriveIsShownAndPicked) {
+  constexpr auto kStallOfAFirstRead = std::chrono::milliseconds(600);
   for (const int stalled : {12, 200}) {
     SCOPED_TRACE(stalled);
     lz::test::PictureFolder pictures;
@@ -343,7 +346,7 @@ TEST_F(ImagePickerControllerTest, APhotoBesideStalledFilesOfItsDriveIsShownAndPi
     };
     // Only the calls' clock moves on; each round lets the held reads stall.
     for (int round = 0; round < 60 && !goodShown(); ++round) {
-      lz::test::HeldFileRead::letItStall();
+      lz::test::CallsClock::advance(kStallOfAFirstRead);
       kit::RunLoop::main().runUntil(
           [&] {
             driver.window().layoutIfNeeded();
@@ -353,7 +356,7 @@ TEST_F(ImagePickerControllerTest, APhotoBesideStalledFilesOfItsDriveIsShownAndPi
     }
     ASSERT_TRUE(goodShown());
     EXPECT_GT(reads.heldNow(), 0u);
-    EXPECT_LE(kit::DriveCalls::shared().threadCount(), kit::DriveCalls::kMostHeld + kit::DriveCalls::kAskedReserve + 1);
+    EXPECT_LE(kit::DriveCalls::shared().threadCount(), kit::DriveCalls::kDriveThreads + kit::DriveCalls::kAskedReserve + 3);
     kit::RunLoop::main().advance(5);  // what the window's own moves left runs out
     EXPECT_EQ(kit::RunLoop::main().timerCount(), 0u) << "nothing wakes the loop while the reads stall";
 
@@ -413,17 +416,19 @@ TEST_F(ImagePickerControllerTest, ReadingProgressSaysHowMuchHasComeOnceTheSizeIs
     std::uint64_t bytes;
     std::int64_t expected;
     bool opening;
+    bool waiting;
     const char* says;
   } cases[] = {
-      {0, -1, false, "正在读取"},
-      {1258291, 40 << 20, false, "1.2 / 40 MB"},
-      {0, 5 << 20, false, "0.0 / 5.0 MB"},
-      {300 << 10, 800 << 10, false, "300 / 800 KB"},
-      {1, 1000, false, "1 / 1 KB"},
-      {40 << 20, 40 << 20, true, "正在打开"},
+      {0, -1, false, false, "正在读取"},
+      {0, -1, false, true, "等待磁盘"},
+      {1258291, 40 << 20, false, false, "1.2 / 40 MB"},
+      {0, 5 << 20, false, false, "0.0 / 5.0 MB"},
+      {300 << 10, 800 << 10, false, false, "300 / 800 KB"},
+      {1, 1000, false, false, "1 / 1 KB"},
+      {40 << 20, 40 << 20, true, false, "正在打开"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ImagePickerController::readingProgress(c.bytes, c.expected, c.opening), c.says);
+    EXPECT_EQ(ImagePickerController::readingProgress(c.bytes, c.expected, c.opening, c.waiting), c.says);
   }
 }
 

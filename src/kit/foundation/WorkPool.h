@@ -1,0 +1,247 @@
+#pragma once
+// Threads for the work that must not hold the main loop, in one implementation for both kinds:
+// the compute queue (BackgroundQueue: decoding, scaling, searching, laying out) and the calls
+// that wait on drives (DriveCalls), each a pool with traits of its own. A piece of work is a
+// step given with its lane (for the calls, its drive): each turn runs the step once on a thread;
+// a step that answers nothing is not done and goes back in its lane's line for its next turn, so
+// work that waits on a drive takes turns on it. The task a finished piece answers runs on the
+// main loop, unless its giver let go meanwhile.
+//
+// A lane's line goes by urgency (a person's work, then what shows in the order given, then the
+// rest, first come first served). `share` turns of a lane move at once; a person's work takes no
+// share, and while it is under way no other turn of its lane begins. The threads a lane holds
+// are bounded (mostHeld, and askedReserve more for a person's work and the clearing of work let
+// go): a lane at its bound queues its own work and never another lane's.
+//
+// Where turns may wait on a drive (mayBlock), a watcher judges them on their lane's measured
+// rate (the bytes its reads answered whole brought over the last kRateSpan, over their share of
+// the time they took), while work runs or waits:
+// - a turn sized to the rate (turnBytes: what a read should ask to take about kTurn) counts as
+//   stalled once it has made no progress for kStallFactor times what the rate gives it
+//   (kLeastStall at least): it then stops counting against its lane's share;
+// - judged work is too slow once the bytes it got during its turns, and those its lane delivered
+//   while it waited for a turn, stay under the low mark over the window (LowSpeedLimit): a
+//   drive that keeps delivering is never too slow for the work waiting on it, and work on a
+//   drive that delivers nothing, running or waiting, is told so within the window.
+//
+// Letting go: work given with a token is let go for good when the token is asked to stop
+// (waiting, it goes at once; running, it is asked to stop through Call::stop); joined work is
+// let go and wanted again through setWanted, and a turn under way then goes on while it is
+// wanted again before it ends. Work let go after its first turn is cleared on a thread of the
+// pool (its step goes there: a file it holds open is closed off the loop). The pool's stop drops
+// what waits but durable work, asks what runs to stop, and waits for the threads within
+// kStopGrace (kMostStopWait while durable work is left); a thread held in the kernel is left to
+// it. Nothing here wakes at rest.
+#include "kit/foundation/RunLoop.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace kit {
+
+class WorkPool {
+  struct Record;
+  struct Lane;
+
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Who waits for a piece of work, which sets its turn.
+  enum class Urgency {
+    Asked,  // a person waits: a tap on a photo, a folder opened, a picture saved
+    Shown,  // what shows on screen now, in the order given
+    Later,  // the rest: writes, sweeps, what was scrolled away
+  };
+
+  struct Traits {
+    std::size_t share = 2;
+    std::size_t mostHeld = 2;
+    std::size_t askedReserve = 0;
+    bool mayBlock = false;
+    // How far below the thread that starts them the threads run (a niceness, as `nice` takes).
+    int niceness = 0;
+    std::size_t keptIdle = 2;
+  };
+
+  struct Options {
+    std::string lane;
+    Urgency urgency = Urgency::Later;
+    long order = 0;  // within its urgency, the lower first; then first come
+    // Judged by its rate (a transfer of bytes): too slow under the low mark.
+    bool judged = false;
+    // Runs even when the stop comes first, is not asked to stop by it, and is waited for
+    // within kMostStopWait: a write that must end whole.
+    bool durable = false;
+  };
+
+  // What a piece of work has done so far, readable from any thread (a person's progress).
+  struct Progress {
+    std::atomic<bool> begun{false};    // a turn of it has begun
+    std::atomic<bool> running{false};  // a turn of it runs now
+    std::atomic<std::uint64_t> bytes{0};
+    std::atomic<std::int64_t> expected{-1};  // the bytes it expects in all; -1 while unknown
+  };
+
+  // What a turn sees of its work, on its thread. One made by hand (work outside the pools, in a
+  // test or a tool) keeps its progress to itself and stops through the token it is given.
+  class Call {
+   public:
+    explicit Call(std::stop_token stop = {});
+    // Asked to stop: the pool's stop, a verdict of too slow, its giver letting go for good.
+    const std::stop_token& stop() const { return stop_; }
+    // Asked to stop, or nobody wants it now: a long turn ends early.
+    bool ended() const;
+    // A step of the turn returned with `bytes` (none for an open or a look at a file), of the
+    // `asked` a read asked for (none for any other step): a read answered whole measures its drive.
+    void progressed(std::uint64_t bytes = 0, std::uint64_t asked = 0);
+    // The bytes the work expects in all, once known.
+    void expect(std::uint64_t bytes);
+    // What a read of this turn asks for: about kTurn of its lane's rate.
+    std::size_t turnBytes() const { return turnBytes_; }
+    const Progress& progress() const { return *progress_; }
+
+   private:
+    friend class WorkPool;
+    Call(WorkPool& pool, std::shared_ptr<Record> record, std::size_t turnBytes);
+    WorkPool* pool_ = nullptr;
+    std::shared_ptr<Record> record_;
+    std::stop_token stop_;
+    std::shared_ptr<Progress> progress_;
+    std::size_t turnBytes_;
+  };
+
+  // A turn: the task to run on the main loop once the work is done (none to run nothing), or
+  // nothing for another turn.
+  using Step = std::function<std::optional<RunLoop::Task>(Call& call)>;
+
+  struct Handle {
+    std::uint64_t id = 0;
+    std::shared_ptr<const Progress> progress;
+  };
+
+  static constexpr std::chrono::milliseconds kTurn{1000};
+  static constexpr std::size_t kFirstRead = 16 << 10;  // a lane's first, before its rate is known
+  static constexpr std::size_t kLeastRead = 4 << 10;
+  static constexpr std::size_t kMostRead = 1 << 20;
+  static constexpr double kAssumedBytesPerSecond = 256 << 10;  // a lane's, before it is measured
+  static constexpr int kStallFactor = 4;
+  static constexpr std::chrono::milliseconds kLeastStall{250};
+  static constexpr std::chrono::seconds kRateSpan{3};
+  static constexpr std::uint64_t kLowSpeedBytesPerSecond = 1024;
+  static constexpr std::chrono::seconds kLowSpeedWindow{10};
+  static constexpr std::chrono::milliseconds kStopGrace{100};
+  static constexpr std::chrono::milliseconds kMostStopWait{300};
+
+  explicit WorkPool(Traits traits);
+  // Stops and waits for every thread, however long its work takes.
+  virtual ~WorkPool();
+  WorkPool(const WorkPool&) = delete;
+  WorkPool& operator=(const WorkPool&) = delete;
+
+  // Runs `step` in its turns while `wanted` is not asked to stop. Judged work found too slow
+  // has `tooSlow` run on the loop in place of its answer; `gone` runs on the loop once no
+  // thread of the pool is in the work any more (done, dropped, cleared or back from the
+  // kernel), whatever became of it.
+  Handle start(Step step, Options options, std::stop_token wanted = {}, RunLoop::Task tooSlow = {},
+               RunLoop::Task gone = {});
+  // Its next turn comes with this urgency and order.
+  void setTurn(std::uint64_t id, Urgency urgency, long order = 0);
+  // Joined work: let go (dropped while it waits, ended at its turn's end) or wanted again.
+  // Answers whether it is still under way (false: let go for good, given up, or done).
+  bool setWanted(std::uint64_t id, bool wanted);
+
+  // Whether every piece given has ended or been dropped, its tasks run or dropped.
+  bool isIdle() const;
+  // Drops what waits and clears what runs at its turn's end, waiting for it, and forgets what it
+  // measured of its lanes (tests: release what holds them).
+  void settle();
+  // Drops what waits but durable work, asks what runs to stop, and waits for every thread
+  // within kStopGrace, or kMostStopWait while durable work is left; work given afterwards is
+  // dropped. Answers whether every thread ended (not when one is held in the kernel: the
+  // program then ends without its static destructors). From a thread of its own it asks and
+  // returns at once.
+  bool stop();
+
+  // Threads whose loop has not returned (the watcher's among them).
+  std::size_t threadCount() const;
+  std::size_t runningCount() const;
+  std::size_t waitingCount() const;
+  // Waiting work looked over for a turn so far (the cost of giving work).
+  std::size_t lookedOver() const;
+
+  // The time work is judged by: the steady clock unless one is given (tests), in which case
+  // lookAgain() must follow each move of it: it judges the work by the new time at once, on the
+  // calling thread, and has the watcher look again.
+  Clock::time_point now() const;
+  void useClock(std::function<Clock::time_point()> now);
+  void lookAgain();
+
+ private:
+  struct Worker;
+  class Ticket;
+  struct Outstanding;
+  using Line = std::list<std::shared_ptr<Record>>;
+
+  double rateOf(const Lane& lane) const;
+  Clock::duration stallAfter(const Lane& lane, const Record& record) const;
+  bool movesLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
+  bool mayStartLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
+  void enterLineLocked(Lane& lane, std::shared_ptr<Record> record);
+  void leaveLineLocked(Lane& lane, Record& record);
+  void dispatchLocked(Clock::time_point now);
+  void assignLocked(Lane& lane, std::shared_ptr<Record> record, Clock::time_point now);
+  void workerLoop(Worker& self);
+  void runTurn(Worker& self, const std::shared_ptr<Record>& record);
+  void measureLocked(Lane& lane, const Record& record, Clock::time_point now);
+  void progressed(Record& record, std::uint64_t bytes, std::uint64_t asked);
+  void letGoLocked(const std::shared_ptr<Record>& record, bool forGood);
+  void dropWaitingLocked(const std::shared_ptr<Record>& record);
+  void giveUpLocked(const std::shared_ptr<Record>& record);
+  void finishLocked(const std::shared_ptr<Record>& record);
+  void postLocked(Record& record, RunLoop::Task task, bool whenWanted);
+  void watcherLoop();
+  void judgeLocked(Clock::time_point now);
+  Clock::time_point nextLookLocked(Clock::time_point now) const;
+  void joinEnded();
+  bool isOwnThreadLocked() const;
+
+  const Traits traits_;
+  std::shared_ptr<Outstanding> outstanding_;
+  std::function<Clock::time_point()> clock_;
+  mutable std::mutex mutex_;
+  std::mutex stopMutex_;
+  std::condition_variable changed_;  // a turn ended, a thread ended
+  std::condition_variable watcherWake_;
+  std::map<std::string, Lane> lanes_;
+  std::unordered_map<std::uint64_t, std::shared_ptr<Record>> live_;
+  // Work done with, let go of outside the lock: its step and callbacks may wait or lock.
+  std::vector<std::shared_ptr<Record>> trash_;
+  std::list<Worker> workers_;
+  std::thread watcher_;
+  bool watcherRuns_ = false;
+  bool lookAgain_ = false;
+  bool stopping_ = false;
+  bool settling_ = false;
+  std::size_t running_ = 0;
+  std::size_t waiting_ = 0;
+  std::size_t lookedOver_ = 0;
+  std::optional<int> niceness_;
+  std::uint64_t nextId_ = 1;
+  std::uint64_t nextSeq_ = 1;
+};
+
+}  // namespace kit

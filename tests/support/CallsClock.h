@@ -1,0 +1,89 @@
+#pragma once
+// The time the pools judge their work by, in tests: the steady clock plus what the test moved it
+// on by, so a window of ten seconds passes in no time. The shared calls (DriveCalls) take it as
+// soon as it is moved on or put back; a test's own pool takes it with useOn() (OnCallsClock).
+// Moving it on has every pool it is on look at it again.
+#include "kit/foundation/DriveCalls.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace lz::test {
+
+class CallsClock {
+ public:
+  using Clock = kit::WorkPool::Clock;
+
+  static Clock::time_point now() {
+    return Clock::now() + std::chrono::nanoseconds(ahead().load(std::memory_order_relaxed));
+  }
+
+  static void useOn(kit::WorkPool& pool) {
+    pool.useClock(&CallsClock::now);
+    const std::lock_guard lock(pools().mutex);
+    pools().list.push_back(&pool);
+  }
+  // The pool goes (before its destruction).
+  static void leave(kit::WorkPool& pool) {
+    pool.useClock(nullptr);
+    const std::lock_guard lock(pools().mutex);
+    std::erase(pools().list, &pool);
+  }
+
+  static void advance(Clock::duration by) {
+    onTheSharedCalls();
+    ahead().fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(by).count(), std::memory_order_relaxed);
+    lookAgainEverywhere();
+  }
+
+  // Back to the steady clock's own time (between tests).
+  static void reset() {
+    onTheSharedCalls();
+    ahead().store(0, std::memory_order_relaxed);
+    lookAgainEverywhere();
+  }
+
+ private:
+  struct Pools {
+    std::mutex mutex;
+    std::vector<kit::WorkPool*> list;
+  };
+  static std::atomic<std::int64_t>& ahead() {
+    static std::atomic<std::int64_t> nanoseconds{0};
+    return nanoseconds;
+  }
+  static Pools& pools() {
+    static Pools all;
+    return all;
+  }
+  // Taken while the clock stands where the steady one does, so the shared calls' time never jumps.
+  static void onTheSharedCalls() {
+    static const bool taken = [] {
+      useOn(kit::DriveCalls::shared());
+      return true;
+    }();
+    (void)taken;
+  }
+  static void lookAgainEverywhere() {
+    const std::lock_guard lock(pools().mutex);
+    for (kit::WorkPool* pool : pools().list) pool->lookAgain();
+  }
+};
+
+// A pool of the test's own on the calls' clock while it lives.
+class OnCallsClock {
+ public:
+  explicit OnCallsClock(kit::WorkPool& pool) : pool_(pool) { CallsClock::useOn(pool_); }
+  ~OnCallsClock() { CallsClock::leave(pool_); }
+  OnCallsClock(const OnCallsClock&) = delete;
+  OnCallsClock& operator=(const OnCallsClock&) = delete;
+
+ private:
+  kit::WorkPool& pool_;
+};
+
+}  // namespace lz::test
