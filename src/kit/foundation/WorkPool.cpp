@@ -376,15 +376,12 @@ void WorkPool::workerLoop(Worker& self) {
 }
 
 // Runs one turn of the work here, or clears it, then sends it back in line or finishes it; the
-// thread may be handed the next turn meanwhile. Called without the lock; what the turn leaves
-// (its step, its answer) goes outside it too.
+// thread may be handed the next turn meanwhile. Called without the lock. Work that leaves the
+// pool lets go of its step here, outside the lock (it may close a file on a drive), before it is
+// finished: once the pool is idle, nothing of what the work held is left.
 void WorkPool::runTurn(Worker& self, const std::shared_ptr<Record>& record) {
   std::optional<RunLoop::Task> answer;
-  Step leftOver;
-  if (record->clearing) {
-    leftOver = std::move(record->step);
-    leftOver = nullptr;
-  } else {
+  if (!record->clearing) {
     std::size_t turnBytes = 0;
     {
       const std::lock_guard lock(mutex_);
@@ -394,32 +391,44 @@ void WorkPool::runTurn(Worker& self, const std::shared_ptr<Record>& record) {
     answer = record->step(call);
   }
   std::vector<std::shared_ptr<Record>> trash;
-  {
-    const std::lock_guard lock(mutex_);
-    self.assigned.reset();
-    Lane& lane = lanes_.at(record->options.lane);
+  const auto endTurnLocked = [&](Lane& lane, Clock::time_point at) {
     std::erase(lane.running, record);
     --running_;
     record->progress->running.store(false, std::memory_order_relaxed);
-    const auto at = now();
     measureLocked(lane, *record, at);
-    const bool dropped = record->clearing || record->gaveUp || record->source.stop_requested() ||
-                         !record->wanted->load() || settling_ || (stopping_ && !record->options.durable);
-    if (answer || dropped) {
-      leftOver = std::move(record->step);
-      if (answer && *answer && !record->gaveUp && !record->source.stop_requested()) {
-        postLocked(*record, std::move(*answer), true);
-      }
-      finishLocked(record);
-    } else {
-      enterLineLocked(lane, record);
-    }
+  };
+  const auto afterLocked = [&](Clock::time_point at) {
+    self.assigned.reset();
     dispatchLocked(at);
     lookAgain_ = true;
     watcherWake_.notify_all();
     changed_.notify_all();
     trash.swap(trash_);
+  };
+  bool leaving = record->clearing || answer.has_value();
+  if (!leaving) {
+    const std::lock_guard lock(mutex_);
+    leaving = record->gaveUp || record->source.stop_requested() || !record->wanted->load() || settling_ ||
+              (stopping_ && !record->options.durable);
+    if (!leaving) {
+      Lane& lane = lanes_.at(record->options.lane);
+      const auto at = now();
+      endTurnLocked(lane, at);
+      enterLineLocked(lane, record);
+      afterLocked(at);
+    }
   }
+  if (!leaving) return;
+  Step leftOver = std::move(record->step);
+  leftOver = nullptr;
+  const std::lock_guard lock(mutex_);
+  const auto at = now();
+  endTurnLocked(lanes_.at(record->options.lane), at);
+  if (answer && *answer && !record->gaveUp && !record->source.stop_requested()) {
+    postLocked(*record, std::move(*answer), true);
+  }
+  finishLocked(record);
+  afterLocked(at);
 }
 
 // The lane's rate: the bytes its turns brought over the last kRateSpan, over the time they took,
@@ -430,7 +439,8 @@ void WorkPool::runTurn(Worker& self, const std::shared_ptr<Record>& record) {
 // while nothing comes.
 void WorkPool::measureLocked(Lane& lane, const Record& record, Clock::time_point now) {
   if (record.askedThisTurn == 0 || record.gotThisTurn < record.askedThisTurn) return;
-  const auto took = std::min(now - record.turnBegan, stallAfter(lane, record));
+  auto took = now - record.turnBegan;
+  if (lane.bytesPerSecond > 0) took = std::min(took, stallAfter(lane, record));
   const double seconds = std::chrono::duration<double>(took).count() / static_cast<double>(record.sharedWith);
   lane.delivered.push_back({now, record.gotThisTurn, seconds});
   while (lane.delivered.front().end < now - Clock::duration(kRateSpan)) lane.delivered.pop_front();

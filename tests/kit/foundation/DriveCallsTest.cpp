@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -544,9 +545,53 @@ TEST_F(DriveCallsTest, AReadThatNeverReturnsIsAnsweredTooSlowWhileItsThreadIsHel
   EXPECT_FALSE(run.answered);
 }
 
+// Calls that hold every thread their drive gives what shows, each delivering a little at every
+// step the test gives, until let go.
+class Deliverers {
+ public:
+  Deliverers(DriveCalls& calls, const Drive& where) {
+    for (std::size_t i = 0; i < DriveCalls::kDriveThreads; ++i) {
+      calls.run(
+          [this](DriveCalls::Call& call) -> RunLoop::Task {
+            std::unique_lock lock(mutex_);
+            for (std::size_t seen = 0;;) {
+              changed_.wait(lock, [&] { return step_ > seen || done_; });
+              if (done_) return nullptr;
+              seen = step_;
+              call.progressed(1024);
+              ++delivered_;
+              changed_.notify_all();
+            }
+          },
+          {}, on(where, Urgency::Shown));
+    }
+  }
+  ~Deliverers() { stop(); }
+  // Each delivers once more; returns once all have.
+  void step() {
+    std::unique_lock lock(mutex_);
+    ++step_;
+    changed_.notify_all();
+    ASSERT_TRUE(changed_.wait_for(lock, 30s, [&] { return delivered_ == step_ * DriveCalls::kDriveThreads; }));
+  }
+  void stop() {
+    const std::lock_guard lock(mutex_);
+    done_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t step_ = 0;
+  std::size_t delivered_ = 0;
+  bool done_ = false;
+};
+
 // A judged call waiting for a drive whose threads are all held, delivering nothing, hears within
-// the window that it is too slow, never having run; one waiting for a drive that keeps
-// delivering to others is never too slow, however long it waits, and runs in its turn.
+// the window that it is too slow, never having run; one waiting for a drive whose threads are all
+// held by calls that keep delivering is never too slow, however long it waits, and runs in its
+// turn.
 TEST_F(DriveCallsTest, AWaitingCallIsJudgedByWhatItsDriveDelivers) {
   HoldingGate stalled;
   DriveCalls calls;
@@ -565,25 +610,26 @@ TEST_F(DriveCallsTest, AWaitingCallIsJudgedByWhatItsDriveDelivers) {
       },
       {}, judged(drive(1)), [&] { stalledTooSlow = true; });
 
-  // Drive 2 delivers to two callers in turn, 8 KB every second, for a minute.
-  std::atomic<int> delivered{0};
-  const auto delivering = [&](DriveCalls::Call& call) -> std::optional<RunLoop::Task> {
-    CallsClock::advance(500ms);
-    call.progressed(8 << 10);
-    if (++delivered >= 120) return RunLoop::Task();
-    return std::nullopt;
-  };
-  calls.run(delivering, {}, on(drive(2), Urgency::Shown));
-  calls.run(delivering, {}, on(drive(2), Urgency::Shown));
+  Deliverers delivering(calls, drive(2));
+  ASSERT_TRUE(becomes([&] { return calls.runningCount() == 32 + DriveCalls::kDriveThreads; }));
   bool waitingTooSlow = false;
   bool waitingAnswered = false;
   calls.run([&](DriveCalls::Call&) -> RunLoop::Task { return [&] { waitingAnswered = true; }; }, {},
             judged(drive(2), Urgency::Later), [&] { waitingTooSlow = true; });
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return waitingAnswered || waitingTooSlow; }, 30));
-  EXPECT_TRUE(waitingAnswered) << "it waited its turn on a drive that delivered";
-  EXPECT_FALSE(waitingTooSlow);
-  EXPECT_TRUE(RunLoop::main().runUntil([&] { return stalledTooSlow; }, 30)) << "the window has passed for the stalled drive";
+  // 1 KB a second from each of 24 calls, for twice the window.
+  for (int second = 0; second < 2 * DriveCalls::kLowSpeedWindow.count(); ++second) {
+    CallsClock::advance(1s);
+    delivering.step();
+    RunLoop::main().runOnce();
+  }
+  EXPECT_TRUE(stalledTooSlow) << "the window has passed for the drive that delivers nothing";
   EXPECT_FALSE(stalledRan);
+  EXPECT_FALSE(waitingTooSlow) << "it waits on a drive that delivers";
+  EXPECT_FALSE(waitingAnswered) << "every thread of its drive is held";
+  delivering.stop();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return waitingAnswered || waitingTooSlow; }, 30));
+  EXPECT_TRUE(waitingAnswered) << "it ran in its turn";
+  EXPECT_FALSE(waitingTooSlow);
   stalled.release();
   EXPECT_TRUE(untilIdle(calls));
 }
