@@ -7,12 +7,18 @@
 
 #include "kit/foundation/SharedLibrary.h"
 
+#include <atomic>
 #include <type_traits>
 
 namespace {
 
+std::atomic<bool> curlLoaded{false};
+
 const kit::SharedLibrary& curlLibrary() {
-  static const kit::SharedLibrary library = kit::SharedLibrary::system(LANZHI_CURL_SONAME);
+  static const kit::SharedLibrary library = [] {
+    curlLoaded = true;
+    return kit::SharedLibrary::system(LANZHI_CURL_SONAME);
+  }();
   return library;
 }
 
@@ -48,6 +54,8 @@ bool takesObject(long option) {
 bool takesFunction(long option) { return optionKind(option) == CURLOPTTYPE_FUNCTIONPOINT; }
 
 }  // namespace
+
+bool kit::curlLibraryLoaded() { return curlLoaded; }
 
 #define LANZHI_CURL(name) LANZHI_LIBRARY_FUNCTION(curlLibrary, name)
 

@@ -25,3 +25,11 @@ CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, long number);
 CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, const void* object);
 CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, curl_socket_callback function);
 CURLMcode(curl_multi_setopt)(CURLM* multi, CURLMoption option, curl_multi_timer_callback function);
+
+namespace kit {
+
+// Whether libcurl has been loaded into this process: the first exchange or address taken apart
+// loads it, and what the first screen does never should.
+bool curlLibraryLoaded();
+
+}  // namespace kit

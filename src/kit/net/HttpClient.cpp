@@ -70,6 +70,9 @@ struct Transfer {
   Prepared prepared;      // what this hop sends, kept to follow a redirect
   int redirects = 0;      // hops behind it
   double startedAt = 0;   // monotonic time the exchange's first hop began
+  std::uint64_t began = 0;  // the order this hop began in, among all
+  bool ownServer = false;   // a picture of the app's own servers
+  std::size_t heldInRoom = 0;  // of its body, what counts against the pictures' bound
   CURL* easy = nullptr;
   curl_mime* mime = nullptr;
   curl_slist* headers = nullptr;
@@ -84,7 +87,29 @@ struct Transfer {
   }
 };
 
-struct HttpClient::Impl {
+// What the bodies of the pictures under way hold, of the app's own servers and of the others,
+// against the bound in all; the others leave the own servers' part of it.
+struct PictureBytes {
+  std::size_t bound = HttpClient::kMaxPictureBytes;
+  std::size_t keptForOwn = HttpClient::kPictureBytesKeptForOwnServers;
+  std::size_t own = 0;
+  std::size_t others = 0;
+  std::size_t most = 0;  // in all, at once
+
+  // The own servers' pictures take what the others leave of the bound, and never less than the
+  // kept part, even while the others' first picture reads past their share.
+  bool hasRoom(bool ownServer) const {
+    const std::size_t othersShare = bound - keptForOwn;
+    return ownServer ? own + std::min(others, othersShare) < bound : others < othersShare;
+  }
+  void take(bool ownServer, std::size_t bytes) {
+    (ownServer ? own : others) += bytes;
+    most = std::max(most, own + others);
+  }
+  void giveBack(bool ownServer, std::size_t bytes) { (ownServer ? own : others) -= bytes; }
+};
+
+struct HttpClient::Impl final : BodyRoom {
   // libcurl is loaded and its multi handle opened with the first exchange, so a run that
   // makes none never maps the request stack.
   explicit Impl(RunLoop& loop) : loop(loop) {}
@@ -110,13 +135,52 @@ struct HttpClient::Impl {
     auto found = std::find_if(running.begin(), running.end(),
                               [id](const auto& entry) { return entry.second->prepared.id == id; });
     if (found == running.end()) return;
-    std::unique_ptr<Transfer> transfer = std::move(found->second);
-    running.erase(found);
-    curl_multi_remove_handle(multi, transfer->easy);
+    std::unique_ptr<Transfer> transfer = leaveRunning(found);
     forget(*transfer->request);
     retired.push_back(std::move(transfer->prepared.ownerWatch));
     transfer.reset();  // closes its connection: the server sees the exchange cut
     startWaiting();
+  }
+
+  // A transfer taken from the running ones, out of the multi handle: what its body held is
+  // room given back at once, and the pictures waiting for room go on at the loop's next turn
+  // (one of them may now be the first of its kind).
+  std::unique_ptr<Transfer> leaveRunning(std::map<CURL*, std::unique_ptr<Transfer>>::iterator entry) {
+    std::unique_ptr<Transfer> transfer = std::move(entry->second);
+    running.erase(entry);
+    curl_multi_remove_handle(multi, transfer->easy);
+    pictureBytes.giveBack(transfer->ownServer, std::exchange(transfer->heldInRoom, 0));
+    if (!pausedForRoom.empty()) {
+      roomGivenBack = true;
+      postNextTurn();
+    }
+    return transfer;
+  }
+
+  // A picture's body waits for room past the bound, unless it began first of its kind among
+  // those under way: that one reads on, so one of them always finishes and gives room back.
+  bool waitsForRoom(const BodySink& sink) override {
+    const auto found = running.find(sink.easy);
+    if (found == running.end()) return false;
+    const Transfer& transfer = *found->second;
+    if (pictureBytes.hasRoom(transfer.ownServer) || beganFirstOfItsKind(transfer)) return false;
+    pausedForRoom.emplace_back(sink.easy, transfer.prepared.id);
+    return true;
+  }
+
+  void took(const BodySink& sink, std::size_t bytes) override {
+    const auto found = running.find(sink.easy);
+    if (found == running.end()) return;
+    found->second->heldInRoom += bytes;
+    pictureBytes.take(found->second->ownServer, bytes);
+  }
+
+  bool beganFirstOfItsKind(const Transfer& transfer) const {
+    return std::none_of(running.begin(), running.end(), [&transfer](const auto& entry) {
+      const Transfer& other = *entry.second;
+      return other.prepared.lane == HttpLane::Pictures && other.ownServer == transfer.ownServer &&
+             other.began < transfer.began;
+    });
   }
 
   static void forget(HttpRequest& request) {
@@ -212,9 +276,7 @@ struct HttpClient::Impl {
     const auto finish = [&](CURL* easy, CURLcode result) {
       auto it = running.find(easy);
       if (it == running.end()) return;
-      std::unique_ptr<Transfer> transfer = std::move(it->second);
-      running.erase(it);
-      curl_multi_remove_handle(multi, transfer->easy);
+      std::unique_ptr<Transfer> transfer = leaveRunning(it);
       if (followRedirect(*transfer, result)) return;
       HttpResponse response = TransportRules::responseFor(transfer->easy, result, std::move(transfer->body));
       finished.emplace_back(transfer->request, std::move(response));
@@ -257,19 +319,28 @@ struct HttpClient::Impl {
   }
 
   // The servers whose pictures other servers never starve: those of the base URL and the
-  // CDN URL, once each.
-  void setOwnServers(const std::string& baseUrl, const std::string& cdnUrl) {
-    ownServers.clear();
-    for (const std::string* url : {&baseUrl, &cdnUrl}) {
-      const auto origin = originOf(*url);
-      if (origin && std::find(ownServers.begin(), ownServers.end(), *origin) == ownServers.end()) {
-        ownServers.push_back(*origin);
-      }
-    }
+  // CDN URL, once each. They are taken apart when a picture first needs them, not when the
+  // URLs are set at start: parsing loads libcurl, which the first screen does not need.
+  void setOwnServerUrls(const std::string& baseUrl, const std::string& cdnUrl) {
+    ownServerUrls = {baseUrl, cdnUrl};
+    ownServers.reset();
   }
 
-  bool isOwnServer(const std::string& server) const {
-    return std::find(ownServers.begin(), ownServers.end(), server) != ownServers.end();
+  const std::vector<std::string>& ownServerOrigins() {
+    if (ownServers) return *ownServers;
+    ownServers.emplace();
+    for (const std::string& url : ownServerUrls) {
+      const auto origin = originOf(url);
+      if (origin && std::find(ownServers->begin(), ownServers->end(), *origin) == ownServers->end()) {
+        ownServers->push_back(*origin);
+      }
+    }
+    return *ownServers;
+  }
+
+  bool isOwnServer(const std::string& server) {
+    const auto& own = ownServerOrigins();
+    return std::find(own.begin(), own.end(), server) != own.end();
   }
 
   // What the running pictures hold: each server's transfers, and those of other servers than
@@ -287,10 +358,10 @@ struct HttpClient::Impl {
     }
   };
 
-  PictureSlots pictureSlots() const {
+  PictureSlots pictureSlots() {
     PictureSlots slots;
-    slots.forOtherServers =
-        static_cast<std::size_t>(kMaxPictureTransfers) - ownServers.size() * static_cast<std::size_t>(kMaxPicturesPerServer);
+    slots.forOtherServers = static_cast<std::size_t>(kMaxPictureTransfers) -
+                            ownServerOrigins().size() * static_cast<std::size_t>(kMaxPicturesPerServer);
     for (const auto& [easy, transfer] : running) {
       if (transfer->prepared.lane != HttpLane::Pictures) continue;
       ++slots.byServer[transfer->prepared.server];
@@ -325,6 +396,7 @@ struct HttpClient::Impl {
     transfer->prepared = std::move(prepared);
     transfer->redirects = redirects;
     transfer->startedAt = startedAt.value_or(Clock::monotonic());
+    transfer->began = ++transfersBegun;
     transfer->easy = curl_easy_init();
     transfer->headers = TransportRules::noExtraHeaders();
     transfer->resolve = TransportRules::toList(resolveOverrides);
@@ -340,6 +412,10 @@ struct HttpClient::Impl {
     if (transfer->prepared.method == HttpMethod::Post) configurePost(*transfer, transfer->prepared);
     CURL* easy = transfer->easy;
     transfer->body.share = &bodyTurn;
+    if (transfer->prepared.lane == HttpLane::Pictures) {
+      transfer->ownServer = isOwnServer(transfer->prepared.server);
+      transfer->body.room = this;
+    }
     transfer->body.paused = [this, easy, id = transfer->prepared.id] { pauseUntilNextTurn(easy, id); };
     running.emplace(easy, std::move(transfer));
     curl_multi_add_handle(multi, easy);
@@ -349,6 +425,10 @@ struct HttpClient::Impl {
   // turn, with every other that comes to want more in this one.
   void pauseUntilNextTurn(CURL* easy, std::uint64_t id) {
     pausedForTurn.emplace_back(easy, id);
+    postNextTurn();
+  }
+
+  void postNextTurn() {
     if (nextTurnPosted) return;
     nextTurnPosted = true;
     loop.post([this, alive = std::weak_ptr<bool>(alive), generation = generation] {
@@ -356,15 +436,19 @@ struct HttpClient::Impl {
     });
   }
 
-  // The paused transfers go on (those still running): libcurl hands over what it kept, within
-  // the new turn's share, and they read on at once: the multi is driven here rather than left
-  // to the timer libcurl asks for, so a transfer that goes on never waits on a watch or a
-  // timer that its pause took away. A failure libcurl reports to us alone (what it kept
-  // refused) ends its transfer here.
+  // The paused transfers go on (those still running): those waiting for room when room was
+  // given back first, then those waiting for this turn. libcurl hands over what it kept (a
+  // picture still without room pauses again), within the new turn's share, and they read on
+  // at once: the multi is driven here rather than left to the timer libcurl asks for, so a
+  // transfer that goes on never waits on a watch or a timer that its pause took away. A
+  // failure libcurl reports to us alone (what it kept refused) ends its transfer here.
   void nextBodyTurn() {
     nextTurnPosted = false;
     bodyTurn.nextTurn();
-    const auto paused = std::exchange(pausedForTurn, {});
+    std::vector<std::pair<CURL*, std::uint64_t>> paused;
+    if (std::exchange(roomGivenBack, false)) paused = std::exchange(pausedForRoom, {});
+    const auto forTurn = std::exchange(pausedForTurn, {});
+    paused.insert(paused.end(), forTurn.begin(), forTurn.end());
     std::vector<std::pair<CURL*, CURLcode>> failed;
     bool resumed = false;
     for (const auto& [easy, id] : paused) {
@@ -463,6 +547,10 @@ struct HttpClient::Impl {
     pausedForTurn.clear();
     nextTurnPosted = false;
     bodyTurn.nextTurn();
+    pausedForRoom.clear();
+    roomGivenBack = false;
+    pictureBytes.own = 0;
+    pictureBytes.others = 0;
   }
 
   RunLoop& loop;
@@ -481,7 +569,12 @@ struct HttpClient::Impl {
   BodyTurnShare bodyTurn;  // what the transfers' bodies took together since the loop's last turn
   std::vector<std::pair<CURL*, std::uint64_t>> pausedForTurn;
   bool nextTurnPosted = false;
-  std::vector<std::string> ownServers;  // the app's, whose picture slots the total keeps
+  PictureBytes pictureBytes;
+  std::vector<std::pair<CURL*, std::uint64_t>> pausedForRoom;
+  bool roomGivenBack = false;  // since the last turn, with pictures waiting for it
+  std::uint64_t transfersBegun = 0;
+  std::array<std::string, 2> ownServerUrls;  // the base URL and the CDN URL
+  std::optional<std::vector<std::string>> ownServers;  // their origins, once a picture needs them
 };
 
 HttpClient& HttpClient::shared() {
@@ -497,13 +590,13 @@ HttpClient::~HttpClient() = default;
 // looked at again.
 void HttpClient::setBaseUrl(std::string url) {
   baseUrl_ = std::move(url);
-  impl_->setOwnServers(baseUrl_, cdnUrl_);
+  impl_->setOwnServerUrls(baseUrl_, cdnUrl_);
   impl_->startWaiting();
 }
 
 void HttpClient::setCdnUrl(std::string url) {
   cdnUrl_ = std::move(url);
-  impl_->setOwnServers(baseUrl_, cdnUrl_);
+  impl_->setOwnServerUrls(baseUrl_, cdnUrl_);
   impl_->startWaiting();
 }
 
@@ -581,6 +674,15 @@ std::size_t HttpClient::receivedBodyBytes() const {
 }
 
 void HttpClient::setBodyBytesPerTurn(std::size_t bytes) { impl_->bodyTurn.perTurn = std::max<std::size_t>(1, bytes); }
+
+std::size_t HttpClient::heldPictureBytes() const { return impl_->pictureBytes.own + impl_->pictureBytes.others; }
+
+std::size_t HttpClient::mostPictureBytesHeld() const { return impl_->pictureBytes.most; }
+
+void HttpClient::setPictureBytesBound(std::size_t inAll, std::size_t keptForOwnServers) {
+  impl_->pictureBytes.bound = inAll;
+  impl_->pictureBytes.keptForOwn = std::min(keptForOwnServers, inAll);
+}
 
 std::size_t HttpClient::runningCount() const { return impl_->running.size(); }
 

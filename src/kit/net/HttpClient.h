@@ -13,6 +13,15 @@
 //   however many other servers hold theirs. A waiting picture whose server has a free slot
 //   goes before one whose server is full; among those that may go, the pictures of the owner
 //   that asked last go first (the screen just shown), each owner's in the order asked.
+// - The bodies of the pictures under way hold at most kMaxPictureBytes in all, as browsers and
+//   curl bound what they keep of their connections: past it a picture stops reading its
+//   connection (it is paused, and the server's bytes wait in the network) until a transfer ends
+//   and gives its bytes back. The app's own servers keep kPictureBytesKeptForOwnServers of it,
+//   which the others never take, as they keep their slots. Of each kind (the app's servers'
+//   and the others') the picture that began first reads on past the bound, so that one always
+//   finishes however large the rest. A paused transfer is not judged too slow for the time it
+//   waits for room (libcurl leaves a paused transfer out of its low-speed check and starts it
+//   afresh when it goes on); its time-out runs on.
 // - Connections open at once, those of running transfers and those kept for reuse together,
 //   stay within kMaxConnections (libcurl closes the oldest idle one first), so the sockets
 //   stay well within a process's usual 1024 descriptors.
@@ -56,6 +65,10 @@ class HttpClient {
   // Connections open at once, running transfers' and those kept for reuse together: as many
   // as the transfers that may run, so the sockets open stay within them.
   static constexpr int kMaxConnections = kMaxConcurrentTransfers + kMaxPictureTransfers;
+  // The bytes the bodies of the pictures under way hold in all, and the part of them the app's
+  // own servers keep, which other servers never take.
+  static constexpr std::size_t kMaxPictureBytes = std::size_t{128} << 20;
+  static constexpr std::size_t kPictureBytesKeptForOwnServers = std::size_t{32} << 20;
   static constexpr double kDefaultTimeoutSeconds = TransferLimits{}.timeoutSeconds;
 
   // The client of the main run loop, used by HttpRequest::start.
@@ -67,8 +80,9 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   // Global configuration, set at start-up.
-  // The base URL and the CDN URL also name the app's own servers, whose picture slots other
-  // servers never take.
+  // The base URL and the CDN URL also name the app's own servers, whose picture slots and
+  // room other servers never take. They are taken apart when a picture first needs them, so
+  // setting them at start loads no libcurl.
   void setBaseUrl(std::string url);
   const std::string& baseUrl() const { return baseUrl_; }
   void setCdnUrl(std::string url);
@@ -100,6 +114,9 @@ class HttpClient {
   std::size_t mostBodyBytesInATurn() const;
   // The body bytes the running exchanges have received so far.
   std::size_t receivedBodyBytes() const;
+  // The body bytes the pictures under way hold now, and the most they held at once so far.
+  std::size_t heldPictureBytes() const;
+  std::size_t mostPictureBytesHeld() const;
 
   // Drops every running and waiting exchange without calling its callbacks, and closes the
   // connections kept alive (between tests). The next transfer takes a turn's whole share of
@@ -114,6 +131,9 @@ class HttpClient {
   // Test hook: the bodies' bytes taken a turn in all (BodyTurnShare::kBytesPerTurn; at least 1,
   // which hands over one piece a turn).
   void setBodyBytesPerTurn(std::size_t bytes);
+  // Test hook: the bytes the pictures under way hold in all (kMaxPictureBytes) and the part
+  // kept for the app's own servers (kPictureBytesKeptForOwnServers, at most the whole).
+  void setPictureBytesBound(std::size_t inAll, std::size_t keptForOwnServers);
 
  private:
   struct Impl;

@@ -16,6 +16,7 @@ namespace {
 // Taking less than the piece ends the transfer as failed; pausing keeps the piece for later.
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<BodySink*>(user);
+  if (sink->room != nullptr && sink->room->waitsForRoom(*sink)) return CURL_WRITEFUNC_PAUSE;
   if (sink->waitsForNextTurn()) {
     sink->paused();
     return CURL_WRITEFUNC_PAUSE;
@@ -50,6 +51,7 @@ std::size_t BodySink::receive(std::string_view piece, long long announced) {
   bytes.append(piece.data(), taken);
   if (taken < piece.size()) cut = true;
   turnShare().taken += taken;
+  if (room != nullptr) room->took(*this, taken);
   return taken;
 }
 

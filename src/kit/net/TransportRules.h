@@ -60,6 +60,21 @@ struct BodyTurnShare {
   }
 };
 
+struct BodySink;
+
+// A client's hold on what the bodies of some of its transfers keep together (HttpClient's bound
+// on the bytes its pictures under way hold): asked before each piece whether the body waits
+// for room, and told of each piece taken. A body that waits is paused, not read, and its
+// client resumes it once room is given back.
+class BodyRoom {
+ public:
+  virtual bool waitsForRoom(const BodySink& sink) = 0;
+  virtual void took(const BodySink& sink, std::size_t bytes) = 0;
+
+ protected:
+  ~BodyRoom() = default;
+};
+
 struct BodySink {
   static constexpr std::size_t kGrowingBytes = 1u << 20;
 
@@ -69,6 +84,7 @@ struct BodySink {
   std::function<void()> paused;
   BodyTurnShare* share = nullptr;  // shared with other sinks, or its own
   BodyTurnShare own;
+  BodyRoom* room = nullptr;  // the bound on what it holds with other bodies, if any
 
   // Whether the next piece waits for the next turn.
   bool waitsForNextTurn() const { return paused && turnShare().taken >= turnShare().perTurn; }

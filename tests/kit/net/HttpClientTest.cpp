@@ -2,6 +2,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/WorkOwner.h"
+#include "kit/net/CurlLibrary.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/TransportRules.h"
 #include "support/LargeAllocations.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -34,6 +36,13 @@ using kit::HttpMethod;
 using kit::HttpRequest;
 using kit::HttpResponse;
 using lz::test::TestServer;
+
+// The figures the client keeps to, stated here rather than read from its constants, so that a
+// changed constant fails the tests that show what it bounds.
+constexpr int kRequestsAtOnce = 4;
+constexpr std::size_t kPicturesPerServer = 6;  // as browsers keep
+constexpr std::size_t kPictureTransfersInAll = 256;
+constexpr std::size_t kConnectionsInAll = 260;  // the requests' four and the pictures' 256
 
 struct Outcome {
   bool finished = false;
@@ -436,7 +445,7 @@ TEST_F(HttpClientTest, DrippingRepliesGiveTheirSlotsBackAtTheLowSpeedLimit) {
 
   const double begin = kit::Clock::monotonic();
   std::vector<std::shared_ptr<Outcome>> drips;
-  for (int i = 0; i < HttpClient::kMaxConcurrentTransfers; ++i) {
+  for (int i = 0; i < kRequestsAtOnce; ++i) {
     drips.push_back(start(std::make_shared<HttpRequest>("drip")));
   }
   auto quick = start(std::make_shared<HttpRequest>("quick"));
@@ -536,7 +545,7 @@ TEST_F(HttpClientTest, ClientKeepsTheRequestAliveUntilItsCallbacksRanThenRelease
 
 TEST_F(HttpClientTest, TransfersCutOffByALoopResetDoNotHoldSlots) {
   server.hold();
-  for (int i = 0; i < HttpClient::kMaxConcurrentTransfers; ++i) start(std::make_shared<HttpRequest>("cut"));
+  for (int i = 0; i < kRequestsAtOnce; ++i) start(std::make_shared<HttpRequest>("cut"));
   ASSERT_TRUE(server.waitForRequests(4));
   loop().reset();  // as a test fixture does between cases
   server.releaseAll();
@@ -560,7 +569,7 @@ TEST_F(HttpClientTest, StartingARunningRequestAgainSendsNothingMore) {
 }
 
 TEST_F(HttpClientTest, AnExchangeWhoseOwnerLetsGoIsCancelledWaitingOrRunningAndSaysNothing) {
-  constexpr auto kPerServer = static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer);
+  constexpr std::size_t kPerServer = kPicturesPerServer;
   // Each reply is held, then drips, so a connection the client closed shows at the server.
   TestServer::Reply picture{200, "image/png", std::string(64, 'x'), 0};
   picture.held = true;
@@ -623,7 +632,7 @@ TEST_F(HttpClientTest, AnOwnerThatLetGoBeforeTheOutcomeWasToldHearsNothing) {
 }
 
 TEST_F(HttpClientTest, RequestsNeverWaitBehindPictures) {
-  constexpr auto kPerServer = static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer);
+  constexpr std::size_t kPerServer = kPicturesPerServer;
   TestServer::Reply picture{200, "image/png", "png", 0};
   picture.held = true;
   server.reply("GET", "/api/picture", picture);
@@ -646,7 +655,7 @@ TEST_F(HttpClientTest, RequestsNeverWaitBehindPictures) {
 // A server that holds its pictures holds only its own slots: another server's picture is
 // fetched meanwhile, and the first server never gets more than its six.
 TEST_F(HttpClientTest, OneServersHeldPicturesNeverHoldAnothers) {
-  constexpr auto kPerServer = static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer);
+  constexpr std::size_t kPerServer = kPicturesPerServer;
   TestServer other;
   server.reply("GET", "/api/picture", TestServer::Reply{200, "image/png", "png", 0}.heldIf(true));
   other.reply("GET", "/other/picture", TestServer::Reply{200, "image/png", "other", 0});
@@ -685,7 +694,7 @@ std::size_t requestsToAll(const std::vector<std::unique_ptr<TestServer>>& server
 // servers that hold or drip their pictures. The app's own server's pictures, asked after them
 // all, start at once: six of them, for no server has more than six running.
 TEST_F(HttpClientTest, TheAppsPicturesStartAtOnceBesideOtherServersHoldingTheirSix) {
-  constexpr auto kPerServer = static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer);
+  constexpr std::size_t kPerServer = kPicturesPerServer;
   constexpr std::size_t kOthers = 32;
   const auto others = holdingPictureServers(kOthers);
   for (const auto& other : others) {
@@ -711,8 +720,8 @@ TEST_F(HttpClientTest, TheAppsPicturesStartAtOnceBesideOtherServersHoldingTheirS
 // app's own server leaves them: six each, the last server what remains.
 class HttpClientTotalTest : public HttpClientTest {
  protected:
-  static constexpr auto kPerServer = static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer);
-  static constexpr auto kOthersShare = static_cast<std::size_t>(HttpClient::kMaxPictureTransfers) - kPerServer;
+  static constexpr std::size_t kPerServer = kPicturesPerServer;
+  static constexpr std::size_t kOthersShare = kPictureTransfersInAll - kPerServer;  // 250
 
   void SetUp() override {
     HttpClientTest::SetUp();
@@ -745,7 +754,7 @@ TEST_F(HttpClientTotalTest, PastTheTotalOtherServersWaitWhileTheAppsPicturesGo) 
   server.hold();
   for (std::size_t i = 0; i < kPerServer + 1; ++i) start(picture("picture?n=" + std::to_string(i)));
   ASSERT_TRUE(server.waitForRequestsTo("/api/picture", kPerServer, 10));
-  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), static_cast<std::size_t>(HttpClient::kMaxPictureTransfers));
+  EXPECT_EQ(client.runningCount(kit::HttpLane::Pictures), kPictureTransfersInAll);
   EXPECT_EQ(client.waitingCount(kit::HttpLane::Pictures), kPerServer + 2);
   EXPECT_EQ(requestsToAll(others), kOthersShare);
   EXPECT_EQ(more.requestCount(), 0u);
@@ -807,8 +816,8 @@ std::size_t clientConnectionsTo(const std::set<int>& ports) {
 // opens its own: the client's connections open, looked at every turn of the loop, never pass
 // kMaxConnections, so its sockets stay well within the usual 1024 descriptors.
 TEST_F(HttpClientTest, TheConnectionsOpenAtOnceStayWithinTheBound) {
-  constexpr auto kPerServer = static_cast<std::size_t>(HttpClient::kMaxPicturesPerServer);
-  constexpr auto kMost = static_cast<std::size_t>(HttpClient::kMaxConnections);
+  constexpr std::size_t kPerServer = kPicturesPerServer;
+  constexpr std::size_t kMost = kConnectionsInAll;
   constexpr std::size_t kServersABurst = kMost / kPerServer + 2;
   std::vector<std::unique_ptr<TestServer>> servers;
   std::set<int> ports;
@@ -866,8 +875,7 @@ TEST_F(HttpClientTest, TheNewestOwnersPicturesGoFirstOnTheirServer) {
         start(picture(pictures.url("/picture?n=" + n), ask.owner == 'p' ? &p : &q));
       }
     }
-    static_assert(HttpClient::kMaxPicturesPerServer == 6);
-    ASSERT_TRUE(pictures.waitForRequests(6, 10));
+    ASSERT_TRUE(pictures.waitForRequests(kPicturesPerServer, 10));
     std::vector<std::string> started;
     for (std::size_t i = 0; i < c.startedAfterTheFirstSix.size(); ++i) {
       pictures.release(1);
@@ -880,5 +888,138 @@ TEST_F(HttpClientTest, TheNewestOwnersPicturesGoFirstOnTheirServer) {
   }
 }
 
-}  // namespace
+// The bytes the bodies of the pictures under way hold, bounded small here: a megabyte in all, a
+// quarter of it kept for the app's own servers.
+class HttpClientPictureBytesTest : public HttpClientTest {
+ protected:
+  static constexpr std::size_t kInAll = std::size_t{1} << 20;
+  static constexpr std::size_t kKept = kInAll / 4;
+  static constexpr std::size_t kOthersShare = kInAll - kKept;
+  // What a body may take past the bound: the one piece libcurl hands over when it finds room.
+  static constexpr std::size_t kPiece = CURL_MAX_WRITE_SIZE;
 
+  void SetUp() override {
+    HttpClientTest::SetUp();
+    client.setPictureBytesBound(kInAll, kKept);
+  }
+
+  static std::function<bool()> allFinished(const std::vector<std::shared_ptr<Outcome>>& outcomes) {
+    return [&outcomes] {
+      return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& outcome) { return outcome->finished; });
+    };
+  }
+};
+
+// Twenty-four pictures of half a megabyte from four other servers, sent at once: the bodies
+// under way hold no more than the others' share of the bound, but for a piece past it and the
+// picture that began first, which reads on so that one always finishes. Each that finishes
+// gives its room to those waiting, and every picture arrives whole. Unbounded, the 24 took
+// their bytes side by side, holding most of their 12 MB at once.
+TEST_F(HttpClientPictureBytesTest, PicturesUnderWayHoldNoMoreThanTheBoundAndAllArriveWhole) {
+  constexpr std::size_t kBody = std::size_t{512} << 10;
+  std::vector<std::unique_ptr<TestServer>> servers;
+  std::vector<std::shared_ptr<Outcome>> outcomes;
+  for (int s = 0; s < 4; ++s) {
+    servers.push_back(std::make_unique<TestServer>());
+    servers.back()->reply("GET", "/p", TestServer::Reply{200, "image/png", markedBody(kBody), 0});
+    for (std::size_t i = 0; i < kPicturesPerServer; ++i) {
+      outcomes.push_back(start(picture(servers.back()->url("/p?n=" + std::to_string(i)))));
+    }
+  }
+  ASSERT_TRUE(runWhileBodiesCome(allFinished(outcomes), 20)) << "the bodies stopped coming";
+  for (const auto& outcome : outcomes) {
+    EXPECT_TRUE(outcome->succeeded);
+    EXPECT_TRUE(outcome->response.body == markedBody(kBody));
+  }
+  EXPECT_GE(client.mostPictureBytesHeld(), kOthersShare) << "the bound was reached";
+  EXPECT_LE(client.mostPictureBytesHeld(), kOthersShare + kPiece + kBody);
+  EXPECT_EQ(client.heldPictureBytes(), 0u);
+  client.cancelAll();  // closes the kept-alive connections, which the servers' ends wait for
+}
+
+// Other servers' pictures fill their share of the bound and wait for room, behind their first
+// picture, which is held. The app's own server's pictures still come, in the part kept for
+// them, though its own first picture is held too. Pictures cancelled give their room back at
+// once, and the others' pictures that waited for it go on and arrive whole.
+TEST_F(HttpClientPictureBytesTest, TheAppsPicturesComeInTheirKeptRoomAndCancelledPicturesGiveTheirsBackAtOnce) {
+  constexpr std::size_t kSmall = std::size_t{64} << 10;
+  constexpr std::size_t kOwn = std::size_t{100} << 10;
+  client.setLowSpeedLimit(16, 120);  // the held pictures keep their place all through
+  TestServer first;
+  first.reply("GET", "/p", TestServer::Reply{200, "image/png", "png", 0}.heldIf(true));
+  start(picture(first.url("/p")));
+  ASSERT_TRUE(first.waitForRequests(1));
+
+  TestServer filling;
+  filling.reply("GET", "/large", TestServer::Reply{200, "image/png", markedBody(kInAll), 0});
+  filling.reply("GET", "/small", TestServer::Reply{200, "image/png", markedBody(kSmall), 0});
+  kit::WorkOwner fillers;
+  for (int i = 0; i < 3; ++i) start(picture(filling.url("/large?n=" + std::to_string(i)), &fillers));
+  ASSERT_TRUE(loop().runUntil([&] { return client.heldPictureBytes() >= kOthersShare; }, 30));
+  std::vector<std::shared_ptr<Outcome>> waiting;
+  for (int i = 0; i < 3; ++i) waiting.push_back(start(picture(filling.url("/small?n=" + std::to_string(i)))));
+  ASSERT_TRUE(filling.waitForRequestsTo("/small", 3));
+  loop().runFor(0.2);
+  EXPECT_FALSE(allFinished(waiting)()) << "they wait for room";
+  EXPECT_LE(client.heldPictureBytes(), kOthersShare + kPiece);
+
+  server.reply("GET", "/api/held", TestServer::Reply{200, "image/png", "png", 0}.heldIf(true));
+  server.reply("GET", "/api/picture", TestServer::Reply{200, "image/png", markedBody(kOwn), 0});
+  start(picture("held"));
+  ASSERT_TRUE(server.waitForRequestsTo("/api/held", 1));
+  const std::vector<std::shared_ptr<Outcome>> own{start(picture("picture?n=1")), start(picture("picture?n=2"))};
+  ASSERT_TRUE(loop().runUntil(allFinished(own), 30)) << "the app's pictures came beside the full share";
+  for (const auto& outcome : own) {
+    EXPECT_TRUE(outcome->succeeded);
+    EXPECT_TRUE(outcome->response.body == markedBody(kOwn));
+  }
+  EXPECT_FALSE(allFinished(waiting)()) << "the others still wait";
+
+  fillers.dropAll();
+  EXPECT_EQ(client.heldPictureBytes(), 0u) << "the cancelled pictures' bytes went at once";
+  ASSERT_TRUE(loop().runUntil(allFinished(waiting), 30)) << "the pictures waiting for room went on";
+  for (const auto& outcome : waiting) {
+    EXPECT_TRUE(outcome->succeeded);
+    EXPECT_TRUE(outcome->response.body == markedBody(kSmall));
+  }
+  client.cancelAll();  // closes the held connections before their servers go
+}
+
+// A picture that waits for room longer than the low-speed window is not too slow for the wait:
+// libcurl judges a transfer's rate only while it reads. Here the picture that began first drips
+// for three seconds (above the mark) while a large one waits behind it with the bound reached,
+// and then reads on to its end.
+TEST_F(HttpClientPictureBytesTest, APictureWaitingForRoomIsNotJudgedTooSlowForTheWait) {
+  client.setLowSpeedLimit(2, 1);
+  TestServer::Reply drip{200, "image/png", std::string(30, 'd'), 0};
+  drip.dripSecondsPerByte = 0.1;
+  server.reply("GET", "/api/drip", drip);
+  server.reply("GET", "/api/large", TestServer::Reply{200, "image/png", markedBody(2 * kInAll), 0});
+  auto dripping = start(picture("drip"));
+  ASSERT_TRUE(server.waitForRequestsTo("/api/drip", 1));
+  auto large = start(picture("large"));
+  ASSERT_TRUE(loop().runUntil([&] { return client.heldPictureBytes() >= kInAll; }, 30));
+  ASSERT_TRUE(loop().runUntil([&] { return dripping->finished; }, 30));
+  EXPECT_TRUE(dripping->succeeded);
+  EXPECT_FALSE(large->finished) << "it waited for room while the first dripped";
+  ASSERT_TRUE(loop().runUntil([&] { return large->finished; }, 30));
+  EXPECT_TRUE(large->succeeded) << "failure " << static_cast<int>(large->response.failure);
+  EXPECT_TRUE(large->response.body == markedBody(2 * kInAll));
+}
+
+// Setting the app's servers at start takes neither URL apart, so the first screen maps no
+// libcurl; their origins are worked out when the first picture needs them. Run in a program of
+// its own, where nothing loaded libcurl before.
+TEST(HttpClientStartTest, SettingTheAppsServersLoadsNoLibcurl) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        HttpClient client(kit::RunLoop::main());
+        client.setBaseUrl("https://api.lanzhi.test/app/");
+        client.setCdnUrl("https://cdn.lanzhi.test/");
+        std::_Exit(kit::curlLibraryLoaded() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -971,7 +971,7 @@ TEST_F(WebViewTest, APictureArrivingMovesTheTextBelowItWithoutMeasuringAnyTextAg
 }
 
 TEST_F(WebViewTest, APageLeftOrAViewGoneCancelsItsPictureTransfersAndNeverHoldsTheNextRequest) {
-  constexpr auto kRunning = static_cast<std::size_t>(kit::HttpClient::kMaxPicturesPerServer);
+  constexpr std::size_t kRunning = 6;  // the pictures a server sends at once, as browsers keep
   // Forty pictures, each held, then dripping, so the server sees a connection cut.
   TestServer::Reply picture{200, "image/png", pngOf(4, 4), 0};
   picture.held = true;
