@@ -142,10 +142,13 @@ bool BoundedRead::open(DriveCalls::Call& call) {
   // Whether the file lies on a FUSE filesystem, as the kernel's own list of mounts says now (read
   // from /proc, which never waits on a drive; asking the filesystem would). Not kept: a device
   // number freed by an unmount is given to the next mount, of whatever kind.
-  if (standIn ? standInOnFuse : isFuseDevice(info.st_dev, mountInfo())) {
+  if (standIn) {
+    direct_ = standInOnFuse;  // the stand-in answers reads itself, from a file of another filesystem
+  } else if (isFuseDevice(info.st_dev, mountInfo())) {
     const int flags = ::fcntl(file_.get(), F_GETFL);
-    // Where it is refused the file is read through the cache, as any other.
-    direct_ = (flags >= 0 && ::fcntl(file_.get(), F_SETFL, flags | O_DIRECT) == 0) || standIn;
+    // Where it is refused the file is read through the cache, as any other. FUSE takes direct
+    // reads of any size into any buffer.
+    direct_ = flags >= 0 && ::fcntl(file_.get(), F_SETFL, flags | O_DIRECT) == 0;
   }
   call.expect(static_cast<std::uint64_t>(info.st_size));
   opened_ = true;

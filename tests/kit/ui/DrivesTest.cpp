@@ -1,0 +1,276 @@
+// The picker and the app's own calls on drives as people have them, each a stand-in drive on the
+// calls' clock (StandInDrive): a share at 20 or 30 KB/s under a grid of photos, a cloud drive's
+// online-only files, files that drip, a long folder flicked to its end. What a person sees is
+// what is checked: a photo tapped comes in its time, the thumbnails in view come, the session is
+// written, and nothing is "too slow" on a drive that delivers.
+#include "kit/foundation/DriveCalls.h"
+#include "kit/foundation/Json.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/foundation/Value.h"
+#include "kit/media/ThumbnailLoader.h"
+#include "kit/ui/ImagePickerController.h"
+#include "kit/ui/PhotoGridCell.h"
+#include "support/PictureFolder.h"
+#include "support/ScreenDriver.h"
+#include "support/StandInDrive.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kit::ImagePickerController;
+using lz::test::CallsClock;
+using lz::test::StandInDrive;
+using namespace std::chrono_literals;
+
+class DrivesPickingScreen : public kit::ViewController, public kit::ImagePickerControllerDelegate {
+ public:
+  void openPicker() {
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->setDelegate(std::dynamic_pointer_cast<DrivesPickingScreen>(shared_from_this()));
+    presentViewController(picker, true);
+  }
+  void imagePickerController(ImagePickerController&, const kit::PickedMediaInfo& info) override { picked = info; }
+  std::optional<kit::PickedMediaInfo> picked;
+};
+
+// A picture that does not compress: its PNG holds about three bytes a pixel.
+kit::ImagePtr noise(int width, int height, std::uint32_t seed) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    rgba[i] = (i % 4 == 3) ? 255 : static_cast<std::uint8_t>(seed >> 24);
+  }
+  return std::make_shared<kit::Image>(width, height, std::move(rgba));
+}
+
+double seconds(StandInDrive::Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+class DrivesTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    ImagePickerController::forgetKeptThumbnails();
+    CallsClock::reset();
+  }
+
+  std::shared_ptr<DrivesPickingScreen> openPicker() {
+    auto screen = std::make_shared<DrivesPickingScreen>();
+    driver.show(screen);
+    screen->openPicker();
+    kit::RunLoop::main().advance(1);  // past the picker's rise
+    return screen;
+  }
+  std::shared_ptr<ImagePickerController> picker() const { return ImagePickerController::current(); }
+  // Laid out as a frame would, then whether the picker's folder is listed.
+  bool listed() {
+    driver.window().layoutIfNeeded();
+    return picker() && picker()->isFolderListed();
+  }
+  std::shared_ptr<kit::PhotoGridCell> cellNamed(const std::string& name) {
+    for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) {
+      if (cell->name() == name) return cell;
+    }
+    return nullptr;
+  }
+  bool thumbnailShown(const std::string& name) {
+    driver.window().layoutIfNeeded();
+    auto cell = cellNamed(name);
+    return cell && cell->thumbnailView()->image() != nullptr;
+  }
+  long indexOf(const std::string& name) const {
+    const auto& names = picker()->pictureNames();
+    return static_cast<long>(std::find(names.begin(), names.end(), name) - names.begin());
+  }
+
+  lz::test::PictureFolder folder;
+  test::ScreenDriver driver;
+};
+
+// A 1.4 MB photo on a share of 20 KB/s, tapped while the grid's 27 thumbnails are read, comes in
+// about its time alone (within one and a half times it), its progress moving on its cell; every
+// read of the share bypasses the page cache, as on FUSE it must.
+TEST_F(DrivesTest, APhotoTappedOnASlowShareBesideTheGridComesInAboutItsTimeAlone) {
+  constexpr const char* kBig = "x-big.png";
+  // The big photo tapped once the folder is listed (and, beside the grid, once its thumbnails are
+  // under way): the calls' seconds until it is handed over.
+  const auto pickedFrom = [&](const lz::test::PictureFolder& pictures, bool beside) -> std::optional<double> {
+    StandInDrive share(pictures.path().string(), {.kilobytesPerSecond = 20});
+    auto screen = openPicker();
+    EXPECT_TRUE(share.runUntil([&] { return listed(); }, 10s));
+    if (beside) share.runUntil([] { return false; }, 3s);  // the grid's thumbnails are under way
+    picker()->pickPictureAt(indexOf(kBig));
+    const auto tapped = CallsClock::now();
+    std::set<std::string> progress;
+    const bool picked = share.runUntil(
+        [&] {
+          driver.window().layoutIfNeeded();
+          if (auto cell = cellNamed(kBig)) progress.insert(cell->progressText());
+          return screen->picked.has_value();
+        },
+        200s);
+    const auto took = seconds(CallsClock::now() - tapped);
+    EXPECT_TRUE(picked);
+    EXPECT_GE(progress.size(), 5u) << "its progress moved on its cell";
+    for (const auto& read : share.reads()) EXPECT_TRUE(read.direct) << read.name;
+    if (!picked) return std::nullopt;
+    EXPECT_EQ(screen->picked->originalImage->pixelWidth(), 690);
+    return took;
+  };
+  const auto pickedAfter = [&](bool beside) {
+    lz::test::PictureFolder pictures;
+    pictures.putPng(kBig, *noise(690, 690, 7));
+    if (beside) {
+      for (int i = 0; i < 27; ++i) pictures.putPng(kit::format("p%02d.png", i), *noise(100, 100, static_cast<std::uint32_t>(i)));
+    }
+    const std::optional<double> took = pickedFrom(pictures, beside);
+    driver.show(nullptr);  // once the drive is gone: what was read is done with
+    return took;
+  };
+  const auto alone = pickedAfter(false);
+  const auto beside = pickedAfter(true);
+  ASSERT_TRUE(alone && beside);
+  EXPECT_GT(*alone, 60.0) << "1.4 MB at 20 KB/s";
+  EXPECT_LE(*beside, 1.5 * *alone) << "alone " << *alone << " s, beside the grid " << *beside << " s";
+}
+
+// The thumbnails of a full grid on a share of 20 KB/s all come, one after another in the grid's
+// order, none "too slow".
+TEST_F(DrivesTest, AGridOfPhotosOnASlowShareIsReadWhole) {
+  for (int i = 0; i < 28; ++i) folder.putPng(kit::format("p%02d.png", i), *noise(80, 80, static_cast<std::uint32_t>(i)));
+  StandInDrive share(folder.path().string(), {.kilobytesPerSecond = 20});
+  openPicker();
+  ASSERT_TRUE(share.runUntil([&] { return listed(); }, 10s));
+  const auto allShown = [&] {
+    for (int i = 0; i < 28; ++i) {
+      if (!thumbnailShown(kit::format("p%02d.png", i))) return false;
+    }
+    return true;
+  };
+  // 28 x 19 KB at 20 KB/s: about 27 s.
+  EXPECT_TRUE(share.runUntil(allShown, 60s));
+  for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) EXPECT_EQ(cell->problemLabel()->text(), "") << cell->name();
+}
+
+// A cloud drive's online-only folder of 40 files whose reads never return, opened in the picker:
+// the drive holds its own threads and no more, and meanwhile the session is written at once, a
+// call on the app's data folder runs, and a photo of another drive (when the machine has one)
+// gets its thumbnail.
+TEST_F(DrivesTest, FortyFilesThatNeverAnswerTakeNothingTheAppsOwnCallsNeed) {
+  for (int i = 0; i < 40; ++i) folder.putPng(kit::format("cloud%02d.png", i), *noise(20, 20, static_cast<std::uint32_t>(i)));
+  StandInDrive cloud(folder.path().string(), {.neverPrefixes = {"cloud"}});
+  openPicker();
+  ASSERT_TRUE(cloud.runUntil([&] { return listed() && cloud.waitingReads() >= kit::DriveCalls::kDriveThreads; }, 30s));
+  EXPECT_EQ(cloud.waitingReads(), kit::DriveCalls::kDriveThreads) << "the drive holds its own threads, no more";
+
+  const std::string settings = (folder.path().parent_path() / "defaults.json").string();
+  kit::UserDefaults defaults(settings);
+  defaults.setObject("token", kit::Json("abc"));
+  const auto onDisk = [&] {
+    std::ifstream file(settings);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str().find("abc") != std::string::npos;
+  };
+  EXPECT_TRUE(cloud.runUntil(onDisk, 1s)) << "the session reached the disk within a second";
+
+  bool ranOnTheDataFolder = false;
+  kit::DriveCalls::shared().run([&](kit::DriveCalls::Call&) -> kit::RunLoop::Task { return [&] { ranOnTheDataFolder = true; }; },
+                                {}, {kit::Drive::appData(), kit::DriveCalls::Urgency::Shown});
+  EXPECT_TRUE(cloud.runUntil([&] { return ranOnTheDataFolder; }, 1s));
+
+  struct stat shm {};
+  struct stat here {};
+  if (::stat("/dev/shm", &shm) == 0 && ::stat(folder.path().c_str(), &here) == 0 && shm.st_dev != here.st_dev &&
+      ::access("/dev/shm", W_OK) == 0) {
+    lz::test::PictureFolder elsewhere;
+    const auto other = std::filesystem::path("/dev/shm") / ("lz-drives-" + std::to_string(::getpid()) + ".png");
+    std::ofstream(other, std::ios::binary) << std::string();
+    {
+      const auto png = kit::PngCodec::encode(*noise(20, 20, 99));
+      std::ofstream out(other, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(other.c_str(), &status), 0);
+    const auto photo = kit::PhotoFile::of(other.filename().string(), other.string(), status);
+    auto loader = kit::ThumbnailLoader::create(16, 1);
+    loader->request(photo);
+    EXPECT_TRUE(cloud.runUntil([&] { return loader->cached(photo) && loader->cached(photo)->image; }, 2s));
+    std::filesystem::remove(other);
+  }
+}
+
+// Four files of a drive that drip (1,100 bytes every 0.9 s, never quite "too slow") beside a
+// sound photo of it: the drips share their drive's turns, and the photo's thumbnail comes within
+// seconds, and a tap on it hands it over.
+TEST_F(DrivesTest, FourDrippingFilesShareTheirDrivesTurnsWithASoundPhoto) {
+  for (int i = 0; i < 4; ++i) folder.putPng(kit::format("drip%d.png", i), *noise(150, 150, static_cast<std::uint32_t>(i)));
+  folder.putPng("sound.png", *noise(60, 60, 9));
+  StandInDrive drive(folder.path().string(), {.drip = StandInDrive::Drip{"drip", 1100, 900ms}});
+  auto screen = openPicker();
+  ASSERT_TRUE(drive.runUntil([&] { return listed(); }, 10s));
+  const auto began = CallsClock::now();
+  ASSERT_TRUE(drive.runUntil([&] { return thumbnailShown("sound.png"); }, 30s));
+  EXPECT_LE(seconds(CallsClock::now() - began), 5.0);
+  picker()->pickPictureAt(indexOf("sound.png"));
+  EXPECT_TRUE(drive.runUntil([&] { return screen->picked.has_value(); }, 5s));
+}
+
+// 200 photos on a share of 30 KB/s, the grid flicked to its end: the cells now in view are read
+// next, before those scrolled past, and all come; none is "too slow", and the last photo tapped
+// comes at once.
+TEST_F(DrivesTest, AGridFlickedToItsEndReadsWhatIsInViewFirst) {
+  for (int i = 0; i < 200; ++i) folder.putPng(kit::format("p%03d.png", i), *noise(50, 50, static_cast<std::uint32_t>(i)));
+  StandInDrive share(folder.path().string(), {.kilobytesPerSecond = 30});
+  auto screen = openPicker();
+  ASSERT_TRUE(share.runUntil([&] { return listed(); }, 10s));
+  share.runUntil([] { return false; }, 2s);
+  auto grid = picker()->gridView();
+  grid->setContentOffset(kit::Point{0, grid->contentSize().height - grid->bounds().height()});
+  driver.window().layoutIfNeeded();
+  std::vector<std::string> inView;
+  for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) {
+    if (!cell->name().empty() && cell->window()) inView.push_back(cell->name());
+  }
+  ASSERT_GE(inView.size(), 20u);
+  const std::size_t readsBefore = share.reads().size();
+  const auto allInViewShown = [&] {
+    for (const auto& name : inView) {
+      if (!thumbnailShown(name)) return false;
+    }
+    return true;
+  };
+  // About 28 x 7.5 KB at 30 KB/s.
+  EXPECT_TRUE(share.runUntil(allInViewShown, 30s));
+  // Once the grid moved, what is in view is read first: every file in view had begun before a
+  // file scrolled past took another turn.
+  const auto reads = share.reads();
+  const auto isInView = [&](const std::string& name) { return std::find(inView.begin(), inView.end(), name) != inView.end(); };
+  std::set<std::string> begunInView;
+  for (std::size_t i = readsBefore; i < reads.size(); ++i) {
+    if (isInView(reads[i].name)) {
+      begunInView.insert(reads[i].name);
+    } else {
+      EXPECT_EQ(begunInView.size(), inView.size()) << reads[i].name << " took a turn before the cells in view had begun";
+      break;
+    }
+  }
+  for (const auto& name : inView) EXPECT_EQ(cellNamed(name)->problemLabel()->text(), "") << name;
+  picker()->pickPictureAt(199);
+  EXPECT_TRUE(share.runUntil([&] { return screen->picked.has_value(); }, 3s));
+}
+
+}  // namespace
