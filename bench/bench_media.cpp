@@ -6,7 +6,9 @@
 // how soon a decode of the largest picture ends once it is asked to stop; an 8000 x 8000 still
 // searched for codes in one call and in steps, and how soon its search ends once asked to
 // stop. (Peak memory, which needs a process a case: bench/pictures/picture_cost.) Then the
-// image picker opening on a folder of large photos in the desktop host, and handing one over.
+// image picker opening on a folder of large photos in the desktop host, and handing one over;
+// a 2400 x 1800 photo decoded whole, and ten such photos picked in a row as an avatar, with the
+// process's resident memory after the first and the tenth.
 //
 // The picker's benchmarks run the real desktop host at scale 2 on the real clock: on SDL's
 // dummy video driver without DISPLAY, in a window on the display with it. They make their
@@ -26,6 +28,7 @@
 #include "kit/media/CodeReaderProcess.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/media/JpegCodec.h"
+#include "kit/media/PictureFile.h"
 #include "kit/media/PngCodec.h"
 #include "kit/media/QRCodeGenerator.h"
 #include "kit/media/TestPictures.h"
@@ -64,6 +67,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -458,7 +462,7 @@ kit::ImagePtr largePhoto(int width, int height, int seed) {
 }
 
 // 56 photos of the sizes cameras and phones take, in a folder of the benchmark's own; or one
-// photo of side x side pixels alone.
+// photo of side x side pixels alone; or `count` photos of width x height pixels.
 class LargePhotoFolder {
  public:
   static constexpr int kPhotos = 56;
@@ -469,24 +473,18 @@ class LargePhotoFolder {
       path_ = given;
       return;
     }
-    path_ = std::filesystem::temp_directory_path() /
-            ("lz-bench-photos-" + std::to_string(::getpid()) + "-" + std::to_string(side));
-    made_ = true;
-    std::filesystem::create_directories(path_);
+    make("photos-" + std::to_string(side));
     if (side > 0) {
-      const auto bytes = kit::JpegCodec::encode(*largePhoto(side, side, 0), 0.9);
-      std::ofstream(path_ / "IMG_1000.jpg", std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      write(0, side, side);
       return;
     }
     constexpr int kSizes[][2] = {{1200, 1600}, {1600, 1200}, {2448, 3264}, {3264, 2448},
                                  {3000, 4000}, {4000, 3000}, {2000, 1500}, {1536, 2048}};
-    for (int i = 0; i < kPhotos; ++i) {
-      const auto& size = kSizes[i % std::size(kSizes)];
-      const auto bytes = kit::JpegCodec::encode(*largePhoto(size[0], size[1], i), 0.9);
-      std::ofstream(path_ / ("IMG_" + std::to_string(1000 + i) + ".jpg"), std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    for (int i = 0; i < kPhotos; ++i) write(i, kSizes[i % std::size(kSizes)][0], kSizes[i % std::size(kSizes)][1]);
+  }
+  LargePhotoFolder(int width, int height, int count) {
+    make("photos-" + std::to_string(width) + "x" + std::to_string(height));
+    for (int i = 0; i < count; ++i) write(i, width, height);
   }
   ~LargePhotoFolder() {
     if (made_) std::filesystem::remove_all(path_);
@@ -497,6 +495,17 @@ class LargePhotoFolder {
   std::string path() const { return path_.string(); }
 
  private:
+  void make(const std::string& tag) {
+    path_ = std::filesystem::temp_directory_path() / ("lz-bench-" + tag + "-" + std::to_string(::getpid()));
+    made_ = true;
+    std::filesystem::create_directories(path_);
+  }
+  void write(int index, int width, int height) {
+    const auto bytes = kit::JpegCodec::encode(*largePhoto(width, height, index), 0.9);
+    std::ofstream(path_ / ("IMG_" + std::to_string(1000 + index) + ".jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
   std::filesystem::path path_;
   bool made_ = false;
 };
@@ -733,6 +742,66 @@ void BM_PickerHandsOverALargePhoto(benchmark::State& state) {
   reportTurns(state, worst, seconds);
 }
 BENCHMARK(BM_PickerHandsOverALargePhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A 2400 x 1800 photo decoded whole, as a pick decodes it, again and again in one process: the
+// thread's processor time for a decode and for letting go of its picture, the faults of its
+// pixels' pages included (the least of the runs, as a busy machine only adds).
+void BM_WholePhotoDecode(benchmark::State& state) {
+  const auto file = kit::JpegCodec::encode(*largePhoto(2400, 1800, 0), 0.9);
+  const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  double least = 1e9;
+  for (auto _ : state) {
+    const double before = threadCpuMs();
+    auto picture = kit::PictureFile::decode(bytes);
+    benchmark::DoNotOptimize(picture.image);
+    picture = {};
+    least = std::min(least, threadCpuMs() - before);
+  }
+  state.counters["least_cpu_ms"] = least;
+}
+BENCHMARK(BM_WholePhotoDecode)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The process's resident memory, in MB.
+double residentMb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Ten 2400 x 1800 photos picked in a row as the avatar, each in a picker opened for it: the
+// process's resident memory once the first pick shows and once the tenth does, the picker gone
+// and the work done each time, and what the nine picks after the first added.
+void BM_TenAvatarPicks(benchmark::State& state) {
+  constexpr int kPicks = 10;
+  const LargePhotoFolder photos(2400, 1800, kPicks);
+  PickerBench bench(photos.path());
+  if (!bench.openFor(state)) return;
+  double afterOne = 0;
+  double afterTen = 0;
+  for (auto _ : state) {
+    for (int pick = 0; pick < kPicks; ++pick) {
+      std::shared_ptr<kit::ImagePickerController> picker;
+      bench.turnUntil([&] { picker = bench.screen().openPicker(); }, [&] {
+        return kit::ImagePickerController::current() == picker && picker->isFolderListed() && gridFilled(*picker) &&
+               kit::BackgroundQueue::shared().isIdle();
+      });
+      bench.screen().view()->layoutIfNeeded();
+      const kit::ImagePtr before = bench.screen().avatar();
+      bench.turnUntil([&] { picker->pickPictureAt(pick); }, [&] {
+        return bench.screen().avatar() != before && kit::BackgroundQueue::shared().isIdle() &&
+               kit::DriveCalls::shared().isIdle();
+      });
+      bench.settle();
+      (pick == 0 ? afterOne : afterTen) = residentMb();
+    }
+  }
+  state.counters["resident_after_one_mb"] = afterOne;
+  state.counters["resident_after_ten_mb"] = afterTen;
+  state.counters["added_by_nine_mb"] = afterTen - afterOne;
+}
+BENCHMARK(BM_TenAvatarPicks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -25,12 +25,11 @@
 #include "app/DesktopMedia.h"
 #include "shell/AppDelegate.h"
 
-#include <malloc.h>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -40,20 +39,15 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-volatile std::sig_atomic_t stopRequested = 0;
-// When the first stop signal came, in nanoseconds of the steady clock (CLOCK_MONOTONIC); 0 before.
-std::atomic<std::int64_t> stopSignalledAt{0};
-static_assert(std::atomic<std::int64_t>::is_always_lock_free, "a signal handler stores it");
-
-// The main thread's processor clock, and its reading when the first stop signal came: what
-// the end costs the program itself, whatever else a busy machine runs meanwhile.
+// The main thread's processor clock: what the end costs the program itself, whatever else a busy
+// machine runs meanwhile.
 clockid_t mainThreadClock = CLOCK_THREAD_CPUTIME_ID;
-std::atomic<std::int64_t> mainThreadCpuAtSignal{0};
 
 std::int64_t nanosecondsOf(clockid_t clock) {
   timespec now{};
@@ -61,19 +55,8 @@ std::int64_t nanosecondsOf(clockid_t clock) {
   return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
 }
 
-// The run loop may be asleep until input comes: the stop wakes it (wake only writes to a
-// descriptor, which a signal handler may do, as it may read the clocks).
-void requestStop(int) {
-  std::int64_t unset = 0;
-  if (stopSignalledAt.compare_exchange_strong(unset, nanosecondsOf(CLOCK_MONOTONIC))) {
-    mainThreadCpuAtSignal.store(nanosecondsOf(mainThreadClock));
-  }
-  stopRequested = 1;
-  kit::RunLoop::main().wake();
-}
-
-// When the end was asked, by the clock and by the main thread's processor time: at the stop
-// signal, else now (the window closed, the run done).
+// When the end was asked, by the clock and by the main thread's processor time: when the main
+// loop read the stop signal, else now (the window closed, the run done).
 struct EndAsked {
   Clock::time_point at;
   std::int64_t mainThreadCpu = 0;  // nanoseconds
@@ -81,12 +64,64 @@ struct EndAsked {
   static EndAsked now() { return {Clock::now(), nanosecondsOf(mainThreadClock)}; }
 };
 
-EndAsked endAsked() {
-  const std::int64_t signalled = stopSignalledAt.load();
-  if (signalled == 0) return EndAsked::now();
-  return {Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(signalled))),
-          mainThreadCpuAtSignal.load()};
-}
+// SIGINT and SIGTERM never reach a handler: blocked in the main thread before any other thread
+// starts, so that every thread inherits the mask, they wait in the kernel until the main loop
+// reads them through a signalfd. A handler would run on whichever thread the kernel chose, a
+// worker among them, and share what it wrote with the main thread.
+class StopSignals {
+ public:
+  // First thing in main.
+  static void block() { ::pthread_sigmask(SIG_BLOCK, &set(), nullptr); }
+
+  // Reads them on the loop from now on, those that came before included: the first asks the
+  // end (asked()), or, where nothing waits for it (`endsAtOnce`: a screenshot, a run of one
+  // turn), ends the program as it would unhandled. Answers whether it can read them; where it
+  // cannot, the main thread takes them unhandled.
+  bool readOn(kit::RunLoop& loop, bool endsAtOnce) {
+    endsAtOnce_ = endsAtOnce;
+    descriptor_ = ::signalfd(-1, &set(), SFD_NONBLOCK | SFD_CLOEXEC);
+    if (descriptor_ < 0) {
+      ::pthread_sigmask(SIG_UNBLOCK, &set(), nullptr);
+      return false;
+    }
+    loop.watch(descriptor_, true, false, [this](kit::RunLoop::FdEvents) { readPending(); });
+    return true;
+  }
+  // When the first was read, if one was.
+  const std::optional<EndAsked>& asked() const { return asked_; }
+
+ private:
+  static const sigset_t& set() {
+    static const sigset_t signals = [] {
+      sigset_t made;
+      sigemptyset(&made);
+      sigaddset(&made, SIGINT);
+      sigaddset(&made, SIGTERM);
+      return made;
+    }();
+    return signals;
+  }
+
+  // The signal's own action, on the main thread: the program ends, killed by it.
+  [[noreturn]] static void endAsUnhandled(int signal) {
+    std::signal(signal, SIG_DFL);
+    ::pthread_sigmask(SIG_UNBLOCK, &set(), nullptr);
+    ::raise(signal);
+    std::_Exit(128 + signal);
+  }
+
+  void readPending() {
+    signalfd_siginfo info{};
+    while (::read(descriptor_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+      if (endsAtOnce_) endAsUnhandled(static_cast<int>(info.ssi_signo));
+      if (!asked_) asked_ = EndAsked::now();
+    }
+  }
+
+  int descriptor_ = -1;  // kept until the program ends
+  bool endsAtOnce_ = false;
+  std::optional<EndAsked> asked_;
+};
 
 std::int64_t millisecondsSince(Clock::time_point since) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
@@ -162,14 +197,8 @@ int finish(kit::Application& application, int status, const EndAsked& asked) {
 
 }  // namespace
 
-// glibc raises its threshold for giving large blocks their own mapping each time such a block
-// is freed (up to 32 MB), so the next pictures of that size come from the heap and stay
-// resident after they go: a photo picked left its 17 MB behind. A fixed threshold gives every
-// block past it back to the system as it is freed; smaller ones are reused from the heap.
-constexpr int kOwnMappingFromBytes = 1 << 20;
-
 int main(int argc, char** argv) {
-  ::mallopt(M_MMAP_THRESHOLD, kOwnMappingFromBytes);
+  StopSignals::block();
   if (launcherGone()) return 1;
   ::pthread_getcpuclockid(::pthread_self(), &mainThreadClock);
   const auto options = kit::HostOptions::parse(argc, argv);
@@ -202,6 +231,8 @@ int main(int argc, char** argv) {
   delegate->applicationDidFinishLaunchingWithOptions(application, kit::Json::object());
 
   auto& loop = kit::RunLoop::main();
+  StopSignals stopSignals;
+  const bool stopSignalsRead = stopSignals.readOn(loop, options.headlessOnce() || options.screenshotPath());
   if (options.headlessOnce()) {
     loop.runOnce();
     return finish(application, 0, EndAsked::now());
@@ -213,10 +244,11 @@ int main(int argc, char** argv) {
     else std::cerr << "lanzhi: could not write the screenshot " << fullPath(*path) << "\n";
     return finish(application, written ? 0 : 1, EndAsked::now());
   }
-  std::signal(SIGINT, requestStop);
-  std::signal(SIGTERM, requestStop);
   // A test that times the end sends its stop signal only once it is handled.
-  if (reportingEnd()) std::cerr << "lanzhi: a stop signal is handled from now on" << std::endl;
+  if (stopSignalsRead && reportingEnd()) {
+    std::cerr << "lanzhi: a stop signal is handled from now on" << std::endl;
+  }
+  const auto stopAsked = [&stopSignals] { return stopSignals.asked().has_value(); };
   if (inWindow) {
     // Links and outside addresses open on the desktop, or say what a phone would do.
     application.setURLOpener(std::make_shared<lz::DesktopURLOpener>());
@@ -227,11 +259,11 @@ int main(int argc, char** argv) {
                 << kit::HostOptions::noDisplayHint(launcher());
       return finish(application, 1, EndAsked::now());
     }
-    host.run([] { return stopRequested != 0; });
+    host.run(stopAsked);
   } else {
-    while (!stopRequested) loop.runOnce(0.25);
+    while (!stopAsked()) loop.runOnce(0.25);
   }
-  const auto asked = endAsked();
+  const EndAsked asked = stopSignals.asked().value_or(EndAsked::now());
   delegate->applicationWillTerminate(application);
   return finish(application, 0, asked);
 }

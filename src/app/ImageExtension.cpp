@@ -19,9 +19,8 @@ std::uint8_t toByte(double component) {
 }
 
 // One pass of a box filter along rows (horizontal) or columns, edges extended.
-std::vector<std::uint8_t> boxPass(const std::vector<std::uint8_t>& in, int width, int height, int box,
-                                  bool horizontal) {
-  std::vector<std::uint8_t> out(in.size());
+kit::Pixels boxPass(const kit::Pixels& in, int width, int height, int box, bool horizontal) {
+  kit::Pixels out(in.size());
   int radius = box / 2;
   int lines = horizontal ? height : width;
   int length = horizontal ? width : height;
@@ -102,7 +101,7 @@ kit::ImagePtr circleImage(const kit::ImagePtr& image, const kit::Color& borderCo
 
 kit::ImagePtr grayscaleImage(const kit::ImagePtr& image) {
   if (!image) return nullptr;
-  std::vector<std::uint8_t> pixels = image->rgba();
+  kit::Pixels pixels = image->rgba();
   for (std::size_t i = 0; i < pixels.size(); i += 4) {
     double a = pixels[i + 3] / 255.0;  // drawn over the black of a fresh canvas
     double grey = (0.299 * pixels[i] + 0.587 * pixels[i + 1] + 0.114 * pixels[i + 2]) * a;

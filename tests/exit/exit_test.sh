@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program asked to end while a worker decodes its camera picture ends cleanly and soon: the
 # decode is stopped wherever it is (it looks at its stop every few milliseconds of work), and
-# nothing it hands back outlives what it refers to (the sanitizers watch).
+# nothing it hands back outlives what it refers to (the sanitizers watch). Meanwhile every thread
+# of the program blocks the stop signals, which its main loop reads.
 #   exit_test.sh LANZHI COSTLY_PICTURE_WRITER
 # Bounds under the sanitizers, several times what a run takes here, on the part of its end the
 # program says was its own (LANZHI_REPORT_END: its main thread's processor time and its wait for
@@ -69,6 +70,19 @@ wait_ready() {
   done
 }
 
+# Whether every thread of the program blocks SIGINT and SIGTERM (bits 2 and 15 of its mask):
+# its main loop reads them through a signalfd, and no handler runs on whichever thread the
+# kernel would pick, a worker among them. A thread that ended meanwhile is passed over.
+stop_signals_blocked() {
+  local status blocked
+  for status in /proc/"$1"/task/*/status; do
+    blocked=$(sed -n 's/^SigBlk:[[:space:]]*//p' "$status" 2>/dev/null) || continue
+    [ -n "$blocked" ] || continue
+    (((16#$blocked & 0x4002) == 0x4002)) || return 1
+  done
+}
+most_threads=0
+
 # SIGTERM at once, a little later and while the decode runs; every round measures its end.
 for kind in jpeg profiles blocks; do
   for delay in 0 0.3 0.8; do
@@ -79,6 +93,9 @@ for kind in jpeg profiles blocks; do
     pid=$!
     wait_ready "$pid"
     sleep "$delay"
+    threads=$(find /proc/"$pid"/task -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
+    [ "$threads" -le "$most_threads" ] || most_threads=$threads
+    stop_signals_blocked "$pid" || fail "a thread of the program does not block SIGINT and SIGTERM"
     kill -TERM "$pid"
     status=0
     wait "$pid" || status=$?
@@ -91,3 +108,5 @@ for kind in jpeg profiles blocks; do
     [ "$took" -le "$most_ms_whole" ] || fail "it took more than $most_ms_whole ms after SIGTERM"
   done
 done
+# The decode and the file's read ran on threads of their own while the masks were looked at.
+[ "$most_threads" -gt 1 ] || fail "the program ran no thread besides its main one ($most_threads in all)"

@@ -40,6 +40,7 @@ int(EVP_DecodeBlock)(unsigned char* to, const unsigned char* from, int count) {
 }
 
 BIO*(BIO_new_file)(const char* path, const char* mode) { return LANZHI_CRYPTO(BIO_new_file)(path, mode); }
+BIO*(BIO_new_mem_buf)(const void* bytes, int length) { return LANZHI_CRYPTO(BIO_new_mem_buf)(bytes, length); }
 int(BIO_free)(BIO* bio) { return LANZHI_CRYPTO(BIO_free)(bio); }
 EVP_PKEY*(PEM_read_bio_PUBKEY)(BIO* bio, EVP_PKEY** key, pem_password_cb* password, void* user) {
   return LANZHI_CRYPTO(PEM_read_bio_PUBKEY)(bio, key, password, user);

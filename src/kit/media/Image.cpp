@@ -2,6 +2,7 @@
 
 #include "kit/media/ImageCodec.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -10,9 +11,14 @@
 
 namespace kit {
 
-Image::Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale)
+Image::Image(int pixelWidth, int pixelHeight, Pixels rgba, double scale)
     : width_(pixelWidth), height_(pixelHeight), rgba_(std::move(rgba)), scale_(scale > 0 ? scale : 1.0) {
-  rgba_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  const std::size_t bytes =
+      static_cast<std::size_t>(std::max(width_, 0)) * static_cast<std::size_t>(std::max(height_, 0)) * 4;
+  if (rgba_.size() == bytes) return;
+  Pixels fitted(bytes);
+  std::copy_n(rgba_.data(), std::min(bytes, rgba_.size()), fitted.data());
+  rgba_ = std::move(fitted);
 }
 
 std::shared_ptr<Image> Image::placeholder(const std::string& name) {
@@ -24,7 +30,7 @@ std::shared_ptr<Image> Image::placeholder(const std::string& name) {
 
 std::shared_ptr<Image> Image::filled(int pixelWidth, int pixelHeight, std::uint8_t r, std::uint8_t g,
                                      std::uint8_t b, std::uint8_t a) {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(pixelWidth) * pixelHeight * 4);
+  Pixels pixels(static_cast<std::size_t>(pixelWidth) * pixelHeight * 4);
   for (std::size_t i = 0; i < pixels.size(); i += 4) {
     pixels[i] = r;
     pixels[i + 1] = g;

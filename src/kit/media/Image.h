@@ -2,6 +2,7 @@
 // A bitmap in memory: RGBA, 8 bits a channel, straight alpha, rows top to bottom.
 // Its size in points is its pixel size divided by its scale.
 #include "kit/foundation/Geometry.h"
+#include "kit/media/Pixels.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,8 @@ class PremultipliedPixels;
 
 class Image {
  public:
-  Image(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba, double scale = 1.0);
+  // `rgba` is cut or padded with zeros to the size's pixels.
+  Image(int pixelWidth, int pixelHeight, Pixels rgba, double scale = 1.0);
 
   // An image from the assets folder by name (with or without extension, "@2x" variants
   // looked up first and given scale 2, as is a name that ends in "@2x"; PNG and JPEG). A
@@ -36,11 +38,11 @@ class Image {
   int pixelHeight() const { return height_; }
   double scale() const { return scale_; }
   Size size() const { return {width_ / scale_, height_ / scale_}; }
-  const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+  const Pixels& rgba() const { return rgba_; }
   // Whether every pixel is fully opaque.
   bool isOpaque() const;
   // Lets go of its drawable form, which no longer matches pixels changed through this.
-  std::vector<std::uint8_t>& mutableRgba() {
+  Pixels& mutableRgba() {
     drawable_.reset();
     return rgba_;
   }
@@ -59,7 +61,7 @@ class Image {
  private:
   int width_;
   int height_;
-  std::vector<std::uint8_t> rgba_;
+  Pixels rgba_;
   double scale_;
   std::string name_;
   bool placeholder_ = false;

@@ -30,7 +30,8 @@ std::pair<int, int> coveredSpan(int at, int count, double sourceStart, double so
 bool resample(const Image& source, double sx, double sy, double sw, double sh, Image& target, int tx, int ty, int tw,
               int th, WorkBudget* budget) {
   const std::uint8_t* in = source.rgba().data();
-  std::uint8_t* out = target.mutableRgba().data();
+  Pixels& written = target.mutableRgba();
+  std::uint8_t* out = written.data();
   const int sourceWidth = source.pixelWidth();
   std::vector<std::pair<int, int>> columns(static_cast<std::size_t>(tw));
   for (int x = 0; x < tw; ++x) columns[static_cast<std::size_t>(x)] = coveredSpan(x, tw, sx, sw, sourceWidth);
@@ -46,7 +47,9 @@ bool resample(const Image& source, double sx, double sy, double sw, double sh, I
       std::uint64_t* sum = sums.data();
       for (std::size_t i = 0, n = sums.size(); i < n; ++i) sum[i] += pixel[i];
     }
-    std::uint8_t* to = out + (static_cast<std::size_t>(ty + y) * target.pixelWidth() + tx) * 4;
+    const std::size_t rowBegins = (static_cast<std::size_t>(ty + y) * target.pixelWidth() + tx) * 4;
+    written.prepareUpTo(rowBegins + static_cast<std::size_t>(tw) * 4);
+    std::uint8_t* to = out + rowBegins;
     for (int x = 0; x < tw; ++x, to += 4) {
       const auto [columnFirst, columnLast] = columns[static_cast<std::size_t>(x)];
       std::uint64_t total[4] = {0, 0, 0, 0};
@@ -248,16 +251,15 @@ bool ImageScaling::drawInto(const Image& source, Image& target, const Rect& area
 
 ImagePtr ImageScaling::resized(const Image& source, int pixelWidth, int pixelHeight, double scale, WorkBudget* budget) {
   if (pixelWidth <= 0 || pixelHeight <= 0 || source.pixelWidth() <= 0 || source.pixelHeight() <= 0) return nullptr;
-  auto made = std::make_shared<Image>(pixelWidth, pixelHeight,
-                                      std::vector<std::uint8_t>(std::size_t{4} * pixelWidth * pixelHeight), scale);
+  auto made =
+      std::make_shared<Image>(pixelWidth, pixelHeight, Pixels(std::size_t{4} * pixelWidth * pixelHeight), scale);
   if (!drawInto(source, *made, Rect(0, 0, pixelWidth, pixelHeight), budget)) return nullptr;
   return made;
 }
 
 ImagePtr ImageScaling::squareFill(const Image& source, int side, double scale, WorkBudget* budget) {
   if (side <= 0 || source.pixelWidth() <= 0 || source.pixelHeight() <= 0) return nullptr;
-  auto square = std::make_shared<Image>(side, side, std::vector<std::uint8_t>(static_cast<std::size_t>(side) * side * 4),
-                                        scale);
+  auto square = std::make_shared<Image>(side, side, Pixels(static_cast<std::size_t>(side) * side * 4), scale);
   const double shorter = std::min(source.pixelWidth(), source.pixelHeight());
   const double sx = (source.pixelWidth() - shorter) / 2;
   const double sy = (source.pixelHeight() - shorter) / 2;

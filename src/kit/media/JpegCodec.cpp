@@ -247,7 +247,7 @@ int readAverages(jpeg_decompress_struct& info) {
 // (pixels, the output buffer, the refusal) lives in the caller's frame, which the jump never
 // crosses.
 DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeRequest& request, WorkBudget& work,
-                       std::vector<std::uint8_t>& pixels, int& width, int& height, DecodeOutcome& outcome) {
+                       Pixels& pixels, int& width, int& height, DecodeOutcome& outcome) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
   ScanBudget budget{};
@@ -286,18 +286,20 @@ DecodeRefusal readJpeg(const std::uint8_t* data, std::size_t size, const DecodeR
     return DecodeRefusal::Damaged;
   }
   if (fromAverages) jpeg_start_output(&info, readAverages(info));
-  // The rows are added as they come rather than cleared all at once beforehand, which for the
-  // largest picture would hold off a stop for tens of milliseconds.
+  // A large picture's pixels are a mapping of their own, made ready a step ahead of the rows:
+  // nothing clears or makes ready them all beforehand, which for the largest picture would hold
+  // off a stop for tens of milliseconds.
   const std::size_t stride = std::size_t{info.output_width} * 4;
   try {
-    pixels.reserve(stride * info.output_height);
+    pixels = Pixels(stride * info.output_height);
   } catch (const std::bad_alloc&) {
     jpeg_destroy_decompress(&info);
     return DecodeRefusal::TooCostly;
   }
   while (info.output_scanline < info.output_height) {
-    pixels.resize(pixels.size() + stride);
-    JSAMPROW row = pixels.data() + pixels.size() - stride;
+    const std::size_t rowBegins = std::size_t{info.output_scanline} * stride;
+    pixels.prepareUpTo(rowBegins + stride);
+    JSAMPROW row = pixels.data() + rowBegins;
     jpeg_read_scanlines(&info, &row, 1);
     if (inks) inksToRgba(row, info.output_width, info.saw_Adobe_marker != FALSE);
   }
@@ -416,7 +418,7 @@ DecodeOutcome JpegCodec::read(const std::uint8_t* data, std::size_t size, const 
     outcome.refusal = scans < 0 ? refusalOf(work.look()) : DecodeRefusal::TooCostly;
     return outcome;
   }
-  std::vector<std::uint8_t> pixels;
+  Pixels pixels;
   int width = 0;
   int height = 0;
   outcome.refusal = readJpeg(data, size, request, work, pixels, width, height, outcome);

@@ -60,7 +60,8 @@ struct PngReading {
   WorkBudget* work = nullptr;
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
-  std::vector<std::uint8_t> pixels;
+  Pixels pixels;
+  std::size_t rowsReached = 0;  // one past the last row that came
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   bool interlaced = false;
@@ -187,10 +188,12 @@ void infoReady(png_structp png, png_infop info) {
   reading.interlaced = interlace != PNG_INTERLACE_NONE;
   reading.rowsToCome = rowsWithPixels(reading);
   reading.dataAllowed = dataAllowedFor(rawBytes(width, height, reading.interlaced, bitsPerPixel), reading.rowsToCome);
-  // Rows are added as they come (see rowReady).
+  // A large picture's pixels are a mapping of their own, made ready a step ahead of the rows
+  // (see rowReady): nothing clears or makes ready them all beforehand, which for the largest
+  // picture would hold off a stop for tens of milliseconds.
   bool allocated = true;
   try {
-    reading.pixels.reserve(std::size_t{width} * height * 4);
+    reading.pixels = Pixels(std::size_t{width} * height * 4);
   } catch (const std::bad_alloc&) {
     allocated = false;
   }
@@ -201,11 +204,10 @@ void rowReady(png_structp png, png_bytep row, png_uint_32 number, int pass) {
   PngReading& reading = readingOf(png);
   lookAtTheBudget(png, reading);
   if (row == nullptr || number >= reading.height || !carriesPixels(reading, pass, number)) return;
-  // The picture grows to the rows that have come, each cleared as it is added rather than all
-  // at once beforehand, which for the largest picture would hold off a stop for tens of
-  // milliseconds. An interlaced picture's first pass reaches its last rows early.
+  // An interlaced picture's first pass reaches its last rows early.
   const std::size_t stride = std::size_t{reading.width} * 4;
-  if (reading.pixels.size() < (std::size_t{number} + 1) * stride) reading.pixels.resize((std::size_t{number} + 1) * stride);
+  reading.rowsReached = std::max(reading.rowsReached, std::size_t{number} + 1);
+  reading.pixels.prepareUpTo((std::size_t{number} + 1) * stride);
   png_progressive_combine_row(png, reading.pixels.data() + std::size_t{number} * stride, row);
   if (--reading.rowsToCome == 0) {
     reading.rowsDone = true;
@@ -334,7 +336,7 @@ DecodeOutcome PngCodec::read(const std::uint8_t* data, std::size_t size, const D
   outcome.refusal = readPng(reading);
   outcome.sourceWidth = static_cast<int>(reading.width);
   outcome.sourceHeight = static_cast<int>(reading.height);
-  if (outcome.refusal == DecodeRefusal::None && reading.pixels.size() != std::size_t{reading.width} * reading.height * 4) {
+  if (outcome.refusal == DecodeRefusal::None && reading.rowsReached != reading.height) {
     outcome.refusal = DecodeRefusal::Damaged;
   }
   if (outcome.refusal == DecodeRefusal::None) {

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string_view>
 
@@ -34,13 +35,18 @@ bool isExecutableFile(const std::string& path) {
 }
 
 // In the forked child: starts the program in a grandchild and ends at once, so the program
-// belongs to init and nothing here waits for it. Only async-signal-safe calls.
+// belongs to init and nothing here waits for it. Only async-signal-safe calls. The program
+// starts with no signal blocked: the app's threads block its stop signals, and a mask outlives
+// exec.
 [[noreturn]] void startDetached(const char* program, char* const argv[]) {
   const pid_t grandchild = fork();
   if (grandchild == 0) {
     const int nothing = ::open("/dev/null", O_RDONLY);
     if (nothing >= 0) dup2(nothing, STDIN_FILENO);
     close_range(3, ~0U, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     execv(program, argv);
     _exit(127);
   }

@@ -37,14 +37,13 @@ std::string RSADataSigner::urlEncodedString(const std::string& text) const {
 }
 
 std::optional<std::string> RSADataSigner::signString(const std::string& text) const {
-  // A failed write is not fatal here: signing then finds no key, or the one written before.
-  kit::DocumentsFolder::writePrivateFile(kKeyFileName, formatPrivateKey(privateKey_));
+  // The key file is still written, off the caller's thread; the signature never waits for it.
+  const std::string pem = formatPrivateKey(privateKey_);
+  kit::DocumentsFolder::writePrivateFileLater(kKeyFileName, pem);
   const std::string message = text.substr(0, text.find('\0'));
   std::array<unsigned char, kSignatureBufferSize> signature{};
   std::size_t length = 0;
-  if (RSASignSHA1FromKeyFile(message, signature, length, kit::DocumentsFolder::pathFor(kKeyFileName)) != 1) {
-    return std::nullopt;
-  }
+  if (RSASignSHA1WithPemKey(message, signature, length, pem) != 1) return std::nullopt;
   const std::string bytes(reinterpret_cast<const char*>(signature.data()), length);
   return urlEncodedString(EncodeBase64ToString(bytes));
 }

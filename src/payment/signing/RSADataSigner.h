@@ -1,8 +1,9 @@
 #pragma once
 // Signs Alipay order texts with the partner's RSA private key: SHA-1 digest, PKCS #1 v1.5,
 // Base64, then escaped for a URL. The key is the bare Base64 body of a PKCS #1 private key;
-// each signature writes it as a PEM file, "AlixPay-RSAPrivateKey", into the documents folder
-// (private to the user) and signs with that file.
+// each signature signs with its PEM text, held in memory, and has it written as a PEM file,
+// "AlixPay-RSAPrivateKey", into the documents folder (private to the user) on a thread made for
+// waiting, so a slow or hung data folder never holds the caller.
 #include "payment/signing/DataSigner.h"
 
 #include <cstddef>

@@ -26,9 +26,11 @@ std::string RSADataVerifier::formatPublicKey(const std::string& publicKey) const
 }
 
 bool RSADataVerifier::verifyString(const std::string& text, const std::string& sign) const {
-  kit::DocumentsFolder::writePrivateFile(kKeyFileName, formatPublicKey(publicKey_));
+  // As the signer's: the key file is written off the caller's thread, the check made from memory.
+  const std::string pem = formatPublicKey(publicKey_);
+  kit::DocumentsFolder::writePrivateFileLater(kKeyFileName, pem);
   bool verified = false;
-  return VerifyRSASignatureString(text, sign, kit::DocumentsFolder::pathFor(kKeyFileName), verified);
+  return VerifyRSASignatureStringWithPemKey(text, sign, pem, verified);
 }
 
 }  // namespace lz

@@ -1,8 +1,9 @@
 #pragma once
 // Checks RSA signatures (SHA-1, PKCS #1 v1.5, plain Base64) with a public key given as the
-// bare Base64 body of a SubjectPublicKeyInfo; each check writes the key as a PEM file,
-// "AlixPay-RSAPublicKey", into the documents folder and verifies with that file. A signature
-// made by RSADataSigner must have its URL escaping undone first.
+// bare Base64 body of a SubjectPublicKeyInfo; each check verifies with the key's PEM text, held
+// in memory, and has it written as a PEM file, "AlixPay-RSAPublicKey", into the documents folder
+// on a thread made for waiting. A signature made by RSADataSigner must have its URL escaping
+// undone first.
 #include "payment/signing/DataVerifier.h"
 
 #include <string>

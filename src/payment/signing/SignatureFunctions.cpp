@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 
 namespace lz {
 
@@ -21,14 +24,29 @@ using KeyContext = std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)>;
 // The empty pass phrase, and never a prompt.
 int emptyPassPhrase(char*, int, int, void*) { return 0; }
 
-SigningKey readKey(const std::string& keyPath, bool privateKey) {
-  std::unique_ptr<BIO, decltype(&BIO_free)> file(BIO_new_file(keyPath.c_str(), "r"), &BIO_free);
-  if (!file) return SigningKey(nullptr, &EVP_PKEY_free);
-  EVP_PKEY* key = privateKey ? PEM_read_bio_PrivateKey(file.get(), nullptr, &emptyPassPhrase, nullptr)
-                             : PEM_read_bio_PUBKEY(file.get(), nullptr, &emptyPassPhrase, nullptr);
+using PemSource = std::unique_ptr<BIO, decltype(&BIO_free)>;
+
+// Which key a PEM text holds.
+enum class KeyKind { Private, Public };
+
+SigningKey readKey(const PemSource& source, KeyKind kind) {
+  if (!source) return SigningKey(nullptr, &EVP_PKEY_free);
+  EVP_PKEY* key = kind == KeyKind::Private ? PEM_read_bio_PrivateKey(source.get(), nullptr, &emptyPassPhrase, nullptr)
+                                           : PEM_read_bio_PUBKEY(source.get(), nullptr, &emptyPassPhrase, nullptr);
   SigningKey owned(key, &EVP_PKEY_free);
   if (owned && EVP_PKEY_is_a(owned.get(), "RSA") != 1) owned.reset();
   return owned;
+}
+
+SigningKey keyFromFile(const std::string& keyPath, KeyKind kind) {
+  return readKey(PemSource(BIO_new_file(keyPath.c_str(), "r"), &BIO_free), kind);
+}
+
+SigningKey keyFromText(std::string_view pem, KeyKind kind) {
+  if (pem.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    return SigningKey(nullptr, &EVP_PKEY_free);
+  }
+  return readKey(PemSource(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free), kind);
 }
 
 // A context for PKCS #1 v1.5 over a SHA-1 digest, set up by `init` (sign or verify).
@@ -53,16 +71,32 @@ constexpr std::array<unsigned char, 128> kBase64Values = [] {
   return values;
 }();
 
-}  // namespace
-
-int RSASignSHA1FromKeyFile(std::string_view message, std::span<unsigned char> signature,
-                           std::size_t& signatureLength, const std::string& keyPath) {
-  signatureLength = 0;
-  const std::string digest = kit::crypto::sha1(message);
-  SigningKey key = readKey(keyPath, true);
-  if (!key) return 0;
+bool passesItsCheck(const SigningKey& key) {
   KeyContext check(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr), &EVP_PKEY_CTX_free);
-  if (!check || EVP_PKEY_check(check.get()) != 1) return 0;
+  return check && EVP_PKEY_check(check.get()) == 1;
+}
+
+// Whether the key of this PEM text passes its check. The check of a 2048-bit key (its primes
+// tested) takes some 40 ms, over a hundred times its signature, so the text of the last key that
+// passed is kept: the partner's key, signed with on the main loop at each payment, is checked
+// once.
+bool pemKeyPassesItsCheck(std::string_view pem, const SigningKey& key) {
+  static std::mutex mutex;
+  static std::string lastPassed;
+  {
+    const std::lock_guard lock(mutex);
+    if (!lastPassed.empty() && lastPassed == pem) return true;
+  }
+  if (!passesItsCheck(key)) return false;
+  const std::lock_guard lock(mutex);
+  lastPassed = pem;
+  return true;
+}
+
+// Signs with `key`, which passed its check (see RSASignSHA1FromKeyFile).
+int signSHA1(std::string_view message, std::span<unsigned char> signature, std::size_t& signatureLength,
+             const SigningKey& key) {
+  const std::string digest = kit::crypto::sha1(message);
   const int size = EVP_PKEY_get_size(key.get());
   if (size <= 0 || static_cast<std::size_t>(size) > signature.size()) return 0;
   KeyContext context = sha1Context(key.get(), &EVP_PKEY_sign_init);
@@ -73,15 +107,40 @@ int RSASignSHA1FromKeyFile(std::string_view message, std::span<unsigned char> si
   return 1;
 }
 
-int RSAVerifySHA1FromKeyFile(std::string_view message, std::string_view signature, const std::string& keyPath) {
-  const std::string digest = kit::crypto::sha1(message);
-  SigningKey key = readKey(keyPath, false);
+int verifySHA1(std::string_view message, std::string_view signature, const SigningKey& key) {
   if (!key) return 0;
+  const std::string digest = kit::crypto::sha1(message);
   KeyContext context = sha1Context(key.get(), &EVP_PKEY_verify_init);
   if (!context) return 0;
   return EVP_PKEY_verify(context.get(), bytesOf(signature), signature.size(), bytesOf(digest), digest.size()) == 1
              ? 1
              : 0;
+}
+
+}  // namespace
+
+int RSASignSHA1FromKeyFile(std::string_view message, std::span<unsigned char> signature,
+                           std::size_t& signatureLength, const std::string& keyPath) {
+  signatureLength = 0;
+  const SigningKey key = keyFromFile(keyPath, KeyKind::Private);
+  if (!key || !passesItsCheck(key)) return 0;
+  return signSHA1(message, signature, signatureLength, key);
+}
+
+int RSASignSHA1WithPemKey(std::string_view message, std::span<unsigned char> signature, std::size_t& signatureLength,
+                          std::string_view pem) {
+  signatureLength = 0;
+  const SigningKey key = keyFromText(pem, KeyKind::Private);
+  if (!key || !pemKeyPassesItsCheck(pem, key)) return 0;
+  return signSHA1(message, signature, signatureLength, key);
+}
+
+int RSAVerifySHA1FromKeyFile(std::string_view message, std::string_view signature, const std::string& keyPath) {
+  return verifySHA1(message, signature, keyFromFile(keyPath, KeyKind::Public));
+}
+
+int RSAVerifySHA1WithPemKey(std::string_view message, std::string_view signature, std::string_view pem) {
+  return verifySHA1(message, signature, keyFromText(pem, KeyKind::Public));
 }
 
 std::string EncodeBase64ToString(std::string_view data) { return kit::crypto::base64Encode(data); }
@@ -103,13 +162,32 @@ std::string DecodeBase64ToData(std::string_view text) {
   return bytes;
 }
 
-bool VerifyRSASignatureString(const std::string& text, const std::string& signature, const std::string& keyPath,
-                              bool& verified) {
+namespace {
+
+// Whether the Base64 signature verifies by `verify` (the decoded signature's check).
+bool verifiedBase64(const std::string& signature, bool& verified,
+                    const std::function<int(std::string_view signatureBytes)>& verify) {
   verified = false;
   const std::string signatureBytes = DecodeBase64ToData(signature);
   if (signatureBytes.empty()) return false;
-  verified = RSAVerifySHA1FromKeyFile(text, signatureBytes, keyPath) == 1;
+  verified = verify(signatureBytes) == 1;
   return verified;
+}
+
+}  // namespace
+
+bool VerifyRSASignatureString(const std::string& text, const std::string& signature, const std::string& keyPath,
+                              bool& verified) {
+  return verifiedBase64(signature, verified, [&](std::string_view bytes) {
+    return RSAVerifySHA1FromKeyFile(text, bytes, keyPath);
+  });
+}
+
+bool VerifyRSASignatureStringWithPemKey(const std::string& text, const std::string& signature, std::string_view pem,
+                                        bool& verified) {
+  return verifiedBase64(signature, verified, [&](std::string_view bytes) {
+    return RSAVerifySHA1WithPemKey(text, bytes, pem);
+  });
 }
 
 int DecodeBase64Buffer(unsigned char* output, std::size_t& outputSize, const unsigned char* input,

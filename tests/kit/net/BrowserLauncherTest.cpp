@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,6 +112,27 @@ TEST_F(BrowserLauncherTest, NothingButAWebAddressEverRunsTheProgram) {
   // the stand-in reports.
   ASSERT_EQ(BrowserLauncher::open("http://127.0.0.1/", program.string()), BrowserLauncher::Outcome::Started);
   EXPECT_EQ(readArguments(), (std::vector<std::string>{"1", "http://127.0.0.1/"}));
+}
+
+// The app blocks its stop signals in every thread, and a mask outlives exec: the browser starts
+// with none blocked, so that it ends when it is asked to.
+TEST_F(BrowserLauncherTest, TheProgramStartsWithNoSignalBlocked) {
+  const fs::path masked = folder / "bin" / "masked";
+  // Not a shell, which clears the mask it starts with: awk reads its own.
+  std::ofstream(masked) << "#!/usr/bin/awk -f\nBEGIN { while ((getline line < \"/proc/self/status\") > 0)"
+                           " if (sub(/^SigBlk:[ \\t]*/, \"\", line)) print line > \""
+                        << fifo.string() << "\" }\n";
+  fs::permissions(masked, fs::perms::owner_all);
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  sigset_t before;
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &stopSignals, &before), 0);
+  const auto outcome = BrowserLauncher::open("https://example.com/", masked.string());
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ASSERT_EQ(outcome, BrowserLauncher::Outcome::Started);
+  EXPECT_EQ(readArguments(), (std::vector<std::string>{"0000000000000000"}));
 }
 
 TEST_F(BrowserLauncherTest, TheProgramIsFoundInAbsoluteFoldersOfTheSearchPathOnly) {

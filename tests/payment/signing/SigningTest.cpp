@@ -1,5 +1,7 @@
 #include "kit/foundation/Crypto.h"
 #include "kit/foundation/DocumentsFolder.h"
+#include "kit/foundation/DriveCalls.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "payment/AlipayBridge.h"
 #include "payment/PaymentTestKeys.h"
@@ -10,6 +12,7 @@
 #include "payment/signing/RSADataVerifier.h"
 #include "payment/signing/SignatureFunctions.h"
 #include "sdk/AlipayClient.h"
+#include "support/HeldCallThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +45,7 @@ class SigningTest : public ::testing::Test {
     sdk::AlipayClient::shared().reset();
   }
   void TearDown() override {
+    kit::DriveCalls::shared().settle();  // no key file is written into the folder as it goes
     AlipayBridge::reset();
     sdk::AlipayClient::shared().reset();
     if (savedDataDir_) {
@@ -53,6 +60,14 @@ class SigningTest : public ::testing::Test {
     struct stat info {};
     ::stat(path.c_str(), &info);
     return info.st_mode & 0777;
+  }
+  // Whether the key files asked for are written (the calls that write them are done).
+  static bool keyFilesWritten() {
+    return kit::RunLoop::main().runUntil([] { return kit::DriveCalls::shared().isIdle(); }, 30);
+  }
+  static std::string contentOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
   }
   // A signature as the signer gives it, its URL escaping undone.
   static std::string plainSignature(const std::string& escaped) {
@@ -152,11 +167,53 @@ TEST_F(SigningTest, KeyFilesArePrivateInAPrivateDocumentsFolder) {
   const auto& key = PaymentTestKeys::ofBits(1024);
   ASSERT_TRUE(NewRSADataSignerForKey(key.privateBody)->signString("x"));
   RSADataVerifier(key.publicBody).verifyString("x", "AAAA");
+  ASSERT_TRUE(keyFilesWritten());
   const fs::path documents = kit::DocumentsFolder::path();
   EXPECT_EQ(documents, dir_ / "Documents");
   EXPECT_EQ(modeOf(documents), 0700u);
   EXPECT_EQ(modeOf(documents / "AlixPay-RSAPrivateKey"), 0600u);
   EXPECT_EQ(modeOf(documents / "AlixPay-RSAPublicKey"), 0600u);
+}
+
+// The signature is the one the key's file gives, byte for byte, however the file fares: the
+// key is signed with from memory, and its file is written on a thread made for waiting.
+TEST_F(SigningTest, SigningAndCheckingNeverWaitForTheKeyFiles) {
+  const auto& key = PaymentTestKeys::ofBits(2048);
+  const auto& laterKey = PaymentTestKeys::ofBits(1024);
+  const std::string text = "partner=\"2088\"&total_fee=\"0.01\"";
+  const RSADataSigner signer(key.privateBody);
+  ASSERT_TRUE(kit::DocumentsFolder::writePrivateFile("reference", signer.formatPrivateKey(key.privateBody)));
+  std::array<unsigned char, RSADataSigner::kSignatureBufferSize> fromFile{};
+  std::size_t length = 0;
+  ASSERT_EQ(RSASignSHA1FromKeyFile(text, fromFile, length, kit::DocumentsFolder::pathFor("reference")), 1);
+  const std::string fromFileBytes(reinterpret_cast<const char*>(fromFile.data()), length);
+  const std::string expected = signer.urlEncodedString(EncodeBase64ToString(fromFileBytes));
+  const fs::path privateFile = fs::path(kit::DocumentsFolder::path()) / RSADataSigner::kKeyFileName;
+  const fs::path publicFile = fs::path(kit::DocumentsFolder::path()) / RSADataVerifier::kKeyFileName;
+  {
+    SCOPED_TRACE("the data folder's writes held");
+    HeldCallThreads held;
+    EXPECT_EQ(signer.signString(text), expected);
+    EXPECT_TRUE(RSADataVerifier(key.publicBody).verifyString(text, plainSignature(expected)));
+    // Asked later, its key file is the one left.
+    EXPECT_TRUE(RSADataSigner(laterKey.privateBody).signString(text));
+    EXPECT_FALSE(fs::exists(privateFile)) << "written on the signing thread";
+    EXPECT_FALSE(fs::exists(publicFile)) << "written on the checking thread";
+  }
+  ASSERT_TRUE(keyFilesWritten());
+  EXPECT_EQ(contentOf(privateFile), signer.formatPrivateKey(laterKey.privateBody));
+  EXPECT_EQ(contentOf(publicFile), RSADataVerifier("").formatPublicKey(key.publicBody));
+  EXPECT_EQ(modeOf(privateFile), 0600u);
+  EXPECT_EQ(modeOf(publicFile), 0600u);
+
+  SCOPED_TRACE("a data folder where nothing can be written");
+  const fs::path notAFolder = dir_ / "not-a-folder";
+  std::ofstream(notAFolder) << "a file";
+  ::setenv("LANZHI_DATA_DIR", (notAFolder / "data").c_str(), 1);
+  EXPECT_EQ(signer.signString(text), expected);
+  EXPECT_TRUE(RSADataVerifier(key.publicBody).verifyString(text, plainSignature(expected)));
+  EXPECT_FALSE(RSADataVerifier(laterKey.publicBody).verifyString(text, plainSignature(expected)));
+  ASSERT_TRUE(keyFilesWritten());
 }
 
 TEST_F(SigningTest, KeysThatCannotSignGiveNoSignature) {

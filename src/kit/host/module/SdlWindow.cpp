@@ -23,6 +23,8 @@ bool hasOwnPixels(const char* driver) {
 }  // namespace
 
 SdlWindow* SdlWindow::open(const std::string& title, int width, int height, std::string& problem) {
+  // The program reads its stop signals on its own loop; a handler of SDL's would never run.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     problem = SDL_GetError();
     return nullptr;
