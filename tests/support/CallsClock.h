@@ -1,8 +1,10 @@
 #pragma once
-// The time the pools judge their work by, in tests: the steady clock plus what the test moved it
-// on by, so a window of ten seconds passes in no time. The shared calls (DriveCalls) take it as
-// soon as it is moved on or put back; a test's own pool takes it with useOn() (OnCallsClock).
-// Moving it on has every pool it is on look at it again.
+// The time the pools judge their work by, in tests: it stands still but where a test moves it on,
+// so a window of ten seconds passes in no time and a busy machine's slowness passes none. It
+// starts where the steady clock stood when it was first read, and never goes back. The shared
+// calls (DriveCalls) take it as soon as it is moved on or reset (between tests); a test's own
+// pool takes it with useOn() (OnCallsClock). Moving it on has every pool it is on look at it
+// again.
 #include "kit/foundation/DriveCalls.h"
 
 #include <algorithm>
@@ -18,9 +20,7 @@ class CallsClock {
  public:
   using Clock = kit::WorkPool::Clock;
 
-  static Clock::time_point now() {
-    return Clock::now() + std::chrono::nanoseconds(ahead().load(std::memory_order_relaxed));
-  }
+  static Clock::time_point now() { return start() + std::chrono::nanoseconds(ahead().load(std::memory_order_relaxed)); }
 
   static void useOn(kit::WorkPool& pool) {
     pool.useClock(&CallsClock::now);
@@ -40,10 +40,9 @@ class CallsClock {
     lookAgainEverywhere();
   }
 
-  // Back to the steady clock's own time (between tests).
+  // Between tests: the shared calls are on it, and every pool looks at it again.
   static void reset() {
     onTheSharedCalls();
-    ahead().store(0, std::memory_order_relaxed);
     lookAgainEverywhere();
   }
 
@@ -52,6 +51,10 @@ class CallsClock {
     std::mutex mutex;
     std::vector<kit::WorkPool*> list;
   };
+  static Clock::time_point start() {
+    static const Clock::time_point first = Clock::now();
+    return first;
+  }
   static std::atomic<std::int64_t>& ahead() {
     static std::atomic<std::int64_t> nanoseconds{0};
     return nanoseconds;
@@ -60,7 +63,6 @@ class CallsClock {
     static Pools all;
     return all;
   }
-  // Taken while the clock stands where the steady one does, so the shared calls' time never jumps.
   static void onTheSharedCalls() {
     static const bool taken = [] {
       useOn(kit::DriveCalls::shared());

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/DriveCalls.h"
+#include "support/CallsClock.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
@@ -90,6 +91,7 @@ ScreenDriver::~ScreenDriver() {
 void ScreenDriver::reset() {
   kit::HttpClient::shared().cancelAll();
   kit::DriveCalls::shared().settle();
+  lz::test::CallsClock::reset();
   kit::BackgroundQueue::shared().settle();
   kit::RunLoop::main().reset();
   kit::Animator::shared().reset();

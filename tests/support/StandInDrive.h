@@ -3,7 +3,8 @@
 // folders layer's read hook, as a FUSE filesystem's): one byte rate shared by the reads under
 // way in the order they were asked, each answered whole once its bytes are in (as a daemon on a
 // share answers a read), files whose reads never return (a cloud drive's online-only files),
-// files that drip, and a drive asleep that wakes. Its time is the calls' clock (CallsClock):
+// files that drip, and a drive asleep that wakes. Its time is the calls' clock (CallsClock), which
+// only the test moves:
 // runUntil() moves it on from one due read to the next, turning the main loop and waiting for the
 // threads between steps, so a minute of a slow share passes in a moment and in the same order
 // whatever the machine does. Reads of files elsewhere go through at once.
@@ -167,7 +168,7 @@ class StandInDrive {
     }
     dues_.push_back(due);
     changed_.notify_all();
-    changed_.wait(lock, [&] { return released_ || CallsClock::now() >= due; });
+    while (!released_ && CallsClock::now() < due) changed_.wait(lock);
     dues_.erase(std::find(dues_.begin(), dues_.end(), due));
     if (due == Clock::time_point::max()) errno = EIO;
     reads_[index].given = given > 0 ? static_cast<std::size_t>(given) : 0;

@@ -88,9 +88,8 @@ bool DocumentsFolder::writePrivateFile(const std::string& name, std::string_view
 void DocumentsFolder::writePrivateFileLater(const std::string& name, std::string bytes) {
   const std::string file = pathFor(name);
   if (!keepForTheFile(file, std::move(bytes))) return;
-  DriveCalls::Options options;
-  options.drive = folders::folderOf(path());  // the data folder, as the session's settings
-  options.durable = true;
+  // The app's data folder is a lane of its own, as for the session's settings.
+  const DriveCalls::Options options{Drive::appData(), DriveCalls::Urgency::Later, 0, false, true};
   DriveCalls::shared().run(
       [turn = std::make_shared<FileTurn>(file)](DriveCalls::Call&) -> RunLoop::Task {
         // A failed write is left as it is: the next one writes the file whole again.

@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <csignal>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -362,6 +367,57 @@ TEST_F(UserDefaultsTest, AKillAfterTheWriteLosesNothing) {
   EXPECT_EQ(after.dictionaryRepresentation().size(), 22u);
   EXPECT_EQ(after.objectForKey("key21"), Json(21));
   EXPECT_EQ(after.objectForKey("late"), std::nullopt) << "a change of the turn the kill cut short";
+}
+
+// The app's own path: changes made on the loop, written off it as the app writes them. Killed at
+// any moment, the program leaves the file whole, holding a change made less than a second before
+// the kill: what it had shown before that is never lost.
+TEST_F(UserDefaultsTest, AKillLosesAtMostTheLastSecondOfChanges) {
+  const auto monotonicNow = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+  };
+  for (int kill = 0; kill < 5; ++kill) {
+    SCOPED_TRACE(kill);
+    fs::remove(path_);
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    char* argv[] = {const_cast<char*>(LANZHI_SESSION_WRITER), path_.data(), nullptr};
+    pid_t writer = 0;
+    ASSERT_EQ(::posix_spawn(&writer, LANZHI_SESSION_WRITER, &actions, nullptr, argv, environ), 0);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    FILE* lines = ::fdopen(out[0], "r");
+    std::map<long, long long> madeAt;
+    long change = 0;
+    long long at = 0;
+    long long first = 0;
+    const long long runFor = (300 + 170LL * kill) * 1000000LL;
+    long long killedAt = 0;
+    while (std::fscanf(lines, "%ld %lld", &change, &at) == 2) {
+      madeAt[change] = at;
+      if (first == 0) first = at;
+      if (killedAt == 0 && at - first >= runFor) {
+        ::kill(writer, SIGKILL);
+        killedAt = monotonicNow();
+      }
+    }
+    std::fclose(lines);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended of itself: " << status;
+    ASSERT_NE(killedAt, 0);
+    ASSERT_TRUE(Json::accept(read(path_))) << "the file is whole";
+    UserDefaults after(path_);
+    const long onDisk = static_cast<long>(after.integerForKey("change"));
+    ASSERT_TRUE(madeAt.count(onDisk)) << onDisk;
+    EXPECT_GE(madeAt[onDisk], killedAt - 1000000000LL)
+        << "the disk held change " << onDisk << " of " << madeAt.rbegin()->first;
+  }
 }
 
 }  // namespace

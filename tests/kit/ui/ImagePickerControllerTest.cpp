@@ -12,6 +12,7 @@
 #include "kit/ui/Window.h"
 #include "support/CraftedJpeg.h"
 #include "support/CallsClock.h"
+#include "support/HeldCallThreads.h"
 #include "support/HeldFileRead.h"
 #include "support/HeldWorkers.h"
 #include "support/ManyScanJpeg.h"
@@ -605,6 +606,49 @@ TEST_F(ImagePickerControllerTest, AClosedPickerReadsNothingMoreOfWhatItAskedFor)
   ASSERT_TRUE(turnUntil([] { return kit::DriveCalls::shared().isIdle() && kit::BackgroundQueue::shared().isIdle(); }));
   EXPECT_EQ(reads.startsOf("Pictures/p"), begun);
   EXPECT_EQ(picker->thumbnails()->cachedCount(), 0u);
+}
+
+// A folder the settings name is the picker's title at once, while its drive keeps the listing
+// waiting.
+TEST_F(ImagePickerControllerTest, AFolderTheSettingsNameIsTheTitleBeforeItIsListed) {
+  folder.putPng("a.png", *kit::Image::filled(30, 20, 200, 0, 0));
+  std::shared_ptr<ImagePickerController> picker;
+  {
+    lz::test::HeldCallThreads held(kit::PhotoLibrary::drive());
+    openPickerWithoutWaiting();
+    picker = ImagePickerController::current();
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(picker->isFolderListed());
+    EXPECT_EQ(picker->title(), "Pictures");
+    EXPECT_TRUE(driver.isShown("Pictures"));
+  }
+  ASSERT_TRUE(turnUntil([&] { return picker->isFolderListed(); }));
+  EXPECT_EQ(picker->pictureNames(), std::vector<std::string>{"a.png"});
+}
+
+// A save into a library whose drive does not answer (every thread it may hold is held) is
+// answered within the window, each press alike.
+TEST(PhotoAlbumTest, EverySaveIsAnsweredWithinTheWindowWhenItsDriveDoesNotAnswer) {
+  lz::test::PictureFolder folder;
+  kit::PhotoAlbum::reset();
+  std::vector<std::optional<std::string>> errors;
+  {
+    lz::test::HeldCallThreads held(kit::PhotoLibrary::drive());
+    for (int press = 0; press < 10; ++press) {
+      kit::PhotoAlbum::writeImageToSavedPhotosAlbum(kit::Image::filled(4, 4, 0, 0, 0),
+                                                   [&](kit::ImagePtr, std::optional<std::string> error) { errors.push_back(error); });
+    }
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::DriveCalls::shared().waitingCount() == 10; }, 30));
+    lz::test::CallsClock::advance(kit::DriveCalls::kLowSpeedWindow - std::chrono::seconds(1));
+    kit::RunLoop::main().runFor(0.05);
+    EXPECT_TRUE(errors.empty()) << "not before the window";
+    lz::test::CallsClock::advance(std::chrono::seconds(2));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return errors.size() == 10; }, 30));
+  }
+  for (const auto& error : errors) EXPECT_EQ(error, std::optional<std::string>(kit::PhotoAlbum::kNoAnswerError));
+  EXPECT_TRUE(folder.albumFiles().empty());
+  lz::test::CallsClock::reset();
+  kit::PhotoAlbum::reset();
 }
 
 TEST(PhotoAlbumTest, SavesReportsRefusalAndMissingImageAsErrors) {
