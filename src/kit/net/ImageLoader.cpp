@@ -24,6 +24,7 @@
 #include <string_view>
 #include <system_error>
 #include <tuple>
+#include <unordered_set>
 
 namespace kit {
 
@@ -67,48 +68,47 @@ bool isPictureName(std::string_view name) {
          });
 }
 
+// What a sweep counted in the cache's folder, and the pictures it left there.
+struct Swept {
+  std::uint64_t held = 0;
+  std::vector<std::string> pictures;
+};
+
 // See ImageLoader::sweepDisk; every removal is relative to the open folder. Stopped, it
 // removes no picture and answers what it counted.
-std::uint64_t sweepFolder(int folder, std::uint64_t bound, const std::stop_token& stop) {
+Swept sweepFolder(int folder, std::uint64_t bound, const std::stop_token& stop) {
   struct Picture {
     std::string name;
     std::uint64_t bytes = 0;
     timespec modified{};
+    bool removed = false;
   };
   std::vector<Picture> pictures;
-  std::uint64_t held = 0;
+  Swept swept;
   folders::forEachName(folder, stop, [&](const char* name) {
     // Whatever else lies in the cache's folder is a temporary; the writers that live keep theirs.
     const bool picture = isPictureName(name);
     if (!picture && PrivateFile::removeUnlessWritten(folder, name)) return;
     struct stat info {};
     if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return;
-    held += static_cast<std::uint64_t>(info.st_size);
+    swept.held += static_cast<std::uint64_t>(info.st_size);
     if (picture) pictures.push_back({std::string(name), static_cast<std::uint64_t>(info.st_size), info.st_mtim});
   });
-  if (held > bound && !stop.stop_requested()) {
+  if (swept.held > bound && !stop.stop_requested()) {
     std::sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) {
       return std::tie(a.modified.tv_sec, a.modified.tv_nsec) < std::tie(b.modified.tv_sec, b.modified.tv_nsec);
     });
     const std::uint64_t left = bound / 4 * 3;
-    for (const Picture& oldest : pictures) {
-      if (held <= left) break;
-      if (::unlinkat(folder, oldest.name.c_str(), 0) == 0) held -= oldest.bytes;
+    for (Picture& oldest : pictures) {
+      if (swept.held <= left) break;
+      oldest.removed = ::unlinkat(folder, oldest.name.c_str(), 0) == 0;
+      if (oldest.removed) swept.held -= oldest.bytes;
     }
   }
-  return held;
-}
-
-// Removes every picture in the open folder, and the temporaries no writer holds.
-void emptyFolder(int folder, const std::stop_token& stop) {
-  folders::forEachName(folder, stop, [&](const char* name) {
-    if (!isPictureName(name)) {
-      PrivateFile::removeUnlessWritten(folder, name);
-      return;
-    }
-    struct stat info {};
-    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) ::unlinkat(folder, name, 0);
-  });
+  for (Picture& picture : pictures) {
+    if (!picture.removed) swept.pictures.push_back(std::move(picture.name));
+  }
+  return swept;
 }
 
 // What a view not yet laid out counts as: one that fits the main screen.
@@ -145,6 +145,37 @@ struct ImageLoader::DiskUse {
     return opened.get();
   }
 
+  // Whether the folder may hold the picture `name`: any until a sweep has listed it, then those
+  // it found with those written since. Asked on the loop: the lock on the names is never held
+  // across a call on the drive.
+  bool mayHold(const std::string& name) const {
+    const std::lock_guard lock(namesMutex);
+    return !listed || names.contains(name);
+  }
+  // A sweep's listing begins; its end gives the pictures it left, or nothing when it was cut.
+  void listingBegins() {
+    const std::lock_guard lock(namesMutex);
+    listing = true;
+    writtenMeanwhile.clear();
+  }
+  void listingEnded(const std::optional<std::vector<std::string>>& left) {
+    std::unordered_set<std::string> found;
+    if (left) found = {left->begin(), left->end()};
+    const std::lock_guard lock(namesMutex);
+    listing = false;
+    if (left) {
+      found.merge(writtenMeanwhile);
+      names.swap(found);
+      listed = true;
+    }
+    writtenMeanwhile.clear();
+  }
+  void wrote(const std::string& name) {
+    const std::lock_guard lock(namesMutex);
+    names.insert(name);
+    if (listing) writtenMeanwhile.insert(name);
+  }
+
   const std::string folder;
   std::atomic<std::uint64_t> bytes{0};
   std::atomic<bool> sweeping{false};
@@ -153,6 +184,12 @@ struct ImageLoader::DiskUse {
   std::mutex mutex;
   bool tried = false;
   folders::Descriptor opened;
+
+  mutable std::mutex namesMutex;
+  bool listed = false;
+  bool listing = false;
+  std::unordered_set<std::string> names;
+  std::unordered_set<std::string> writtenMeanwhile;
 };
 
 ImageLoader::ImageLoader(HttpClient& client, std::string diskCacheFolder, std::uint64_t diskCacheBytes,
@@ -253,7 +290,7 @@ void ImageLoader::load(const std::string& url, Waiter waiter, const PictureNeed&
     });
     return;
   }
-  if (addWaiter(url, std::move(waiter))) readFromDiskOrDownload(url, pending_[url]->work.token());
+  if (addWaiter(url, std::move(waiter))) beginExchange(url);
 }
 
 bool ImageLoader::addWaiter(const std::string& url, Waiter waiter) {
@@ -344,7 +381,7 @@ void ImageLoader::setImageWithURL(const std::shared_ptr<ImageView>& view, const 
   // another URL or goes.
   std::stop_token wanted = completion ? std::stop_token() : view->imageLoadToken();
   if (addWaiter(url, viewWaiter(view, url, std::move(completion), std::move(wanted)))) {
-    readFromDiskOrDownload(url, pending_[url]->work.token());
+    beginExchange(url);
   }
 }
 
@@ -379,38 +416,77 @@ void ImageLoader::viewResized(const std::weak_ptr<ImageView>& weakView, const st
     return;
   }
   if (addWaiter(url, viewWaiter(view, url, {}, view->imageLoadToken()))) {
-    readFromDiskOrDownload(url, pending_[url]->work.token());
+    beginExchange(url);
   }
 }
 
 // --- Bytes and decodes -----------------------------------------------------------------
 
-// A cached file is read on a thread made for waiting and decoded on a worker: only what is
-// kept in memory is touched on the loop. A file that is not there (or gone, or no picture), or
-// a cache folder that cannot be used, is downloaded.
-void ImageLoader::readFromDiskOrDownload(const std::string& url, std::stop_token work) {
-  if (carriesToken(url)) {
-    download(url, std::move(work));
-    return;
+// An address the cache does not hold goes to the network at once, with no call on the drive;
+// so does one whose file's read is still out (a read held there is not joined by another open
+// of its file, which would wait for it), and its file is not written again.
+void ImageLoader::beginExchange(const std::string& url) {
+  Pending& pending = *pending_.at(url);
+  if (!carriesToken(url)) {
+    std::shared_ptr<DiskUse> use = diskUseOf(diskCacheFolder());
+    std::string name = sha256Hex(url);
+    if (reading_.contains(name)) {
+      pending.cachedRead = CachedRead::FetchedInstead;
+    } else if (use->mayHold(name)) {
+      readFromDisk(url, pending, std::move(use), std::move(name));
+      return;
+    }
   }
-  std::shared_ptr<DiskUse> use = diskUseOf(diskCacheFolder());
+  download(url, pending.work.token());
+}
+
+// A cached file is read on a thread made for waiting and decoded on a worker: only what is
+// kept in memory is touched on the loop. Whichever comes first of its answer and the moment
+// goes on: a file that is not there (or gone, or no picture), a cache folder that cannot be
+// used, or a read that has not answered within the moment has the picture downloaded.
+void ImageLoader::readFromDisk(const std::string& url, Pending& pending, std::shared_ptr<DiskUse> use,
+                               std::string name) {
   std::weak_ptr<bool> alive = alive_;
-  const DriveCalls::Options options{Drive::appData(), DriveCalls::Urgency::Shown, 0, true, false};
-  const auto downloadInstead = [this, alive, url, work] {
-    if (!alive.expired()) download(url, work);
+  const std::uint64_t id = pending.id;
+  const auto downloadInstead = [this, alive, url, id](CachedRead then) -> RunLoop::Task {
+    return [this, alive, url, id, then] {
+      if (alive.expired()) return;
+      if (Pending* stillWaiting = endCachedRead(url, id, then)) download(url, stillWaiting->work.token());
+    };
   };
+  pending.cachedRead = CachedRead::UnderWay;
+  reading_.insert(name);
+  const DriveCalls::Options options{Drive::appData(), DriveCalls::Urgency::Shown};
   DriveCalls::shared().run(
-      [this, alive, url, downloadInstead, use, name = sha256Hex(url)](DriveCalls::Call& call) -> RunLoop::Task {
+      [this, alive, url, id, use = std::move(use), name, missing = downloadInstead(CachedRead::None)](
+          DriveCalls::Call& call) -> RunLoop::Task {
         const int folder = use->descriptor();
-        if (folder < 0) return downloadInstead;
+        if (folder < 0) return missing;
         folders::FileRead outcome = folders::FileRead::Done;
         auto bytes = folders::readBoundedFileAt(folder, name, kMostCachedFileBytes, outcome, call);
-        if (!bytes) return downloadInstead;
-        return [this, alive, url, bytes = std::make_shared<const std::string>(std::move(*bytes))] {
-          if (!alive.expired()) decode(url, bytes, From::Disk);
+        if (!bytes) return missing;
+        return [this, alive, url, id, bytes = std::make_shared<const std::string>(std::move(*bytes))] {
+          if (!alive.expired() && endCachedRead(url, id, CachedRead::None)) decode(url, bytes, From::Disk);
         };
       },
-      work, options, downloadInstead);
+      pending.read.token(), options, {}, [this, alive, name] {
+        if (!alive.expired()) reading_.erase(name);
+      });
+  pending.moment = RunLoop::main().schedule(kCachedReadMoment, downloadInstead(CachedRead::FetchedInstead));
+}
+
+// The exchange numbered `pendingId`, if its picture still waits for its cached file's read,
+// which is then over for it: answered or failed (None), or let go at the moment
+// (FetchedInstead).
+ImageLoader::Pending* ImageLoader::endCachedRead(const std::string& url, std::uint64_t pendingId, CachedRead then) {
+  auto found = pending_.find(url);
+  if (found == pending_.end() || found->second->id != pendingId) return nullptr;
+  Pending& pending = *found->second;
+  if (pending.cachedRead != CachedRead::UnderWay) return nullptr;
+  pending.cachedRead = then;
+  RunLoop::main().cancel(pending.moment);
+  if (then == CachedRead::FetchedInstead) pending.read.dropAll();
+  return &pending;
 }
 
 void ImageLoader::download(const std::string& url, std::stop_token work) {
@@ -453,13 +529,15 @@ void ImageLoader::decode(const std::string& url, Bytes bytes, From from) {
 }
 
 void ImageLoader::decoded(const std::string& url, const Bytes& bytes, const Copy& copy, From from) {
+  auto found = pending_.find(url);
   if (!copy.image && from == From::Disk) {
-    if (auto found = pending_.find(url); found != pending_.end()) download(url, found->second->work.token());
+    if (found != pending_.end()) download(url, found->second->work.token());
     return;
   }
+  const bool fileIsThere = found != pending_.end() && found->second->cachedRead == CachedRead::FetchedInstead;
   if (copy.image) remember(url, copy);
   finish(url, copy, bytes);
-  if (copy.image && from == From::Network) writeToDisk(url, bytes);
+  if (copy.image && from == From::Network && !fileIsThere) writeToDisk(url, bytes);
 }
 
 // Each asker gets the copy when it serves it. One that needs more (a view laid out larger
@@ -492,21 +570,15 @@ bool ImageLoader::isOnDisk(const std::string& url) const {
 
 std::uint64_t ImageLoader::sweepDisk() const {
   const folders::Descriptor folder = openCacheFolder(diskCacheFolder());
-  return folder.valid() ? sweepFolder(folder.get(), diskBytes_, {}) : 0;
+  return folder.valid() ? sweepFolder(folder.get(), diskBytes_, {}).held : 0;
 }
 
+// A sweep with no room removes every picture: the folder is used afresh, that sweep's listing
+// its first.
 void ImageLoader::clearDisk() {
-  std::shared_ptr<DiskUse> use = diskUseOf(diskCacheFolder());
-  const DriveCalls::Options options{Drive::appData()};
-  DriveCalls::shared().run(
-      [use](DriveCalls::Call& call) -> RunLoop::Task {
-        const int folder = use->descriptor();
-        if (folder >= 0) emptyFolder(folder, call.stop());
-        return nullptr;
-      },
-      diskWork_.token(), options);
-  sweptFolder_.clear();
-  diskUse_.reset();
+  sweptFolder_ = diskCacheFolder();
+  diskUse_ = std::make_shared<DiskUse>(sweptFolder_);
+  sweepLater(diskUse_, 0, diskWork_.token());
 }
 
 std::shared_ptr<ImageLoader::DiskUse> ImageLoader::diskUseOf(const std::string& folder) {
@@ -523,11 +595,14 @@ void ImageLoader::sweepLater(const std::shared_ptr<DiskUse>& use, std::uint64_t 
   const DriveCalls::Options options{Drive::appData()};
   DriveCalls::shared().run(
       [use, bound](DriveCalls::Call& call) -> RunLoop::Task {
-        // Bytes written while it lists may be counted twice, never left out.
+        // Bytes written while it lists may be counted twice, never left out; so may names.
         const std::uint64_t before = use->bytes.exchange(0);
+        use->listingBegins();
         const int folder = use->descriptor();
-        const std::uint64_t held = folder < 0 ? 0 : sweepFolder(folder, bound, call.stop());
-        use->bytes += call.stop().stop_requested() ? before : held;
+        Swept swept = folder < 0 ? Swept{} : sweepFolder(folder, bound, call.stop());
+        const bool cut = call.stop().stop_requested();
+        use->bytes += cut ? before : swept.held;
+        use->listingEnded(cut ? std::nullopt : std::optional(std::move(swept.pictures)));
         use->sweeping = false;
         return nullptr;
       },
@@ -546,6 +621,7 @@ void ImageLoader::writeToDisk(const std::string& url, Bytes bytes) {
        bytes = std::move(bytes)](DriveCalls::Call&) -> RunLoop::Task {
         const int folder = use->descriptor();
         if (folder < 0 || !PrivateFile::replace(folder, name, *bytes)) return nullptr;
+        use->wrote(name);
         if (use->bytes.fetch_add(bytes->size()) + bytes->size() > bound) {
           return [use, bound, sweepWanted] { sweepLater(use, bound, sweepWanted); };
         }

@@ -22,12 +22,20 @@
 //   link, this user's own), and every read, write and removal is made relative to it, so
 //   nothing outside it is ever touched; where it cannot be opened so (a link or another
 //   user's folder in its place), pictures come from the network and are kept in memory only.
-//   Every call on it (the open, reads, writes, sweeps) runs on DriveCalls, never on the main
-//   loop or a worker: a cached file is read there (Urgency::Shown) and decoded on a worker; a
-//   download's file is written there (a durable call) once its picture went to its views, so
-//   a slow drive never holds a picture. Past its bound (the temporaries of writers at work
-//   counted) its oldest pictures go; what writers cut by the program's end left is removed
-//   (see sweepDisk).
+//   Every call on it (the open, reads, writes, sweeps) runs on DriveCalls, in the app's data
+//   lane (Drive::appData), never on the main loop or a worker; a download's file is written
+//   there (a durable call) once its picture went to its views. Past its bound (the temporaries
+//   of writers at work counted) its oldest pictures go; what writers cut by the program's end
+//   left is removed (see sweepDisk).
+// - What is only cached never waits on the drive. The names of the pictures in the folder are
+//   known from its first sweep's listing (with the names written since, without those the
+//   sweeps and clearDisk removed): an address whose name is not there goes to the network at
+//   once, with no call on the drive. A cached file (or any, until the listing is known) is read
+//   (Urgency::Shown) and decoded on a worker; a read that has not answered within
+//   kCachedReadMoment of the loop's clock, waiting for a thread or held in the kernel, is let
+//   go and the picture fetched instead, and the read's answer, should it come, is dropped. Such
+//   a picture is not written again (its file is there), and its file is not read again until
+//   the read let go has come back.
 // - Completions run on the main loop, on a later turn than the call.
 // - A download nobody waits for any more (each view that asked shows another URL or has
 //   gone, each other asker has let go) is cancelled, with its decode, on the next turn.
@@ -35,6 +43,7 @@
 //   has an owner of its own, so of those waiting for one server the one asked last goes first.
 // Everything here is called on the main thread only; pictures decode on worker threads
 // (kit::BackgroundQueue), so a large or hostile picture never holds the loop.
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkOwner.h"
 #include "kit/media/Image.h"
 #include "kit/media/PictureNeed.h"
@@ -47,6 +56,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -62,6 +72,8 @@ class ImageLoader {
   static constexpr std::uint64_t kDiskCacheBytes = 256u * 1024u * 1024u;
   // A cached file larger than this is not read (and downloaded again).
   static constexpr std::uint64_t kMostCachedFileBytes = 64u * 1024u * 1024u;
+  // Seconds a cached file's read has to answer before its picture is fetched instead.
+  static constexpr double kCachedReadMoment = 0.3;
 
   // The loader of the shared client, caching under the app's data folder.
   static ImageLoader& shared();
@@ -96,7 +108,7 @@ class ImageLoader {
   std::size_t memoryCacheBytes() const { return memoryBytes_; }
   void clearMemory();
   // Removes every picture of the disk cache (on DriveCalls; those that writers still write
-  // stay).
+  // stay), with the listing of its names.
   void clearDisk();
 
   // Tests (they look at the drive on the calling thread, which the loader itself never does):
@@ -130,12 +142,24 @@ class ImageLoader {
     bool waiting = true;
     std::shared_ptr<LetGoWatch> watch;  // of `wanted`
   };
-  // The askers of one URL and its one exchange (download or disk read, then decode), which
-  // `work` owns.
+  // Where an exchange stands with its cached file: no read of it, a read the picture waits
+  // for, or fetched instead though its file is there (its read let go at the moment, or one
+  // still out).
+  enum class CachedRead { None, UnderWay, FetchedInstead };
+  // The askers of one URL and its one exchange (disk read or download, then decode), which
+  // `work` owns; its cached file's read is `read`'s, let go at the moment or with the exchange.
   struct Pending {
+    Pending() = default;
+    ~Pending() { RunLoop::main().cancel(moment); }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+
     std::uint64_t id = 0;
     std::vector<Waiter> waiters;
     WorkOwner work;
+    WorkOwner read;
+    CachedRead cachedRead = CachedRead::None;
+    RunLoop::TimerId moment = 0;
     bool checkPosted = false;
   };
   struct Kept {
@@ -168,7 +192,11 @@ class ImageLoader {
   // The cache folder's use, a sweep of it begun when it is new to the loader.
   std::shared_ptr<DiskUse> diskUseOf(const std::string& folder);
   static void sweepLater(const std::shared_ptr<DiskUse>& use, std::uint64_t bound, std::stop_token wanted);
-  void readFromDiskOrDownload(const std::string& url, std::stop_token work);
+  // Begins the exchange of the URL's pending: from the disk cache where it may hold the
+  // picture, else from the network.
+  void beginExchange(const std::string& url);
+  void readFromDisk(const std::string& url, Pending& pending, std::shared_ptr<DiskUse> use, std::string name);
+  Pending* endCachedRead(const std::string& url, std::uint64_t pendingId, CachedRead then);
   void download(const std::string& url, std::stop_token work);
   void decode(const std::string& url, Bytes bytes, From from);
   void decoded(const std::string& url, const Bytes& bytes, const Copy& copy, From from);
@@ -184,6 +212,8 @@ class ImageLoader {
   std::string sweptFolder_;
   std::shared_ptr<DiskUse> diskUse_;  // of sweptFolder_
   WorkOwner diskWork_;                // the sweeps
+  // Cached files a read of which is under way or held: none is opened twice at once.
+  std::set<std::string> reading_;
   // Least recently used first.
   std::list<std::string> order_;
   std::map<std::string, Kept> memory_;

@@ -1,4 +1,5 @@
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/PrivateFile.h"
@@ -9,6 +10,8 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
 #include "support/CraftedJpeg.h"
+#include "support/HeldCallThreads.h"
+#include "support/HeldFileRead.h"
 #include "support/HeldWorkers.h"
 #include "support/HoldingGate.h"
 #include "support/LargeAllocations.h"
@@ -29,6 +32,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -102,6 +106,8 @@ class ImageLoaderTest : public ::testing::Test {
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     server.reply("GET", "/img/a.png", TestServer::Reply{200, "image/png", pngBytes(4, 3), 0});
+    // The moment a cached file's read is given passes only when a test moves the clock on.
+    kit::Clock::useManual();
   }
   void TearDown() override {
     kit::Screen::mainScreen().reset();
@@ -109,6 +115,7 @@ class ImageLoaderTest : public ::testing::Test {
     kit::DriveCalls::shared().settle();
     kit::BackgroundQueue::shared().settle();
     kit::RunLoop::main().runOnce();
+    kit::Clock::useReal();
     std::filesystem::remove_all(folder);
   }
 
@@ -276,6 +283,116 @@ TEST_F(ImageLoaderTest, APictureArrivesBeforeItsFileIsWrittenAndAHeldWriteHoldsN
                                     std::filesystem::path(loader.diskPath(second)).filename().string(),
                                     std::filesystem::path(loader.diskPath(cachedUrl)).filename().string()};
   EXPECT_EQ(filesInTheCache(), names) << "no temporary is left";
+}
+
+// What the app only caches never waits on its drive. Once the cache's listing is known, an
+// address it does not hold goes to the server at once, though every thread of the app's data
+// lane is held (a stalled data folder) and the clock stands still.
+TEST_F(ImageLoaderTest, APictureNeverCachedComesFromTheServerAtOnceWhileTheCachesDriveIsHeld) {
+  server.reply("GET", "/img/new.png", TestServer::Reply{200, "image/png", pngBytes(7, 7), 0});
+  ImageLoader loader(client, folder.string());
+  ASSERT_TRUE(load(loader, server.url("/img/a.png")));  // its first use of the folder lists it
+  ASSERT_TRUE(settle());
+  lz::test::HeldCallThreads held(kit::Drive::appData());
+  auto view = std::make_shared<kit::ImageView>(kit::Rect(0, 0, 20, 20));
+  loader.setImageWithURL(view, server.url("/img/new.png"));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return view->image() != nullptr; }));
+  EXPECT_EQ(view->image()->pixelWidth(), 7);
+  EXPECT_EQ(server.requestsTo("/img/new.png").size(), 1u);
+}
+
+// A cached picture whose read does not come within the moment is fetched: the read cannot start
+// (every thread of the app's data lane held), or it hangs in the kernel. Until the moment the
+// read is waited for; once it passes, the read is let go, and should it come back before the
+// download, it changes nothing: the picture is the server's, decoded and told once, and not
+// written again over its file.
+TEST_F(ImageLoaderTest, ACachedPictureWhoseReadDoesNotComeInAMomentIsFetchedInstead) {
+  const std::string path = "/img/photo.png";
+  const std::string url = server.url(path);
+  const std::string cached = pngBytes(6, 6);
+  server.reply("GET", path, TestServer::Reply{200, "image/png", cached, 0});
+  ImageLoader loader(client, folder.string());
+  ASSERT_TRUE(load(loader, url));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(loader.isOnDisk(url));
+  // Another picture tells where it came from; it waits at the server until the read is back.
+  server.reply("GET", path, TestServer::Reply{200, "image/png", pngBytes(7, 7), 0}.heldIf(true));
+  const std::string file = std::filesystem::path(loader.diskPath(url)).filename().string();
+
+  enum class Held { NoThreadForIt, InTheKernel };
+  for (const Held held : {Held::NoThreadForIt, Held::InTheKernel}) {
+    SCOPED_TRACE(held == Held::NoThreadForIt ? "no thread for the read" : "the read held in the kernel");
+    loader.clearMemory();
+    const std::size_t fetchedBefore = server.requestsTo(path).size();
+    auto view = std::make_shared<kit::ImageView>(kit::Rect(0, 0, 20, 20));
+    std::vector<int> told;
+    {
+      std::optional<lz::test::HeldCallThreads> noThread;
+      std::optional<lz::test::HeldFileReads> inTheKernel;
+      if (held == Held::NoThreadForIt) noThread.emplace(kit::Drive::appData());
+      if (held == Held::InTheKernel) inTheKernel.emplace(file);
+      loader.setImageWithURL(view, url, nullptr,
+                             [&](ImagePtr image) { told.push_back(image ? image->pixelWidth() : 0); });
+      if (inTheKernel) {
+        ASSERT_TRUE(inTheKernel->waitForHeld(1));
+      }
+      for (int turn = 0; turn < 5; ++turn) kit::RunLoop::main().runOnce();
+      EXPECT_EQ(server.requestsTo(path).size(), fetchedBefore) << "the read is waited for within the moment";
+
+      kit::RunLoop::main().advance(ImageLoader::kCachedReadMoment);
+      const bool asked = kit::RunLoop::main().runUntil([&] { return server.heldCount() == 1; });
+      EXPECT_TRUE(asked) << "fetched once the moment passed";
+      if (!asked) continue;  // the other case still shows what it shows
+      if (inTheKernel) {
+        EXPECT_EQ(inTheKernel->readsOnTheMainThread(), 0u);
+      }
+    }
+    ASSERT_TRUE(settle());  // the read is back, the download still held
+    EXPECT_EQ(view->image(), nullptr);
+    server.releaseHeld();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !told.empty(); }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(told, std::vector<int>{7});
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->pixelWidth(), 7);
+    EXPECT_EQ(loader.cachedImage(url), view->image());
+    EXPECT_EQ(server.requestsTo(path).size(), fetchedBefore + 1);
+    std::ifstream onDisk(loader.diskPath(url), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(onDisk), std::istreambuf_iterator<char>()), cached);
+  }
+}
+
+// A cached file whose read is held in the kernel is not opened again while that read is out (a
+// second open would wait behind it): asked again meanwhile, the picture comes from the server
+// at once, and its file is not written again.
+TEST_F(ImageLoaderTest, AFileWhoseReadIsHeldIsNotOpenedAgainWhileItIsOut) {
+  const std::string path = "/img/photo.png";
+  const std::string url = server.url(path);
+  const std::string cached = pngBytes(6, 6);
+  server.reply("GET", path, TestServer::Reply{200, "image/png", cached, 0});
+  ImageLoader loader(client, folder.string());
+  ASSERT_TRUE(load(loader, url));
+  ASSERT_TRUE(settle());
+  loader.clearMemory();
+  const std::string file = std::filesystem::path(loader.diskPath(url)).filename().string();
+  {
+    lz::test::HeldFileReads inTheKernel(file);
+    bool done = false;
+    loader.loadImage(url, [&](ImagePtr) { done = true; });
+    ASSERT_TRUE(inTheKernel.waitForHeld(1));
+    kit::RunLoop::main().advance(ImageLoader::kCachedReadMoment);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
+    loader.clearMemory();
+
+    ImagePtr again;
+    loader.loadImage(url, [&](ImagePtr image) { again = image; });
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return again != nullptr; }));
+    EXPECT_EQ(inTheKernel.startsOf(file), 1u);
+    EXPECT_EQ(server.requestsTo(path).size(), 3u);
+  }
+  ASSERT_TRUE(settle());
+  std::ifstream onDisk(loader.diskPath(url), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(onDisk), std::istreambuf_iterator<char>()), cached);
 }
 
 // A picture's bytes cross the loop as the client received them: taken from the exchange and
