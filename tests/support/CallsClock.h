@@ -23,6 +23,7 @@ class CallsClock {
   static Clock::time_point now() { return start() + std::chrono::nanoseconds(ahead().load(std::memory_order_relaxed)); }
 
   static void useOn(kit::WorkPool& pool) {
+    start();
     pool.useClock(&CallsClock::now);
     const std::lock_guard lock(pools().mutex);
     pools().list.push_back(&pool);
@@ -35,14 +36,14 @@ class CallsClock {
   }
 
   static void advance(Clock::duration by) {
-    onTheSharedCalls();
+    start();
     ahead().fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(by).count(), std::memory_order_relaxed);
     lookAgainEverywhere();
   }
 
   // Between tests: the shared calls are on it, and every pool looks at it again.
   static void reset() {
-    onTheSharedCalls();
+    start();
     lookAgainEverywhere();
   }
 
@@ -51,8 +52,16 @@ class CallsClock {
     std::mutex mutex;
     std::vector<kit::WorkPool*> list;
   };
+  // Where it stands still: the steady clock's time when it was first read, when the shared calls
+  // take it, so their time goes on from where it was.
   static Clock::time_point start() {
-    static const Clock::time_point first = Clock::now();
+    static const Clock::time_point first = [] {
+      const auto at = Clock::now();
+      kit::DriveCalls::shared().useClock(&CallsClock::now);
+      const std::lock_guard lock(pools().mutex);
+      pools().list.push_back(&kit::DriveCalls::shared());
+      return at;
+    }();
     return first;
   }
   static std::atomic<std::int64_t>& ahead() {
@@ -62,13 +71,6 @@ class CallsClock {
   static Pools& pools() {
     static Pools all;
     return all;
-  }
-  static void onTheSharedCalls() {
-    static const bool taken = [] {
-      useOn(kit::DriveCalls::shared());
-      return true;
-    }();
-    (void)taken;
   }
   static void lookAgainEverywhere() {
     const std::lock_guard lock(pools().mutex);

@@ -215,6 +215,8 @@ TEST_F(DriveCallsTest, OneDrivesStallTakesNothingAnotherDriveNeeds) {
   calls.run(heldAt(elsewhere, "another drive"), {}, on(drive(2)));
   calls.run(heldAt(elsewhere, "the session"), {}, {Drive::appData(), Urgency::Asked, 0, false, true});
   calls.run(heldAt(elsewhere, "the cache"), {}, on(Drive::appData(), Urgency::Later));
+  EXPECT_TRUE(elsewhere.waitForHolding(2));
+  CallsClock::advance(WorkPool::kStallFactor * WorkPool::kTurn);  // the session's write, held, keeps its lane no more
   EXPECT_TRUE(elsewhere.waitForHolding(3));
   EXPECT_EQ(calls.threadCount(), 36u) << "32 for the stalled drive, three for the others, the watcher";
   stalled.release();
@@ -546,21 +548,22 @@ TEST_F(DriveCallsTest, AReadThatNeverReturnsIsAnsweredTooSlowWhileItsThreadIsHel
 }
 
 // Calls that hold every thread their drive gives what shows, each delivering a little at every
-// step the test gives, until let go.
+// step the test gives, until let go (shared with the calls, which may outlive the object when a
+// test fails).
 class Deliverers {
  public:
   Deliverers(DriveCalls& calls, const Drive& where) {
     for (std::size_t i = 0; i < DriveCalls::kDriveThreads; ++i) {
       calls.run(
-          [this](DriveCalls::Call& call) -> RunLoop::Task {
-            std::unique_lock lock(mutex_);
+          [state = state_](DriveCalls::Call& call) -> RunLoop::Task {
+            std::unique_lock lock(state->mutex);
             for (std::size_t seen = 0;;) {
-              changed_.wait(lock, [&] { return step_ > seen || done_; });
-              if (done_) return nullptr;
-              seen = step_;
+              state->changed.wait(lock, [&] { return state->step > seen || state->done; });
+              if (state->done) return nullptr;
+              seen = state->step;
               call.progressed(1024);
-              ++delivered_;
-              changed_.notify_all();
+              ++state->delivered;
+              state->changed.notify_all();
             }
           },
           {}, on(where, Urgency::Shown));
@@ -569,23 +572,26 @@ class Deliverers {
   ~Deliverers() { stop(); }
   // Each delivers once more; returns once all have.
   void step() {
-    std::unique_lock lock(mutex_);
-    ++step_;
-    changed_.notify_all();
-    ASSERT_TRUE(changed_.wait_for(lock, 30s, [&] { return delivered_ == step_ * DriveCalls::kDriveThreads; }));
+    std::unique_lock lock(state_->mutex);
+    ++state_->step;
+    state_->changed.notify_all();
+    ASSERT_TRUE(state_->changed.wait_for(lock, 30s, [&] { return state_->delivered == state_->step * DriveCalls::kDriveThreads; }));
   }
   void stop() {
-    const std::lock_guard lock(mutex_);
-    done_ = true;
-    changed_.notify_all();
+    const std::lock_guard lock(state_->mutex);
+    state_->done = true;
+    state_->changed.notify_all();
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::size_t step_ = 0;
-  std::size_t delivered_ = 0;
-  bool done_ = false;
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t step = 0;
+    std::size_t delivered = 0;
+    bool done = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // A judged call waiting for a drive whose threads are all held, delivering nothing, hears within
@@ -611,6 +617,11 @@ TEST_F(DriveCallsTest, AWaitingCallIsJudgedByWhatItsDriveDelivers) {
       {}, judged(drive(1)), [&] { stalledTooSlow = true; });
 
   Deliverers delivering(calls, drive(2));
+  // They take every thread of their drive, two more each time those before them stall.
+  for (int step = 0; step < 100 && calls.runningCount() < 32 + DriveCalls::kDriveThreads; ++step) {
+    CallsClock::advance(600ms);
+    std::this_thread::sleep_for(2ms);
+  }
   ASSERT_TRUE(becomes([&] { return calls.runningCount() == 32 + DriveCalls::kDriveThreads; }));
   bool waitingTooSlow = false;
   bool waitingAnswered = false;

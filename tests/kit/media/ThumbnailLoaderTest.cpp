@@ -200,6 +200,7 @@ TEST_F(ThumbnailLoaderTest, AFileWhoseReadIsStillHeldIsNotOpenedAgain) {
   EXPECT_FALSE(again.has_value());
 
   shared.want(photos[1], Urgency::Shown, 0, [](const auto&) {});
+  lz::test::HeldFileRead::letItStall();  // the tap's read, held, keeps its drive no more
   ASSERT_TRUE(reads.waitForHeld(2));
   lz::test::CallsClock::advance(kit::DriveCalls::kLowSpeedWindow + std::chrono::seconds(1));
   std::optional<kit::PictureReads::Outcome> afterTooSlow;

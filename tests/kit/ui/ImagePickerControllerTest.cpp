@@ -612,10 +612,13 @@ TEST_F(ImagePickerControllerTest, AClosedPickerReadsNothingMoreOfWhatItAskedFor)
 // waiting.
 TEST_F(ImagePickerControllerTest, AFolderTheSettingsNameIsTheTitleBeforeItIsListed) {
   folder.putPng("a.png", *kit::Image::filled(30, 20, 200, 0, 0));
+  auto screen = std::make_shared<PickingScreen>();
+  driver.show(screen);
   std::shared_ptr<ImagePickerController> picker;
   {
     lz::test::HeldCallThreads held(kit::PhotoLibrary::drive());
-    openPickerWithoutWaiting();
+    screen->openPicker(false);
+    finishTransitions();
     picker = ImagePickerController::current();
     ASSERT_TRUE(picker);
     EXPECT_FALSE(picker->isFolderListed());
