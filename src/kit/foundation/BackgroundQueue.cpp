@@ -13,8 +13,8 @@ BackgroundQueue::BackgroundQueue()
     : WorkPool(Traits{.share = kWorkers, .mostHeld = kWorkers, .niceness = kWorkerNiceness, .keptIdle = kWorkers}) {}
 
 void BackgroundQueue::run(Work work, std::stop_token wanted) {
-  start([work = std::move(work)](Call& call) -> std::optional<RunLoop::Task> { return work(call.stop()); }, {},
-        std::move(wanted));
+  WorkPool::run([work = std::move(work)](Call& call) -> std::optional<RunLoop::Task> { return work(call.stop()); },
+                std::move(wanted), {});
 }
 
 }  // namespace kit

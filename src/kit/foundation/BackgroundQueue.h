@@ -14,9 +14,8 @@
 // the loop reached it. Work captures only what it owns (paths, sizes, copies), and its task
 // only weak references to what may be gone by the time it runs.
 //
-// Its work computes (decodes, scales, searches, lays out) and never calls anything that can
-// wait on a drive: such calls run on DriveCalls, whose threads are made for waiting. So the
-// kWorkers threads are never held but by work that ends as asked. Both are a WorkPool.
+// Its work computes and never calls anything that can wait on a drive (DriveCalls does), so its
+// threads are never held but by work that ends as asked. Both are a WorkPool.
 #include "kit/foundation/WorkPool.h"
 
 namespace kit {

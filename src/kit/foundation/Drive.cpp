@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
+#include <sstream>
 
 namespace kit {
 
@@ -15,31 +15,14 @@ std::string deviceKey(unsigned major, unsigned minor) {
   return "dev:" + std::to_string(major) + ":" + std::to_string(minor);
 }
 
-// The fields of a mountinfo line up to its separator:
-// "ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS".
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-  std::vector<std::string_view> fields;
-  while (!line.empty()) {
-    const auto end = std::min(line.find(' '), line.size());
-    fields.push_back(line.substr(0, end));
-    line.remove_prefix(std::min(end + 1, line.size()));
-  }
-  return fields;
-}
-
 // A mount point as mountinfo writes it: space, tab, line feed and backslash as octal escapes.
-std::string unescaped(std::string_view field) {
+std::string unescaped(const std::string& field) {
   std::string text;
   for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size()) {
-      const std::string_view digits = field.substr(i + 1, 3);
-      if (digits.find_first_not_of("01234567") == std::string_view::npos) {
-        text += static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0'));
-        i += 3;
-        continue;
-      }
-    }
-    text += field[i];
+    const bool escape = field[i] == '\\' && i + 3 < field.size() &&
+                        field.find_first_not_of("01234567", i + 1) >= i + 4;
+    text += escape ? static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8)) : field[i];
+    if (escape) i += 3;
   }
   return text;
 }
@@ -49,21 +32,21 @@ bool holds(const std::string& point, const std::string& path) {
   return path.compare(0, point.size(), point) == 0 && (path.size() == point.size() || path[point.size()] == '/');
 }
 
+// Each mount as "ID PARENT MAJOR:MINOR ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS".
 template <class Each>
 void forEachMount(std::string_view mountinfo, Each each) {
-  while (!mountinfo.empty()) {
-    const auto end = std::min(mountinfo.find('\n'), mountinfo.size());
-    const auto fields = fieldsOf(mountinfo.substr(0, end));
-    mountinfo.remove_prefix(std::min(end + 1, mountinfo.size()));
-    if (fields.size() < 5) continue;
-    std::string_view type;
-    for (std::size_t i = 5; i + 1 < fields.size(); ++i) {
-      if (fields[i] == "-") {
-        type = fields[i + 1];
-        break;
-      }
+  std::istringstream lines{std::string(mountinfo)};
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string skipped;
+    std::string numbers;
+    std::string point;
+    std::string type;
+    fields >> skipped >> skipped >> numbers >> skipped >> point;
+    while (fields >> skipped && skipped != "-") {
     }
-    each(fields[2], unescaped(fields[4]), type);
+    fields >> type;
+    if (!point.empty()) each(numbers, unescaped(point), type);
   }
 }
 
@@ -81,10 +64,10 @@ Drive Drive::ofPath(const std::string& path, std::string_view mountinfo) {
   std::string deepest;
   std::string device;
   // The last of equally deep mounts is the one on top.
-  forEachMount(mountinfo, [&](std::string_view numbers, const std::string& point, std::string_view) {
+  forEachMount(mountinfo, [&](const std::string& numbers, const std::string& point, const std::string&) {
     if (holds(point, absolute) && point.size() >= deepest.size()) {
       deepest = point;
-      device = std::string(numbers);
+      device = numbers;
     }
   });
   return Drive(device.empty() ? "path:" + absolute : "dev:" + device);
@@ -100,8 +83,8 @@ std::string mountInfo() {
 bool isFuseDevice(dev_t device, std::string_view mountinfo) {
   const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
   bool fuse = false;
-  forEachMount(mountinfo, [&](std::string_view numbers, const std::string&, std::string_view type) {
-    if (numbers == wanted) fuse = type == "fuse" || type == "fuseblk" || type.substr(0, 5) == "fuse.";
+  forEachMount(mountinfo, [&](const std::string& numbers, const std::string&, const std::string& type) {
+    if (numbers == wanted) fuse = type == "fuse" || type == "fuseblk" || type.rfind("fuse.", 0) == 0;
   });
   return fuse;
 }

@@ -13,6 +13,8 @@ namespace kit {
 
 class Drive {
  public:
+  // No drive: the lane of work that waits on none (computing).
+  Drive() = default;
   // The drive of a file looked at with stat() (its st_dev).
   static Drive ofDevice(dev_t device);
   // The drive that holds `path` as the kernel's list of mounts says (the deepest mount point

@@ -12,10 +12,4 @@ DriveCalls& DriveCalls::shared() {
 DriveCalls::DriveCalls()
     : WorkPool(Traits{.share = kDriveShare, .mostHeld = kDriveThreads, .askedReserve = kAskedReserve, .mayBlock = true}) {}
 
-WorkPool::Handle DriveCalls::run(Step step, std::stop_token wanted, const Options& options, RunLoop::Task tooSlow,
-                                 RunLoop::Task gone) {
-  return start(std::move(step), {options.drive.key(), options.urgency, options.order, options.judged, options.durable},
-               std::move(wanted), std::move(tooSlow), std::move(gone));
-}
-
 }  // namespace kit

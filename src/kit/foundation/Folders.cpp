@@ -181,29 +181,11 @@ bool BoundedRead::step(DriveCalls::Call& call) {
   return false;
 }
 
-bool BoundedRead::readWhole(DriveCalls::Call& call) {
-  while (!step(call)) {
-    if (call.ended()) return over(FileRead::Stopped);
+std::optional<std::string> BoundedRead::readWhole(DriveCalls::Call& call) {
+  while (!step(call) && !(call.ended() && over(FileRead::Stopped))) {
   }
-  return true;
-}
-
-std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
-                                           DriveCalls::Call& call) {
-  BoundedRead read(path, maxBytes);
-  read.readWhole(call);
-  outcome = read.outcome();
-  if (outcome != FileRead::Done) return std::nullopt;
-  return read.takeBytes();
-}
-
-std::optional<std::string> readBoundedFileAt(int folder, const std::string& name, std::uintmax_t maxBytes,
-                                             FileRead& outcome, DriveCalls::Call& call) {
-  BoundedRead read(folder, name, maxBytes);
-  read.readWhole(call);
-  outcome = read.outcome();
-  if (outcome != FileRead::Done) return std::nullopt;
-  return read.takeBytes();
+  if (outcome_ != FileRead::Done) return std::nullopt;
+  return takeBytes();
 }
 
 }  // namespace kit::folders

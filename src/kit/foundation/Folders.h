@@ -80,8 +80,9 @@ class BoundedRead {
 
   // One step; answers whether the read is over, outcome() saying how.
   bool step(DriveCalls::Call& call);
-  // Every step at once, in one turn, until the read is over or the call ended (Stopped).
-  bool readWhole(DriveCalls::Call& call);
+  // Every step at once, in one turn, until the read is over or the call ended (Stopped): the
+  // bytes when Done, else nothing (outcome() says why).
+  std::optional<std::string> readWhole(DriveCalls::Call& call);
   FileRead outcome() const { return outcome_; }
   // The bytes, once Done.
   std::string takeBytes() { return std::move(bytes_); }
@@ -100,13 +101,6 @@ class BoundedRead {
   FileRead outcome_ = FileRead::Stopped;
   std::string bytes_;
 };
-
-// The whole bounded read of the file at `path` (or `name` in `folder`) in one turn; `outcome`
-// says why there are no bytes.
-std::optional<std::string> readBoundedFile(const std::string& path, std::uintmax_t maxBytes, FileRead& outcome,
-                                           DriveCalls::Call& call);
-std::optional<std::string> readBoundedFileAt(int folder, const std::string& name, std::uintmax_t maxBytes,
-                                             FileRead& outcome, DriveCalls::Call& call);
 
 // Tests: stands in for the read() calls of bounded reads until it is destroyed (a test can hold
 // a read, or serve bytes at a drive's pace); `direct` says whether the read bypasses the cache.

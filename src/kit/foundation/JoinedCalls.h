@@ -9,6 +9,8 @@
 // told "too slow" at once when that call was given up as such. Used on the main loop only.
 #include "kit/foundation/DriveCalls.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -100,8 +102,13 @@ class JoinedCalls {
 
   // Calls begun so far, keys someone wants, and calls nobody wants whose thread is not back.
   std::size_t begunCount() const { return begun_; }
-  std::size_t underWayCount() const { return count([](const Entry& entry) { return !entry.wants.empty(); }); }
-  std::size_t heldCount() const { return count([](const Entry& entry) { return entry.wants.empty() && entry.held; }); }
+  std::size_t underWayCount() const {
+    return std::count_if(entries_.begin(), entries_.end(), [](const auto& entry) { return !entry.second->wants.empty(); });
+  }
+  std::size_t heldCount() const {
+    return std::count_if(entries_.begin(), entries_.end(),
+                         [](const auto& entry) { return entry.second->wants.empty() && entry.second->held; });
+  }
 
  private:
   struct Wanting {
@@ -122,26 +129,14 @@ class JoinedCalls {
     bool tooSlow = false;
   };
 
-  template <class Predicate>
-  std::size_t count(Predicate predicate) const {
-    std::size_t counted = 0;
-    for (const auto& [key, entry] : entries_) counted += predicate(*entry) ? 1 : 0;
-    return counted;
-  }
-
   Entry* entryOf(std::uint64_t want) {
     const auto key = keyOfWant_.find(want);
     return key == keyOfWant_.end() ? nullptr : entries_.at(key->second).get();
   }
 
-  std::pair<Urgency, long> mostUrgent(const Entry& entry) const {
-    std::pair<Urgency, long> most{Urgency::Later, 0};
-    bool first = true;
-    for (const auto& [id, wanting] : entry.wants) {
-      const std::pair<Urgency, long> turn{wanting.urgency, wanting.order};
-      if (first || turn < most) most = turn;
-      first = false;
-    }
+  static std::pair<Urgency, long> mostUrgent(const Entry& entry) {
+    std::pair<Urgency, long> most{Urgency::Later, LONG_MAX};
+    for (const auto& [id, wanting] : entry.wants) most = std::min(most, std::pair{wanting.urgency, wanting.order});
     return most;
   }
 
@@ -154,8 +149,7 @@ class JoinedCalls {
     ++begun_;
     const std::uint64_t generation = ++entry->generation;
     entry->held = true;
-    entry->answered = false;
-    entry->tooSlow = false;
+    entry->answered = entry->tooSlow = false;
     const auto [urgency, order] = mostUrgent(*entry);
     // Each task finds its entry again, unless the calls outlive these.
     const auto onEntry = [this, weakEntry = std::weak_ptr<Entry>(entry), alive = std::weak_ptr<bool>(alive_),
@@ -170,17 +164,16 @@ class JoinedCalls {
         self.tell(entry, result, false);
       });
     };
-    DriveCalls::Options options{entry->begin.drive, urgency, order, entry->begin.judged, false};
     const auto handle = calls_.run(
         [turn = entry->begin.turns(), answered](DriveCalls::Call& call) -> std::optional<RunLoop::Task> {
           std::optional<Result> result = turn(call);
           if (!result) return std::nullopt;
           return answered(std::move(*result));
         },
-        {}, options, onEntry([](JoinedCalls& self, const std::shared_ptr<Entry>& entry) {
+        {}, {entry->begin.drive, urgency, order, entry->begin.judged}, onEntry([](JoinedCalls& self, const auto& entry) {
           self.tell(entry, self.tooSlow_, true);
         }),
-        onEntry([](JoinedCalls& self, const std::shared_ptr<Entry>& entry) { self.callGone(entry); }));
+        onEntry([](JoinedCalls& self, const auto& entry) { self.callGone(entry); }));
     entry->call = handle.id;
     entry->progress = handle.progress;
   }

@@ -25,8 +25,6 @@ class LowSpeedLimit {
   // The first time, not before `now`, at which it is too slow if nothing more comes.
   Clock::time_point tooSlowFrom(Clock::time_point now) const;
 
-  std::uint64_t bytes() const { return total_; }
-
  private:
   std::uint64_t lowMark() const;
 

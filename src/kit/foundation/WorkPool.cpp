@@ -9,38 +9,25 @@
 #include <cerrno>
 #include <deque>
 #include <tuple>
-#include <vector>
 
 namespace kit {
 
-// Counts the work given and not yet done with, its tasks on the loop included; shared with the
-// tickets, which may outlive the pool in tasks still posted to a loop.
-struct WorkPool::Outstanding {
-  std::mutex mutex;
-  std::size_t count = 0;
-};
-
+// Counts a piece of work as outstanding until it and every task it posted have gone. It holds
+// the count, not the pool, so a task left on a loop that outlives the pool lets go safely.
 class WorkPool::Ticket {
  public:
-  explicit Ticket(std::shared_ptr<Outstanding> outstanding) : outstanding_(std::move(outstanding)) {
-    const std::lock_guard lock(outstanding_->mutex);
-    ++outstanding_->count;
-  }
-  ~Ticket() {
-    const std::lock_guard lock(outstanding_->mutex);
-    --outstanding_->count;
-  }
+  explicit Ticket(std::shared_ptr<std::atomic<std::size_t>> count) : count_(std::move(count)) { ++*count_; }
+  ~Ticket() { --*count_; }
   Ticket(const Ticket&) = delete;
   Ticket& operator=(const Ticket&) = delete;
 
  private:
-  std::shared_ptr<Outstanding> outstanding_;
+  std::shared_ptr<std::atomic<std::size_t>> count_;
 };
 
 struct WorkPool::Record {
   enum class State { Waiting, Running, Finished };
   std::uint64_t id = 0;
-  std::uint64_t seq = 0;
   Step step;
   Options options;
   RunLoop::Task tooSlow;
@@ -66,8 +53,9 @@ struct WorkPool::Record {
   std::uint64_t askedThisTurn = 0;
   std::optional<LowSpeedLimit> judge;
 
-  auto lineKey() const { return std::make_tuple(!clearing, options.urgency, options.order, seq); }
+  auto lineKey() const { return std::make_tuple(!clearing, options.urgency, options.order, id); }
   bool asked() const { return options.urgency == Urgency::Asked; }
+  bool judged() const { return judge && !gaveUp && !clearing; }
 };
 
 struct WorkPool::Lane {
@@ -87,6 +75,25 @@ struct WorkPool::Worker {
   std::condition_variable wake;
   std::shared_ptr<Record> assigned;
   bool ended = false;
+};
+
+// The pool's lock. What work was done with goes once it is released: a step may close a file on
+// a drive, and a giver's callback may be waiting for the lock.
+class WorkPool::Locked {
+ public:
+  explicit Locked(WorkPool& pool) : pool_(pool), lock_(pool.mutex_) {}
+  ~Locked() { release(); }
+  void release() {
+    if (!lock_.owns_lock()) return;
+    std::vector<std::shared_ptr<Record>> trash;
+    trash.swap(pool_.trash_);
+    lock_.unlock();
+  }
+  std::unique_lock<std::mutex>& lock() { return lock_; }
+
+ private:
+  WorkPool& pool_;
+  std::unique_lock<std::mutex> lock_;
 };
 
 // --- Call ---------------------------------------------------------------------------------
@@ -114,7 +121,7 @@ void WorkPool::Call::expect(std::uint64_t bytes) {
 
 // --- Giving work --------------------------------------------------------------------------
 
-WorkPool::WorkPool(Traits traits) : traits_(traits), outstanding_(std::make_shared<Outstanding>()) {}
+WorkPool::WorkPool(Traits traits) : traits_(traits), outstanding_(std::make_shared<std::atomic<std::size_t>>(0)) {}
 
 WorkPool::~WorkPool() {
   stop();
@@ -122,7 +129,7 @@ WorkPool::~WorkPool() {
   std::list<Worker> left;
   std::thread watcher;
   {
-    const std::lock_guard lock(mutex_);
+    const Locked locked(*this);
     left.swap(workers_);
     watcher.swap(watcher_);
   }
@@ -133,27 +140,26 @@ WorkPool::~WorkPool() {
 WorkPool::Clock::time_point WorkPool::now() const { return clock_ ? clock_() : Clock::now(); }
 
 void WorkPool::useClock(std::function<Clock::time_point()> now) {
-  const std::lock_guard lock(mutex_);
+  const Locked locked(*this);
   clock_ = std::move(now);
 }
 
 void WorkPool::lookAgain() {
-  std::vector<std::shared_ptr<Record>> trash;
-  {
-    const std::lock_guard lock(mutex_);
-    if (traits_.mayBlock) {
-      const auto at = now();
-      judgeLocked(at);
-      dispatchLocked(at);
-    }
-    lookAgain_ = true;
-    watcherWake_.notify_all();
-    trash.swap(trash_);
+  const Locked locked(*this);
+  if (traits_.mayBlock) {
+    judgeLocked(now());
+    dispatchLocked(now());
   }
+  wakeWatcherLocked();
 }
 
-WorkPool::Handle WorkPool::start(Step step, Options options, std::stop_token wanted, RunLoop::Task tooSlow,
-                                 RunLoop::Task gone) {
+void WorkPool::wakeWatcherLocked() {
+  lookAgain_ = true;
+  watcherWake_.notify_all();
+}
+
+WorkPool::Handle WorkPool::run(Step step, std::stop_token wanted, Options options, RunLoop::Task tooSlow,
+                               RunLoop::Task gone) {
   if (wanted.stop_requested()) return {};
   auto record = std::make_shared<Record>();
   record->step = std::move(step);
@@ -162,92 +168,68 @@ WorkPool::Handle WorkPool::start(Step step, Options options, std::stop_token wan
   record->gone = std::move(gone);
   record->giver = wanted;
   record->ticket = std::make_shared<Ticket>(outstanding_);
-  Handle handle;
   {
-    const std::lock_guard lock(mutex_);
+    const Locked locked(*this);
     if (stopping_) return {};
     record->id = nextId_++;
-    record->seq = nextSeq_++;
-    if (record->options.judged && traits_.mayBlock) {
-      record->judge.emplace(kLowSpeedBytesPerSecond, kLowSpeedWindow, now());
-    }
-    handle = Handle{record->id, record->progress};
+    if (record->options.judged && traits_.mayBlock) record->judge.emplace(kLowSpeedBytesPerSecond, kLowSpeedWindow, now());
     live_.emplace(record->id, record);
-    enterLineLocked(lanes_[record->options.lane], record);
+    enterLineLocked(lanes_[record->options.drive.key()], record);
     if (traits_.mayBlock && !watcherRuns_) {
       if (watcher_.joinable()) watcher_.join();  // one that ended with an earlier stop of the tests
       watcherRuns_ = true;
       watcher_ = std::thread([this] { watcherLoop(); });
     }
+    dispatchLocked(now());
+    wakeWatcherLocked();
   }
+  const Handle handle{record->id, record->progress};
   if (wanted.stop_possible()) {
-    // Outside the lock: a giver that let go already runs it here, at once.
-    std::weak_ptr<Record> weakRecord = record;
+    // Outside the lock: a giver that let go already runs it here, at once. The record may go
+    // with the lock's release, this very callback with it, on its own thread.
     record->onLetGo = std::make_unique<std::stop_callback<std::function<void()>>>(
-        wanted, std::function<void()>([this, weakRecord] {
-          std::vector<std::shared_ptr<Record>> trash;
-          {
-            const std::lock_guard lock(mutex_);
-            if (auto letGo = weakRecord.lock()) letGoLocked(letGo, true);
-            dispatchLocked(now());
-            trash.swap(trash_);
-          }
-          changed_.notify_all();
-          // `trash` goes here (this very callback with it, on its own thread).
+        wanted, std::function<void()>([this, weakRecord = std::weak_ptr<Record>(record)] {
+          const Locked locked(*this);
+          if (auto letGo = weakRecord.lock()) letGoLocked(letGo, true);
+          dispatchLocked(now());
         }));
   }
-  std::vector<std::shared_ptr<Record>> trash;
-  {
-    const std::lock_guard lock(mutex_);
-    dispatchLocked(now());
-    lookAgain_ = true;
-    watcherWake_.notify_all();
-    trash.swap(trash_);
-  }
-  record.reset();
-  trash.clear();
   joinEnded();
   return handle;
 }
 
 void WorkPool::setTurn(std::uint64_t id, Urgency urgency, long order) {
-  const std::lock_guard lock(mutex_);
+  const Locked locked(*this);
   const auto found = live_.find(id);
   if (found == live_.end()) return;
   Record& record = *found->second;
-  if (record.options.urgency == urgency && record.options.order == order) return;
   record.options.urgency = urgency;
   record.options.order = order;
   if (record.state != Record::State::Waiting) return;
-  Lane& lane = lanes_.at(record.options.lane);
+  Lane& lane = laneOf(record);
   leaveLineLocked(lane, record);
   enterLineLocked(lane, found->second);
   dispatchLocked(now());
 }
 
 bool WorkPool::setWanted(std::uint64_t id, bool wanted) {
-  std::vector<std::shared_ptr<Record>> trash;
-  bool underWay = false;
-  {
-    const std::lock_guard lock(mutex_);
-    const auto found = live_.find(id);
-    if (found != live_.end()) {
-      const std::shared_ptr<Record> record = found->second;
-      underWay = !record->gaveUp && !record->clearing && !record->forGood;
-      if (underWay && wanted) {
-        record->wanted->store(true);
-      } else if (underWay) {
-        letGoLocked(record, false);
-        underWay = record->state == Record::State::Running;
-        dispatchLocked(now());
-      }
-    }
-    trash.swap(trash_);
+  const Locked locked(*this);
+  const auto found = live_.find(id);
+  if (found == live_.end()) return false;
+  const std::shared_ptr<Record> record = found->second;
+  if (record->gaveUp || record->clearing || record->forGood) return false;
+  if (wanted) {
+    record->wanted->store(true);
+    return true;
   }
-  return underWay;
+  letGoLocked(record, false);
+  dispatchLocked(now());
+  return record->state == Record::State::Running;
 }
 
 // --- Lines and turns ----------------------------------------------------------------------
+
+WorkPool::Lane& WorkPool::laneOf(const Record& record) { return lanes_.at(record.options.drive.key()); }
 
 void WorkPool::enterLineLocked(Lane& lane, std::shared_ptr<Record> record) {
   // From the back: work given in order mostly goes last.
@@ -264,13 +246,9 @@ void WorkPool::leaveLineLocked(Lane& lane, Record& record) {
   --waiting_;
 }
 
-double WorkPool::rateOf(const Lane& lane) const {
-  return lane.bytesPerSecond > 0 ? lane.bytesPerSecond : kAssumedBytesPerSecond;
-}
-
 WorkPool::Clock::duration WorkPool::stallAfter(const Lane& lane, const Record& record) const {
-  const double perTurn = rateOf(lane) / static_cast<double>(record.sharedWith);
-  const std::chrono::duration<double> expected(static_cast<double>(record.turnBytes) / perTurn);
+  const double rate = lane.bytesPerSecond > 0 ? lane.bytesPerSecond : kAssumedBytesPerSecond;
+  const std::chrono::duration<double> expected(static_cast<double>(record.turnBytes * record.sharedWith) / rate);
   return std::max<Clock::duration>(kLeastStall, std::chrono::duration_cast<Clock::duration>(kStallFactor * expected));
 }
 
@@ -312,30 +290,24 @@ void WorkPool::dispatchLocked(Clock::time_point now) {
 
 void WorkPool::assignLocked(Lane& lane, std::shared_ptr<Record> record, Clock::time_point now) {
   leaveLineLocked(lane, *record);
-  const auto moving = static_cast<std::size_t>(std::count_if(
+  record->sharedWith = 1 + static_cast<std::size_t>(std::count_if(
       lane.running.begin(), lane.running.end(), [&](const auto& other) { return movesLocked(lane, *other, now); }));
-  record->sharedWith = moving + 1;
   record->turnBytes = kFirstRead;
   if (lane.bytesPerSecond > 0) {
     const double perTurn = lane.bytesPerSecond / static_cast<double>(record->sharedWith) *
                            std::chrono::duration<double>(kTurn).count();
-    const auto sized = static_cast<std::size_t>(std::clamp<double>(perTurn, kLeastRead, kMostRead));
-    record->turnBytes = sized / kLeastRead * kLeastRead;
+    record->turnBytes = static_cast<std::size_t>(std::clamp<double>(perTurn, kLeastRead, kMostRead)) / kLeastRead * kLeastRead;
   }
   record->state = Record::State::Running;
-  record->turnBegan = now;
-  record->lastProgress = now;
-  record->gotThisTurn = 0;
-  record->askedThisTurn = 0;
+  record->turnBegan = record->lastProgress = now;
+  record->gotThisTurn = record->askedThisTurn = 0;
   if (!record->clearing) {
     record->begun = true;
     record->progress->begun.store(true, std::memory_order_relaxed);
-    record->progress->running.store(true, std::memory_order_relaxed);
   }
   lane.running.push_back(record);
   ++running_;
-  lookAgain_ = true;
-  watcherWake_.notify_all();
+  wakeWatcherLocked();
   for (auto& worker : workers_) {
     if (!worker.ended && !worker.assigned) {
       worker.assigned = std::move(record);
@@ -382,53 +354,44 @@ void WorkPool::workerLoop(Worker& self) {
 void WorkPool::runTurn(Worker& self, const std::shared_ptr<Record>& record) {
   std::optional<RunLoop::Task> answer;
   if (!record->clearing) {
-    std::size_t turnBytes = 0;
-    {
-      const std::lock_guard lock(mutex_);
-      turnBytes = record->turnBytes;
-    }
-    Call call(*this, record, turnBytes);
+    Call call(*this, record, [&] {
+      const Locked locked(*this);
+      return record->turnBytes;
+    }());
     answer = record->step(call);
   }
-  std::vector<std::shared_ptr<Record>> trash;
-  const auto endTurnLocked = [&](Lane& lane, Clock::time_point at) {
+  const auto endTurnLocked = [&] {
+    Lane& lane = laneOf(*record);
     std::erase(lane.running, record);
     --running_;
-    record->progress->running.store(false, std::memory_order_relaxed);
-    measureLocked(lane, *record, at);
+    measureLocked(lane, *record, now());
+    return std::ref(lane);
   };
-  const auto afterLocked = [&](Clock::time_point at) {
+  const auto handOnLocked = [&] {
     self.assigned.reset();
-    dispatchLocked(at);
-    lookAgain_ = true;
-    watcherWake_.notify_all();
+    dispatchLocked(now());
+    wakeWatcherLocked();
     changed_.notify_all();
-    trash.swap(trash_);
   };
-  bool leaving = record->clearing || answer.has_value();
-  if (!leaving) {
-    const std::lock_guard lock(mutex_);
-    leaving = record->gaveUp || record->source.stop_requested() || !record->wanted->load() || settling_ ||
-              (stopping_ && !record->options.durable);
+  if (!record->clearing && !answer) {
+    const Locked locked(*this);
+    const bool leaving = record->gaveUp || record->source.stop_requested() || !record->wanted->load() ||
+                         settling_ || (stopping_ && !record->options.durable);
     if (!leaving) {
-      Lane& lane = lanes_.at(record->options.lane);
-      const auto at = now();
-      endTurnLocked(lane, at);
-      enterLineLocked(lane, record);
-      afterLocked(at);
+      enterLineLocked(endTurnLocked(), record);
+      handOnLocked();
+      return;
     }
   }
-  if (!leaving) return;
   Step leftOver = std::move(record->step);
   leftOver = nullptr;
-  const std::lock_guard lock(mutex_);
-  const auto at = now();
-  endTurnLocked(lanes_.at(record->options.lane), at);
+  const Locked locked(*this);
+  endTurnLocked();
   if (answer && *answer && !record->gaveUp && !record->source.stop_requested()) {
     postLocked(*record, std::move(*answer), true);
   }
   finishLocked(record);
-  afterLocked(at);
+  handOnLocked();
 }
 
 // The lane's rate: the bytes its turns brought over the last kRateSpan, over the time they took,
@@ -454,16 +417,15 @@ void WorkPool::measureLocked(Lane& lane, const Record& record, Clock::time_point
 }
 
 void WorkPool::progressed(Record& record, std::uint64_t bytes, std::uint64_t asked) {
-  const std::lock_guard lock(mutex_);
+  const Locked locked(*this);
   const auto at = now();
   record.lastProgress = at;
   record.askedThisTurn += asked;
-  if (bytes == 0) return;
   record.gotThisTurn += bytes;
-  if (!record.judge && !traits_.mayBlock) return;
+  if (bytes == 0 || !traits_.mayBlock) return;
   if (record.judge) record.judge->add(bytes, at);
   // What waits on a drive that delivers is not too slow.
-  for (const auto& waiting : lanes_.at(record.options.lane).line) {
+  for (const auto& waiting : laneOf(record).line) {
     if (waiting->judge) waiting->judge->add(bytes, at);
   }
 }
@@ -473,7 +435,7 @@ void WorkPool::progressed(Record& record, std::uint64_t bytes, std::uint64_t ask
 void WorkPool::letGoLocked(const std::shared_ptr<Record>& record, bool forGood) {
   if (record->state == Record::State::Finished || record->clearing) return;
   record->wanted->store(false);
-  if (forGood) record->forGood = true;
+  record->forGood = record->forGood || forGood;
   if (record->state == Record::State::Waiting) {
     dropWaitingLocked(record);
   } else if (forGood) {
@@ -484,7 +446,7 @@ void WorkPool::letGoLocked(const std::shared_ptr<Record>& record, bool forGood) 
 // Work that has had a turn may hold what only a thread of the pool lets go of (a file open on
 // a drive): it is cleared there, before anything else of its lane.
 void WorkPool::dropWaitingLocked(const std::shared_ptr<Record>& record) {
-  Lane& lane = lanes_.at(record->options.lane);
+  Lane& lane = laneOf(*record);
   leaveLineLocked(lane, *record);
   if (record->begun && !stopping_) {
     record->clearing = true;
@@ -523,9 +485,7 @@ void WorkPool::postLocked(Record& record, RunLoop::Task task, bool whenWanted) {
 void WorkPool::judgeLocked(Clock::time_point now) {
   std::vector<std::shared_ptr<Record>> tooSlow;
   for (const auto& [id, record] : live_) {
-    if (record->judge && !record->gaveUp && !record->clearing && record->judge->tooSlowAt(now)) {
-      tooSlow.push_back(record);
-    }
+    if (record->judged() && record->judge->tooSlowAt(now)) tooSlow.push_back(record);
   }
   for (const auto& record : tooSlow) giveUpLocked(record);
 }
@@ -535,39 +495,37 @@ void WorkPool::judgeLocked(Clock::time_point now) {
 WorkPool::Clock::time_point WorkPool::nextLookLocked(Clock::time_point now) const {
   auto next = Clock::time_point::max();
   for (const auto& [key, lane] : lanes_) {
-    if (lane.line.empty()) continue;
     for (const auto& record : lane.running) {
-      if (movesLocked(lane, *record, now)) next = std::min(next, record->lastProgress + stallAfter(lane, *record));
+      if (!lane.line.empty() && movesLocked(lane, *record, now)) {
+        next = std::min(next, record->lastProgress + stallAfter(lane, *record));
+      }
     }
   }
   for (const auto& [id, record] : live_) {
-    if (record->judge && !record->gaveUp && !record->clearing) next = std::min(next, record->judge->tooSlowFrom(now));
+    if (record->judged()) next = std::min(next, record->judge->tooSlowFrom(now));
   }
   return next;
 }
 
 void WorkPool::watcherLoop() {
-  std::unique_lock lock(mutex_);
+  Locked locked(*this);
   while (!stopping_) {
     const auto at = now();
     judgeLocked(at);
     dispatchLocked(at);
     const auto next = nextLookLocked(at);
     lookAgain_ = false;
-    std::vector<std::shared_ptr<Record>> trash;
-    trash.swap(trash_);
-    if (!trash.empty()) {
-      lock.unlock();
-      trash.clear();
-      lock.lock();
+    if (!trash_.empty()) {
+      locked.release();
+      locked.lock().lock();
       continue;
     }
     const auto lookedAgain = [this] { return lookAgain_ || stopping_; };
     if (next == Clock::time_point::max()) {
-      watcherWake_.wait(lock, lookedAgain);
+      watcherWake_.wait(locked.lock(), lookedAgain);
     } else {
-      // The pool's clock may run ahead of the steady one (tests): waited for on the steady one.
-      watcherWake_.wait_until(lock, Clock::now() + (next - at), lookedAgain);
+      // The pool's clock may stand apart from the steady one (tests): waited for on the steady one.
+      watcherWake_.wait_until(locked.lock(), Clock::now() + (next - at), lookedAgain);
     }
   }
   watcherRuns_ = false;
@@ -576,10 +534,7 @@ void WorkPool::watcherLoop() {
 
 // --- Idleness, settling, the stop -----------------------------------------------------------
 
-bool WorkPool::isIdle() const {
-  const std::lock_guard lock(outstanding_->mutex);
-  return outstanding_->count == 0;
-}
+bool WorkPool::isIdle() const { return *outstanding_ == 0; }
 
 std::size_t WorkPool::threadCount() const {
   const std::lock_guard lock(mutex_);
@@ -587,25 +542,15 @@ std::size_t WorkPool::threadCount() const {
   return static_cast<std::size_t>(live) + (watcherRuns_ ? 1 : 0);
 }
 
-std::size_t WorkPool::runningCount() const {
+std::size_t WorkPool::countUnderLock(const std::size_t& count) const {
   const std::lock_guard lock(mutex_);
-  return running_;
-}
-
-std::size_t WorkPool::waitingCount() const {
-  const std::lock_guard lock(mutex_);
-  return waiting_;
-}
-
-std::size_t WorkPool::lookedOver() const {
-  const std::lock_guard lock(mutex_);
-  return lookedOver_;
+  return count;
 }
 
 void WorkPool::joinEnded() {
   std::list<Worker> ended;
   {
-    const std::lock_guard lock(mutex_);
+    const Locked locked(*this);
     for (auto it = workers_.begin(); it != workers_.end();) {
       const auto next = std::next(it);
       if (it->ended) ended.splice(ended.end(), workers_, it);
@@ -615,91 +560,71 @@ void WorkPool::joinEnded() {
   for (auto& worker : ended) worker.thread.join();
 }
 
-bool WorkPool::isOwnThreadLocked() const {
-  const std::thread::id self = std::this_thread::get_id();
-  return watcher_.get_id() == self ||
-         std::any_of(workers_.begin(), workers_.end(), [&](const Worker& worker) { return worker.thread.get_id() == self; });
+// Drops what waits but durable work (all of it when settling) and asks what runs to stop but
+// durable work; answers whether durable work is left.
+bool WorkPool::dropAllWaitingLocked(bool durableToo) {
+  bool durableLeft = false;
+  for (auto& [key, lane] : lanes_) {
+    for (auto it = lane.line.begin(); it != lane.line.end();) {
+      const std::shared_ptr<Record> record = *it++;
+      if (record->options.durable && !durableToo) {
+        durableLeft = true;
+        continue;
+      }
+      leaveLineLocked(lane, *record);
+      finishLocked(record);
+    }
+    for (const auto& record : lane.running) {
+      durableLeft = durableLeft || record->options.durable;
+      if (!record->options.durable && !durableToo) record->source.request_stop();
+    }
+  }
+  return durableLeft;
 }
 
 void WorkPool::settle() {
-  std::vector<std::shared_ptr<Record>> trash;
   {
-    std::unique_lock lock(mutex_);
+    Locked locked(*this);
     settling_ = true;
-    for (auto& [key, lane] : lanes_) {
-      while (!lane.line.empty()) {
-        const std::shared_ptr<Record> record = lane.line.front();
-        leaveLineLocked(lane, *record);
-        finishLocked(record);
-      }
-    }
-    changed_.wait(lock, [this] { return running_ == 0; });
+    dropAllWaitingLocked(true);
+    changed_.wait(locked.lock(), [this] { return running_ == 0; });
     settling_ = false;
     lanes_.clear();  // what was measured of the drives too
-    trash.swap(trash_);
   }
-  trash.clear();
   joinEnded();
 }
 
 bool WorkPool::stop() {
-  std::vector<std::shared_ptr<Record>> trash;
-  {
-    const std::lock_guard lock(mutex_);
-    if (!stopping_) {
-      stopping_ = true;
-      for (auto& [key, lane] : lanes_) {
-        for (auto it = lane.line.begin(); it != lane.line.end();) {
-          const std::shared_ptr<Record> record = *it++;
-          if (record->options.durable) continue;
-          leaveLineLocked(lane, *record);
-          finishLocked(record);
-        }
-        for (const auto& record : lane.running) {
-          if (!record->options.durable) record->source.request_stop();
-        }
-      }
-      dispatchLocked(now());  // the durable work left gets threads, whatever is held
-      for (auto& worker : workers_) worker.wake.notify_one();
-    }
-    trash.swap(trash_);
-  }
-  watcherWake_.notify_all();
-  trash.clear();
-  {
-    const std::lock_guard lock(mutex_);
-    if (isOwnThreadLocked()) return false;  // a thread cannot wait for itself
-  }
-  const std::lock_guard onlyOneWaits(stopMutex_);
   const auto began = Clock::now();
   bool allEnded = false;
   {
-    std::unique_lock lock(mutex_);
-    const auto durableLeft = [this] {
-      if (waiting_ > 0) return true;
-      return std::any_of(lanes_.begin(), lanes_.end(), [](const auto& entry) {
-        return std::any_of(entry.second.running.begin(), entry.second.running.end(),
-                           [](const auto& record) { return record->options.durable; });
-      });
-    };
-    const auto ended = [this] {
-      return !watcherRuns_ && waiting_ == 0 &&
-             std::all_of(workers_.begin(), workers_.end(), [](const Worker& worker) { return worker.ended; });
-    };
-    // Durable work ending wakes the wait, which then gives the rest only the grace.
-    while (!(allEnded = ended())) {
-      const auto until = began + (durableLeft() ? kMostStopWait : kStopGrace);
-      if (Clock::now() >= until) break;
-      changed_.wait_until(lock, until);
+    Locked locked(*this);
+    if (!stopping_) {
+      stopping_ = true;
+      dropAllWaitingLocked(false);
+      dispatchLocked(now());  // the durable work left gets threads, whatever is held
+      for (auto& worker : workers_) worker.wake.notify_one();
+      watcherWake_.notify_all();
     }
-    trash.swap(trash_);
+    const std::thread::id self = std::this_thread::get_id();
+    const bool ownThread = watcher_.get_id() == self || std::any_of(workers_.begin(), workers_.end(), [&](const Worker& worker) {
+                             return worker.thread.get_id() == self;
+                           });
+    if (ownThread) return false;  // a thread cannot wait for itself
+    // Durable work ending wakes the wait, which then gives the rest only the grace.
+    while (!(allEnded = !watcherRuns_ && waiting_ == 0 && std::all_of(workers_.begin(), workers_.end(), [](const Worker& worker) {
+                          return worker.ended;
+                        }))) {
+      const auto until = began + (dropAllWaitingLocked(false) ? kMostStopWait : kStopGrace);
+      if (Clock::now() >= until) break;
+      changed_.wait_until(locked.lock(), until);
+    }
   }
-  trash.clear();
   joinEnded();
   if (allEnded) {
     std::thread watcher;
     {
-      const std::lock_guard lock(mutex_);
+      const Locked locked(*this);
       watcher.swap(watcher_);
     }
     if (watcher.joinable()) watcher.join();

@@ -32,6 +32,7 @@
 // what waits but durable work, asks what runs to stop, and waits for the threads within
 // kStopGrace (kMostStopWait while durable work is left); a thread held in the kernel is left to
 // it. Nothing here wakes at rest.
+#include "kit/foundation/Drive.h"
 #include "kit/foundation/RunLoop.h"
 
 #include <atomic>
@@ -78,7 +79,7 @@ class WorkPool {
   };
 
   struct Options {
-    std::string lane;
+    Drive drive;  // the lane
     Urgency urgency = Urgency::Later;
     long order = 0;  // within its urgency, the lower first; then first come
     // Judged by its rate (a transfer of bytes): too slow under the low mark.
@@ -90,8 +91,7 @@ class WorkPool {
 
   // What a piece of work has done so far, readable from any thread (a person's progress).
   struct Progress {
-    std::atomic<bool> begun{false};    // a turn of it has begun
-    std::atomic<bool> running{false};  // a turn of it runs now
+    std::atomic<bool> begun{false};  // a turn of it has begun: it waits no more for its drive
     std::atomic<std::uint64_t> bytes{0};
     std::atomic<std::int64_t> expected{-1};  // the bytes it expects in all; -1 while unknown
   };
@@ -156,8 +156,7 @@ class WorkPool {
   // has `tooSlow` run on the loop in place of its answer; `gone` runs on the loop once no
   // thread of the pool is in the work any more (done, dropped, cleared or back from the
   // kernel), whatever became of it.
-  Handle start(Step step, Options options, std::stop_token wanted = {}, RunLoop::Task tooSlow = {},
-               RunLoop::Task gone = {});
+  Handle run(Step step, std::stop_token wanted, Options options, RunLoop::Task tooSlow = {}, RunLoop::Task gone = {});
   // Its next turn comes with this urgency and order.
   void setTurn(std::uint64_t id, Urgency urgency, long order = 0);
   // Joined work: let go (dropped while it waits, ended at its turn's end) or wanted again.
@@ -173,15 +172,15 @@ class WorkPool {
   // within kStopGrace, or kMostStopWait while durable work is left; work given afterwards is
   // dropped. Answers whether every thread ended (not when one is held in the kernel: the
   // program then ends without its static destructors). From a thread of its own it asks and
-  // returns at once.
+  // returns at once; calls from elsewhere wait alike.
   bool stop();
 
   // Threads whose loop has not returned (the watcher's among them).
   std::size_t threadCount() const;
-  std::size_t runningCount() const;
-  std::size_t waitingCount() const;
+  std::size_t runningCount() const { return countUnderLock(running_); }
+  std::size_t waitingCount() const { return countUnderLock(waiting_); }
   // Waiting work looked over for a turn so far (the cost of giving work).
-  std::size_t lookedOver() const;
+  std::size_t lookedOver() const { return countUnderLock(lookedOver_); }
 
   // The time work is judged by: the steady clock unless one is given (tests), in which case
   // lookAgain() must follow each move of it: it judges the work by the new time at once, on the
@@ -193,10 +192,9 @@ class WorkPool {
  private:
   struct Worker;
   class Ticket;
-  struct Outstanding;
+  class Locked;
   using Line = std::list<std::shared_ptr<Record>>;
 
-  double rateOf(const Lane& lane) const;
   Clock::duration stallAfter(const Lane& lane, const Record& record) const;
   bool movesLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
   bool mayStartLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
@@ -204,12 +202,14 @@ class WorkPool {
   void leaveLineLocked(Lane& lane, Record& record);
   void dispatchLocked(Clock::time_point now);
   void assignLocked(Lane& lane, std::shared_ptr<Record> record, Clock::time_point now);
+  void wakeWatcherLocked();
   void workerLoop(Worker& self);
   void runTurn(Worker& self, const std::shared_ptr<Record>& record);
   void measureLocked(Lane& lane, const Record& record, Clock::time_point now);
   void progressed(Record& record, std::uint64_t bytes, std::uint64_t asked);
   void letGoLocked(const std::shared_ptr<Record>& record, bool forGood);
   void dropWaitingLocked(const std::shared_ptr<Record>& record);
+  bool dropAllWaitingLocked(bool durableToo);
   void giveUpLocked(const std::shared_ptr<Record>& record);
   void finishLocked(const std::shared_ptr<Record>& record);
   void postLocked(Record& record, RunLoop::Task task, bool whenWanted);
@@ -217,13 +217,13 @@ class WorkPool {
   void judgeLocked(Clock::time_point now);
   Clock::time_point nextLookLocked(Clock::time_point now) const;
   void joinEnded();
-  bool isOwnThreadLocked() const;
+  Lane& laneOf(const Record& record);
+  std::size_t countUnderLock(const std::size_t& count) const;
 
   const Traits traits_;
-  std::shared_ptr<Outstanding> outstanding_;
+  std::shared_ptr<std::atomic<std::size_t>> outstanding_;  // work and tasks not done with
   std::function<Clock::time_point()> clock_;
   mutable std::mutex mutex_;
-  std::mutex stopMutex_;
   std::condition_variable changed_;  // a turn ended, a thread ended
   std::condition_variable watcherWake_;
   std::map<std::string, Lane> lanes_;
@@ -240,8 +240,7 @@ class WorkPool {
   std::size_t waiting_ = 0;
   std::size_t lookedOver_ = 0;
   std::optional<int> niceness_;
-  std::uint64_t nextId_ = 1;
-  std::uint64_t nextSeq_ = 1;
+  std::uint64_t nextId_ = 1;  // in the order given: first come, first served
 };
 
 }  // namespace kit

@@ -1,8 +1,7 @@
 #pragma once
-// A picture file as a folder's listing saw it: where it is, which drive holds it, and what
-// tells one version of it from another (its size and its time of change). The drive is the
-// drive its reads take turns on (DriveCalls), so a stalled filesystem holds back only its own files;
-// path, size and time of change are the key a made thumbnail is kept under.
+// A picture file as a folder's listing saw it: where it is, the drive its reads take turns on (so
+// a stalled filesystem holds back only its own files), and what tells one version of it from
+// another (its size and time of change: with the path, what a made thumbnail is kept under).
 #include "kit/foundation/Drive.h"
 
 #include <sys/stat.h>

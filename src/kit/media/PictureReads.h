@@ -1,11 +1,9 @@
 #pragma once
 // The bytes of picture files, read once for whoever wants them at the same time: a thumbnail and
-// a tap on the same photo share one read (JoinedCalls on DriveCalls), the bytes handed to both,
-// its turn the most urgent of theirs (a tap joining a thumbnail's read raises it to Asked, and
-// it goes back down when the tap lets go). Each file's read takes turns on its drive
-// (PhotoFile::drive) and is judged by its rate, so a file that stalls is answered as too slow; a
-// file whose read is still held on its drive is never opened again meanwhile. Used on the main
-// loop only.
+// a tap on the same photo share one read (JoinedCalls on DriveCalls), its turn the most urgent of
+// theirs (a tap raises a thumbnail's read to Asked, and it goes back down when the tap lets go).
+// Each read takes turns on its file's drive and is judged by its rate, so a file that stalls is
+// answered as too slow. Used on the main loop only.
 #include "kit/foundation/JoinedCalls.h"
 #include "kit/media/PhotoFile.h"
 #include "kit/media/PictureFile.h"

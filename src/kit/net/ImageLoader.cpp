@@ -462,8 +462,7 @@ void ImageLoader::readFromDisk(const std::string& url, Pending& pending, std::sh
           DriveCalls::Call& call) -> RunLoop::Task {
         const int folder = use->descriptor();
         if (folder < 0) return missing;
-        folders::FileRead outcome = folders::FileRead::Done;
-        auto bytes = folders::readBoundedFileAt(folder, name, kMostCachedFileBytes, outcome, call);
+        auto bytes = folders::BoundedRead(folder, name, kMostCachedFileBytes).readWhole(call);
         if (!bytes) return missing;
         return [this, alive, url, id, bytes = std::make_shared<const std::string>(std::move(*bytes))] {
           if (!alive.expired() && endCachedRead(url, id, CachedRead::None)) decode(url, bytes, From::Disk);

@@ -173,7 +173,7 @@ class ImagePickerController : public ViewController,
   std::vector<PhotoFile> photos_;
   std::vector<std::string> names_;
   bool listed_ = false;
-  std::unique_ptr<PhotoListing::Waiter> listing_;  // let go when the picker goes away first
+  std::shared_ptr<void> listing_;  // let go when the picker goes away first
   bool shownAsked_ = false;
   std::uint64_t pickNumber_ = 0;  // the latest tap's; a read of an earlier one is dropped
   // The tap being served: its picture, its read (while under way) and whether it is decoded.

@@ -23,13 +23,11 @@ std::optional<PhotoListing::Listed> listingTurn(DriveCalls::Call& call) {
 
 }  // namespace
 
-PhotoListing::Waiter::~Waiter() { listings().letGo(id_); }
-
-std::unique_ptr<PhotoListing::Waiter> PhotoListing::list(Done done) {
+std::shared_ptr<void> PhotoListing::list(Done done) {
   const std::uint64_t id = listings().want(
       "photo library", DriveCalls::Urgency::Asked, 0, std::move(done),
       {PhotoLibrary::drive(), [] { return JoinedCalls<Listed>::Turn(listingTurn); }, false});
-  return std::unique_ptr<Waiter>(new Waiter(id));
+  return std::shared_ptr<void>(&listings(), [id](void*) { listings().letGo(id); });
 }
 
 std::size_t PhotoListing::begunCount() { return listings().begunCount(); }

@@ -12,7 +12,6 @@
 #include "kit/media/PhotoFile.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,21 +28,9 @@ class PhotoListing {
   };
   using Done = std::function<void(const Listed& listed)>;
 
-  // One who waits for a listing: told once, on the main loop, unless it goes first.
-  class Waiter {
-   public:
-    ~Waiter();
-    Waiter(const Waiter&) = delete;
-    Waiter& operator=(const Waiter&) = delete;
-
-   private:
-    friend class PhotoListing;
-    explicit Waiter(std::uint64_t id) : id_(id) {}
-    std::uint64_t id_;
-  };
-
-  // Waits for the listing under way, or begins one (main loop).
-  static std::unique_ptr<Waiter> list(Done done);
+  // Waits for the listing under way, or begins one (main loop): `done` is told once, on the main
+  // loop, unless what this answers (the wait) goes first.
+  static std::shared_ptr<void> list(Done done);
   // Listings begun in this process (tests).
   static std::size_t begunCount();
   // The library's folder found and listed here, on a thread made for waiting; it ends early

@@ -105,13 +105,13 @@ class OneAtATime {
   // that everything given waits in line before anything runs.
   void give(const std::string& name, int turns, Urgency urgency, long order = 0) {
     const auto left = std::make_shared<int>(turns);
-    ids_[name] = pool_.start(
+    ids_[name] = pool_.run(
                           [this, name, left](WorkPool::Call&) -> std::optional<RunLoop::Task> {
                             record(name);
                             if (--*left > 0) return std::nullopt;
                             return RunLoop::Task();
                           },
-                          {"disk", urgency, order})
+                          {}, {kit::Drive(), urgency, order})
                      .id;
   }
   void setTurn(const std::string& name, Urgency urgency, long order = 0) { pool_.setTurn(ids_[name], urgency, order); }
@@ -126,12 +126,12 @@ class OneAtATime {
   struct Held {
     OneAtATime& self;
     void run() {
-      self.pool_.start(
+      self.pool_.run(
           [gate = &self.gate_](WorkPool::Call&) -> RunLoop::Task {
             gate->hold();
             return nullptr;
           },
-          {"disk", Urgency::Asked});
+          {}, {kit::Drive(), Urgency::Asked});
       self.gate_.waitForHolding(1);
     }
   };

@@ -78,9 +78,9 @@ TEST(FoldersTest, AReadSaysWhetherTheFileCouldNotBeOpenedOrNotBeRead) {
       return -1;
     });
     kit::DriveCalls::Call call;
-    FileRead outcome = FileRead::Done;
-    const auto bytes = kit::folders::readBoundedFile(c.path, 1024, outcome, call);
-    EXPECT_EQ(outcome, c.outcome);
+    kit::folders::BoundedRead read(c.path, 1024);
+    const auto bytes = read.readWhole(call);
+    EXPECT_EQ(read.outcome(), c.outcome);
     EXPECT_EQ(bytes.has_value(), c.outcome == FileRead::Done);
   }
 }
@@ -93,10 +93,10 @@ TEST(FoldersTest, AFileReadInAnOpenFolderFollowsNoLink) {
   const kit::folders::Descriptor folder(::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   ASSERT_TRUE(folder.valid());
   kit::DriveCalls::Call call;
-  FileRead outcome = FileRead::Done;
-  EXPECT_EQ(kit::folders::readBoundedFileAt(folder.get(), "picture", 1024, outcome, call), "bytes");
-  EXPECT_FALSE(kit::folders::readBoundedFileAt(folder.get(), "link", 1024, outcome, call));
-  EXPECT_EQ(outcome, FileRead::CannotOpen);
+  EXPECT_EQ(kit::folders::BoundedRead(folder.get(), "picture", 1024).readWhole(call), "bytes");
+  kit::folders::BoundedRead link(folder.get(), "link", 1024);
+  EXPECT_FALSE(link.readWhole(call));
+  EXPECT_EQ(link.outcome(), FileRead::CannotOpen);
 }
 
 // FUSE filesystems are told by the kernel's list of mounts, by the device's numbers.
@@ -158,8 +158,7 @@ TEST(FoldersTest, TheCallHearsOfEveryReadsBytesAndTheFilesSize) {
     EXPECT_EQ(call.progress().expected.load(), static_cast<std::int64_t>(written.size()));
     return ::read(fd, into, most);
   });
-  FileRead outcome = FileRead::Unreadable;
-  ASSERT_TRUE(kit::folders::readBoundedFile(path, written.size(), outcome, call));
+  ASSERT_TRUE(kit::folders::BoundedRead(path, written.size()).readWhole(call));
   EXPECT_EQ(toldAtEachRead, (std::vector<std::uint64_t>{0, first, 2 * first, 4 * first, 8 * first, 12 * first + 5}));
   EXPECT_EQ(call.progress().bytes.load(), written.size());
 }
@@ -174,10 +173,10 @@ TEST(FoldersTest, AStopEndsTheReadingBetweenReads) {
     if (++reads == 3) stop.request_stop();
     return ::read(fd, into, most);
   });
-  FileRead outcome = FileRead::Unreadable;
   kit::DriveCalls::Call call(stop.get_token());
-  EXPECT_FALSE(kit::folders::readBoundedFile(path, 16 * kit::folders::BoundedRead::kFirstAsk, outcome, call));
-  EXPECT_EQ(outcome, FileRead::Stopped);
+  kit::folders::BoundedRead read(path, 16 * kit::folders::BoundedRead::kFirstAsk);
+  EXPECT_FALSE(read.readWhole(call));
+  EXPECT_EQ(read.outcome(), FileRead::Stopped);
   EXPECT_EQ(reads, 3);
 }
 
@@ -195,11 +194,11 @@ TEST(FoldersTest, AReadWaitingForItsFirstByteHoldsNoBufferOfTheClaimedSize) {
     first = false;
     return ::read(fd, into, most);
   });
-  FileRead outcome = FileRead::Unreadable;
   kit::DriveCalls::Call call;
+  kit::folders::BoundedRead read(path, kClaimed);
   before = heapInUse();
-  const auto bytes = kit::folders::readBoundedFile(path, kClaimed, outcome, call);
-  EXPECT_EQ(outcome, FileRead::Done);
+  const auto bytes = read.readWhole(call);
+  EXPECT_EQ(read.outcome(), FileRead::Done);
   EXPECT_LE(heldAtFirstRead, static_cast<long long>(kit::folders::BoundedRead::kFirstAsk + (64u << 10)));
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->size(), kClaimed);
