@@ -12,6 +12,7 @@
 // Declare it after the test environment (or screen driver): it releases the reads it holds and
 // waits for them to leave as it goes, before they settle the calls.
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/Clock.h"
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/RunLoop.h"
@@ -49,6 +50,22 @@ class StandInDrive {
     std::vector<std::string> neverPrefixes;  // reads of files whose name begins so never return
     std::optional<Drip> drip;
     Clock::duration wake{};  // asleep: the first read waits this long
+
+    static Kind share(double kilobytesPerSecond) {
+      Kind kind;
+      kind.kilobytesPerSecond = kilobytesPerSecond;
+      return kind;
+    }
+    static Kind neverAnswering(std::vector<std::string> prefixes) {
+      Kind kind;
+      kind.neverPrefixes = std::move(prefixes);
+      return kind;
+    }
+    static Kind dripping(Drip drip) {
+      Kind kind;
+      kind.drip = std::move(drip);
+      return kind;
+    }
   };
   // One read as the drive answered it.
   struct Read {

@@ -10,6 +10,6 @@ DriveCalls& DriveCalls::shared() {
 }
 
 DriveCalls::DriveCalls()
-    : WorkPool(Traits{.share = kDriveShare, .mostHeld = kDriveThreads, .askedReserve = kAskedReserve, .mayBlock = true}) {}
+    : WorkPool(Traits{kDriveShare, kDriveThreads, kAskedReserve, true, 0, 2}) {}
 
 }  // namespace kit

@@ -161,7 +161,7 @@ bool BoundedRead::step(DriveCalls::Call& call) {
   // One byte more than the bound shows a file that grew past it.
   const std::uintmax_t mostHeld = maxBytes_ + 1;
   const auto asking = static_cast<std::size_t>(std::min<std::uintmax_t>(
-      {call.turnBytes(), std::max(kFirstAsk, bytes_.size()), mostHeld - bytes_.size()}));
+      {call.turnBytes(), std::max(DriveCalls::kFirstRead, bytes_.size()), mostHeld - bytes_.size()}));
   const std::size_t had = bytes_.size();
   bytes_.resize(had + asking);
   std::shared_ptr<const ReadCallForTesting::ReadCall> hook;

@@ -69,8 +69,8 @@ class WorkPool {
   };
 
   struct Traits {
-    std::size_t share = 2;
-    std::size_t mostHeld = 2;
+    std::size_t share;
+    std::size_t mostHeld;
     std::size_t askedReserve = 0;
     bool mayBlock = false;
     // How far below the thread that starts them the threads run (a niceness, as `nice` takes).
@@ -79,14 +79,17 @@ class WorkPool {
   };
 
   struct Options {
+    // Not explicit: options are given as a braced list.
+    Options(Drive drive = {}, Urgency urgency = Urgency::Later, long order = 0, bool judged = false, bool durable = false)
+        : drive(std::move(drive)), urgency(urgency), order(order), judged(judged), durable(durable) {}
     Drive drive;  // the lane
-    Urgency urgency = Urgency::Later;
-    long order = 0;  // within its urgency, the lower first; then first come
+    Urgency urgency;
+    long order;  // within its urgency, the lower first; then first come
     // Judged by its rate (a transfer of bytes): too slow under the low mark.
-    bool judged = false;
+    bool judged;
     // Runs even when the stop comes first, is not asked to stop by it, and is waited for
     // within kMostStopWait: a write that must end whole.
-    bool durable = false;
+    bool durable;
   };
 
   // What a piece of work has done so far, readable from any thread (a person's progress).

@@ -46,11 +46,11 @@ using namespace std::chrono_literals;
 Drive drive(unsigned number) { return Drive::ofDevice(makedev(7, number)); }
 
 DriveCalls::Options on(const Drive& where, Urgency urgency = Urgency::Shown, long order = 0) {
-  return DriveCalls::Options{where, urgency, order};
+  return DriveCalls::Options(where, urgency, order);
 }
 
 DriveCalls::Options judged(const Drive& where, Urgency urgency = Urgency::Asked) {
-  return DriveCalls::Options{where, urgency, 0, true};
+  return DriveCalls::Options(where, urgency, 0, true);
 }
 
 // A call that waits at the gate under its name.
@@ -141,7 +141,7 @@ class OneAtATime {
   }
 
   HoldingGate gate_;
-  WorkPool pool_{WorkPool::Traits{.share = 1, .mostHeld = 1, .askedReserve = 0}};
+  WorkPool pool_{WorkPool::Traits{1, 1, 0, false, 0, 2}};
   Held held_{*this};
   std::map<std::string, std::uint64_t> ids_;
   std::mutex mutex_;
@@ -293,7 +293,9 @@ TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
           {}, on(drive(1)));
     }
     ASSERT_TRUE(gate.waitForHolding(2));
-    if (c.bytesPerSecond < (1u << 20)) EXPECT_LE(asked.load(), 20u << 10) << "a read of about a second";
+    if (c.bytesPerSecond < (1u << 20)) {
+      EXPECT_LE(asked.load(), 20u << 10) << "a read of about a second";
+    }
     CallsClock::advance(c.stillMoving);
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(gate.arrived().size(), 2u) << "still moving: the third waits for the share";
@@ -401,7 +403,9 @@ TEST_F(DriveCallsTest, AJoinedCallLetGoInItsTurnGoesOnWhenWantedAgainBeforeItEnd
         {}, on(drive(1)), {}, [&] { gone = true; });
     ASSERT_TRUE(gate.waitForHolding(1));
     EXPECT_TRUE(calls.setWanted(handle.id, false)) << "its turn is still under way";
-    if (wantedAgain) EXPECT_TRUE(calls.setWanted(handle.id, true));
+    if (wantedAgain) {
+      EXPECT_TRUE(calls.setWanted(handle.id, true));
+    }
     gate.release();
     ASSERT_TRUE(untilIdle(calls));
     EXPECT_EQ(turns.load(), wantedAgain ? 2 : 1);

@@ -148,7 +148,7 @@ TEST(FoldersTest, APathsDriveIsTheDeepestMountAboveIt) {
 // has come so far (a first ask at first), up to what the call's turn gives.
 TEST(FoldersTest, TheCallHearsOfEveryReadsBytesAndTheFilesSize) {
   lz::test::PictureFolder scratch;
-  const std::uint64_t first = kit::folders::BoundedRead::kFirstAsk;
+  constexpr std::uint64_t first = 16 << 10;  // a drive's first read
   const std::string written(12 * first + 5, 'x');
   const std::string path = writtenFile(scratch, "large.bin", written);
   std::vector<std::uint64_t> toldAtEachRead;
@@ -166,7 +166,7 @@ TEST(FoldersTest, TheCallHearsOfEveryReadsBytesAndTheFilesSize) {
 // A stop asked for while the file comes ends its reading before the next read.
 TEST(FoldersTest, AStopEndsTheReadingBetweenReads) {
   lz::test::PictureFolder scratch;
-  const std::string path = writtenFile(scratch, "large.bin", std::string(8 * kit::folders::BoundedRead::kFirstAsk, 'x'));
+  const std::string path = writtenFile(scratch, "large.bin", std::string(8 * (16 << 10), 'x'));
   std::stop_source stop;
   int reads = 0;
   const ReadCallForTesting stoppedOnTheThird([&](int fd, void* into, std::size_t most, bool) {
@@ -174,7 +174,7 @@ TEST(FoldersTest, AStopEndsTheReadingBetweenReads) {
     return ::read(fd, into, most);
   });
   kit::DriveCalls::Call call(stop.get_token());
-  kit::folders::BoundedRead read(path, 16 * kit::folders::BoundedRead::kFirstAsk);
+  kit::folders::BoundedRead read(path, 16 * (16 << 10));
   EXPECT_FALSE(read.readWhole(call));
   EXPECT_EQ(read.outcome(), FileRead::Stopped);
   EXPECT_EQ(reads, 3);
@@ -199,7 +199,7 @@ TEST(FoldersTest, AReadWaitingForItsFirstByteHoldsNoBufferOfTheClaimedSize) {
   before = heapInUse();
   const auto bytes = read.readWhole(call);
   EXPECT_EQ(read.outcome(), FileRead::Done);
-  EXPECT_LE(heldAtFirstRead, static_cast<long long>(kit::folders::BoundedRead::kFirstAsk + (64u << 10)));
+  EXPECT_LE(heldAtFirstRead, static_cast<long long>((16u << 10) + (64u << 10)));
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->size(), kClaimed);
 }

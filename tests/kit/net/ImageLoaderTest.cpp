@@ -137,6 +137,16 @@ class ImageLoaderTest : public ::testing::Test {
         [] { return kit::BackgroundQueue::shared().isIdle() && kit::DriveCalls::shared().isIdle(); }, 30);
   }
 
+  // The picture at `path` served as `bytes`, loaded once so that its file is in the cache; the
+  // file's name there.
+  std::string cachedOnce(ImageLoader& loader, const std::string& path, const std::string& bytes) {
+    server.reply("GET", path, TestServer::Reply{200, "image/png", bytes, 0});
+    EXPECT_TRUE(load(loader, server.url(path)));
+    EXPECT_TRUE(settle());
+    EXPECT_TRUE(loader.isOnDisk(server.url(path)));
+    return std::filesystem::path(loader.diskPath(server.url(path))).filename().string();
+  }
+
   // Shows `url` in `view` and turns the loop until it has a picture other than `before`.
   static ImagePtr shown(ImageLoader& loader, const std::shared_ptr<kit::ImageView>& view, const std::string& url) {
     bool done = false;
@@ -310,14 +320,10 @@ TEST_F(ImageLoaderTest, ACachedPictureWhoseReadDoesNotComeInAMomentIsFetchedInst
   const std::string path = "/img/photo.png";
   const std::string url = server.url(path);
   const std::string cached = pngBytes(6, 6);
-  server.reply("GET", path, TestServer::Reply{200, "image/png", cached, 0});
   ImageLoader loader(client, folder.string());
-  ASSERT_TRUE(load(loader, url));
-  ASSERT_TRUE(settle());
-  ASSERT_TRUE(loader.isOnDisk(url));
+  const std::string file = cachedOnce(loader, path, cached);
   // Another picture tells where it came from; it waits at the server until the read is back.
   server.reply("GET", path, TestServer::Reply{200, "image/png", pngBytes(7, 7), 0}.heldIf(true));
-  const std::string file = std::filesystem::path(loader.diskPath(url)).filename().string();
 
   enum class Held { NoThreadForIt, InTheKernel };
   for (const Held held : {Held::NoThreadForIt, Held::InTheKernel}) {
@@ -369,12 +375,9 @@ TEST_F(ImageLoaderTest, AFileWhoseReadIsHeldIsNotOpenedAgainWhileItIsOut) {
   const std::string path = "/img/photo.png";
   const std::string url = server.url(path);
   const std::string cached = pngBytes(6, 6);
-  server.reply("GET", path, TestServer::Reply{200, "image/png", cached, 0});
   ImageLoader loader(client, folder.string());
-  ASSERT_TRUE(load(loader, url));
-  ASSERT_TRUE(settle());
+  const std::string file = cachedOnce(loader, path, cached);
   loader.clearMemory();
-  const std::string file = std::filesystem::path(loader.diskPath(url)).filename().string();
   {
     lz::test::HeldFileReads inTheKernel(file);
     bool done = false;

@@ -11,6 +11,7 @@
 #include "kit/media/ThumbnailLoader.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/PhotoGridCell.h"
+#include "kit/ui/Window.h"
 #include "support/PictureFolder.h"
 #include "support/ScreenDriver.h"
 #include "support/StandInDrive.h"
@@ -107,7 +108,7 @@ TEST_F(DrivesTest, APhotoTappedOnASlowShareBesideTheGridComesInAboutItsTimeAlone
   // The big photo tapped once the folder is listed (and, beside the grid, once its thumbnails are
   // under way): the calls' seconds until it is handed over.
   const auto pickedFrom = [&](const lz::test::PictureFolder& pictures, bool beside) -> std::optional<double> {
-    StandInDrive share(pictures.path().string(), {.kilobytesPerSecond = 20});
+    StandInDrive share(pictures.path().string(), StandInDrive::Kind::share(20));
     auto screen = openPicker();
     EXPECT_TRUE(share.runUntil([&] { return listed(); }, 10s));
     if (beside) share.runUntil([] { return false; }, 3s);  // the grid's thumbnails are under way
@@ -150,7 +151,7 @@ TEST_F(DrivesTest, APhotoTappedOnASlowShareBesideTheGridComesInAboutItsTimeAlone
 // order, none "too slow".
 TEST_F(DrivesTest, AGridOfPhotosOnASlowShareIsReadWhole) {
   for (int i = 0; i < 28; ++i) folder.putPng(kit::format("p%02d.png", i), *noise(80, 80, static_cast<std::uint32_t>(i)));
-  StandInDrive share(folder.path().string(), {.kilobytesPerSecond = 20});
+  StandInDrive share(folder.path().string(), StandInDrive::Kind::share(20));
   openPicker();
   ASSERT_TRUE(share.runUntil([&] { return listed(); }, 10s));
   const auto allShown = [&] {
@@ -170,7 +171,7 @@ TEST_F(DrivesTest, AGridOfPhotosOnASlowShareIsReadWhole) {
 // gets its thumbnail.
 TEST_F(DrivesTest, FortyFilesThatNeverAnswerTakeNothingTheAppsOwnCallsNeed) {
   for (int i = 0; i < 40; ++i) folder.putPng(kit::format("cloud%02d.png", i), *noise(20, 20, static_cast<std::uint32_t>(i)));
-  StandInDrive cloud(folder.path().string(), {.neverPrefixes = {"cloud"}});
+  StandInDrive cloud(folder.path().string(), StandInDrive::Kind::neverAnswering({"cloud"}));
   openPicker();
   ASSERT_TRUE(cloud.runUntil([&] { return listed() && cloud.waitingReads() >= kit::DriveCalls::kDriveThreads; }, 30s));
   EXPECT_EQ(cloud.waitingReads(), kit::DriveCalls::kDriveThreads) << "the drive holds its own threads, no more";
@@ -219,7 +220,7 @@ TEST_F(DrivesTest, FortyFilesThatNeverAnswerTakeNothingTheAppsOwnCallsNeed) {
 TEST_F(DrivesTest, FourDrippingFilesShareTheirDrivesTurnsWithASoundPhoto) {
   for (int i = 0; i < 4; ++i) folder.putPng(kit::format("drip%d.png", i), *noise(150, 150, static_cast<std::uint32_t>(i)));
   folder.putPng("sound.png", *noise(60, 60, 9));
-  StandInDrive drive(folder.path().string(), {.drip = StandInDrive::Drip{"drip", 1100, 900ms}});
+  StandInDrive drive(folder.path().string(), StandInDrive::Kind::dripping({"drip", 1100, 900ms}));
   auto screen = openPicker();
   ASSERT_TRUE(drive.runUntil([&] { return listed(); }, 10s));
   const auto began = CallsClock::now();
@@ -234,7 +235,7 @@ TEST_F(DrivesTest, FourDrippingFilesShareTheirDrivesTurnsWithASoundPhoto) {
 // comes at once.
 TEST_F(DrivesTest, AGridFlickedToItsEndReadsWhatIsInViewFirst) {
   for (int i = 0; i < 200; ++i) folder.putPng(kit::format("p%03d.png", i), *noise(50, 50, static_cast<std::uint32_t>(i)));
-  StandInDrive share(folder.path().string(), {.kilobytesPerSecond = 30});
+  StandInDrive share(folder.path().string(), StandInDrive::Kind::share(30));
   auto screen = openPicker();
   ASSERT_TRUE(share.runUntil([&] { return listed(); }, 10s));
   share.runUntil([] { return false; }, 2s);
