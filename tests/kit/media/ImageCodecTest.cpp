@@ -682,7 +682,9 @@ TEST(PngCodecTest, TheBudgetIsLookedAtWhileThePicturesDataIsInflated) {
   request.budgetBase = std::chrono::hours(1);
   const double whole =
       cpuSecondsOf([&] { EXPECT_EQ(PngCodec::read(bytes.data(), bytes.size(), request).refusal, kit::DecodeRefusal::None); });
-  ASSERT_GT(whole, 0.4) << "the empty blocks take a while to inflate";
+  // A fast processor inflates them in about 0.3 s; what counts is that the whole stands well
+  // above the few milliseconds' slack allowed below.
+  ASSERT_GT(whole, 0.2) << "the empty blocks take a while to inflate";
   // Ended at a fifth of the work or at half of it, within a few milliseconds. The least of
   // three runs counts: a busy machine may slow one run's processor, not three alike, while a
   // decoder that inflates without looking at its budget takes the whole every time.
