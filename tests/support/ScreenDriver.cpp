@@ -16,6 +16,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/PhotoListing.h"
 #include "kit/ui/ProgressOverlay.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
@@ -94,6 +95,7 @@ void ScreenDriver::reset() {
   lz::test::CallsClock::reset();
   kit::BackgroundQueue::shared().settle();
   kit::RunLoop::main().reset();
+  kit::PhotoListing::reset();  // its calls' word of their end went with the loop's tasks
   kit::Animator::shared().reset();
   kit::ScreenTransitions::shared().reset();
   kit::Application::sharedApplication().reset();

@@ -35,6 +35,7 @@
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/PhotoAlbum.h"
 #include "kit/ui/PhotoLibrary.h"
+#include "kit/ui/PhotoListing.h"
 #include "payment/AlipayBridge.h"
 #include "payment/WeChatPayBridge.h"
 #include "screen/AppShell.h"
@@ -151,6 +152,7 @@ class TestEnvironment {
     CallsClock::reset();
     kit::BackgroundQueue::shared().settle();
     kit::RunLoop::main().reset();
+    kit::PhotoListing::reset();  // its calls' word of their end went with the loop's tasks
     kit::NotificationCenter::defaultCenter().reset();
     kit::ImageLoader::shared().clearMemory();
     kit::ImagePickerController::resetAvailability();

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace kit::folders {
 
@@ -89,10 +91,15 @@ ReadCallForTesting::ReadCallForTesting(ReadCall call, bool onFuse) {
   readHook().onFuse = onFuse;
 }
 
+// Reads that took the call before go on with it: waited for, so that what it holds outlives them.
 ReadCallForTesting::~ReadCallForTesting() {
-  const std::lock_guard lock(readHook().mutex);
-  readHook().call.reset();
-  readHook().onFuse = false;
+  std::shared_ptr<const ReadCall> last;
+  {
+    const std::lock_guard lock(readHook().mutex);
+    last.swap(readHook().call);
+    readHook().onFuse = false;
+  }
+  while (last.use_count() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void forEachName(int folder, const std::stop_token& stop, const std::function<void(const char* name)>& each) {

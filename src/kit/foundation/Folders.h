@@ -102,7 +102,8 @@ class BoundedRead {
 
 // Tests: stands in for the read() calls of bounded reads until it is destroyed (a test can hold
 // a read, or serve bytes at a drive's pace); `direct` says whether the read bypasses the cache.
-// With `onFuse`, the files it reads count as a FUSE filesystem's.
+// With `onFuse`, the files it reads count as a FUSE filesystem's. Its end waits for the reads in
+// it: release what it holds first.
 class ReadCallForTesting {
  public:
   using ReadCall = std::function<ssize_t(int fd, void* into, std::size_t most, bool direct)>;

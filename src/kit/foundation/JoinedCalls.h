@@ -100,6 +100,14 @@ class JoinedCalls {
     return entry.answered ? nullptr : entry.progress;
   }
 
+  // Forgets every call and want, as a fresh process has none (tests: after the calls were
+  // settled and the loop's tasks dropped, word of the calls' end never comes).
+  void forget() {
+    entries_.clear();
+    keyOfWant_.clear();
+    alive_ = std::make_shared<bool>(true);
+  }
+
   // Calls begun so far, keys someone wants, and calls nobody wants whose thread is not back.
   std::size_t begunCount() const { return begun_; }
   std::size_t underWayCount() const {

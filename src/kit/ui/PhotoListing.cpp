@@ -32,6 +32,8 @@ std::shared_ptr<void> PhotoListing::list(Done done) {
 
 std::size_t PhotoListing::begunCount() { return listings().begunCount(); }
 
+void PhotoListing::reset() { listings().forget(); }
+
 PhotoListing::Listed PhotoListing::listHere(DriveCalls::Call& call) {
   Listed listed;
   listed.folder = PhotoLibrary::folder(call);

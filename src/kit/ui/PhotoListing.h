@@ -33,6 +33,8 @@ class PhotoListing {
   static std::shared_ptr<void> list(Done done);
   // Listings begun in this process (tests).
   static std::size_t begunCount();
+  // No listing under way, as in a fresh process (tests, once the calls are settled).
+  static void reset();
   // The library's folder found and listed here, on a thread made for waiting; it ends early
   // once the call ends.
   static Listed listHere(DriveCalls::Call& call);

@@ -9,6 +9,7 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
+#include "support/CallsClock.h"
 #include "support/CraftedJpeg.h"
 #include "support/HeldCallThreads.h"
 #include "support/HeldFileRead.h"
@@ -106,8 +107,10 @@ class ImageLoaderTest : public ::testing::Test {
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     server.reply("GET", "/img/a.png", TestServer::Reply{200, "image/png", pngBytes(4, 3), 0});
-    // The moment a cached file's read is given passes only when a test moves the clock on.
+    // The moment a cached file's read is given passes only when a test moves the clock on, and
+    // the calls' clock stands still too.
     kit::Clock::useManual();
+    lz::test::CallsClock::reset();
   }
   void TearDown() override {
     kit::Screen::mainScreen().reset();
@@ -274,6 +277,8 @@ TEST_F(ImageLoaderTest, APictureArrivesBeforeItsFileIsWrittenAndAHeldWriteHoldsN
     ASSERT_TRUE(other);
     EXPECT_EQ(other->pixelWidth(), 5);
     ASSERT_TRUE(held.waitForHolding(2)) << "its own write is held too";
+    // The held writes make no progress: stalled, they leave their drive's turns to the read.
+    lz::test::CallsClock::advance(std::chrono::milliseconds(600));
     ImagePtr fromDisk = load(loader, cachedUrl);
     ASSERT_TRUE(fromDisk);
     EXPECT_EQ(fromDisk->pixelWidth(), 6);
