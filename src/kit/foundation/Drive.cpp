@@ -11,9 +11,8 @@ namespace kit {
 
 namespace {
 
-std::string deviceKey(unsigned major, unsigned minor) {
-  return "dev:" + std::to_string(major) + ":" + std::to_string(minor);
-}
+// "MAJOR:MINOR", as mountinfo writes a device's numbers.
+std::string numbersOf(dev_t device) { return std::to_string(major(device)) + ":" + std::to_string(minor(device)); }
 
 // A mount point as mountinfo writes it: space, tab, line feed and backslash as octal escapes.
 std::string unescaped(const std::string& field) {
@@ -52,7 +51,7 @@ void forEachMount(std::string_view mountinfo, Each each) {
 
 }  // namespace
 
-Drive Drive::ofDevice(dev_t device) { return Drive(deviceKey(major(device), minor(device))); }
+Drive Drive::ofDevice(dev_t device) { return Drive("dev:" + numbersOf(device)); }
 
 Drive Drive::ofPath(const std::string& path) { return ofPath(path, mountInfo()); }
 
@@ -81,7 +80,7 @@ std::string mountInfo() {
 }
 
 bool isFuseDevice(dev_t device, std::string_view mountinfo) {
-  const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+  const std::string wanted = numbersOf(device);
   bool fuse = false;
   forEachMount(mountinfo, [&](const std::string& numbers, const std::string&, const std::string& type) {
     if (numbers == wanted) fuse = type == "fuse" || type == "fuseblk" || type.rfind("fuse.", 0) == 0;

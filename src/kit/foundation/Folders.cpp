@@ -13,6 +13,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace kit::folders {
 
@@ -72,34 +73,33 @@ Descriptor openPrivateFolderIn(const std::string& parent, const std::string& nam
 
 namespace {
 
-struct ReadHook {
-  std::mutex mutex;
+// What stands in for the reads (tests): none in the program.
+struct StandIn {
   std::shared_ptr<const ReadCallForTesting::ReadCall> call;
   bool onFuse = false;
 };
 
-ReadHook& readHook() {
-  static ReadHook hook;
-  return hook;
+std::mutex standInMutex;
+StandIn standInNow;
+
+StandIn standIn() {
+  const std::lock_guard lock(standInMutex);
+  return standInNow;
 }
 
 }  // namespace
 
 ReadCallForTesting::ReadCallForTesting(ReadCall call, bool onFuse) {
-  const std::lock_guard lock(readHook().mutex);
-  readHook().call = std::make_shared<const ReadCall>(std::move(call));
-  readHook().onFuse = onFuse;
+  const std::lock_guard lock(standInMutex);
+  standInNow = {std::make_shared<const ReadCall>(std::move(call)), onFuse};
 }
 
 // Reads that took the call before go on with it: waited for, so that what it holds outlives them.
 ReadCallForTesting::~ReadCallForTesting() {
-  std::shared_ptr<const ReadCall> last;
-  {
-    const std::lock_guard lock(readHook().mutex);
-    last.swap(readHook().call);
-    readHook().onFuse = false;
-  }
-  while (last.use_count() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::unique_lock lock(standInMutex);
+  const StandIn last = std::exchange(standInNow, {});
+  lock.unlock();
+  while (last.call.use_count() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void forEachName(int folder, const std::stop_token& stop, const std::function<void(const char* name)>& each) {
@@ -139,18 +139,12 @@ bool BoundedRead::open(DriveCalls::Call& call) {
   call.progressed();
   if (!S_ISREG(info.st_mode)) return over(FileRead::NotARegularFile);
   if (static_cast<std::uintmax_t>(info.st_size) > maxBytes_) return over(FileRead::TooLarge);
-  bool standIn = false;
-  bool standInOnFuse = false;
-  {
-    const std::lock_guard lock(readHook().mutex);
-    standIn = readHook().call != nullptr;
-    standInOnFuse = readHook().onFuse;
-  }
+  const StandIn stoodIn = standIn();
   // Whether the file lies on a FUSE filesystem, as the kernel's own list of mounts says now (read
   // from /proc, which never waits on a drive; asking the filesystem would). Not kept: a device
   // number freed by an unmount is given to the next mount, of whatever kind.
-  if (standIn) {
-    direct_ = standInOnFuse;  // the stand-in answers reads itself, from a file of another filesystem
+  if (stoodIn.call) {
+    direct_ = stoodIn.onFuse;  // the stand-in answers reads itself, from a file of another filesystem
   } else if (isFuseDevice(info.st_dev, mountInfo())) {
     const int flags = ::fcntl(file_.get(), F_GETFL);
     // Where it is refused the file is read through the cache, as any other. FUSE takes direct
@@ -171,11 +165,7 @@ bool BoundedRead::step(DriveCalls::Call& call) {
       {call.turnBytes(), std::max(DriveCalls::kFirstRead, bytes_.size()), mostHeld - bytes_.size()}));
   const std::size_t had = bytes_.size();
   bytes_.resize(had + asking);
-  std::shared_ptr<const ReadCallForTesting::ReadCall> hook;
-  {
-    const std::lock_guard lock(readHook().mutex);
-    hook = readHook().call;
-  }
+  const auto hook = standIn().call;
   ssize_t n = -1;
   do {
     n = hook ? (*hook)(file_.get(), bytes_.data() + had, asking, direct_) : ::read(file_.get(), bytes_.data() + had, asking);

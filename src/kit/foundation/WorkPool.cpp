@@ -12,18 +12,16 @@
 
 namespace kit {
 
+namespace {
+
 // Counts a piece of work as outstanding until it and every task it posted have gone. It holds
 // the count, not the pool, so a task left on a loop that outlives the pool lets go safely.
-class WorkPool::Ticket {
- public:
-  explicit Ticket(std::shared_ptr<std::atomic<std::size_t>> count) : count_(std::move(count)) { ++*count_; }
-  ~Ticket() { --*count_; }
-  Ticket(const Ticket&) = delete;
-  Ticket& operator=(const Ticket&) = delete;
+std::shared_ptr<void> ticketOn(const std::shared_ptr<std::atomic<std::size_t>>& count) {
+  ++*count;
+  return std::shared_ptr<void>(nullptr, [count](void*) { --*count; });
+}
 
- private:
-  std::shared_ptr<std::atomic<std::size_t>> count_;
-};
+}  // namespace
 
 struct WorkPool::Record {
   enum class State { Waiting, Running, Finished };
@@ -32,7 +30,7 @@ struct WorkPool::Record {
   Options options;
   RunLoop::Task tooSlow;
   RunLoop::Task gone;
-  std::shared_ptr<Ticket> ticket;
+  std::shared_ptr<void> ticket;
   std::stop_source source;
   std::shared_ptr<std::atomic<bool>> wanted = std::make_shared<std::atomic<bool>>(true);
   std::stop_token giver;  // who let go of it may do so after its answer was posted
@@ -167,7 +165,7 @@ WorkPool::Handle WorkPool::run(Step step, std::stop_token wanted, Options option
   record->tooSlow = std::move(tooSlow);
   record->gone = std::move(gone);
   record->giver = wanted;
-  record->ticket = std::make_shared<Ticket>(outstanding_);
+  record->ticket = ticketOn(outstanding_);
   {
     const Locked locked(*this);
     if (stopping_) return {};
@@ -549,6 +547,7 @@ std::size_t WorkPool::countUnderLock(const std::size_t& count) const {
 
 void WorkPool::joinEnded() {
   std::list<Worker> ended;
+  std::thread watcher;
   {
     const Locked locked(*this);
     for (auto it = workers_.begin(); it != workers_.end();) {
@@ -556,8 +555,10 @@ void WorkPool::joinEnded() {
       if (it->ended) ended.splice(ended.end(), workers_, it);
       it = next;
     }
+    if (!watcherRuns_) watcher.swap(watcher_);
   }
   for (auto& worker : ended) worker.thread.join();
+  if (watcher.joinable()) watcher.join();
 }
 
 // Drops what waits but durable work (all of it when settling) and asks what runs to stop but
@@ -621,14 +622,6 @@ bool WorkPool::stop() {
     }
   }
   joinEnded();
-  if (allEnded) {
-    std::thread watcher;
-    {
-      const Locked locked(*this);
-      watcher.swap(watcher_);
-    }
-    if (watcher.joinable()) watcher.join();
-  }
   return allEnded;
 }
 

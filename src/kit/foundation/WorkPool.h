@@ -194,7 +194,6 @@ class WorkPool {
 
  private:
   struct Worker;
-  class Ticket;
   class Locked;
   using Line = std::list<std::shared_ptr<Record>>;
 

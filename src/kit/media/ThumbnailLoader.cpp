@@ -136,13 +136,9 @@ std::size_t ThumbnailLoader::costOf(const std::string& version, const PictureFil
   return pixels + version.size() + kEntryBytes;
 }
 
-// The newest stays even alone past the bound: a grid shows what it just asked for.
+// The newest stays even alone past the bound: a grid shows what it just asked for. A version
+// comes once: it is asked for only while it is not kept.
 void ThumbnailLoader::store(const std::string& version, PictureFile::Result result) {
-  if (auto found = cache_.find(version); found != cache_.end()) {
-    cachedBytes_ -= found->second.bytes;
-    recency_.erase(found->second.place);
-    cache_.erase(found);
-  }
   const std::size_t bytes = costOf(version, result);
   recency_.push_front(version);
   cache_[version] = Entry{std::move(result), recency_.begin(), bytes};
