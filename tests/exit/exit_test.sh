@@ -93,7 +93,8 @@ for kind in jpeg profiles blocks; do
     pid=$!
     wait_ready "$pid"
     sleep "$delay"
-    threads=$(find /proc/"$pid"/task -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
+    # A thread that ends while find walks the list makes find fail; what it listed still counts.
+    threads=$(find /proc/"$pid"/task -mindepth 1 -maxdepth 1 2>/dev/null | wc -l || true)
     [ "$threads" -le "$most_threads" ] || most_threads=$threads
     stop_signals_blocked "$pid" || fail "a thread of the program does not block SIGINT and SIGTERM"
     kill -TERM "$pid"
