@@ -92,10 +92,9 @@ void DocumentsFolder::writePrivateFileLater(const std::string& name, std::string
   const DriveCalls::Options options{Drive::appData(), DriveCalls::Urgency::Later, 0, false, true};
   DriveCalls::shared().run(
       [turn = std::make_shared<FileTurn>(file)](DriveCalls::Call&) -> RunLoop::Task {
-        // A failed write is left as it is: the next one writes the file whole again.
-        while (const auto bytes = turn->next()) {
-          if (folders::makePrivate(folders::folderOf(turn->path()))) PrivateFile::writeAtomically(turn->path(), *bytes);
-        }
+        // A failed write is left as it is: the next one writes the file whole again. The write
+        // makes its folder private first.
+        while (const auto bytes = turn->next()) PrivateFile::writeAtomically(turn->path(), *bytes);
         return nullptr;
       },
       {}, options);
