@@ -1,7 +1,8 @@
 #pragma once
-// Keeps every thread kit::DriveCalls may hold for a drive's calls (a person's included) busy
-// until released, so that a test can show that a call given meanwhile on that drive waits for a
-// thread, and so is not made on the main loop, while the loop turns. Declare it after the screen
+// Keeps every thread kit::DriveCalls may hold busy (those kept for a person's calls and for the
+// app's own writes included) with a person's calls of a drive, until released, so that a test can
+// show that a call given meanwhile on that drive waits for a thread, and so is not made on the
+// main loop, while the loop turns. Declare it after the screen
 // driver or test environment, which settle the calls as they go: it must be released first.
 #include "kit/foundation/DriveCalls.h"
 #include "support/HoldingGate.h"
@@ -12,7 +13,7 @@ namespace lz::test {
 
 class HeldCallThreads {
  public:
-  static constexpr std::size_t kThreads = kit::DriveCalls::kDriveThreads + kit::DriveCalls::kAskedReserve;
+  static constexpr std::size_t kThreads = kit::DriveCalls::kMostHeld;
 
   // Returns once every thread of the drive holds.
   explicit HeldCallThreads(const kit::Drive& drive = kit::Drive::appData()) {
@@ -22,7 +23,7 @@ class HeldCallThreads {
             gate->hold();
             return nullptr;
           },
-          {}, {drive, kit::DriveCalls::Urgency::Asked});
+          {}, {drive, kit::DriveCalls::Urgency::Asked, 0, false, true});
     }
     gate_->waitForHolding(kThreads);
   }

@@ -10,6 +10,6 @@ DriveCalls& DriveCalls::shared() {
 }
 
 DriveCalls::DriveCalls()
-    : WorkPool(Traits{kDriveShare, kDriveThreads, kAskedReserve, true, 0, 2}) {}
+    : WorkPool(Traits{kDriveShare, kMostHeld, kAskedReserve, true, 0, 2, kDurableReserve}) {}
 
 }  // namespace kit

@@ -3,9 +3,12 @@
 // files: the photo library, the user-dirs file, the image cache, the session's settings, album
 // saves, the documents, the camera picture) run here, on threads made for waiting, never on the
 // main loop or on BackgroundQueue's workers, which only compute. The drive is the unit of waiting
-// (a WorkPool whose lanes are drives, the app's data folder a lane of its own): each drive has
-// its own budget of threads (kDriveThreads, kAskedReserve more for a person's calls), kDriveShare
-// of its turns move at once, and a read is a turn sized to what it gives in about a second.
+// (a WorkPool whose lanes are drives): kDriveShare of a drive's turns move at once, and a read is
+// a turn sized to what the drive gives in about a second beyond its wait. A call held in the
+// kernel past its stall is written off its drive and counted in the ceiling of threads for the
+// whole program (kMostHeld), within which kAskedReserve threads are kept for a person's calls and
+// kDurableReserve for the app's own writes; a drive that holds no stalled call runs its share
+// whatever the others hold.
 #include "kit/foundation/WorkPool.h"
 
 namespace kit {
@@ -13,8 +16,11 @@ namespace kit {
 class DriveCalls : public WorkPool {
  public:
   static constexpr std::size_t kDriveShare = 2;
-  static constexpr std::size_t kDriveThreads = 24;
-  static constexpr std::size_t kAskedReserve = 8;
+  // A thread held in the kernel costs its stack's addresses and two mappings: a few hundred stay
+  // well within what a process is given.
+  static constexpr std::size_t kMostHeld = 192;
+  static constexpr std::size_t kAskedReserve = 16;
+  static constexpr std::size_t kDurableReserve = 8;
 
   static DriveCalls& shared();
 

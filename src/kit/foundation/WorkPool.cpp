@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <deque>
 #include <tuple>
 
 namespace kit {
@@ -39,6 +38,8 @@ struct WorkPool::Record {
   // Under the pool's lock.
   State state = State::Waiting;
   Line::iterator place;  // in its lane's line while it waits
+  std::size_t line = 0;  // which of its lane's lines
+  Room room = Room::General;  // while it runs
   bool begun = false;
   bool clearing = false;  // let go after a turn: its step goes on a thread of the pool
   bool forGood = false;
@@ -51,21 +52,20 @@ struct WorkPool::Record {
   std::uint64_t askedThisTurn = 0;
   std::optional<LowSpeedLimit> judge;
 
-  auto lineKey() const { return std::make_tuple(!clearing, options.urgency, options.order, id); }
+  auto lineKey() const { return std::make_tuple(options.urgency, options.order, id); }
   bool asked() const { return options.urgency == Urgency::Asked; }
+  bool person() const { return asked() || clearing; }
+  // Its lane's line: what is cleared, a person's, durable work, the rest. Each has bounds of its
+  // own, so one that may not start holds back only those behind it in its own line.
+  std::size_t lineFor() const { return clearing ? 0 : asked() ? 1 : options.durable ? 2 : 3; }
+  bool takesShare() const { return lineFor() == 3; }
   bool judged() const { return judge && !gaveUp && !clearing; }
 };
 
 struct WorkPool::Lane {
-  struct Turn {
-    Clock::time_point end;
-    std::uint64_t bytes;
-    double seconds;  // its share of the time it took
-  };
-  Line line;
+  std::array<Line, 4> lines;
   std::vector<std::shared_ptr<Record>> running;
-  std::deque<Turn> delivered;  // by their ends
-  double bytesPerSecond = 0;   // nothing measured yet
+  DriveModel model;
 };
 
 struct WorkPool::Worker {
@@ -97,7 +97,7 @@ class WorkPool::Locked {
 // --- Call ---------------------------------------------------------------------------------
 
 WorkPool::Call::Call(std::stop_token stop)
-    : stop_(std::move(stop)), progress_(std::make_shared<Progress>()), turnBytes_(kMostRead) {}
+    : stop_(std::move(stop)), progress_(std::make_shared<Progress>()), turnBytes_(DriveModel::kMostRead) {}
 
 WorkPool::Call::Call(WorkPool& pool, std::shared_ptr<Record> record, std::size_t turnBytes)
     : pool_(&pool),
@@ -170,7 +170,9 @@ WorkPool::Handle WorkPool::run(Step step, std::stop_token wanted, Options option
     const Locked locked(*this);
     if (stopping_) return {};
     record->id = nextId_++;
-    if (record->options.judged && traits_.mayBlock) record->judge.emplace(kLowSpeedBytesPerSecond, kLowSpeedWindow, now());
+    // Durable work cannot be let go, so whoever waits for it hears within the window even when it
+    // cannot begin; the rest is judged from its first turn on, and waits for its drive meanwhile.
+    if (record->options.judged && record->options.durable && traits_.mayBlock) startJudgingLocked(*record);
     live_.emplace(record->id, record);
     enterLineLocked(lanes_[record->options.drive.key()], record);
     if (traits_.mayBlock && !watcherRuns_) {
@@ -230,78 +232,98 @@ bool WorkPool::setWanted(std::uint64_t id, bool wanted) {
 WorkPool::Lane& WorkPool::laneOf(const Record& record) { return lanes_.at(record.options.drive.key()); }
 
 void WorkPool::enterLineLocked(Lane& lane, std::shared_ptr<Record> record) {
+  Line& line = lane.lines[record->lineFor()];
   // From the back: work given in order mostly goes last.
-  auto before = lane.line.end();
-  while (before != lane.line.begin() && record->lineKey() < (*std::prev(before))->lineKey()) --before;
+  auto before = line.end();
+  while (before != line.begin() && record->lineKey() < (*std::prev(before))->lineKey()) --before;
   Record& entering = *record;
   entering.state = Record::State::Waiting;
-  entering.place = lane.line.insert(before, std::move(record));
+  entering.line = entering.lineFor();
+  entering.place = line.insert(before, std::move(record));
   ++waiting_;
 }
 
 void WorkPool::leaveLineLocked(Lane& lane, Record& record) {
-  lane.line.erase(record.place);
+  lane.lines[record.line].erase(record.place);
   --waiting_;
 }
 
 WorkPool::Clock::duration WorkPool::stallAfter(const Lane& lane, const Record& record) const {
-  const double rate = lane.bytesPerSecond > 0 ? lane.bytesPerSecond : kAssumedBytesPerSecond;
-  const std::chrono::duration<double> expected(static_cast<double>(record.turnBytes * record.sharedWith) / rate);
+  const std::chrono::duration<double> expected(
+      lane.model.expectedSeconds(static_cast<double>(record.turnBytes * record.sharedWith)));
   return std::max<Clock::duration>(kLeastStall, std::chrono::duration_cast<Clock::duration>(kStallFactor * expected));
 }
 
-// A turn moves until it stalls: only then does it count against its lane's share.
+// A turn moves until it stalls: only then does it count against its lane's share no more.
 bool WorkPool::movesLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
   return !traits_.mayBlock || now - record.lastProgress < stallAfter(lane, record);
 }
 
-bool WorkPool::mayStartLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
-  if (stopping_) return record.options.durable;
-  const bool person = record.asked() || record.clearing;
-  if (lane.running.size() >= traits_.mostHeld + (person ? traits_.askedReserve : 0)) return false;
-  if (person) return true;
+// Whether the lane lets the work begin a turn: a person's work and durable work take no share,
+// and the rest waits while a person's work of the lane moves and while its share moves.
+bool WorkPool::laneFreeLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
+  if (!record.takesShare()) return true;
   std::size_t moving = 0;
   for (const auto& other : lane.running) {
     if (!movesLocked(lane, *other, now)) continue;
     if (other->asked()) return false;  // a person's work has its lane to itself while it moves
-    ++moving;
+    moving += other->takesShare() ? 1 : 0;
   }
   return moving < traits_.share;
 }
 
+// Where a turn's thread would count, if anywhere: the bound's general part first, then the
+// reserve kept for its kind; the rest of a lane that holds no stalled turn runs on its share.
+std::optional<WorkPool::Room> WorkPool::roomLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
+  const std::size_t general = traits_.mostHeld - traits_.askedReserve - traits_.durableReserve;
+  if (taken_[static_cast<std::size_t>(Room::General)] < general) return Room::General;
+  if (record.person() && taken_[static_cast<std::size_t>(Room::Asked)] < traits_.askedReserve) return Room::Asked;
+  if (record.options.durable && taken_[static_cast<std::size_t>(Room::Durable)] < traits_.durableReserve) {
+    return Room::Durable;
+  }
+  const bool holdsStalled = std::any_of(lane.running.begin(), lane.running.end(),
+                                        [&](const auto& other) { return !movesLocked(lane, *other, now); });
+  if (record.takesShare() && !holdsStalled) return Room::LanesShare;
+  return std::nullopt;
+}
+
 // What may start is at the front of each line: what waits behind one that may not start may not
-// either (its bounds are the lane's), but durable work during the stop, wherever it waits.
+// either (its bounds are its line's), but durable work during the stop, wherever it waits, which
+// starts whatever is held.
 void WorkPool::dispatchLocked(Clock::time_point now) {
   for (auto& [key, lane] : lanes_) {
-    for (auto it = lane.line.begin(); it != lane.line.end();) {
-      const auto next = std::next(it);
-      ++lookedOver_;
-      if (mayStartLocked(lane, **it, now)) {
-        assignLocked(lane, *it, now);
-      } else if (!stopping_) {
-        break;
+    for (Line& line : lane.lines) {
+      for (auto it = line.begin(); it != line.end();) {
+        const auto next = std::next(it);
+        ++lookedOver_;
+        const std::shared_ptr<Record>& record = *it;
+        if (stopping_) {
+          if (record->options.durable) assignLocked(lane, record, Room::General, now);
+        } else if (const auto room = laneFreeLocked(lane, *record, now) ? roomLocked(lane, *record, now) : std::nullopt) {
+          assignLocked(lane, record, *room, now);
+        } else {
+          break;
+        }
+        it = next;
       }
-      it = next;
     }
   }
 }
 
-void WorkPool::assignLocked(Lane& lane, std::shared_ptr<Record> record, Clock::time_point now) {
+void WorkPool::assignLocked(Lane& lane, std::shared_ptr<Record> record, Room room, Clock::time_point now) {
   leaveLineLocked(lane, *record);
   record->sharedWith = 1 + static_cast<std::size_t>(std::count_if(
       lane.running.begin(), lane.running.end(), [&](const auto& other) { return movesLocked(lane, *other, now); }));
-  record->turnBytes = kFirstRead;
-  if (lane.bytesPerSecond > 0) {
-    const double perTurn = lane.bytesPerSecond / static_cast<double>(record->sharedWith) *
-                           std::chrono::duration<double>(kTurn).count();
-    record->turnBytes = static_cast<std::size_t>(std::clamp<double>(perTurn, kLeastRead, kMostRead)) / kLeastRead * kLeastRead;
-  }
+  record->turnBytes = lane.model.turnBytes(record->sharedWith);
   record->state = Record::State::Running;
+  record->room = room;
+  ++taken_[static_cast<std::size_t>(room)];
   record->turnBegan = record->lastProgress = now;
   record->gotThisTurn = record->askedThisTurn = 0;
-  if (!record->clearing) {
+  if (!record->clearing && !record->begun) {
     record->begun = true;
     record->progress->begun.store(true, std::memory_order_relaxed);
+    if (record->options.judged && traits_.mayBlock && !record->judge) startJudgingLocked(*record);
   }
   lane.running.push_back(record);
   ++running_;
@@ -362,6 +384,7 @@ void WorkPool::runTurn(Worker& self, const std::shared_ptr<Record>& record) {
     Lane& lane = laneOf(*record);
     std::erase(lane.running, record);
     --running_;
+    --taken_[static_cast<std::size_t>(record->room)];
     measureLocked(lane, *record, now());
     return std::ref(lane);
   };
@@ -392,27 +415,19 @@ void WorkPool::runTurn(Worker& self, const std::shared_ptr<Record>& record) {
   handOnLocked();
 }
 
-// The lane's rate: the bytes its turns brought over the last kRateSpan, over the time they took,
-// each turn's time shared by the turns moving beside it when it began. Only reads answered whole
-// count (one cut short by a file's end or by a file that drips says little of the drive), and a
-// read that came after it had stalled counts as if it had come then: a drive that woke, or one
-// whose stalled reads come back at last, is not taken for a slow one. A lane keeps its last rate
-// while nothing comes.
+// The lane's model learns from reads answered whole (one cut short by a file's end or by a file
+// that drips says little of the drive), each as its drive saw it: its bytes times the turns that
+// moved beside it. On a lane already measured, a read that came after it had stalled counts as if
+// it had come then: a drive that woke, or one whose stalled reads come back at last, is not taken
+// for a slow one.
 void WorkPool::measureLocked(Lane& lane, const Record& record, Clock::time_point now) {
   if (record.askedThisTurn == 0 || record.gotThisTurn < record.askedThisTurn) return;
   auto took = now - record.turnBegan;
-  if (lane.bytesPerSecond > 0) took = std::min(took, stallAfter(lane, record));
-  const double seconds = std::chrono::duration<double>(took).count() / static_cast<double>(record.sharedWith);
-  lane.delivered.push_back({now, record.gotThisTurn, seconds});
-  while (lane.delivered.front().end < now - Clock::duration(kRateSpan)) lane.delivered.pop_front();
-  double bytes = 0;
-  double spent = 0;
-  for (const auto& turn : lane.delivered) {
-    bytes += static_cast<double>(turn.bytes);
-    spent += turn.seconds;
-  }
-  lane.bytesPerSecond = bytes / std::max(spent, 1e-6);
+  if (lane.model.measured()) took = std::min(took, stallAfter(lane, record));
+  lane.model.add(static_cast<double>(record.gotThisTurn * record.sharedWith), std::chrono::duration<double>(took).count(), now);
 }
+
+void WorkPool::startJudgingLocked(Record& record) { record.judge.emplace(kLowSpeedBytesPerSecond, kLowSpeedWindow, now()); }
 
 void WorkPool::progressed(Record& record, std::uint64_t bytes, std::uint64_t asked) {
   const Locked locked(*this);
@@ -423,8 +438,10 @@ void WorkPool::progressed(Record& record, std::uint64_t bytes, std::uint64_t ask
   if (bytes == 0 || !traits_.mayBlock) return;
   if (record.judge) record.judge->add(bytes, at);
   // What waits on a drive that delivers is not too slow.
-  for (const auto& waiting : laneOf(record).line) {
-    if (waiting->judge) waiting->judge->add(bytes, at);
+  for (const Line& line : laneOf(record).lines) {
+    for (const auto& waiting : line) {
+      if (waiting->judge) waiting->judge->add(bytes, at);
+    }
   }
 }
 
@@ -493,8 +510,9 @@ void WorkPool::judgeLocked(Clock::time_point now) {
 WorkPool::Clock::time_point WorkPool::nextLookLocked(Clock::time_point now) const {
   auto next = Clock::time_point::max();
   for (const auto& [key, lane] : lanes_) {
+    const bool waiting = std::any_of(lane.lines.begin(), lane.lines.end(), [](const Line& line) { return !line.empty(); });
     for (const auto& record : lane.running) {
-      if (!lane.line.empty() && movesLocked(lane, *record, now)) {
+      if (waiting && movesLocked(lane, *record, now)) {
         next = std::min(next, record->lastProgress + stallAfter(lane, *record));
       }
     }
@@ -566,14 +584,16 @@ void WorkPool::joinEnded() {
 bool WorkPool::dropAllWaitingLocked(bool durableToo) {
   bool durableLeft = false;
   for (auto& [key, lane] : lanes_) {
-    for (auto it = lane.line.begin(); it != lane.line.end();) {
-      const std::shared_ptr<Record> record = *it++;
-      if (record->options.durable && !durableToo) {
-        durableLeft = true;
-        continue;
+    for (Line& line : lane.lines) {
+      for (auto it = line.begin(); it != line.end();) {
+        const std::shared_ptr<Record> record = *it++;
+        if (record->options.durable && !durableToo) {
+          durableLeft = true;
+          continue;
+        }
+        leaveLineLocked(lane, *record);
+        finishLocked(record);
       }
-      leaveLineLocked(lane, *record);
-      finishLocked(record);
     }
     for (const auto& record : lane.running) {
       durableLeft = durableLeft || record->options.durable;

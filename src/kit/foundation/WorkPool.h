@@ -8,21 +8,26 @@
 // main loop, unless its giver let go meanwhile.
 //
 // A lane's line goes by urgency (a person's work, then what shows in the order given, then the
-// rest, first come first served). `share` turns of a lane move at once; a person's work takes no
-// share, and while it is under way no other turn of its lane begins. The threads a lane holds
-// are bounded (mostHeld, and askedReserve more for a person's work and the clearing of work let
-// go): a lane at its bound queues its own work and never another lane's.
+// rest, first come first served). `share` turns of a lane move at once; a person's work and
+// durable work (the app's own writes) take no share, and while a person's work moves no other
+// turn of its lane begins but durable work. Threads in turns are bounded for the whole pool
+// (mostHeld), with room kept within it for a person's work and the clearing of work let go
+// (askedReserve) and for durable work (durableReserve); a lane that holds no stalled turn runs
+// its share whatever the others hold, so one that answers is never kept waiting by one that
+// does not.
 //
-// Where turns may wait on a drive (mayBlock), a watcher judges them on their lane's measured
-// rate (the bytes its reads answered whole brought over the last kRateSpan, over their share of
-// the time they took), while work runs or waits:
-// - a turn sized to the rate (turnBytes: what a read should ask to take about kTurn) counts as
-//   stalled once it has made no progress for kStallFactor times what the rate gives it
-//   (kLeastStall at least): it then stops counting against its lane's share;
-// - judged work is too slow once the bytes it got during its turns, and those its lane delivered
-//   while it waited for a turn, stay under the low mark over the window (LowSpeedLimit): a
-//   drive that keeps delivering is never too slow for the work waiting on it, and work on a
-//   drive that delivers nothing, running or waiting, is told so within the window.
+// Where turns may wait on a drive (mayBlock), a watcher judges them on their lane's model
+// (DriveModel: a wait and a rate, from the reads its turns answered whole), while work runs:
+// - a turn sized to the model (turnBytes: what a read should ask to take about kTurn beyond the
+//   wait) counts as stalled once it has made no progress for kStallFactor times what the model
+//   gives it (kLeastStall at least): it then stops counting against its lane's share, and its
+//   thread, held in the kernel, is written off its lane and counted in the pool's bound alone;
+// - judged work, once a turn of it has begun, is too slow once the bytes it got during its turns,
+//   and those its lane delivered while it waited for its next turn, stay under the low mark over
+//   the window (LowSpeedLimit): a drive that keeps delivering is never too slow for the work
+//   waiting on it, and work that has not begun is never too slow (it waits for its drive; its
+//   giver can say so and let go). Durable work cannot be let go: judged, it is judged from the
+//   start, so whoever waits for it hears within the window even when it cannot begin.
 //
 // Letting go: work given with a token is let go for good when the token is asked to stop
 // (waiting, it goes at once; running, it is asked to stop through Call::stop); joined work is
@@ -33,8 +38,10 @@
 // kStopGrace (kMostStopWait while durable work is left); a thread held in the kernel is left to
 // it. Nothing here wakes at rest.
 #include "kit/foundation/Drive.h"
+#include "kit/foundation/DriveModel.h"
 #include "kit/foundation/RunLoop.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -70,12 +77,13 @@ class WorkPool {
 
   struct Traits {
     std::size_t share;
-    std::size_t mostHeld;
-    std::size_t askedReserve = 0;
+    std::size_t mostHeld;  // threads in turns, every lane together
+    std::size_t askedReserve = 0;  // of mostHeld, kept for a person's work
     bool mayBlock = false;
     // How far below the thread that starts them the threads run (a niceness, as `nice` takes).
     int niceness = 0;
     std::size_t keptIdle = 2;
+    std::size_t durableReserve = 0;  // of mostHeld, kept for durable work
   };
 
   struct Options {
@@ -87,8 +95,9 @@ class WorkPool {
     long order;  // within its urgency, the lower first; then first come
     // Judged by its rate (a transfer of bytes): too slow under the low mark.
     bool judged;
-    // Runs even when the stop comes first, is not asked to stop by it, and is waited for
-    // within kMostStopWait: a write that must end whole.
+    // The app's own write that must end whole: it has threads kept for it and takes no share of
+    // its lane, runs even when the stop comes first, is not asked to stop by it, and is waited
+    // for within kMostStopWait.
     bool durable;
   };
 
@@ -113,7 +122,7 @@ class WorkPool {
     void progressed(std::uint64_t bytes = 0, std::uint64_t asked = 0);
     // The bytes the work expects in all, once known.
     void expect(std::uint64_t bytes);
-    // What a read of this turn asks for: about kTurn of its lane's rate.
+    // What a read of this turn asks for: about kTurn of its lane's rate beyond its wait.
     std::size_t turnBytes() const { return turnBytes_; }
     const Progress& progress() const { return *progress_; }
 
@@ -136,14 +145,10 @@ class WorkPool {
     std::shared_ptr<const Progress> progress;
   };
 
-  static constexpr std::chrono::milliseconds kTurn{1000};
-  static constexpr std::size_t kFirstRead = 16 << 10;  // a lane's first, before its rate is known
-  static constexpr std::size_t kLeastRead = 4 << 10;
-  static constexpr std::size_t kMostRead = 1 << 20;
-  static constexpr double kAssumedBytesPerSecond = 256 << 10;  // a lane's, before it is measured
+  static constexpr std::chrono::milliseconds kTurn = DriveModel::kTurn;
+  static constexpr std::size_t kFirstRead = DriveModel::kFirstRead;
   static constexpr int kStallFactor = 4;
   static constexpr std::chrono::milliseconds kLeastStall{250};
-  static constexpr std::chrono::seconds kRateSpan{3};
   static constexpr std::uint64_t kLowSpeedBytesPerSecond = 1024;
   static constexpr std::chrono::seconds kLowSpeedWindow{10};
   static constexpr std::chrono::milliseconds kStopGrace{100};
@@ -196,18 +201,23 @@ class WorkPool {
   struct Worker;
   class Locked;
   using Line = std::list<std::shared_ptr<Record>>;
+  // Where a turn's thread counts: the pool's bound, one of its reserves, or its lane's share
+  // (a lane that holds no stalled turn).
+  enum class Room { General, Asked, Durable, LanesShare };
 
   Clock::duration stallAfter(const Lane& lane, const Record& record) const;
   bool movesLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
-  bool mayStartLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
+  bool laneFreeLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
+  std::optional<Room> roomLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
   void enterLineLocked(Lane& lane, std::shared_ptr<Record> record);
   void leaveLineLocked(Lane& lane, Record& record);
   void dispatchLocked(Clock::time_point now);
-  void assignLocked(Lane& lane, std::shared_ptr<Record> record, Clock::time_point now);
+  void assignLocked(Lane& lane, std::shared_ptr<Record> record, Room room, Clock::time_point now);
   void wakeWatcherLocked();
   void workerLoop(Worker& self);
   void runTurn(Worker& self, const std::shared_ptr<Record>& record);
   void measureLocked(Lane& lane, const Record& record, Clock::time_point now);
+  void startJudgingLocked(Record& record);
   void progressed(Record& record, std::uint64_t bytes, std::uint64_t asked);
   void letGoLocked(const std::shared_ptr<Record>& record, bool forGood);
   void dropWaitingLocked(const std::shared_ptr<Record>& record);
@@ -239,6 +249,7 @@ class WorkPool {
   bool stopping_ = false;
   bool settling_ = false;
   std::size_t running_ = 0;
+  std::array<std::size_t, 4> taken_{};  // threads in turns by Room
   std::size_t waiting_ = 0;
   std::size_t lookedOver_ = 0;
   std::optional<int> niceness_;

@@ -429,6 +429,13 @@ void ImagePickerController::pickPictureAt(long index) {
       file, DriveCalls::Urgency::Asked, 0, [weakSelf, pick, name = file.name](const PictureReads::Outcome& outcome) {
         if (auto self = weakSelf.lock()) self->pictureBytes(pick, name, outcome);
       });
+  // A read that waits for its drive says so at once, with the tap that cancels it; one under way
+  // shows how far it came once it takes a while.
+  const auto progress = PictureReads::shared().progress(picking_->want);
+  if (progress && !progress->begun.load(std::memory_order_relaxed)) {
+    showPickProgress(pick);
+    return;
+  }
   progressTimer_ = RunLoop::main().schedule(kProgressDelay, [weakSelf, pick] {
     if (auto self = weakSelf.lock()) self->showPickProgress(pick);
   });

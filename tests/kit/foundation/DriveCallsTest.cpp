@@ -190,39 +190,77 @@ TEST_F(DriveCallsTest, ShortCallsOfOneDriveTakeNoMoreThreadsThanItsShare) {
 
 // --- One drive's stall, and every other drive -----------------------------------------------
 
-// A drive whose calls never return holds 24 threads, and 32 with a person's calls; its
-// further calls wait for it, while the calls of every other drive, and of the app's data folder,
-// run at once.
-TEST_F(DriveCallsTest, OneDrivesStallTakesNothingAnotherDriveNeeds) {
+// Steps the calls' clock on by a stall at a time until `running` calls run (each turn stalls in
+// its time, letting the next of its drive go beside it); answers whether they came.
+bool stallUntilRunning(DriveCalls& calls, HoldingGate& gate, std::size_t running) {
+  for (int step = 0; step < 400 && calls.runningCount() < running; ++step) {
+    CallsClock::advance(WorkPool::kStallFactor * WorkPool::kTurn);
+    if (!becomes([&] { return gate.arrived().size() == calls.runningCount(); })) return false;
+  }
+  return calls.runningCount() == running;
+}
+
+// A drive whose files never answer: each call that stalls is written off its drive, so its
+// files not yet tried get threads, until the threads in calls reach the part of the program's
+// ceiling that is not kept; its further calls then wait. A person's calls still get the room kept
+// for them, the app's own write the room kept for it, and a drive that holds no stalled call,
+// the app's data folder among them, runs at once.
+TEST_F(DriveCallsTest, AStalledCallIsWrittenOffItsDriveAndCountedInOneCeiling) {
   HoldingGate stalled;
   HoldingGate elsewhere;
   DriveCalls calls;
   const OnCallsClock clock(calls);
   const ReleasedOnLeaving releasedAtEnd({&stalled, &elsewhere});
-  for (int i = 0; i < 30; ++i) calls.run(heldAt(stalled, "shown"), {}, on(drive(1)));
-  // Each turn stalls in its time, letting the next ones of its drive go beside it.
-  for (int step = 0; step < 100 && calls.runningCount() < DriveCalls::kDriveThreads; ++step) {
-    CallsClock::advance(WorkPool::kStallFactor * WorkPool::kTurn);
-    ASSERT_TRUE(becomes([&] { return stalled.arrived().size() == calls.runningCount(); }));
+  constexpr std::size_t kGeneral = DriveCalls::kMostHeld - DriveCalls::kAskedReserve - DriveCalls::kDurableReserve;
+  constexpr std::size_t kFiles = kGeneral + 20;
+  for (std::size_t i = 0; i < kFiles; ++i) calls.run(heldAt(stalled, "shown"), {}, on(drive(1)));
+  ASSERT_TRUE(stallUntilRunning(calls, stalled, kGeneral));
+  CallsClock::advance(WorkPool::kStallFactor * WorkPool::kTurn);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(calls.runningCount(), kGeneral) << "the ceiling's general part is full";
+  EXPECT_EQ(calls.waitingCount(), kFiles - kGeneral);
+
+  for (std::size_t i = 0; i < DriveCalls::kAskedReserve + 4; ++i) {
+    calls.run(heldAt(stalled, "asked"), {}, on(drive(1), Urgency::Asked));
   }
-  for (int i = 0; i < 10; ++i) calls.run(heldAt(stalled, "asked"), {}, on(drive(1), Urgency::Asked));
-  ASSERT_TRUE(stalled.waitForHolding(32));
-  EXPECT_EQ(calls.runningCount(), 32u);
-  EXPECT_EQ(calls.waitingCount(), 8u) << "the drive's further calls wait for it";
-  const auto arrived = stalled.arrived();
-  EXPECT_EQ(std::count(arrived.begin(), arrived.end(), "shown"), 24);
+  ASSERT_TRUE(stalled.waitForHolding(kGeneral + DriveCalls::kAskedReserve));
+  EXPECT_EQ(calls.waitingCount(), kFiles - kGeneral + 4) << "past the room kept for a person, they wait too";
 
   calls.run(heldAt(elsewhere, "another drive"), {}, on(drive(2)));
-  calls.run(heldAt(elsewhere, "the session"), {}, {Drive::appData(), Urgency::Asked, 0, false, true});
-  calls.run(heldAt(elsewhere, "the cache"), {}, on(Drive::appData(), Urgency::Later));
-  EXPECT_TRUE(elsewhere.waitForHolding(2));
-  CallsClock::advance(WorkPool::kStallFactor * WorkPool::kTurn);  // the session's write, held, keeps its lane no more
+  calls.run(heldAt(elsewhere, "the session"), {}, {Drive::appData(), Urgency::Later, 0, false, true});
+  calls.run(heldAt(elsewhere, "the cache"), {}, on(Drive::appData(), Urgency::Shown));
   EXPECT_TRUE(elsewhere.waitForHolding(3));
-  EXPECT_EQ(calls.threadCount(), 36u) << "32 for the stalled drive, three for the others, the watcher";
+  EXPECT_EQ(calls.threadCount(), kGeneral + DriveCalls::kAskedReserve + 3 + 1) << "the three, and the watcher";
   stalled.release();
   elsewhere.release();
   EXPECT_TRUE(untilIdle(calls));
-  EXPECT_EQ(stalled.arrived().size(), 40u);
+  EXPECT_EQ(stalled.arrived().size(), kFiles + DriveCalls::kAskedReserve + 4);
+}
+
+// The app's own writes have room of their own: with every thread a person's calls may take held
+// by taps on stuck files, and the data folder's drive busy with what shows, a durable write still
+// runs at once.
+TEST_F(DriveCallsTest, TheAppsOwnWritesHaveRoomOfTheirOwn) {
+  HoldingGate stuck;
+  HoldingGate busy;
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  const ReleasedOnLeaving releasedAtEnd({&stuck, &busy});
+  constexpr std::size_t kPersons = DriveCalls::kMostHeld - DriveCalls::kDurableReserve;
+  for (std::size_t i = 0; i < kPersons + 5; ++i) calls.run(heldAt(stuck, "tap"), {}, on(drive(1), Urgency::Asked));
+  ASSERT_TRUE(stuck.waitForHolding(kPersons));
+  for (int i = 0; i < 3; ++i) calls.run(heldAt(busy, "cache read"), {}, on(Drive::appData(), Urgency::Shown));
+  std::atomic<bool> written{false};
+  calls.run(
+      [&](DriveCalls::Call&) -> RunLoop::Task {
+        written = true;
+        return nullptr;
+      },
+      {}, {Drive::appData(), Urgency::Later, 0, false, true});
+  EXPECT_TRUE(becomes([&] { return written.load(); }));
+  stuck.release();
+  busy.release();
+  EXPECT_TRUE(untilIdle(calls));
 }
 
 // While a person's call of a drive moves, the drive is its own: other calls of it wait; one that
@@ -311,14 +349,16 @@ TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
 // Whoever asked lets go at once: a waiting call is gone without running, a running one is asked
 // to stop, and neither answers.
 TEST_F(DriveCallsTest, ACallLetGoIsDroppedWaitingAndStoppedRunning) {
-  HoldingGate held;
-  DriveCalls calls;
-  const ReleasedOnLeaving releasedAtEnd({&held});
+  // What the calls touch lives longer than the pool, which waits for them as it goes.
   std::atomic<bool> sawStop{false};
   std::atomic<bool> waitingRan{false};
   bool answered = false;
   kit::WorkOwner running;
   kit::WorkOwner waiting;
+  HoldingGate held;
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  const ReleasedOnLeaving releasedAtEnd({&held});
   calls.run(
       [&](DriveCalls::Call& call) -> RunLoop::Task {
         held.hold("running");
@@ -327,16 +367,13 @@ TEST_F(DriveCallsTest, ACallLetGoIsDroppedWaitingAndStoppedRunning) {
       },
       running.token(), on(drive(1), Urgency::Asked));
   ASSERT_TRUE(held.waitForHolding(1));
-  for (std::size_t i = 1; i < DriveCalls::kDriveThreads + DriveCalls::kAskedReserve; ++i) {
-    calls.run(heldAt(held, "filler"), {}, on(drive(1), Urgency::Asked));
-  }
+  // The person's call moves (the calls' clock stands still): the drive's other calls wait.
   calls.run(
       [&](DriveCalls::Call&) -> RunLoop::Task {
         waitingRan = true;
         return [&] { answered = true; };
       },
       waiting.token(), on(drive(1)));
-  ASSERT_TRUE(held.waitForHolding(DriveCalls::kDriveThreads + DriveCalls::kAskedReserve));
   ASSERT_EQ(calls.waitingCount(), 1u);
   waiting.dropAll();
   EXPECT_EQ(calls.waitingCount(), 0u) << "a waiting call goes as its giver lets go";
@@ -356,12 +393,12 @@ TEST_F(DriveCallsTest, ACallLetGoBetweenItsTurnsIsClearedOnAThreadOfThePool) {
     ~Open() { *closedOn = std::this_thread::get_id(); }
     std::atomic<std::thread::id>* closedOn;
   };
-  HoldingGate gate;
-  DriveCalls calls;
-  const ReleasedOnLeaving releasedAtEnd({&gate});
   std::atomic<std::thread::id> closedOn;
   std::atomic<int> turns{0};
   kit::WorkOwner owner;
+  HoldingGate gate;
+  DriveCalls calls;
+  const ReleasedOnLeaving releasedAtEnd({&gate});
   calls.run(heldAt(gate, "asked"), {}, on(drive(1), Urgency::Asked));
   ASSERT_TRUE(gate.waitForHolding(1));
   calls.run(
@@ -418,18 +455,18 @@ TEST_F(DriveCallsTest, AJoinedCallLetGoInItsTurnGoesOnWhenWantedAgainBeforeItEnd
 // --- The stop ----------------------------------------------------------------------------
 
 // The stop drops what waits, asks what runs to stop, still runs a durable call given before it
-// (past its drive's bound) and waits for it; a call held where it cannot stop is left to its
+// (past every bound) and waits for it; a call held where it cannot stop is left to its
 // thread, which the stop says.
 TEST_F(DriveCallsTest, TheStopRunsTheDurableCallsAndLeavesAHeldOne) {
+  std::atomic<bool> durableRan{false};
+  std::atomic<bool> waitingRan{false};
   HoldingGate held;
   auto calls = std::make_unique<DriveCalls>();
   const ReleasedOnLeaving releasedAtEnd({&held});
-  std::atomic<bool> durableRan{false};
-  std::atomic<bool> waitingRan{false};
-  for (std::size_t i = 0; i < DriveCalls::kDriveThreads + DriveCalls::kAskedReserve; ++i) {
-    calls->run(heldAt(held, "held"), {}, on(Drive::appData(), Urgency::Asked));
+  for (std::size_t i = 0; i < DriveCalls::kMostHeld; ++i) {
+    calls->run(heldAt(held, "held"), {}, {Drive::appData(), Urgency::Asked, 0, false, true});
   }
-  ASSERT_TRUE(held.waitForHolding(DriveCalls::kDriveThreads + DriveCalls::kAskedReserve));
+  ASSERT_TRUE(held.waitForHolding(DriveCalls::kMostHeld));
   calls->run(
       [&](DriveCalls::Call&) -> RunLoop::Task {
         durableRan = true;
@@ -551,21 +588,23 @@ TEST_F(DriveCallsTest, AReadThatNeverReturnsIsAnsweredTooSlowWhileItsThreadIsHel
   EXPECT_FALSE(run.answered);
 }
 
-// Calls that hold every thread their drive gives what shows, each delivering a little at every
-// step the test gives, until let go (shared with the calls, which may outlive the object when a
-// test fails).
+// Calls that take their drive's share with what shows and stay under way, each delivering
+// `bytes` at every step the test gives (none: a drive that answers its calls but sends nothing),
+// until let go (shared with the calls, which may outlive the object when a test fails).
 class Deliverers {
  public:
-  Deliverers(DriveCalls& calls, const Drive& where) {
-    for (std::size_t i = 0; i < DriveCalls::kDriveThreads; ++i) {
+  Deliverers(DriveCalls& calls, const Drive& where, std::uint64_t bytes) {
+    for (std::size_t i = 0; i < DriveCalls::kDriveShare; ++i) {
       calls.run(
-          [state = state_](DriveCalls::Call& call) -> RunLoop::Task {
+          [state = state_, bytes](DriveCalls::Call& call) -> RunLoop::Task {
             std::unique_lock lock(state->mutex);
+            ++state->running;
+            state->changed.notify_all();
             for (std::size_t seen = 0;;) {
               state->changed.wait(lock, [&] { return state->step > seen || state->done; });
               if (state->done) return nullptr;
               seen = state->step;
-              call.progressed(1024);
+              call.progressed(bytes);
               ++state->delivered;
               state->changed.notify_all();
             }
@@ -574,12 +613,16 @@ class Deliverers {
     }
   }
   ~Deliverers() { stop(); }
+  bool allRunning() {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, 30s, [&] { return state_->running == DriveCalls::kDriveShare; });
+  }
   // Each delivers once more; returns once all have.
   void step() {
     std::unique_lock lock(state_->mutex);
     ++state_->step;
     state_->changed.notify_all();
-    ASSERT_TRUE(state_->changed.wait_for(lock, 30s, [&] { return state_->delivered == state_->step * DriveCalls::kDriveThreads; }));
+    ASSERT_TRUE(state_->changed.wait_for(lock, 30s, [&] { return state_->delivered == state_->step * DriveCalls::kDriveShare; }));
   }
   void stop() {
     const std::lock_guard lock(state_->mutex);
@@ -591,6 +634,7 @@ class Deliverers {
   struct State {
     std::mutex mutex;
     std::condition_variable changed;
+    std::size_t running = 0;
     std::size_t step = 0;
     std::size_t delivered = 0;
     bool done = false;
@@ -598,55 +642,84 @@ class Deliverers {
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-// A judged call waiting for a drive whose threads are all held, delivering nothing, hears within
-// the window that it is too slow, never having run; one waiting for a drive whose threads are all
-// held by calls that keep delivering is never too slow, however long it waits, and runs in its
-// turn.
-TEST_F(DriveCallsTest, AWaitingCallIsJudgedByWhatItsDriveDelivers) {
+// A judged call that has not begun waits for its drive and is never too slow, however long that
+// takes (here: its drive holds stalled calls and the program's ceiling is full).
+TEST_F(DriveCallsTest, AJudgedCallThatHasNotBegunIsNeverTooSlow) {
+  bool tooSlow = false;
+  std::atomic<bool> ran{false};
   HoldingGate stalled;
   DriveCalls calls;
   const OnCallsClock clock(calls);
   const ReleasedOnLeaving releasedAtEnd({&stalled});
-  for (std::size_t i = 0; i < DriveCalls::kDriveThreads + DriveCalls::kAskedReserve; ++i) {
-    calls.run(heldAt(stalled, "held"), {}, on(drive(1), Urgency::Asked));
-  }
-  ASSERT_TRUE(stalled.waitForHolding(DriveCalls::kDriveThreads + DriveCalls::kAskedReserve));
-  bool stalledTooSlow = false;
-  std::atomic<bool> stalledRan{false};
+  constexpr std::size_t kPersons = DriveCalls::kMostHeld - DriveCalls::kDurableReserve;
+  for (std::size_t i = 0; i < kPersons; ++i) calls.run(heldAt(stalled, "held"), {}, on(drive(1), Urgency::Asked));
+  ASSERT_TRUE(stalled.waitForHolding(kPersons));
   calls.run(
       [&](DriveCalls::Call&) -> RunLoop::Task {
-        stalledRan = true;
+        ran = true;
         return nullptr;
       },
-      {}, judged(drive(1)), [&] { stalledTooSlow = true; });
-
-  Deliverers delivering(calls, drive(2));
-  // They take every thread of their drive, two more each time those before them stall.
-  for (int step = 0; step < 100 && calls.runningCount() < 32 + DriveCalls::kDriveThreads; ++step) {
-    CallsClock::advance(600ms);
-    std::this_thread::sleep_for(2ms);
-  }
-  ASSERT_TRUE(becomes([&] { return calls.runningCount() == 32 + DriveCalls::kDriveThreads; }));
-  bool waitingTooSlow = false;
-  bool waitingAnswered = false;
-  calls.run([&](DriveCalls::Call&) -> RunLoop::Task { return [&] { waitingAnswered = true; }; }, {},
-            judged(drive(2), Urgency::Later), [&] { waitingTooSlow = true; });
-  // 1 KB a second from each of 24 calls, for twice the window.
+      {}, judged(drive(1), Urgency::Shown), [&] { tooSlow = true; });
   for (int second = 0; second < 2 * DriveCalls::kLowSpeedWindow.count(); ++second) {
     CallsClock::advance(1s);
-    delivering.step();
     RunLoop::main().runOnce();
   }
-  EXPECT_TRUE(stalledTooSlow) << "the window has passed for the drive that delivers nothing";
-  EXPECT_FALSE(stalledRan);
-  EXPECT_FALSE(waitingTooSlow) << "it waits on a drive that delivers";
-  EXPECT_FALSE(waitingAnswered) << "every thread of its drive is held";
-  delivering.stop();
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return waitingAnswered || waitingTooSlow; }, 30));
-  EXPECT_TRUE(waitingAnswered) << "it ran in its turn";
-  EXPECT_FALSE(waitingTooSlow);
+  EXPECT_FALSE(tooSlow) << "it waits for its drive";
+  EXPECT_FALSE(ran);
   stalled.release();
-  EXPECT_TRUE(untilIdle(calls));
+  ASSERT_TRUE(untilIdle(calls));
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(tooSlow);
+}
+
+// A judged call that has had a turn and waits for its next is judged by what its drive delivers
+// meanwhile: never too slow while the calls moving on its drive deliver above the low mark, however
+// long it waits, and too slow within the window while they deliver nothing.
+TEST_F(DriveCallsTest, ABegunCallWaitingForItsNextTurnIsJudgedByWhatItsDriveDelivers) {
+  const struct {
+    const char* what;
+    std::uint64_t bytesEachStep;
+    bool tooSlow;
+  } cases[] = {
+      {"a drive that delivers 10 KB/s to the others", 1024, false},
+      {"a drive whose calls move but deliver nothing", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CallsClock::reset();
+    bool tooSlow = false;
+    bool answered = false;
+    std::atomic<int> turns{0};
+    HoldingGate firstTurn;
+    DriveCalls calls;
+    const OnCallsClock clock(calls);
+    const ReleasedOnLeaving releasedAtEnd({&firstTurn});
+    calls.run(
+        [&](DriveCalls::Call&) -> std::optional<RunLoop::Task> {
+          if (++turns == 1) {
+            firstTurn.hold();
+            return std::nullopt;
+          }
+          return [&] { answered = true; };
+        },
+        {}, judged(drive(2), Urgency::Later), [&] { tooSlow = true; });
+    ASSERT_TRUE(firstTurn.waitForHolding(1));
+    Deliverers delivering(calls, drive(2), c.bytesEachStep);
+    firstTurn.release();  // back in line, behind what shows, which now takes the drive's share
+    ASSERT_TRUE(delivering.allRunning());
+    // Steps shorter than a stall: what shows keeps moving, and keeps the share.
+    for (int step = 0; step < 10 * DriveCalls::kLowSpeedWindow.count() && !tooSlow; ++step) {
+      CallsClock::advance(200ms);
+      delivering.step();
+      RunLoop::main().runOnce();
+    }
+    RunLoop::main().runFor(0.02);
+    EXPECT_EQ(tooSlow, c.tooSlow);
+    EXPECT_EQ(turns.load(), 1) << "it waited for its next turn";
+    delivering.stop();
+    ASSERT_TRUE(untilIdle(calls));
+    EXPECT_EQ(answered, !c.tooSlow) << "a call found too slow answers no more";
+  }
 }
 
 // On the real clock too: two sources of one drive, each steady at about 11 KB/s for longer than

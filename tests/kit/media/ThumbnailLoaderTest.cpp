@@ -149,23 +149,23 @@ TEST_F(ThumbnailLoaderTest, AThumbnailAndAPickOfOneFileShareOneRead) {
   EXPECT_FALSE(other->cached(photos[1]));
 }
 
-// As many files held in their reads as the pool holds threads for what shows: a further
-// thumbnail waits its turn, and a tap on that file raises its read to a person's turn, which
-// has threads of its own.
+// As many files of a drive held in their reads as the program's ceiling holds threads for what
+// shows: a further thumbnail of that drive waits its turn, and a tap on that file raises its read
+// to a person's turn, which has threads of its own.
 TEST_F(ThumbnailLoaderTest, ATapJoiningAWaitingThumbnailReadRaisesIt) {
-  constexpr std::size_t kHeld = kit::DriveCalls::kDriveThreads;
+  constexpr std::size_t kHeld = kit::DriveCalls::kMostHeld - kit::DriveCalls::kAskedReserve - kit::DriveCalls::kDurableReserve;
   const auto photos = put(static_cast<int>(kHeld));
   folder_.putPng("q.png", *lz::test::gradient(20, 20));
   const kit::PhotoFile free = folder_.photo("q.png");
   lz::test::HeldFileReads reads("Pictures/p");
-  auto loader = kit::ThumbnailLoader::create(8, 1);
-  loader->show(photos);
+  for (const auto& photo : photos) kit::PictureReads::shared().want(photo, Urgency::Shown, 0, [](const auto&) {});
   // Each held read stops counting against its drive's share once it stalls: the next go on.
   for (std::size_t expected = kit::DriveCalls::kDriveShare;; expected += kit::DriveCalls::kDriveShare) {
     ASSERT_TRUE(reads.waitForHeld(std::min(expected, kHeld)));
     if (expected >= kHeld) break;
     lz::test::HeldFileRead::letItStall();
   }
+  auto loader = kit::ThumbnailLoader::create(8, 1);
   loader->request(free);
   lz::test::HeldFileRead::letItStall();
   for (int i = 0; i < 5; ++i) kit::RunLoop::main().runOnce();

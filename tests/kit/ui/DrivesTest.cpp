@@ -165,16 +165,28 @@ TEST_F(DrivesTest, AGridOfPhotosOnASlowShareIsReadWhole) {
   for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) EXPECT_EQ(cell->problemLabel()->text(), "") << cell->name();
 }
 
-// A cloud drive's online-only folder of 40 files whose reads never return, opened in the picker:
-// the drive holds its own threads and no more, and meanwhile the session is written at once, a
-// call on the app's data folder runs, and a photo of another drive (when the machine has one)
-// gets its thumbnail.
+// A cloud drive's online-only folder of 40 files whose reads never return and one sound photo,
+// opened in the picker: each stalled read is written off its drive, so every file gets a thread
+// within the program's ceiling and the sound photo is read, never "too slow"; meanwhile the
+// session is written at once, a call on the app's data folder runs, and a photo of another drive
+// (when the machine has one) gets its thumbnail.
 TEST_F(DrivesTest, FortyFilesThatNeverAnswerTakeNothingTheAppsOwnCallsNeed) {
-  for (int i = 0; i < 40; ++i) folder.putPng(kit::format("cloud%02d.png", i), *noise(20, 20, static_cast<std::uint32_t>(i)));
-  StandInDrive cloud(folder.path().string(), StandInDrive::Kind::neverAnswering({"cloud"}));
+  // Twenty stalled files before the sound photo in the grid's order, twenty after it.
+  for (int i = 0; i < 40; ++i) {
+    folder.putPng(kit::format("%s%02d.png", i < 20 ? "a" : "c", i), *noise(20, 20, static_cast<std::uint32_t>(i)));
+  }
+  folder.putPng("b-sound.png", *noise(20, 20, 77));
+  StandInDrive cloud(folder.path().string(), StandInDrive::Kind::neverAnswering({"a", "c"}));
   openPicker();
-  ASSERT_TRUE(cloud.runUntil([&] { return listed() && cloud.waitingReads() >= kit::DriveCalls::kDriveThreads; }, 30s));
-  EXPECT_EQ(cloud.waitingReads(), kit::DriveCalls::kDriveThreads) << "the drive holds its own threads, no more";
+  ASSERT_TRUE(cloud.runUntil([&] { return listed() && thumbnailShown("b-sound.png"); }, 30s));
+  EXPECT_EQ(cellNamed("b-sound.png")->problemLabel()->text(), "");
+  std::size_t stalledInView = 0;
+  for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) {
+    if (cell->window() && cell->name() != "b-sound.png") ++stalledInView;
+  }
+  ASSERT_GE(stalledInView, 20u);
+  EXPECT_TRUE(cloud.runUntil([&] { return cloud.waitingReads() == stalledInView; }, 30s)) << "every file in view got a thread";
+  EXPECT_LE(kit::DriveCalls::shared().threadCount(), kit::DriveCalls::kMostHeld + 1);
 
   const std::string settings = (folder.path().parent_path() / "defaults.json").string();
   kit::UserDefaults defaults(settings);

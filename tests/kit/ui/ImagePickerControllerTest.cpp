@@ -357,7 +357,7 @@ TEST_F(ImagePickerControllerTest, APhotoBesideStalledFilesOfItsDriveIsShownAndPi
     }
     ASSERT_TRUE(goodShown());
     EXPECT_GT(reads.heldNow(), 0u);
-    EXPECT_LE(kit::DriveCalls::shared().threadCount(), kit::DriveCalls::kDriveThreads + kit::DriveCalls::kAskedReserve + 3);
+    EXPECT_LE(kit::DriveCalls::shared().threadCount(), kit::DriveCalls::kMostHeld + 3);
     kit::RunLoop::main().advance(5);  // what the window's own moves left runs out
     EXPECT_EQ(kit::RunLoop::main().timerCount(), 0u) << "nothing wakes the loop while the reads stall";
 

@@ -1,0 +1,57 @@
+#pragma once
+// What a drive is like, from the reads it answered whole: a wait and a rate, modelled apart, as
+// TCP keeps a connection's round-trip time apart from its bandwidth. A read of n bytes takes
+// about wait + n / rate: a share on a slow link has little wait and a low rate, a cloud drive
+// fetching each read across the world a long wait and a high rate. Each read gives one point
+// (its bytes, as the drive saw them with the reads beside it, and its time), and the model is
+// the line through the recent points: reads of different sizes tell the wait from the rate.
+// While the points are all of about one size, their time is all rate.
+// Pure arithmetic on the times given.
+#include <chrono>
+#include <cstddef>
+#include <deque>
+
+namespace kit {
+
+class DriveModel {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // How long a turn's bytes should take beyond the wait; on a drive whose wait is longer, as
+  // long as the wait, so that waiting costs a read at most as much again.
+  static constexpr std::chrono::milliseconds kTurn{1000};
+  static constexpr std::size_t kFirstRead = 16 << 10;  // before anything is measured
+  static constexpr std::size_t kLeastRead = 4 << 10;
+  static constexpr std::size_t kMostRead = 1 << 20;
+  static constexpr double kAssumedBytesPerSecond = 256 << 10;  // before anything is measured
+  static constexpr std::size_t kPoints = 8;
+  static constexpr std::chrono::seconds kSpan{10};
+
+  // A read of `bytes` (times the reads moving beside it) answered whole `seconds` after it was
+  // asked, at `at` (not before the last time given).
+  void add(double bytes, double seconds, Clock::time_point at);
+  bool measured() const { return !points_.empty(); }
+  // Seconds before a read's first byte.
+  double wait() const { return wait_; }
+  // Seconds a byte takes once the wait is over; 0 on a drive whose rate no read has shown.
+  double secondsPerByte() const;
+  // The seconds a read of `bytes` (times the reads beside it) should take.
+  double expectedSeconds(double bytes) const;
+  // What a read should ask, with `sharedWith` reads moving beside it and itself, so that its
+  // bytes take about kTurn (or the wait, when longer), within kLeastRead and kMostRead.
+  std::size_t turnBytes(std::size_t sharedWith) const;
+
+ private:
+  struct Point {
+    Clock::time_point at;
+    double bytes;
+    double seconds;
+  };
+  void fit();
+
+  std::deque<Point> points_;
+  double wait_ = 0;
+  double secondsPerByte_ = 0;
+};
+
+}  // namespace kit

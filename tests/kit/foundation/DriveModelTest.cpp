@@ -1,0 +1,121 @@
+// A drive's wait and rate, told apart by reads of different sizes: a turn asks what its bytes
+// take about a second beyond the wait to bring, never less because a read took long for a reason
+// its size does not change.
+#include "kit/foundation/DriveModel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using kit::DriveModel;
+using namespace std::chrono_literals;
+
+constexpr double KB = 1024;
+
+struct Read {
+  double bytes;
+  double seconds;
+};
+
+DriveModel modelOf(const std::vector<Read>& reads) {
+  DriveModel model;
+  auto at = DriveModel::Clock::time_point{} + 1h;
+  for (const auto& read : reads) {
+    at += std::chrono::duration_cast<DriveModel::Clock::duration>(std::chrono::duration<double>(read.seconds));
+    model.add(read.bytes, read.seconds, at);
+  }
+  return model;
+}
+
+TEST(DriveModelTest, TellsTheWaitFromTheRateAndSizesTurnsBeyondTheWait) {
+  const struct {
+    const char* what;
+    std::vector<Read> reads;
+    double wait;
+    double bytesPerSecond;  // 0: unbounded
+    std::size_t turnAlone;
+    std::size_t turnOfTwo;
+  } cases[] = {
+      {"a share at 20 KB/s", {{16 * KB, 0.8}, {20 * KB, 1.0}}, 0, 20 * KB, 20 << 10, 8 << 10},
+      {"a share at 20 KB/s, one size", {{16 * KB, 0.8}, {16 * KB, 0.8}, {16 * KB, 0.8}}, 0, 20 * KB, 20 << 10, 8 << 10},
+      {"2 s a read, unbounded", {{16 * KB, 2}, {8 * KB, 2}}, 2, 0, DriveModel::kMostRead, DriveModel::kMostRead},
+      {"0.5 s a read at 20 KB/s", {{16 * KB, 1.3}, {8 * KB, 0.9}}, 0.5, 20 * KB, 20 << 10, 8 << 10},
+      // A wait longer than a second: the bytes take as long as the wait.
+      {"2 s a read at 20 KB/s", {{16 * KB, 2.8}, {32 * KB, 3.6}}, 2, 20 * KB, 40 << 10, 20 << 10},
+      {"a local disk", {{16 * KB, 0.0001}, {1024 * KB, 0.005}}, 0, 200 * 1024 * KB, DriveModel::kMostRead, DriveModel::kMostRead},
+      {"a slow link of 2 KB/s", {{16 * KB, 8}, {4 * KB, 2}}, 0, 2 * KB, DriveModel::kLeastRead, DriveModel::kLeastRead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DriveModel model = modelOf(c.reads);
+    EXPECT_NEAR(model.wait(), c.wait, 0.01);
+    if (c.bytesPerSecond > 0) {
+      EXPECT_NEAR(1 / model.secondsPerByte(), c.bytesPerSecond, c.bytesPerSecond * 0.02);
+    } else {
+      EXPECT_EQ(model.secondsPerByte(), 0);
+    }
+    EXPECT_EQ(model.turnBytes(1), c.turnAlone);
+    EXPECT_EQ(model.turnBytes(2), c.turnOfTwo);
+  }
+}
+
+// Reads that take long for a reason their size does not change: the turns grow, where a rate of
+// bytes over time would shrink them read after read.
+TEST(DriveModelTest, ADriveSlowToAnswerIsAskedMoreAsItAnswers) {
+  DriveModel model;
+  auto at = DriveModel::Clock::time_point{} + 1h;
+  std::size_t asked = DriveModel::kFirstRead;
+  for (int read = 0; read < 6; ++read) {
+    at += 2s;
+    model.add(static_cast<double>(asked), 2.0, at);
+    const std::size_t next = model.turnBytes(1);
+    EXPECT_GE(next, read == 0 ? DriveModel::kLeastRead : asked) << "read " << read;
+    asked = next;
+  }
+  EXPECT_EQ(asked, DriveModel::kMostRead);
+  EXPECT_NEAR(model.expectedSeconds(static_cast<double>(asked)), 2.0, 0.01);
+}
+
+TEST(DriveModelTest, BeforeAnyReadItAssumesAModestDriveAndNoiseNeverMakesTheWaitNegative) {
+  const DriveModel fresh;
+  EXPECT_FALSE(fresh.measured());
+  EXPECT_EQ(fresh.turnBytes(1), DriveModel::kFirstRead);
+  EXPECT_NEAR(fresh.expectedSeconds(DriveModel::kAssumedBytesPerSecond), 1.0, 1e-9);
+
+  const DriveModel noisy = modelOf({{16 * KB, 0.5}, {32 * KB, 2.0}});
+  EXPECT_GE(noisy.wait(), 0);
+  EXPECT_GT(noisy.secondsPerByte(), 0);
+  EXPECT_LE(noisy.expectedSeconds(16 * KB), 1.0);
+
+  // A read that came at once after long ones: the wait is never above the quickest read.
+  const DriveModel woke = modelOf({{16 * KB, 2}, {8 * KB, 2}, {16 * KB, 0.01}});
+  EXPECT_LE(woke.wait(), 0.01);
+}
+
+// What is older than the span, or beyond the last few reads, is forgotten: a drive that changed
+// is judged by what it does now.
+TEST(DriveModelTest, OnlyRecentReadsCount) {
+  DriveModel model;
+  auto at = DriveModel::Clock::time_point{} + 1h;
+  for (const Read read : {Read{16 * KB, 2}, Read{8 * KB, 2}}) {
+    at += 2s;
+    model.add(read.bytes, read.seconds, at);
+  }
+  ASSERT_NEAR(model.wait(), 2, 0.01);
+  at += DriveModel::kSpan + 1s;
+  model.add(16 * KB, 0.8, at);
+  at += 1s;
+  model.add(20 * KB, 1.0, at);
+  EXPECT_NEAR(model.wait(), 0, 0.01) << "now a share";
+  EXPECT_NEAR(1 / model.secondsPerByte(), 20 * KB, 1);
+  for (int read = 0; read < 2 * static_cast<int>(DriveModel::kPoints); ++read) {
+    at += 1ms;
+    model.add(1024 * KB, 0.005, at);
+  }
+  EXPECT_EQ(model.turnBytes(1), DriveModel::kMostRead) << "now a local disk";
+}
+
+}  // namespace
