@@ -412,6 +412,31 @@ TEST_F(ImagePickerControllerTest, ATapShowsItsProgressOnItsCellAndASecondTapCanc
   ASSERT_TRUE(turnUntil([] { return kit::DriveCalls::shared().isIdle(); }));
 }
 
+// A tap on a photo whose read cannot begin (every thread the program may hold for it is held)
+// says so on its cell at once, and a second tap cancels it; once threads are free a tap reads it.
+TEST_F(ImagePickerControllerTest, ATapThatWaitsForItsDriveSaysSoAtOnceAndASecondTapCancels) {
+  folder.putPng("small.png", *kit::Image::filled(30, 20, 0, 0, 200));
+  auto screen = openPickerWithoutWaiting();
+  auto picker = ImagePickerController::current();
+  ASSERT_TRUE(picker);
+  ASSERT_TRUE(turnUntil([&] { return picker->isFolderListed() && cellNamed("small.png") &&
+                                     cellNamed("small.png")->thumbnailView()->image(); }));
+  auto cell = cellNamed("small.png");
+  {
+    lz::test::HeldCallThreads held(kit::PhotoLibrary::drive());
+    tapWithoutWaiting(cell);
+    EXPECT_EQ(cell->progressText(), ImagePickerController::kWaitingWord);
+    EXPECT_TRUE(driver.isShown(ImagePickerController::kWaitingWord));
+    tapWithoutWaiting(cell);
+    EXPECT_FALSE(picker->pickingIndex());
+    EXPECT_EQ(cell->progressText(), "");
+    EXPECT_EQ(kit::DriveCalls::shared().waitingCount(), 0u) << "the cancelled read left its line";
+  }
+  tapWithoutWaiting(cell);
+  ASSERT_TRUE(turnUntil([&] { return screen->picked.has_value(); }));
+  EXPECT_EQ(screen->picked->originalImage->pixelWidth(), 30);
+}
+
 TEST_F(ImagePickerControllerTest, ReadingProgressSaysHowMuchHasComeOnceTheSizeIsKnown) {
   const struct {
     std::uint64_t bytes;
