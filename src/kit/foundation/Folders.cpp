@@ -162,7 +162,7 @@ bool BoundedRead::step(DriveCalls::Call& call) {
   // One byte more than the bound shows a file that grew past it.
   const std::uintmax_t mostHeld = maxBytes_ + 1;
   const auto asking = static_cast<std::size_t>(std::min<std::uintmax_t>(
-      {call.turnBytes(), std::max(DriveCalls::kFirstRead, bytes_.size()), mostHeld - bytes_.size()}));
+      {call.turnBytes(), std::max(BoundedRead::kPlainRead, bytes_.size()), mostHeld - bytes_.size()}));
   const std::size_t had = bytes_.size();
   bytes_.resize(had + asking);
   const auto hook = standIn().call;

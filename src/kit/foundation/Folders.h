@@ -68,10 +68,13 @@ enum class FileRead { Done, CannotOpen, Unreadable, NotARegularFile, TooLarge, S
 // every other file of it, and lock the pages of their files, so an open of them waits. Opened
 // without blocking, so a FIFO or a device under the name answers at once, and nothing past the
 // bound is read: a file that grows past it is too large, one that shrinks is read as far as it
-// goes. A read asks no more than has come so far (a drive's first read at first), so a read
-// stuck at its first byte holds little, and the bytes land where they stay.
+// goes. A read asks no more than has come so far, or than the plain way's read (kPlainRead), so
+// a read stuck at its first byte holds little, and the bytes land where they stay.
 class BoundedRead {
  public:
+  // What a program reading a file the plain way asks of each read.
+  static constexpr std::size_t kPlainRead = 64 << 10;
+
   BoundedRead(std::string path, std::uintmax_t maxBytes);
   // The file `name` directly in the open folder `folder`, never through a link.
   BoundedRead(int folder, std::string name, std::uintmax_t maxBytes);
