@@ -8,7 +8,9 @@
 // stop. (Peak memory, which needs a process a case: bench/pictures/picture_cost.) Then the
 // image picker opening on a folder of large photos in the desktop host, and handing one over;
 // a 2400 x 1800 photo decoded whole, and ten such photos picked in a row as an avatar, with the
-// process's resident memory after the first and the tenth.
+// process's resident memory after the first and the tenth; what 40 decoded 800 x 700 pictures
+// hold resident against their pixels, and what an 8000 x 8000 avatar adds where the profile
+// tab shows it.
 //
 // The picker's benchmarks run the real desktop host at scale 2 on the real clock: on SDL's
 // dummy video driver without DISPLAY, in a window on the display with it. They make their
@@ -33,10 +35,13 @@
 #include "kit/media/QRCodeGenerator.h"
 #include "kit/media/TestPictures.h"
 #include "kit/media/ThumbnailLoader.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/PhotoGridCell.h"
 #include "kit/ui/PhotoLibrary.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "screen/PhotoSourceSheet.h"
@@ -45,9 +50,11 @@
 #include "support/ManyScanJpeg.h"
 #include "support/ScreenDriver.h"
 #include "support/TestEnvironment.h"
+#include "support/TestServer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -802,6 +809,76 @@ void BM_TenAvatarPicks(benchmark::State& state) {
   state.counters["added_by_nine_mb"] = afterTen - afterOne;
 }
 BENCHMARK(BM_TenAvatarPicks)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Forty 800 x 700 photos decoded whole and kept, as a page of pictures or a cache holds them
+// (2.1 MB of pixels each, just past a huge page): what the process holds resident for them,
+// against their pixels' bytes.
+void BM_FortyDecodedPictures(benchmark::State& state) {
+  constexpr int kPictures = 40;
+  const auto file = kit::JpegCodec::encode(*largePhoto(800, 700, 3), 0.9);
+  const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  double added = 0;
+  for (auto _ : state) {
+    auto first = kit::PictureFile::decode(bytes).image;  // the decoder's own memory comes in
+    first.reset();
+    const double before = residentMb();
+    std::vector<kit::ImagePtr> kept;
+    for (int i = 0; i < kPictures; ++i) kept.push_back(kit::PictureFile::decode(bytes).image);
+    added = residentMb() - before;
+  }
+  state.counters["pixels_mb"] = kPictures * 800.0 * 700.0 * 4.0 / (1024.0 * 1024.0);
+  state.counters["resident_added_mb"] = added;
+}
+BENCHMARK(BM_FortyDecodedPictures)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// An 8000 x 8000 avatar shown where the profile tab shows it (a 100-point square at scale 2),
+// loaded from a server as the app loads it: what the process holds more once it shows, the
+// download decoded, its file written and the work done, against the same load of a 160 x 160
+// avatar before it. Arg 0: the file the app uploads (quality 1); 1: a camera's (0.9). The last
+// counter is what is left once the heap gives its free memory back (malloc_trim): what was
+// freed but kept.
+void BM_LargeAvatarShown(benchmark::State& state) {
+  const double quality = state.range(0) == 0 ? 0.0005 : 0.9;
+  const auto folder = std::filesystem::temp_directory_path() / ("lanzhi-bench-avatar-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  lz::test::TestServer server;
+  {
+    const auto large = kit::JpegCodec::encode(*largePhoto(8000, 8000, 7), quality);
+    server.reply("GET", "/avatar-large.jpg",
+                 lz::test::TestServer::Reply{200, "image/jpeg", std::string(large.begin(), large.end()), 0});
+    const auto small = kit::JpegCodec::encode(*largePhoto(160, 160, 8), quality);
+    server.reply("GET", "/avatar-small.jpg",
+                 lz::test::TestServer::Reply{200, "image/jpeg", std::string(small.begin(), small.end()), 0});
+    state.counters["file_mb"] = static_cast<double>(large.size()) / (1024.0 * 1024.0);
+  }
+  kit::Screen::mainScreen().setScale(2);
+  kit::HttpClient client(kit::RunLoop::main());
+  kit::ImageLoader loader(client, folder.string());
+  const auto show = [&](const std::string& path) {
+    auto view = std::make_shared<kit::ImageView>(kit::Rect(0, 0, 100, 100));
+    loader.setImageWithURL(view, server.url(path));
+    kit::RunLoop::main().runUntil([&] {
+      return view->image() != nullptr && kit::BackgroundQueue::shared().isIdle() && kit::DriveCalls::shared().isIdle();
+    }, 120);
+    return view;
+  };
+  double added = 0;
+  double addedOnceTrimmed = 0;
+  for (auto _ : state) {
+    const auto small = show("/avatar-small.jpg");
+    malloc_trim(0);  // what the setup freed
+    const double before = residentMb();
+    const auto large = show("/avatar-large.jpg");
+    added = residentMb() - before;
+    malloc_trim(0);
+    addedOnceTrimmed = residentMb() - before;
+  }
+  state.counters["resident_added_mb"] = added;
+  state.counters["added_once_trimmed_mb"] = addedOnceTrimmed;
+  kit::Screen::mainScreen().reset();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LargeAvatarShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -3,9 +3,9 @@
 #include "kit/foundation/MemoryPages.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -17,27 +17,34 @@ namespace {
 
 constexpr std::size_t kHugePage = Pixels::kOwnMappingFrom;
 
-std::atomic<std::size_t> mappedNow{0};
+std::size_t pageSize() {
+  static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return size;
+}
 
-// What a mapping of `bytes` takes: whole huge pages.
-std::size_t mappingLength(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+std::size_t roundedUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
-// A zeroed mapping of whole huge pages for `bytes`, beginning at a huge page's boundary, so that
-// the kernel can give it huge pages all through; nullptr when the system gives none.
-std::uint8_t* mapHugePages(std::size_t bytes) {
+// What a mapping of `bytes` takes: whole pages.
+std::size_t mappingLength(std::size_t bytes) { return roundedUp(bytes, pageSize()); }
+
+// A zeroed mapping of whole pages for `bytes`, beginning at a huge page's boundary, so that the
+// kernel can give huge pages to all the whole huge pages within it; nullptr when the system
+// gives none.
+std::uint8_t* mapPixels(std::size_t bytes) {
   const std::size_t length = mappingLength(bytes);
-  void* mapped = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  const std::size_t slack = kHugePage - pageSize();
+  void* mapped = ::mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   // The slack before the first boundary and after the length is given back.
   const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  const std::uintptr_t aligned = roundedUp(start, kHugePage);
   if (aligned > start) ::munmap(mapped, aligned - start);
-  const std::uintptr_t end = start + length + kHugePage;
+  const std::uintptr_t end = start + length + slack;
   if (end > aligned + length) ::munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
-  // Where the system gives no huge pages, they come 4 KB at a time, made ready a step ahead of
-  // the rows written (prepareUpTo) rather than faulted in one by one.
-  ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
-  mappedNow.fetch_add(length);
+  // Huge pages only where the pixels fill them; the pages after the last come 4 KB at a time, as
+  // do all where the system gives no huge pages, made ready a step ahead of the rows written
+  // (prepareUpTo) rather than faulted in one by one.
+  ::madvise(reinterpret_cast<void*>(aligned), length / kHugePage * kHugePage, MADV_HUGEPAGE);
   return reinterpret_cast<std::uint8_t*>(aligned);
 }
 
@@ -48,7 +55,7 @@ Pixels::Pixels(std::size_t bytes) : size_(bytes) {
     heap_.resize(bytes);
     return;
   }
-  mapped_ = mapHugePages(bytes);
+  mapped_ = mapPixels(bytes);
   if (!mapped_) throw std::bad_alloc();
 }
 
@@ -99,9 +106,7 @@ Pixels::~Pixels() { release(); }
 
 void Pixels::release() {
   if (mapped_) {
-    const std::size_t length = mappingLength(size_);
-    ::munmap(mapped_, length);
-    mappedNow.fetch_sub(length);
+    ::munmap(mapped_, mappingLength(size_));
     mapped_ = nullptr;
   }
   heap_ = {};
@@ -109,7 +114,7 @@ void Pixels::release() {
   prepared_ = 0;
 }
 
-std::size_t Pixels::mappedBytes() { return mappedNow.load(); }
+std::size_t Pixels::heldBytes() const { return mapped_ ? mappingLength(size_) : heap_.capacity(); }
 
 bool operator==(const Pixels& a, const Pixels& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The bytes of an image's pixels. A large picture's (kOwnMappingFrom bytes and more) lie in a
-// mapping of their own, given back to the system whole when they go. A heap keeps such blocks
-// resident after they go (glibc raises its threshold for mapping blocks as they are freed), and
-// a heap told to map every large block (a process-wide threshold) has each decode fault all its
-// pages in, 4 KB at a time: three times a decode's cost on a virtual machine. So the mapping
-// asks for transparent huge pages, and what writes it row by row makes it ready a step ahead
-// (prepareUpTo): a 2400 x 1800 picture's pages then cost a few milliseconds, as reused heap
-// memory does, with huge pages or without. Smaller pixels are a heap buffer, as a std::vector's.
+// mapping of their own, given back to the system whole when they go, and cost what they hold:
+// their bytes rounded up to whole pages. A heap keeps such blocks resident after they go (glibc
+// raises its threshold for mapping blocks as they are freed), and a heap told to map every
+// large block (a process-wide threshold) has each decode fault all its pages in, 4 KB at a
+// time: three times a decode's cost on a virtual machine. So a mapping begins at a huge page's
+// boundary and asks for transparent huge pages over the whole huge pages its bytes fill (never
+// past them, where a huge page would hold memory nobody writes), and what writes it row by row
+// makes it ready a step ahead (prepareUpTo): a 2400 x 1800 picture's pages then cost a few
+// milliseconds, as reused heap memory does. Smaller pixels are a heap buffer, as a std::vector's.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,7 +21,7 @@ class Pixels {
   using iterator = std::uint8_t*;
   using const_iterator = const std::uint8_t*;
 
-  // Two megabytes, a huge page: a mapping is asked for whole huge pages.
+  // Two megabytes, a huge page: the least that a huge page can serve.
   static constexpr std::size_t kOwnMappingFrom = std::size_t{2} << 20;
 
   Pixels() = default;
@@ -45,14 +47,14 @@ class Pixels {
   const_iterator end() const { return data() + size_; }
 
   // Bytes from the beginning are about to be written up to `bytes`: a mapping's next step (a
-  // huge page) is made present at once, if those are not yet (nothing for heap pixels). Called
-  // as rows are written, it keeps a step ahead of them without holding the work up for long.
+  // huge page, or the pages after the last) is made present at once, if those are not yet
+  // (nothing for heap pixels). Called as rows are written, it keeps a step ahead of them
+  // without holding the work up for long.
   void prepareUpTo(std::size_t bytes);
 
-  // Whether these lie in a mapping of their own.
-  bool isMapped() const { return mapped_ != nullptr; }
-  // The bytes mapped for pixels now, in the whole program (whole huge pages a mapping).
-  static std::size_t mappedBytes();
+  // The memory these hold once written: a mapping's whole pages, a heap buffer's bytes. What a
+  // cache counts them as.
+  std::size_t heldBytes() const;
 
   friend bool operator==(const Pixels& a, const Pixels& b);
   friend bool operator==(const Pixels& a, const std::vector<std::uint8_t>& b);

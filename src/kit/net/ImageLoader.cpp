@@ -1,6 +1,7 @@
 #include "kit/net/ImageLoader.h"
 
 #include "kit/foundation/BackgroundQueue.h"
+#include "kit/foundation/Crypto.h"
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/PrivateFile.h"
@@ -24,6 +25,7 @@
 #include <string_view>
 #include <system_error>
 #include <tuple>
+#include <utility>
 #include <unordered_set>
 
 namespace kit {
@@ -34,16 +36,10 @@ std::string sha256Hex(const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 0x0F];
-  }
-  return out;
+  return crypto::toHex(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
-std::size_t costOf(const ImagePtr& image) { return image ? image->rgba().size() : 0; }
+std::size_t costOf(const ImagePtr& image) { return image ? image->rgba().heldBytes() : 0; }
 
 void post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
 
@@ -318,12 +314,11 @@ bool ImageLoader::addWaiter(const std::string& url, Waiter waiter) {
 // callback running), and whether anyone still waits is looked at on the next turn, so a view
 // that asks for the same picture again meanwhile keeps the exchange.
 void ImageLoader::waiterLetGo(const std::string& url, std::uint64_t pendingId, std::size_t index) {
-  auto found = pending_.find(url);
-  if (found == pending_.end() || found->second->id != pendingId || index >= found->second->waiters.size()) return;
-  Pending& pending = *found->second;
-  pending.waiters[index].waiting = false;
-  if (pending.checkPosted) return;
-  pending.checkPosted = true;
+  Pending* pending = pendingOf(url, pendingId);
+  if (pending == nullptr || index >= pending->waiters.size()) return;
+  pending->waiters[index].waiting = false;
+  if (pending->checkPosted) return;
+  pending->checkPosted = true;
   std::weak_ptr<bool> alive = alive_;
   post([this, alive, url] {
     if (!alive.expired()) dropIfNobodyWaits(url);
@@ -338,6 +333,7 @@ void ImageLoader::dropIfNobodyWaits(const std::string& url) {
   if (std::any_of(waiters.begin(), waiters.end(), [](const Waiter& w) { return w.waiting; })) return;
   std::unique_ptr<Pending> dropped = std::move(found->second);
   pending_.erase(found);
+  if (dropped->readWant != 0) cachedReads_.letGo(dropped->readWant);
   // `dropped` goes here: its owner cancels the exchange, or stops its decode.
 }
 
@@ -422,17 +418,12 @@ void ImageLoader::viewResized(const std::weak_ptr<ImageView>& weakView, const st
 
 // --- Bytes and decodes -----------------------------------------------------------------
 
-// An address the cache does not hold goes to the network at once, with no call on the drive;
-// so does one whose file's read is still out (a read held there is not joined by another open
-// of its file, which would wait for it), and its file is not written again.
+// An address the cache does not hold goes to the network at once, with no call on the drive.
 void ImageLoader::beginExchange(const std::string& url) {
   Pending& pending = *pending_.at(url);
   if (!carriesToken(url)) {
     std::shared_ptr<DiskUse> use = diskUseOf(diskCacheFolder());
-    std::string name = sha256Hex(url);
-    if (reading_.contains(name)) {
-      pending.cachedRead = CachedRead::FetchedInstead;
-    } else if (use->mayHold(name)) {
+    if (std::string name = sha256Hex(url); use->mayHold(name)) {
       readFromDisk(url, pending, std::move(use), std::move(name));
       return;
     }
@@ -440,52 +431,59 @@ void ImageLoader::beginExchange(const std::string& url) {
   download(url, pending.work.token());
 }
 
-// A cached file is read on a thread made for waiting and decoded on a worker: only what is
-// kept in memory is touched on the loop. Whichever comes first of its answer and the moment
-// goes on: a file that is not there (or gone, or no picture), a cache folder that cannot be
-// used, or a read that has not answered within the moment has the picture downloaded.
-void ImageLoader::readFromDisk(const std::string& url, Pending& pending, std::shared_ptr<DiskUse> use,
-                               std::string name) {
-  std::weak_ptr<bool> alive = alive_;
-  const std::uint64_t id = pending.id;
-  const auto downloadInstead = [this, alive, url, id](CachedRead then) -> RunLoop::Task {
-    return [this, alive, url, id, then] {
-      if (alive.expired()) return;
-      if (Pending* stillWaiting = endCachedRead(url, id, then)) download(url, stillWaiting->work.token());
-    };
-  };
-  pending.cachedRead = CachedRead::UnderWay;
-  reading_.insert(name);
-  const DriveCalls::Options options{Drive::appData(), DriveCalls::Urgency::Shown};
-  DriveCalls::shared().run(
-      [this, alive, url, id, use = std::move(use), name, missing = downloadInstead(CachedRead::None)](
-          DriveCalls::Call& call) -> RunLoop::Task {
-        const int folder = use->descriptor();
-        if (folder < 0) return missing;
-        auto bytes = folders::BoundedRead(folder, name, kMostCachedFileBytes).readWhole(call);
-        if (!bytes) return missing;
-        return [this, alive, url, id, bytes = std::make_shared<const std::string>(std::move(*bytes))] {
-          if (!alive.expired() && endCachedRead(url, id, CachedRead::None)) decode(url, bytes, From::Disk);
-        };
-      },
-      pending.read.token(), options, {}, [this, alive, name] {
-        if (!alive.expired()) reading_.erase(name);
-      });
-  pending.moment = RunLoop::main().schedule(kCachedReadMoment, downloadInstead(CachedRead::FetchedInstead));
+ImageLoader::Pending* ImageLoader::pendingOf(const std::string& url, std::uint64_t id) {
+  auto found = pending_.find(url);
+  return found != pending_.end() && found->second->id == id ? found->second.get() : nullptr;
 }
 
-// The exchange numbered `pendingId`, if its picture still waits for its cached file's read,
-// which is then over for it: answered or failed (None), or let go at the moment
-// (FetchedInstead).
-ImageLoader::Pending* ImageLoader::endCachedRead(const std::string& url, std::uint64_t pendingId, CachedRead then) {
-  auto found = pending_.find(url);
-  if (found == pending_.end() || found->second->id != pendingId) return nullptr;
-  Pending& pending = *found->second;
-  if (pending.cachedRead != CachedRead::UnderWay) return nullptr;
-  pending.cachedRead = then;
-  RunLoop::main().cancel(pending.moment);
-  if (then == CachedRead::FetchedInstead) pending.read.dropAll();
-  return &pending;
+// A cached file is read on a thread made for waiting (joining a read of it under way or held)
+// and decoded on a worker: only what is kept in memory is touched on the loop. A read stopped
+// midway (nobody wanted it for a while) begins anew at its next turn.
+void ImageLoader::readFromDisk(const std::string& url, Pending& pending, std::shared_ptr<DiskUse> use, std::string name) {
+  const auto turns = [use, name] {
+    return JoinedCalls<Bytes>::Turn([use, name](DriveCalls::Call& call) -> std::optional<Bytes> {
+      const int folder = use->descriptor();
+      if (folder < 0) return Bytes();
+      folders::BoundedRead read(folder, name, kMostCachedFileBytes);
+      std::optional<std::string> bytes = read.readWhole(call);
+      if (read.outcome() == folders::FileRead::Stopped) return std::nullopt;
+      return bytes ? std::make_shared<const std::string>(std::move(*bytes)) : Bytes();
+    });
+  };
+  const std::uint64_t id = pending.id;
+  pending.readWant = cachedReads_.want(
+      use->folder + "/" + name, DriveCalls::Urgency::Shown, 0,
+      [this, url, id](const Bytes& bytes) { readAnswered(url, id, bytes); }, {Drive::appData(), turns, true});
+  const auto progress = cachedReads_.progress(pending.readWant);
+  pending.readBytesBefore = progress ? progress->bytes.load() : 0;
+  // Cancelled when the exchange goes, with the loader at the latest.
+  pending.moment = RunLoop::main().schedule(kCachedReadMoment, [this, url, id] { lookAtRead(url, id); });
+}
+
+// The file's bytes, or nothing (not there, no picture, a folder that cannot be used, a read too
+// slow): then the picture is downloaded.
+void ImageLoader::readAnswered(const std::string& url, std::uint64_t pendingId, const Bytes& bytes) {
+  Pending* pending = pendingOf(url, pendingId);
+  if (pending == nullptr) return;
+  pending->readWant = 0;
+  RunLoop::main().cancel(pending->moment);
+  if (bytes) {
+    decode(url, bytes, From::Disk);
+  } else {
+    download(url, pending->work.token());
+  }
+}
+
+// At the moment, a read that has begun and brought bytes since it was wanted goes on; any other
+// (waiting for a thread of its lane, held in the kernel) is let go and the picture fetched.
+void ImageLoader::lookAtRead(const std::string& url, std::uint64_t pendingId) {
+  Pending* pending = pendingOf(url, pendingId);
+  if (pending == nullptr || pending->readWant == 0) return;
+  const auto progress = cachedReads_.progress(pending->readWant);
+  if (!progress || (progress->begun && progress->bytes > pending->readBytesBefore)) return;
+  cachedReads_.letGo(std::exchange(pending->readWant, 0));
+  pending->fetchedInstead = true;
+  download(url, pending->work.token());
 }
 
 void ImageLoader::download(const std::string& url, std::stop_token work) {
@@ -533,7 +531,7 @@ void ImageLoader::decoded(const std::string& url, const Bytes& bytes, const Copy
     if (found != pending_.end()) download(url, found->second->work.token());
     return;
   }
-  const bool fileIsThere = found != pending_.end() && found->second->cachedRead == CachedRead::FetchedInstead;
+  const bool fileIsThere = found != pending_.end() && found->second->fetchedInstead;
   if (copy.image) remember(url, copy);
   finish(url, copy, bytes);
   if (copy.image && from == From::Network && !fileIsThere) writeToDisk(url, bytes);

@@ -10,8 +10,8 @@
 //   size yet counts as one that fits the main screen; once layout gives it a size its copy
 //   does not reach, it is given a larger one. A copy that came too small for a view laid out
 //   larger meanwhile is made again from the same bytes.
-// - The memory cache keeps one copy a URL and counts what copies hold decoded (their pixels'
-//   bytes). A copy serves a view it reaches (PictureNeed::isReachedBy): a larger copy serves a
+// - The memory cache keeps one copy a URL and counts what copies hold resident (their pixels
+//   in whole pages, Pixels::heldBytes). A copy serves a view it reaches (PictureNeed::isReachedBy): a larger copy serves a
 //   smaller view, a smaller one never a larger view, which gets a larger copy that then
 //   takes its place. A copy costing more than the whole cache is not kept.
 // - A URL whose query carries a token ("token=") is cached in memory only, never on disk:
@@ -31,11 +31,13 @@
 //   known from its first sweep's listing (with the names written since, without those the
 //   sweeps and clearDisk removed): an address whose name is not there goes to the network at
 //   once, with no call on the drive. A cached file (or any, until the listing is known) is read
-//   (Urgency::Shown) and decoded on a worker; a read that has not answered within
-//   kCachedReadMoment of the loop's clock, waiting for a thread or held in the kernel, is let
-//   go and the picture fetched instead, and the read's answer, should it come, is dropped. Such
-//   a picture is not written again (its file is there), and its file is not read again until
-//   the read let go has come back.
+//   (Urgency::Shown) and decoded on a worker; the reads of one file are one call (JoinedCalls),
+//   so a file whose read is held is never opened again while that read is out. A read that has
+//   not begun and brought bytes within kCachedReadMoment of the loop's clock (it waits for a
+//   thread, or is held in the kernel) is let go and the picture fetched instead, and the read's
+//   answer, should it come, is dropped; one that moves is let finish, judged by its rate as any
+//   file's read is, and the picture fetched only once it is found too slow. A picture fetched
+//   so is not written again (its file is there).
 // - Completions run on the main loop, on a later turn than the call.
 // - A download nobody waits for any more (each view that asked shows another URL or has
 //   gone, each other asker has let go) is cancelled, with its decode, on the next turn.
@@ -43,6 +45,7 @@
 //   has an owner of its own, so of those waiting for one server the one asked last goes first.
 // Everything here is called on the main thread only; pictures decode on worker threads
 // (kit::BackgroundQueue), so a large or hostile picture never holds the loop.
+#include "kit/foundation/JoinedCalls.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkOwner.h"
 #include "kit/media/Image.h"
@@ -56,7 +59,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -72,7 +74,8 @@ class ImageLoader {
   static constexpr std::uint64_t kDiskCacheBytes = 256u * 1024u * 1024u;
   // A cached file larger than this is not read (and downloaded again).
   static constexpr std::uint64_t kMostCachedFileBytes = 64u * 1024u * 1024u;
-  // Seconds a cached file's read has to answer before its picture is fetched instead.
+  // Seconds within which a cached file's read must have begun and brought bytes, or its picture
+  // is fetched instead.
   static constexpr double kCachedReadMoment = 0.3;
 
   // The loader of the shared client, caching under the app's data folder.
@@ -142,12 +145,10 @@ class ImageLoader {
     bool waiting = true;
     std::shared_ptr<LetGoWatch> watch;  // of `wanted`
   };
-  // Where an exchange stands with its cached file: no read of it, a read the picture waits
-  // for, or fetched instead though its file is there (its read let go at the moment, or one
-  // still out).
-  enum class CachedRead { None, UnderWay, FetchedInstead };
+  using Bytes = std::shared_ptr<const std::string>;
   // The askers of one URL and its one exchange (disk read or download, then decode), which
-  // `work` owns; its cached file's read is `read`'s, let go at the moment or with the exchange.
+  // `work` owns. While its cached file's read is waited for, `readWant` is its want of it, and
+  // `readBytesBefore` the bytes the read had brought when wanted (a read joined may be under way).
   struct Pending {
     Pending() = default;
     ~Pending() { RunLoop::main().cancel(moment); }
@@ -157,8 +158,9 @@ class ImageLoader {
     std::uint64_t id = 0;
     std::vector<Waiter> waiters;
     WorkOwner work;
-    WorkOwner read;
-    CachedRead cachedRead = CachedRead::None;
+    std::uint64_t readWant = 0;
+    std::uint64_t readBytesBefore = 0;
+    bool fetchedInstead = false;  // though its file is there
     RunLoop::TimerId moment = 0;
     bool checkPosted = false;
   };
@@ -170,7 +172,6 @@ class ImageLoader {
   // downloaded), the network (its bytes are then written to the disk cache), or a decode of
   // the same bytes before (made again for a larger need).
   enum class From { Disk, Network, Again };
-  using Bytes = std::shared_ptr<const std::string>;
 
   struct DiskUse;
 
@@ -195,8 +196,10 @@ class ImageLoader {
   // Begins the exchange of the URL's pending: from the disk cache where it may hold the
   // picture, else from the network.
   void beginExchange(const std::string& url);
+  Pending* pendingOf(const std::string& url, std::uint64_t id);
   void readFromDisk(const std::string& url, Pending& pending, std::shared_ptr<DiskUse> use, std::string name);
-  Pending* endCachedRead(const std::string& url, std::uint64_t pendingId, CachedRead then);
+  void readAnswered(const std::string& url, std::uint64_t pendingId, const Bytes& bytes);
+  void lookAtRead(const std::string& url, std::uint64_t pendingId);
   void download(const std::string& url, std::stop_token work);
   void decode(const std::string& url, Bytes bytes, From from);
   void decoded(const std::string& url, const Bytes& bytes, const Copy& copy, From from);
@@ -212,8 +215,7 @@ class ImageLoader {
   std::string sweptFolder_;
   std::shared_ptr<DiskUse> diskUse_;  // of sweptFolder_
   WorkOwner diskWork_;                // the sweeps
-  // Cached files a read of which is under way or held: none is opened twice at once.
-  std::set<std::string> reading_;
+  JoinedCalls<Bytes> cachedReads_{DriveCalls::shared(), nullptr};  // by file; nothing when too slow
   // Least recently used first.
   std::list<std::string> order_;
   std::map<std::string, Kept> memory_;

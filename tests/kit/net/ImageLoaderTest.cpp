@@ -16,6 +16,7 @@
 #include "support/HeldWorkers.h"
 #include "support/HoldingGate.h"
 #include "support/LargeAllocations.h"
+#include "support/StandInDrive.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -374,8 +375,8 @@ TEST_F(ImageLoaderTest, ACachedPictureWhoseReadDoesNotComeInAMomentIsFetchedInst
 }
 
 // A cached file whose read is held in the kernel is not opened again while that read is out (a
-// second open would wait behind it): asked again meanwhile, the picture comes from the server
-// at once, and its file is not written again.
+// second open would wait behind it): asked again meanwhile, the picture waits on that read for
+// the moment, then comes from the server, and its file is not written again.
 TEST_F(ImageLoaderTest, AFileWhoseReadIsHeldIsNotOpenedAgainWhileItIsOut) {
   const std::string path = "/img/photo.png";
   const std::string url = server.url(path);
@@ -394,6 +395,7 @@ TEST_F(ImageLoaderTest, AFileWhoseReadIsHeldIsNotOpenedAgainWhileItIsOut) {
 
     ImagePtr again;
     loader.loadImage(url, [&](ImagePtr image) { again = image; });
+    kit::RunLoop::main().advance(ImageLoader::kCachedReadMoment);
     EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return again != nullptr; }));
     EXPECT_EQ(inTheKernel.startsOf(file), 1u);
     EXPECT_EQ(server.requestsTo(path).size(), 3u);
@@ -401,6 +403,46 @@ TEST_F(ImageLoaderTest, AFileWhoseReadIsHeldIsNotOpenedAgainWhileItIsOut) {
   ASSERT_TRUE(settle());
   std::ifstream onDisk(loader.diskPath(url), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(onDisk), std::istreambuf_iterator<char>()), cached);
+}
+
+// A cached file on a slow disk is read however long it takes while its read moves (the plain
+// way): on a disk giving 200 KB/s, a picture of 250 KB comes from its file after more than a
+// second, never fetched. A read that began and then stops is judged by its rate as any file's
+// read: found too slow (its bytes under the low mark over the window), the picture is fetched.
+TEST_F(ImageLoaderTest, ACachedReadThatMovesIsLetFinishAndOneThatStopsIsFetchedOnceTooSlow) {
+  const std::string path = "/img/noise.png";
+  const std::string url = server.url(path);
+  const std::string bytes = noisyPngBytes(250, 250);
+  ImageLoader loader(client, folder.string());
+  const std::string file = cachedOnce(loader, path, bytes);
+  {
+    SCOPED_TRACE("a slow disk");
+    loader.clearMemory();
+    lz::test::StandInDrive drive(folder.string(), lz::test::StandInDrive::Kind::share(200));
+    ImagePtr got;
+    const auto asked = lz::test::CallsClock::now();
+    loader.loadImage(url, [&](ImagePtr image) { got = image; });
+    ASSERT_TRUE(drive.runUntil([&] { return got != nullptr; }, std::chrono::seconds(30)));
+    EXPECT_EQ(got->pixelWidth(), 250);
+    EXPECT_GT(lz::test::CallsClock::now() - asked, std::chrono::seconds(1)) << "longer than the moment";
+    EXPECT_GT(drive.readsOf(file), 3u);
+    EXPECT_EQ(server.requestsTo(path).size(), 1u) << "read from the disk, not fetched again";
+  }
+  {
+    SCOPED_TRACE("a read that stops once begun");
+    loader.clearMemory();
+    lz::test::HeldFileReads stops(file, kit::DriveCalls::kFirstRead);
+    ImagePtr got;
+    loader.loadImage(url, [&](ImagePtr image) { got = image; });
+    ASSERT_TRUE(stops.waitForHeld(1));
+    kit::RunLoop::main().advance(ImageLoader::kCachedReadMoment);
+    for (int turn = 0; turn < 5; ++turn) kit::RunLoop::main().runOnce();
+    EXPECT_EQ(server.requestsTo(path).size(), 1u) << "it had brought bytes within the moment";
+    lz::test::CallsClock::advance(kit::DriveCalls::kLowSpeedWindow + std::chrono::seconds(1));
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return got != nullptr; }));
+    EXPECT_EQ(server.requestsTo(path).size(), 2u);
+  }
+  ASSERT_TRUE(settle());
 }
 
 // A picture's bytes cross the loop as the client received them: taken from the exchange and
@@ -635,9 +677,11 @@ TEST_F(ImageLoaderTest, AViewLaidOutLargerWhileItsPictureIsDecodedGetsItMadeAgai
 }
 
 // The memory cache counts what its pictures hold decoded, not their files: three flat
-// pictures of a few kilobytes each hold 4 MB decoded, and a bound of 10 MB keeps two of them.
-// A picture larger than the whole bound is not kept.
+// pictures of a few kilobytes each hold 4 MB decoded (in whole pages of memory), and a bound of
+// 10 MB keeps two of them. A picture larger than the whole bound is not kept.
 TEST_F(ImageLoaderTest, TheMemoryCacheCountsDecodedBytes) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t held = (std::size_t{1000} * 1000 * 4 + page - 1) / page * page;
   const std::string flat = pngBytes(1000, 1000);
   ASSERT_LT(flat.size(), 100u * 1024u);
   ImageLoader loader(client, folder.string(), ImageLoader::kDiskCacheBytes, 10u * 1024u * 1024u);
@@ -648,7 +692,7 @@ TEST_F(ImageLoaderTest, TheMemoryCacheCountsDecodedBytes) {
     urls.push_back(server.url(path));
     ASSERT_TRUE(load(loader, urls.back()));
   }
-  EXPECT_EQ(loader.memoryCacheBytes(), 2u * 1000u * 1000u * 4u);
+  EXPECT_EQ(loader.memoryCacheBytes(), 2 * held);
   EXPECT_FALSE(loader.cachedImage(urls[0])) << "the least recently used went";
   EXPECT_TRUE(loader.cachedImage(urls[1]));
   EXPECT_TRUE(loader.cachedImage(urls[2]));
@@ -656,7 +700,7 @@ TEST_F(ImageLoaderTest, TheMemoryCacheCountsDecodedBytes) {
   server.reply("GET", "/img/huge.png", TestServer::Reply{200, "image/png", pngBytes(2000, 2000), 0});
   ASSERT_TRUE(load(loader, server.url("/img/huge.png")));
   EXPECT_FALSE(loader.cachedImage(server.url("/img/huge.png")));
-  EXPECT_EQ(loader.memoryCacheBytes(), 2u * 1000u * 1000u * 4u) << "nothing went for a picture not kept";
+  EXPECT_EQ(loader.memoryCacheBytes(), 2 * held) << "nothing went for a picture not kept";
 }
 
 // The cache's folder is a link to another folder, or (where the tests may give it away)
