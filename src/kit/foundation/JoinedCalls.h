@@ -108,14 +108,20 @@ class JoinedCalls {
     alive_ = std::make_shared<bool>(true);
   }
 
+  // Whether the key's call is out with nobody wanting it (its thread not back): a want of it
+  // would wait for that thread.
+  bool heldUnwanted(const std::string& key) const {
+    const auto found = entries_.find(key);
+    return found != entries_.end() && found->second->wants.empty() && found->second->held;
+  }
+
   // Calls begun so far, keys someone wants, and calls nobody wants whose thread is not back.
   std::size_t begunCount() const { return begun_; }
   std::size_t underWayCount() const {
     return std::count_if(entries_.begin(), entries_.end(), [](const auto& entry) { return !entry.second->wants.empty(); });
   }
   std::size_t heldCount() const {
-    return std::count_if(entries_.begin(), entries_.end(),
-                         [](const auto& entry) { return entry.second->wants.empty() && entry.second->held; });
+    return std::count_if(entries_.begin(), entries_.end(), [this](const auto& entry) { return heldUnwanted(entry.first); });
   }
 
  private:

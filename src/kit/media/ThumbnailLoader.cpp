@@ -132,7 +132,7 @@ void ThumbnailLoader::arrived(const std::string& version, PictureFile::Result re
 }
 
 std::size_t ThumbnailLoader::costOf(const std::string& version, const PictureFile::Result& result) {
-  const std::size_t pixels = result.image ? result.image->rgba().size() : 0;
+  const std::size_t pixels = result.image ? result.image->rgba().heldBytes() : 0;
   return pixels + version.size() + kEntryBytes;
 }
 

@@ -423,7 +423,8 @@ void ImageLoader::beginExchange(const std::string& url) {
   Pending& pending = *pending_.at(url);
   if (!carriesToken(url)) {
     std::shared_ptr<DiskUse> use = diskUseOf(diskCacheFolder());
-    if (std::string name = sha256Hex(url); use->mayHold(name)) {
+    // A file whose last read is still out goes to the network at once: a read of it would wait.
+    if (std::string name = sha256Hex(url); use->mayHold(name) && !cachedReads_.heldUnwanted(use->folder + "/" + name)) {
       readFromDisk(url, pending, std::move(use), std::move(name));
       return;
     }

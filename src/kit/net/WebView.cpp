@@ -431,7 +431,7 @@ void WebView::fetchPictures() {
 void WebView::keepPicture(std::uint32_t index, ImagePtr image) {
   if (index >= pictures_.fetched.size()) return;
   PagePicture& picture = pictures_.fetched[index];
-  const std::size_t bytes = image->rgba().size();
+  const std::size_t bytes = image->rgba().heldBytes();
   if (pictureBytes_ + bytes > kMostPictureBytes) {
     picture.url.clear();
   } else {

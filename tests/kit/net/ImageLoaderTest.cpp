@@ -375,8 +375,8 @@ TEST_F(ImageLoaderTest, ACachedPictureWhoseReadDoesNotComeInAMomentIsFetchedInst
 }
 
 // A cached file whose read is held in the kernel is not opened again while that read is out (a
-// second open would wait behind it): asked again meanwhile, the picture waits on that read for
-// the moment, then comes from the server, and its file is not written again.
+// second open would wait behind it): asked again meanwhile, the picture comes from the server at
+// once, without waiting for the moment, and its file is not written again.
 TEST_F(ImageLoaderTest, AFileWhoseReadIsHeldIsNotOpenedAgainWhileItIsOut) {
   const std::string path = "/img/photo.png";
   const std::string url = server.url(path);
@@ -395,7 +395,6 @@ TEST_F(ImageLoaderTest, AFileWhoseReadIsHeldIsNotOpenedAgainWhileItIsOut) {
 
     ImagePtr again;
     loader.loadImage(url, [&](ImagePtr image) { again = image; });
-    kit::RunLoop::main().advance(ImageLoader::kCachedReadMoment);
     EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return again != nullptr; }));
     EXPECT_EQ(inTheKernel.startsOf(file), 1u);
     EXPECT_EQ(server.requestsTo(path).size(), 3u);
