@@ -1,9 +1,9 @@
 #pragma once
-// The drive a file lies on: the filesystem (st_dev) that answers its calls, named by the device
-// number as the kernel gives it ("dev:MAJOR:MINOR"). Calls that may wait on a drive take turns on
-// it (DriveCalls), so one drive's stall takes nothing another needs. The app's own data folder
-// (the session's settings, the image cache, the documents) is a lane of its own, whatever drive
-// holds it, so the session is written whatever the user's drives do.
+// The drive a file lies on: the filesystem that answers its calls, links followed, named by its
+// device numbers as the kernel gives them ("dev:MAJOR:MINOR", a file's st_dev). Calls that may
+// wait on a drive take turns on it (DriveCalls), so one drive's stall takes nothing another
+// needs. The key is the one name of a drive, whatever found it: a file's stat(), a folder held
+// open, or a path looked up without waiting (ofPath).
 #include <sys/types.h>
 
 #include <string>
@@ -15,14 +15,19 @@ class Drive {
  public:
   // No drive: the lane of work that waits on none (computing).
   Drive() = default;
-  // The drive of a file looked at with stat() (its st_dev).
+  // The drive of a file looked at with stat() or fstat() (its st_dev).
   static Drive ofDevice(dev_t device);
-  // The drive that holds `path` as the kernel's list of mounts says (the deepest mount point
-  // above it), never asking the drive, which may hang. A path through a link to another drive
-  // counts as the link's.
+  // The drive `path` reaches, found without waiting on any drive that may hang, so the main loop
+  // may ask it. Its names are looked up (lstat, readlink) only on filesystems that answer from
+  // memory or a local disk (ext4, xfs, btrfs, tmpfs, overlay, ...), as the kernel's list of
+  // mounts (`mountinfo`) gives their kinds: the drive is the device the last of those lookups saw
+  // (as the files' own stat() will), or, past a mount point (never looked at: that would ask its
+  // drive), the deepest mount above the path so followed. Nothing on a FUSE or network filesystem
+  // is asked: a link there, like a path past a name that does not exist, is taken as written. A
+  // path on no mount of the list, looked at nowhere, is on the unknown drive, dev:0:0.
   static Drive ofPath(const std::string& path);
   static Drive ofPath(const std::string& path, std::string_view mountinfo);
-  // The app's own data folder.
+  // The drive of the app's data folder (UserDefaults::dataDirectory()), as ofPath finds it.
   static Drive appData();
 
   const std::string& key() const { return key_; }

@@ -10,6 +10,8 @@
 #include "kit/media/PngCodec.h"
 #include "kit/ui/PhotoLibrary.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -57,6 +59,10 @@ bool PhotoAlbum::writeFile(const std::vector<std::uint8_t>& png, std::string& pa
   if (!albumFolder.valid()) {
     pathOrError = format("The photo album folder %s cannot be used: %s", folder.c_str(), std::strerror(errno));
     return false;
+  }
+  // The drive the next saves wait on, wherever links lead the library's folder.
+  if (struct stat status {}; ::fstat(albumFolder.get(), &status) == 0) {
+    PhotoLibrary::folderOpened(library, Drive::ofDevice(status.st_dev));
   }
   const std::string base = baseName();
   const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());

@@ -6,8 +6,9 @@
 // only with the whole file behind it (PrivateFile::writeNew), and the completion reports
 // success only once the file is on the disk. A folder that cannot be made, used or written
 // reports the error, and so does one whose drive does not answer within the window of too
-// slow (a save is a judged call on the library's drive). Tests can make the album refuse
-// (as a user who denied access would).
+// slow (a save is a judged call on the library's drive: the one its folder reaches, links
+// followed, PhotoLibrary::drive()). Tests can make the album refuse (as a user who denied
+// access would).
 #include "kit/foundation/DriveCalls.h"
 #include "kit/media/Image.h"
 

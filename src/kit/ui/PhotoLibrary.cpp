@@ -22,6 +22,8 @@ namespace {
 struct Folders {
   std::string configured;
   std::string fallback;
+  std::string opened;  // the library's folder as a call last found it open, and its drive
+  Drive openedDrive;
 };
 
 // Set on the main loop, read on the threads made for waiting.
@@ -92,8 +94,18 @@ void PhotoLibrary::setConfiguredFolder(std::string folder) {
 std::string PhotoLibrary::configuredFolder() { return chosenFolders().configured; }
 
 Drive PhotoLibrary::drive() {
-  const std::string configured = configuredFolder();
-  return Drive::ofPath(configured.empty() ? textOrEmpty(libraryEnvironment("HOME")) : configured);
+  const Folders chosen = chosenFolders();
+  if (!chosen.opened.empty() && (chosen.configured.empty() || chosen.configured == chosen.opened)) {
+    return chosen.openedDrive;
+  }
+  if (!chosen.configured.empty()) return Drive::ofPath(chosen.configured);
+  return Drive::ofPath(textOrEmpty(libraryEnvironment("HOME")) + "/Pictures");
+}
+
+void PhotoLibrary::folderOpened(const std::string& folder, const Drive& drive) {
+  const std::lock_guard lock(foldersMutex());
+  libraryFolders().opened = folder;
+  libraryFolders().openedDrive = drive;
 }
 
 void PhotoLibrary::setFallbackFolder(std::string folder) {
@@ -145,13 +157,16 @@ std::string PhotoLibrary::userPicturesFolder(const Environment& environment, Dri
   return found ? *found : home + "/Pictures";
 }
 
-std::vector<PhotoFile> PhotoLibrary::picturesIn(const std::string& folder, bool& listed, DriveCalls::Call& call) {
+std::vector<PhotoFile> PhotoLibrary::picturesIn(const std::string& folder, std::optional<Drive>& opened,
+                                                DriveCalls::Call& call) {
   std::vector<PhotoFile> files;
   const std::unique_ptr<DIR, FolderCloser> entries(::opendir(folder.c_str()));
   call.progressed();
-  listed = entries != nullptr;
+  opened.reset();
   if (!entries) return files;
   const int folderFd = ::dirfd(entries.get());
+  struct stat folderStatus {};
+  opened = ::fstat(folderFd, &folderStatus) == 0 ? Drive::ofDevice(folderStatus.st_dev) : Drive::ofPath(folder);
   // A folder that fails midway ends the list.
   while (!call.ended()) {
     const dirent* entry = ::readdir(entries.get());

@@ -34,11 +34,16 @@ class PhotoLibrary {
   static void setConfiguredFolder(std::string folder);
   // The folder the settings name, if any (looks at no drive).
   static std::string configuredFolder();
-  // The drive the library's calls take turns on: the configured folder's, else the home folder's
-  // (where the user-dirs file and, mostly, the Pictures folder lie). Looks at no drive.
+  // The drive the library's calls take turns on: the library folder's own, as a call last found
+  // it open (its st_dev: links followed, whatever drive they lead to); before any call has, the
+  // configured folder's, else that of the Pictures folder in the home, as Drive::ofPath finds it
+  // without waiting. Asks no drive that may hang.
   static Drive drive();
+  // A call found the library's folder `folder` open on `drive` (on a thread made for waiting):
+  // that is the library's drive from now on, while the library's folder is that one.
+  static void folderOpened(const std::string& folder, const Drive& drive);
   static void setFallbackFolder(std::string folder);
-  // Forgets both (tests).
+  // Forgets both, and the drive found (tests).
   static void reset();
 
   // The library's folder, its steps told to `call`. The user-dirs file is read however slowly it
@@ -53,9 +58,10 @@ class PhotoLibrary {
   static std::string userPicturesFolder();
 
   // The regular picture files directly in `folder`, by name, each as stat() saw it; nothing
-  // when it cannot be listed (then `listed` is false). Each entry is a step told to `call`;
-  // once the call ends, it ends with what it has found so far.
-  static std::vector<PhotoFile> picturesIn(const std::string& folder, bool& listed, DriveCalls::Call& call);
+  // when it cannot be listed (then `opened` is empty, else the drive of the folder open). Each
+  // entry is a step told to `call`; once the call ends, it ends with what it has found so far.
+  static std::vector<PhotoFile> picturesIn(const std::string& folder, std::optional<Drive>& opened,
+                                           DriveCalls::Call& call);
 };
 
 }  // namespace kit

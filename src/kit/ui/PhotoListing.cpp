@@ -37,7 +37,10 @@ void PhotoListing::reset() { listings().forget(); }
 PhotoListing::Listed PhotoListing::listHere(DriveCalls::Call& call) {
   Listed listed;
   listed.folder = PhotoLibrary::folder(call);
-  listed.photos = PhotoLibrary::picturesIn(listed.folder, listed.opened, call);
+  std::optional<Drive> opened;
+  listed.photos = PhotoLibrary::picturesIn(listed.folder, opened, call);
+  listed.opened = opened.has_value();
+  if (opened) PhotoLibrary::folderOpened(listed.folder, *opened);
   return listed;
 }
 

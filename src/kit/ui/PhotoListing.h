@@ -1,7 +1,8 @@
 #pragma once
 // The photo library found and listed off the main loop: which folder it is (the user-dirs file
 // read, the Pictures folder looked at) and its pictures as stat() saw them, as a person's call
-// on the library's drive (DriveCalls), so nothing on the main loop waits on a drive.
+// on the library's drive (DriveCalls), so nothing on the main loop waits on a drive. The folder
+// found open names the library's drive from then on (PhotoLibrary::folderOpened).
 //
 // One listing at a time for the whole program (joined: JoinedCalls): a picker opened while one
 // is under way (a folder whose drive hangs in its open or its listing) waits for that one rather

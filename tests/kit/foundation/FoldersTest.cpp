@@ -121,28 +121,6 @@ TEST(FoldersTest, AFuseDeviceIsToldByTheListOfMounts) {
   }
 }
 
-// A path's drive is the deepest mount above it as the kernel lists them (the drive itself is never
-// asked), named as a file's device names it; the app's data folder is a lane of its own.
-TEST(FoldersTest, APathsDriveIsTheDeepestMountAboveIt) {
-  const std::string mountinfo =
-      "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
-      "2 1 0:42 / /media/drive rw shared:7 - fuse.rclone remote: rw\n"
-      "3 1 0:44 / /mnt/a\\040b rw - fuseblk /dev/sdb1 rw\n"
-      "4 2 0:50 / /media/drive/inner rw - ext4 /dev/sdc rw\n";
-  const struct {
-    const char* path;
-    unsigned major;
-    unsigned minor;
-  } cases[] = {{"/home/u/p.jpg", 8, 1},         {"/media/drive/x.jpg", 0, 42}, {"/media/drive", 0, 42},
-               {"/media/drive/", 0, 42},         {"/media/drivex/y", 8, 1},     {"/mnt/a b/c.png", 0, 44},
-               {"/media/drive/inner/z.png", 0, 50}, {"/media/drive/../x", 8, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(kit::Drive::ofPath(c.path, mountinfo), kit::Drive::ofDevice(makedev(c.major, c.minor)));
-  }
-  EXPECT_NE(kit::Drive::appData(), kit::Drive::ofPath("/home/u", mountinfo));
-}
-
 // Each read's bytes are told to the call as they come, and the file's size once it is known:
 // what a person sees of a slow file, and what its rate is judged on. A read asks no more than
 // has come so far (a first ask at first), up to what the call's turn gives.

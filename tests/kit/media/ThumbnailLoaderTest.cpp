@@ -219,6 +219,36 @@ TEST_F(ThumbnailLoaderTest, AFileWhoseReadIsStillHeldIsNotOpenedAgain) {
   EXPECT_EQ(reads.startsOf("/p00.png"), 1u);
 }
 
+// A file that could not be read is said on its cell while the grid lives, without reading it
+// again; once the grid goes (the picker closes), it is no thumbnail: the next opening reads it
+// anew, and a drive that has come back since gives its picture.
+TEST_F(ThumbnailLoaderTest, AFileThatCouldNotBeReadIsReadAgainOnceTheGridHasGone) {
+  const auto photos = put(1);
+  const std::filesystem::path file = photos[0].path;
+  const std::filesystem::path away = file.string() + ".away";
+  std::filesystem::rename(file, away);  // gone from its drive for a moment
+  auto loader = kit::ThumbnailLoader::create(8, 1);
+  auto& shared = kit::PictureReads::shared();
+  const std::size_t begun = shared.begunCount();
+  loader->request(photos[0]);
+  ASSERT_TRUE(waitUntilDone(*loader));
+  ASSERT_TRUE(loader->cached(photos[0]));
+  EXPECT_EQ(loader->cached(photos[0])->problem, kit::PictureFile::Problem::CannotOpen);
+  loader->request(photos[0]);
+  ASSERT_TRUE(waitUntilDone(*loader));
+  EXPECT_EQ(shared.begunCount(), begun + 1) << "said until the grid goes, not read again";
+
+  loader->dropRequests();
+  std::filesystem::rename(away, file);
+  EXPECT_FALSE(loader->cached(photos[0])) << "a failed read is no thumbnail";
+  EXPECT_EQ(loader->cachedCount(), 0u);
+  loader->request(photos[0]);
+  ASSERT_TRUE(waitUntilDone(*loader));
+  EXPECT_EQ(shared.begunCount(), begun + 2);
+  ASSERT_TRUE(loader->cached(photos[0]));
+  EXPECT_TRUE(loader->cached(photos[0])->image);
+}
+
 TEST_F(ThumbnailLoaderTest, ALoaderGoneBeforeItsTurnDoesNothing) {
   const auto photos = put(1);
   int ready = 0;

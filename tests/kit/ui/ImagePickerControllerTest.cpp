@@ -3,10 +3,8 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
 #include "kit/media/PictureReads.h"
-#include "kit/media/ImageCodec.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/PhotoAlbum.h"
 #include "kit/ui/PhotoGridCell.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
@@ -652,96 +650,6 @@ TEST_F(ImagePickerControllerTest, AFolderTheSettingsNameIsTheTitleBeforeItIsList
   }
   ASSERT_TRUE(turnUntil([&] { return picker->isFolderListed(); }));
   EXPECT_EQ(picker->pictureNames(), std::vector<std::string>{"a.png"});
-}
-
-// A save into a library whose drive does not answer (every thread it may hold is held) is
-// answered within the window, each press alike.
-TEST(PhotoAlbumTest, EverySaveIsAnsweredWithinTheWindowWhenItsDriveDoesNotAnswer) {
-  lz::test::PictureFolder folder;
-  kit::PhotoAlbum::reset();
-  std::vector<std::optional<std::string>> errors;
-  {
-    lz::test::HeldCallThreads held(kit::PhotoLibrary::drive());
-    for (int press = 0; press < 10; ++press) {
-      kit::PhotoAlbum::writeImageToSavedPhotosAlbum(kit::Image::filled(4, 4, 0, 0, 0),
-                                                   [&](kit::ImagePtr, std::optional<std::string> error) { errors.push_back(error); });
-    }
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::DriveCalls::shared().waitingCount() == 10; }, 30));
-    lz::test::CallsClock::advance(kit::DriveCalls::kLowSpeedWindow - std::chrono::seconds(1));
-    kit::RunLoop::main().runFor(0.05);
-    EXPECT_TRUE(errors.empty()) << "not before the window";
-    lz::test::CallsClock::advance(std::chrono::seconds(2));
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return errors.size() == 10; }, 30));
-  }
-  for (const auto& error : errors) EXPECT_EQ(error, std::optional<std::string>(kit::PhotoAlbum::kNoAnswerError));
-  EXPECT_TRUE(folder.albumFiles().empty());
-  lz::test::CallsClock::reset();
-  kit::PhotoAlbum::reset();
-}
-
-TEST(PhotoAlbumTest, SavesReportsRefusalAndMissingImageAsErrors) {
-  lz::test::PictureFolder folder;
-  kit::PhotoAlbum::reset();
-  auto image = kit::Image::filled(2, 2, 0, 0, 0);
-  std::vector<std::optional<std::string>> errors;
-  auto record = [&](kit::ImagePtr, std::optional<std::string> error) { errors.push_back(error); };
-
-  kit::PhotoAlbum::writeImageToSavedPhotosAlbum(image, record);
-  EXPECT_TRUE(errors.empty());  // reported on a later turn
-  kit::PhotoAlbum::setRefusal("denied");
-  kit::PhotoAlbum::writeImageToSavedPhotosAlbum(image, record);
-  kit::PhotoAlbum::setRefusal(std::nullopt);
-  kit::PhotoAlbum::writeImageToSavedPhotosAlbum(nullptr, record);
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return errors.size() == 3; }, 30));
-
-  // A save's answer comes once its file is written; a refusal's at once, on a later turn.
-  EXPECT_EQ(errors, (std::vector<std::optional<std::string>>{"denied", kit::PhotoAlbum::kNoImageError, std::nullopt}));
-  EXPECT_EQ(kit::PhotoAlbum::savedImages(), std::vector<kit::ImagePtr>{image});
-  kit::PhotoAlbum::reset();
-}
-
-TEST(PhotoAlbumTest, SavesCompletePngFilesUnderNewNamesInAPrivateFolder) {
-  lz::test::PictureFolder folder;
-  kit::PhotoAlbum::reset();
-  auto first = kit::Image::filled(3, 2, 10, 20, 30);
-  auto second = kit::Image::filled(5, 5, 40, 50, 60);
-  std::vector<std::optional<std::string>> errors;
-  auto record = [&](kit::ImagePtr, std::optional<std::string> error) { errors.push_back(error); };
-  kit::PhotoAlbum::writeImageToSavedPhotosAlbum(first, record);
-  kit::PhotoAlbum::writeImageToSavedPhotosAlbum(second, record);  // the same second: another name
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return errors.size() == 2; }, 30));
-  ASSERT_EQ(errors, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt}));
-
-  const auto files = folder.albumFiles();
-  ASSERT_EQ(files.size(), 2u);
-  ASSERT_EQ(kit::PhotoAlbum::savedFiles().size(), 2u);
-  // Each save's file holds its picture, whichever was written first.
-  for (std::size_t i = 0; i < 2; ++i) {
-    const std::string& file = kit::PhotoAlbum::savedFiles()[i];
-    EXPECT_EQ(std::filesystem::path(file).parent_path(), folder.albumPath());
-    auto reread = kit::ImageCodec::decodeFile(file);
-    ASSERT_TRUE(reread);
-    EXPECT_EQ(reread->rgba(), kit::PhotoAlbum::savedImages()[i]->rgba());
-  }
-  const auto perms = std::filesystem::status(folder.albumPath()).permissions();
-  EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
-            std::filesystem::perms::none);
-  kit::PhotoAlbum::reset();
-}
-
-TEST(PhotoAlbumTest, AFolderThatCannotBeWrittenReportsAnErrorAndLeavesNoFile) {
-  lz::test::PictureFolder folder;
-  kit::PhotoAlbum::reset();
-  // A file where the album's folder should be: no one, root included, can write in it.
-  folder.putBytes(kit::PhotoLibrary::kAlbumFolderName, {'x'});
-  std::optional<std::string> error;
-  kit::PhotoAlbum::writeImageToSavedPhotosAlbum(kit::Image::filled(2, 2, 0, 0, 0),
-                                               [&](kit::ImagePtr, std::optional<std::string> e) { error = e; });
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return error.has_value(); }, 30));
-  EXPECT_NE(error->find(folder.albumPath().string()), std::string::npos) << *error;
-  EXPECT_TRUE(kit::PhotoAlbum::savedFiles().empty());
-  EXPECT_TRUE(kit::PhotoAlbum::savedImages().empty());
-  kit::PhotoAlbum::reset();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Where the photo library lives: the configured folder, the user's Pictures folder as XDG
 // names it, the fallback; and which files it offers.
 #include "kit/ui/PhotoLibrary.h"
+#include "kit/ui/PhotoListing.h"
+#include "support/EnvironmentVariable.h"
+#include "support/MountedSlowDrive.h"
 #include "support/PictureFolder.h"
 
 #include <gtest/gtest.h>
@@ -107,21 +110,52 @@ TEST(PhotoLibraryTest, OffersThePngAndJpegFilesOfTheFolderByName) {
   folder.putBytes("notes.txt", {'x'});
   std::filesystem::create_directory(folder.path() / "folder.png");
   std::filesystem::create_directory(folder.albumPath());
-  const auto namesIn = [](const std::filesystem::path& at, bool& listed, std::stop_token stop = {}) {
+  const auto namesIn = [](const std::filesystem::path& at, std::optional<kit::Drive>& opened, std::stop_token stop = {}) {
     kit::DriveCalls::Call call(std::move(stop));
     std::vector<std::string> names;
-    for (const auto& photo : PhotoLibrary::picturesIn(at.string(), listed, call)) names.push_back(photo.name);
+    for (const auto& photo : PhotoLibrary::picturesIn(at.string(), opened, call)) names.push_back(photo.name);
     return names;
   };
-  bool listed = false;
-  EXPECT_EQ(namesIn(folder.path(), listed), (std::vector<std::string>{"a.jpeg", "b.PNG"}));
-  EXPECT_TRUE(listed);
-  EXPECT_TRUE(namesIn(folder.path() / "none", listed).empty());
-  EXPECT_FALSE(listed);
+  std::optional<kit::Drive> opened;
+  EXPECT_EQ(namesIn(folder.path(), opened), (std::vector<std::string>{"a.jpeg", "b.PNG"}));
+  EXPECT_EQ(opened, kit::Drive::ofDevice(folder.photo("a.jpeg").device));
+  EXPECT_TRUE(namesIn(folder.path() / "none", opened).empty());
+  EXPECT_FALSE(opened);
 
   std::stop_source stopped;  // a picker gone while its folder is listed
   stopped.request_stop();
-  EXPECT_TRUE(namesIn(folder.path(), listed, stopped.get_token()).empty());
+  EXPECT_TRUE(namesIn(folder.path(), opened, stopped.get_token()).empty());
+}
+
+// The library's drive is the one its folder lies on, links followed: the configured folder's as
+// its path reaches it before any listing, and, once a listing has the folder open, that folder's
+// own (here the fallback, a link into a FUSE drive, where only the home was known before).
+TEST(PhotoLibraryTest, TheLibrarysDriveIsTheDriveItsFolderLiesOn) {
+  lz::test::MountedSlowDrive drive;
+  SKIP_WITHOUT_A_FUSE_MOUNT(drive);
+  lz::test::PictureFolder home;
+  home.makeFolder();
+  const auto driveOf = [](const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return kit::Drive::ofDevice(status.st_dev);
+  };
+  const kit::Drive fuse = driveOf(drive.mount());
+  const auto link = drive.root() / "Pictures";
+  std::filesystem::create_directory_symlink(drive.mount(), link);
+  PhotoLibrary::setConfiguredFolder(link.string());
+  EXPECT_EQ(PhotoLibrary::drive(), fuse);
+
+  PhotoLibrary::reset();
+  PhotoLibrary::setFallbackFolder(link.string());
+  const lz::test::EnvironmentVariable homeFolder("HOME", home.path().string());  // with no Pictures folder
+  const lz::test::EnvironmentVariable config("XDG_CONFIG_HOME", (home.path() / "config").string());
+  EXPECT_EQ(PhotoLibrary::drive(), driveOf(home.path())) << "the home's, until a listing finds the folder";
+  kit::DriveCalls::Call call;
+  const kit::PhotoListing::Listed listed = kit::PhotoListing::listHere(call);
+  EXPECT_EQ(listed.folder, link.string());
+  EXPECT_TRUE(listed.opened);
+  EXPECT_EQ(PhotoLibrary::drive(), fuse);
 }
 
 }  // namespace

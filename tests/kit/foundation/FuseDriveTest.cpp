@@ -1,0 +1,102 @@
+// A real FUSE drive (the shared drive tool, mounted for the test): its files are read past the
+// page cache, each read reaching the drive as the program asked it, and a link into it names it.
+#include "kit/foundation/DriveCalls.h"
+#include "kit/foundation/Folders.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "support/CallsClock.h"
+#include "support/EnvironmentVariable.h"
+#include "support/MountedSlowDrive.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using OffsetAndBytes = std::pair<std::uint64_t, std::uint64_t>;
+
+// A file read through a bounded read in its turns on the drive calls, and what each read got.
+struct ReadInTurns {
+  explicit ReadInTurns(std::string path, std::uintmax_t maxBytes) : read(std::move(path), maxBytes) {}
+  kit::folders::BoundedRead read;
+  std::vector<OffsetAndBytes> reads;  // where each read of the file began, and the bytes it got
+  bool done = false;
+};
+
+// Bytes that differ from one offset to the next, so a read from the wrong place shows.
+std::string countingBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+  return bytes;
+}
+
+kit::Drive driveOf(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return kit::Drive::ofDevice(status.st_dev);
+}
+
+// Read through the page cache, the drive would be asked for whole pages ahead of what the program
+// asked (readahead), in fewer and larger reads, and the file's pages would stay locked while a
+// read of them waits on the drive: each read of the program goes to the drive itself.
+TEST(FuseDriveTest, AFileOfAFuseDriveIsReadPastThePageCacheEachReadAsTheProgramAsksIt) {
+  lz::test::CallsClock::reset();
+  lz::test::MountedSlowDrive drive;
+  SKIP_WITHOUT_A_FUSE_MOUNT(drive);
+  const std::string bytes = countingBytes(100000);  // read in several reads, each within one of the drive's
+  drive.put("photo.jpg", bytes);
+  const std::filesystem::path path = drive.mount() / "photo.jpg";
+
+  // Shared with the turns, which may outlive a failed assertion.
+  auto reading = std::make_shared<ReadInTurns>(path.string(), 1 << 20);
+  kit::DriveCalls::shared().run(
+      [reading](kit::DriveCalls::Call& call) -> std::optional<kit::RunLoop::Task> {
+        const std::uint64_t before = call.progress().bytes.load();
+        const bool over = reading->read.step(call);
+        const std::uint64_t after = call.progress().bytes.load();
+        if (after > before) reading->reads.emplace_back(before, after - before);
+        if (!over) return std::nullopt;
+        return [reading] { reading->done = true; };
+      },
+      {}, {driveOf(path), kit::DriveCalls::Urgency::Asked});
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([reading] { return reading->done; }, 30));
+  ASSERT_EQ(reading->read.outcome(), kit::folders::FileRead::Done);
+  EXPECT_EQ(reading->read.takeBytes(), bytes);
+  ASSERT_GE(reading->reads.size(), 2u);
+
+  std::vector<OffsetAndBytes> reached;
+  for (const auto& read : drive.reads()) {
+    if (read.path == "/photo.jpg" && read.given > 0) reached.emplace_back(read.offset, read.given);
+  }
+  EXPECT_EQ(reached, reading->reads) << "each read reached the drive as the program asked it";
+}
+
+// A folder given as a link into the FUSE drive (the app's data folder here) is on the FUSE drive,
+// as its files are, not on the drive the link lies on.
+TEST(FuseDriveTest, ALinkIntoAFuseDriveNamesTheFuseDrive) {
+  lz::test::MountedSlowDrive drive;
+  SKIP_WITHOUT_A_FUSE_MOUNT(drive);
+  drive.put("defaults.json", "{}");
+  const kit::Drive fuse = driveOf(drive.mount() / "defaults.json");
+  const auto link = drive.root() / "data";
+  std::filesystem::create_directory_symlink(drive.mount(), link);
+  ASSERT_NE(driveOf(drive.root()), fuse);
+  EXPECT_EQ(kit::Drive::ofPath(link.string()), fuse);
+  EXPECT_EQ(kit::Drive::ofPath((link / "defaults.json").string()), fuse);
+  EXPECT_EQ(kit::Drive::ofPath((link / "not-yet" / "file").string()), fuse);
+
+  {
+    const lz::test::EnvironmentVariable dataFolder("LANZHI_DATA_DIR", link.string());
+    EXPECT_EQ(kit::Drive::appData(), fuse);
+  }
+}
+
+}  // namespace
