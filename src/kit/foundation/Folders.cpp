@@ -126,7 +126,7 @@ BoundedRead::BoundedRead(int folder, std::string name, std::uintmax_t maxBytes)
 bool BoundedRead::over(FileRead outcome) {
   outcome_ = outcome;
   file_ = Descriptor();
-  if (outcome != FileRead::Done) bytes_ = std::string();
+  if (outcome != FileRead::Done) bytes_ = FileBytes();
   return true;
 }
 
@@ -152,6 +152,9 @@ bool BoundedRead::open(DriveCalls::Call& call) {
     direct_ = flags >= 0 && ::fcntl(file_.get(), F_SETFL, flags | O_DIRECT) == 0;
   }
   call.expect(static_cast<std::uint64_t>(info.st_size));
+  // Room for the whole file (and the byte that shows it grew) at once: a buffer grown by doubling
+  // leaves each of its former sizes behind in the thread's heap. Untouched, the room costs nothing.
+  bytes_.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(info.st_size), maxBytes_)) + 1);
   opened_ = true;
   return false;
 }
@@ -178,7 +181,7 @@ bool BoundedRead::step(DriveCalls::Call& call) {
   return false;
 }
 
-std::optional<std::string> BoundedRead::readWhole(DriveCalls::Call& call) {
+std::optional<FileBytes> BoundedRead::readWhole(DriveCalls::Call& call) {
   while (!step(call) && !(call.ended() && over(FileRead::Stopped))) {
   }
   if (outcome_ != FileRead::Done) return std::nullopt;

@@ -66,7 +66,7 @@ ImageCodec::Kept ImageCodec::decodeFor(const std::uint8_t* data, std::size_t siz
   return {std::move(smaller), false};
 }
 
-ImageCodec::Kept ImageCodec::decodeFor(const std::string& data, const PictureNeed& need, const std::stop_token& stop) {
+ImageCodec::Kept ImageCodec::decodeFor(std::string_view data, const PictureNeed& need, const std::stop_token& stop) {
   return decodeFor(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), need, stop);
 }
 

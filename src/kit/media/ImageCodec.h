@@ -34,7 +34,7 @@ class ImageCodec {
   };
   static Kept decodeFor(const std::uint8_t* data, std::size_t size, const PictureNeed& need,
                         const std::stop_token& stop = {});
-  static Kept decodeFor(const std::string& data, const PictureNeed& need, const std::stop_token& stop = {});
+  static Kept decodeFor(std::string_view data, const PictureNeed& need, const std::stop_token& stop = {});
   // The decode as asked (at scale 1), or why there is none: JPEG or PNG by its signature,
   // Damaged for anything else.
   static DecodeOutcome read(const std::uint8_t* data, std::size_t size, const DecodeRequest& request);

@@ -43,6 +43,18 @@ std::size_t costOf(const ImagePtr& image) { return image ? image->rgba().heldByt
 
 void post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
 
+// The bytes `owner` holds, seen as they are, held as long as the view is.
+template <class Owner>
+std::shared_ptr<const std::string_view> bytesHeldBy(Owner owner) {
+  struct Held {
+    Owner owner;
+    std::string_view view;
+  };
+  auto held = std::make_shared<Held>(Held{std::move(owner), {}});
+  held->view = held->owner;
+  return std::shared_ptr<const std::string_view>(held, &held->view);
+}
+
 std::string withoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
@@ -446,9 +458,9 @@ void ImageLoader::readFromDisk(const std::string& url, Pending& pending, std::sh
       const int folder = use->descriptor();
       if (folder < 0) return Bytes();
       folders::BoundedRead read(folder, name, kMostCachedFileBytes);
-      std::optional<std::string> bytes = read.readWhole(call);
+      std::optional<folders::FileBytes> bytes = read.readWhole(call);
       if (read.outcome() == folders::FileRead::Stopped) return std::nullopt;
-      return bytes ? std::make_shared<const std::string>(std::move(*bytes)) : Bytes();
+      return bytes ? bytesHeldBy(std::move(*bytes)) : Bytes();
     });
   };
   const std::uint64_t id = pending.id;
@@ -495,7 +507,7 @@ void ImageLoader::download(const std::string& url, std::stop_token work) {
   request->start(
       client_,
       [this, alive, url](HttpRequest& done) {
-        if (!alive.expired()) decode(url, std::make_shared<const std::string>(done.takeResponseData()), From::Network);
+        if (!alive.expired()) decode(url, bytesHeldBy(done.takeResponseData()), From::Network);
       },
       [this, alive, url](HttpRequest&) {
         if (!alive.expired()) finish(url, {}, nullptr);

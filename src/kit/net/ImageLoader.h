@@ -61,6 +61,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit {
@@ -145,7 +146,8 @@ class ImageLoader {
     bool waiting = true;
     std::shared_ptr<LetGoWatch> watch;  // of `wanted`
   };
-  using Bytes = std::shared_ptr<const std::string>;
+  // A picture's bytes as they came, from a file or an exchange, held while anyone uses them.
+  using Bytes = std::shared_ptr<const std::string_view>;
   // The askers of one URL and its one exchange (disk read or download, then decode), which
   // `work` owns. While its cached file's read is waited for, `readWant` is its want of it, and
   // `readBytesBefore` the bytes the read had brought when wanted (a read joined may be under way).

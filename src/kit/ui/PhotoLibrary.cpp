@@ -77,7 +77,8 @@ std::optional<std::string> picturesEntry(std::string_view text, const std::strin
 // The text of the user-dirs file when it is a regular file within the bound. Anything else (a
 // FIFO, a device, a folder, a huge file) is passed over at once, as if there were no file.
 std::optional<std::string> readUserDirsFile(const std::string& path, DriveCalls::Call& call) {
-  return folders::BoundedRead(path, PhotoLibrary::kMaxUserDirsBytes).readWhole(call);
+  const auto bytes = folders::BoundedRead(path, PhotoLibrary::kMaxUserDirsBytes).readWhole(call);
+  return bytes ? std::optional<std::string>(std::string(bytes->begin(), bytes->end())) : std::nullopt;
 }
 
 struct FolderCloser {

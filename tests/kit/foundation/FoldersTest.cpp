@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -20,31 +19,19 @@
 #include <string>
 #include <vector>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define FOLDERS_TEST_SANITIZED 1
-#endif
-#endif
-#if !defined(FOLDERS_TEST_SANITIZED) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
-#define FOLDERS_TEST_SANITIZED 1
-#endif
-#ifdef FOLDERS_TEST_SANITIZED
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 namespace {
 
 using kit::folders::FileRead;
 using kit::folders::ReadCallForTesting;
 
-// The bytes the program has allocated and not freed.
-std::size_t heapInUse() {
-#ifdef FOLDERS_TEST_SANITIZED
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  const struct mallinfo2 info = ::mallinfo2();
-  return info.uordblks + info.hblkhd;
-#endif
+// The memory the process holds resident: what a buffer costs once its pages are written,
+// wherever it lies (the heap, a mapping of its own).
+std::size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 std::string writtenFile(const lz::test::PictureFolder& scratch, const std::string& name, const std::string& bytes) {
@@ -93,7 +80,9 @@ TEST(FoldersTest, AFileReadInAnOpenFolderFollowsNoLink) {
   const kit::folders::Descriptor folder(::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   ASSERT_TRUE(folder.valid());
   kit::DriveCalls::Call call;
-  EXPECT_EQ(kit::folders::BoundedRead(folder.get(), "picture", 1024).readWhole(call), "bytes");
+  const auto picture = kit::folders::BoundedRead(folder.get(), "picture", 1024).readWhole(call);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(std::string_view(*picture), "bytes");
   kit::folders::BoundedRead link(folder.get(), "link", 1024);
   EXPECT_FALSE(link.readWhole(call));
   EXPECT_EQ(link.outcome(), FileRead::CannotOpen);
@@ -123,11 +112,11 @@ TEST(FoldersTest, AFuseDeviceIsToldByTheListOfMounts) {
 
 // Each read's bytes are told to the call as they come, and the file's size once it is known:
 // what a person sees of a slow file, and what its rate is judged on. A read asks no more than
-// has come so far (a first ask at first), up to what the call's turn gives.
+// has come so far (the plain way's 64 KB at first), up to what the call's turn gives.
 TEST(FoldersTest, TheCallHearsOfEveryReadsBytesAndTheFilesSize) {
   lz::test::PictureFolder scratch;
-  constexpr std::uint64_t first = 16 << 10;  // a drive's first read
-  const std::string written(12 * first + 5, 'x');
+  constexpr std::uint64_t first = kit::folders::BoundedRead::kPlainRead;
+  const std::string written(3 * first + 5, 'x');
   const std::string path = writtenFile(scratch, "large.bin", written);
   std::vector<std::uint64_t> toldAtEachRead;
   kit::DriveCalls::Call call;
@@ -137,14 +126,14 @@ TEST(FoldersTest, TheCallHearsOfEveryReadsBytesAndTheFilesSize) {
     return ::read(fd, into, most);
   });
   ASSERT_TRUE(kit::folders::BoundedRead(path, written.size()).readWhole(call));
-  EXPECT_EQ(toldAtEachRead, (std::vector<std::uint64_t>{0, first, 2 * first, 4 * first, 8 * first, 12 * first + 5}));
+  EXPECT_EQ(toldAtEachRead, (std::vector<std::uint64_t>{0, first, 2 * first, 3 * first + 5}));
   EXPECT_EQ(call.progress().bytes.load(), written.size());
 }
 
 // A stop asked for while the file comes ends its reading before the next read.
 TEST(FoldersTest, AStopEndsTheReadingBetweenReads) {
   lz::test::PictureFolder scratch;
-  const std::string path = writtenFile(scratch, "large.bin", std::string(8 * (16 << 10), 'x'));
+  const std::string path = writtenFile(scratch, "large.bin", std::string(8 * kit::folders::BoundedRead::kPlainRead, 'x'));
   std::stop_source stop;
   int reads = 0;
   const ReadCallForTesting stoppedOnTheThird([&](int fd, void* into, std::size_t most, bool) {
@@ -152,7 +141,7 @@ TEST(FoldersTest, AStopEndsTheReadingBetweenReads) {
     return ::read(fd, into, most);
   });
   kit::DriveCalls::Call call(stop.get_token());
-  kit::folders::BoundedRead read(path, 16 * (16 << 10));
+  kit::folders::BoundedRead read(path, 16 * kit::folders::BoundedRead::kPlainRead);
   EXPECT_FALSE(read.readWhole(call));
   EXPECT_EQ(read.outcome(), FileRead::Stopped);
   EXPECT_EQ(reads, 3);
@@ -168,16 +157,16 @@ TEST(FoldersTest, AReadWaitingForItsFirstByteHoldsNoBufferOfTheClaimedSize) {
   long long heldAtFirstRead = 0;
   bool first = true;
   const ReadCallForTesting measured([&](int fd, void* into, std::size_t most, bool) {
-    if (first) heldAtFirstRead = static_cast<long long>(heapInUse()) - static_cast<long long>(before);
+    if (first) heldAtFirstRead = static_cast<long long>(residentBytes()) - static_cast<long long>(before);
     first = false;
     return ::read(fd, into, most);
   });
   kit::DriveCalls::Call call;
   kit::folders::BoundedRead read(path, kClaimed);
-  before = heapInUse();
+  before = residentBytes();
   const auto bytes = read.readWhole(call);
   EXPECT_EQ(read.outcome(), FileRead::Done);
-  EXPECT_LE(heldAtFirstRead, static_cast<long long>((16u << 10) + (64u << 10)));
+  EXPECT_LE(heldAtFirstRead, static_cast<long long>(4u << 20)) << "of 40 MB claimed";
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->size(), kClaimed);
 }

@@ -69,7 +69,7 @@ TEST(FuseDriveTest, AFileOfAFuseDriveIsReadPastThePageCacheEachReadAsTheProgramA
       {}, {driveOf(path), kit::DriveCalls::Urgency::Asked});
   ASSERT_TRUE(kit::RunLoop::main().runUntil([reading] { return reading->done; }, 30));
   ASSERT_EQ(reading->read.outcome(), kit::folders::FileRead::Done);
-  EXPECT_EQ(reading->read.takeBytes(), bytes);
+  EXPECT_EQ(std::string_view(reading->read.takeBytes()), bytes);
   ASSERT_GE(reading->reads.size(), 2u);
 
   std::vector<OffsetAndBytes> reached;

@@ -391,14 +391,16 @@ TEST_F(ImagePickerControllerTest, ATapShowsItsProgressOnItsCellAndASecondTapCanc
   EXPECT_EQ(cell->progressText(), "") << "nothing shows for a moment";
   kit::RunLoop::main().advance(ImagePickerController::kProgressDelay);
   turnTheLoop();
-  EXPECT_EQ(cell->progressText(), "1.0 / 5.0 MB");
-  EXPECT_TRUE(driver.isShown("1.0 / 5.0 MB"));
+  // As far as the thumbnail's read came before it was held: its first read past 1 MB.
+  const std::string shown = cell->progressText();
+  EXPECT_TRUE(shown.rfind("1.", 0) == 0 && shown.ends_with(" / 5.0 MB")) << shown;
+  EXPECT_TRUE(driver.isShown(shown));
   EXPECT_EQ(reads.startsOf("big.png"), 1u) << "the tap joined the thumbnail's read";
 
   tapWithoutWaiting(cell);
   EXPECT_FALSE(picker->pickingIndex());
   EXPECT_EQ(cell->progressText(), "");
-  EXPECT_FALSE(driver.isShown("1.0 / 5.0 MB"));
+  EXPECT_FALSE(driver.isShown(shown));
   kit::RunLoop::main().advance(5);
   EXPECT_EQ(kit::RunLoop::main().timerCount(), 0u) << "no progress is looked at any more";
   EXPECT_EQ(kit::PictureReads::shared().underWayCount(), 1u) << "the thumbnail still reads it";
