@@ -276,17 +276,16 @@ class StandInDrive {
       const Read& logged = reads_[read->index];
       return std::tie(logged.at, logged.name, read->index);
     };
-    std::sort(unscheduled.begin(), unscheduled.end(), [&](const Held* a, const Held* b) { return asked(a) < asked(b); });
+    std::sort(unscheduled.begin(), unscheduled.end(),
+              [&](const Held* a, const Held* b) { return asked(a) < asked(b); });
     for (Held* read : unscheduled) {
       const auto at = reads_[read->index].at;
       read->due = read->given == 0 ? at : dueLocked(at, read->given, read->dripping);
     }
+    const auto dueThenAsked = [&](const Held* read) { return std::tuple_cat(std::tie(*read->due), asked(read)); };
     const Held* first = nullptr;
     for (const auto& read : held_) {
-      if (*read.due > CallsClock::now()) continue;
-      if (!first || std::tuple_cat(std::tie(*read.due), asked(&read)) < std::tuple_cat(std::tie(*first->due), asked(first))) {
-        first = &read;
-      }
+      if (*read.due <= CallsClock::now() && (!first || dueThenAsked(&read) < dueThenAsked(first))) first = &read;
     }
     if (!first) return false;
     going_ = first->index;
