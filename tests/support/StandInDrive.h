@@ -1,13 +1,17 @@
 #pragma once
 // A drive as people have them, standing in for the reads of the files in one folder (through the
-// folders layer's read hook, as a FUSE filesystem's): one byte rate shared by the reads under
-// way in the order they were asked, each answered whole once its bytes are in (as a daemon on a
-// share answers a read), files whose reads never return (a cloud drive's online-only files),
-// files that drip, and a drive asleep that wakes. Its time is the calls' clock (CallsClock), which
-// only the test moves:
+// folders layer's read hook, as a FUSE filesystem's): a wait before each read's bytes (a drive
+// slow to answer: a cloud drive fetching per request, a share across the world), the reads
+// waiting in parallel, then one byte rate shared by the reads under way in the order they were
+// asked, each answered whole once its bytes are in (as a daemon on a share answers a read); files
+// whose reads never return (a cloud drive's online-only files), files that drip, and a drive
+// asleep that wakes. A read at the end of a file is answered at once, as the kernel does, which
+// knows the file's size. The plain way to read a file (readPlainly) is measured on it as well.
+// Its time is the calls' clock (CallsClock), which only the test moves:
 // runUntil() moves it on from one due read to the next, turning the main loop and waiting for the
-// threads between steps, so a minute of a slow share passes in a moment and in the same order
-// whatever the machine does. Reads of files elsewhere go through at once.
+// threads between steps, and lets the reads due go one at a time in the order asked (those asked
+// at the same moment by their file's name), so a minute of a slow share passes in a moment and
+// in the same order whatever the machine does. Reads of files elsewhere go through at once.
 //
 // Declare it after the test environment (or screen driver): it releases the reads it holds and
 // waits for them to leave as it goes, before they settle the calls.
@@ -24,14 +28,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace lz::test {
@@ -46,7 +53,8 @@ class StandInDrive {
     Clock::duration every;  // each read after this long
   };
   struct Kind {
-    double kilobytesPerSecond = 0;  // the link's rate; 0: every read answers at once
+    Clock::duration wait{};  // every read waits this long before its bytes, reads in parallel
+    double kilobytesPerSecond = 0;  // the link's rate after the wait; 0: no bound
     std::vector<std::string> neverPrefixes;  // reads of files whose name begins so never return
     std::optional<Drip> drip;
     Clock::duration wake{};  // asleep: the first read waits this long
@@ -54,6 +62,11 @@ class StandInDrive {
     static Kind share(double kilobytesPerSecond) {
       Kind kind;
       kind.kilobytesPerSecond = kilobytesPerSecond;
+      return kind;
+    }
+    static Kind slowToAnswer(Clock::duration wait, double kilobytesPerSecond = 0) {
+      Kind kind = share(kilobytesPerSecond);
+      kind.wait = wait;
       return kind;
     }
     static Kind neverAnswering(std::vector<std::string> prefixes) {
@@ -87,6 +100,8 @@ class StandInDrive {
     released_ = true;
     changed_.notify_all();
     changed_.wait(lock, [this] { return inside_ == 0; });
+    lock.unlock();
+    for (auto& plain : plainThreads_) plain.join();
   }
   StandInDrive(const StandInDrive&) = delete;
   StandInDrive& operator=(const StandInDrive&) = delete;
@@ -100,6 +115,8 @@ class StandInDrive {
       if (done()) return true;
       const auto now = CallsClock::now();
       if (now >= end) return false;
+      // What `done` itself set going (a layout asking for thumbnails) goes on at this moment too.
+      if (!settle()) return false;
       advance(std::clamp<Clock::duration>(nextDue(now) - now, std::chrono::milliseconds(1), kMostStep));
     }
   }
@@ -112,17 +129,62 @@ class StandInDrive {
     changed_.notify_all();
   }
 
-  // Waits until every call running on the waiting threads is held here, the workers are idle and
-  // the loop has run what they answered; answers false (a failure) when that never comes.
+  // Waits until every call running on the waiting threads is held here by a read not yet due,
+  // the workers are idle and the loop has run what they answered; answers false (a failure)
+  // when that never comes. The reads due go one at a time, the first due first (of those due
+  // alike, the first asked), each once the threads came to rest after the one before, so the
+  // calls see them in the same order whatever the machine does.
   bool settle() {
-    for (int round = 0; round < 1000; ++round) {
+    auto& loop = kit::RunLoop::main();
+    for (int round = 0; round < 100000; ++round) {
       if (!waitForQuiet()) return false;
-      kit::RunLoop::main().runOnce();
-      while (kit::RunLoop::main().pendingTaskCount() > 0) kit::RunLoop::main().runOnce();
-      if (isQuiet() && kit::RunLoop::main().pendingTaskCount() == 0) return true;
+      // What a thread hands back as it ends is not among the loop's pending tasks until a turn
+      // takes it; a turn runs its posted tasks after taking those, so one posted first counts
+      // them, and a call that ended in no time is never left unanswered.
+      const bool nonePosted = loop.pendingTaskCount() == 0;
+      std::size_t handedBack = 0;
+      loop.post([&] { handedBack = loop.pendingTaskCount(); });
+      loop.runOnce();
+      const bool ranNothing = nonePosted && handedBack == 0 && loop.pendingTaskCount() == 0;
+      while (loop.pendingTaskCount() > 0) loop.runOnce();
+      if (ranNothing && isQuiet() && !letTheFirstDueGo()) return true;
     }
     ADD_FAILURE() << "the calls never settled on the stand-in drive";
     return false;
+  }
+
+  // The plain way to read the file `name` of the folder: one thread of its own, alone on the
+  // drive with no pool between, reading it from its start in reads of `readBytes` (past the page
+  // cache, as a file of FUSE is read) to its end. Answers the time that took on the calls' clock,
+  // or nothing when it failed or did not end within `most` (a file that never answers).
+  std::optional<Clock::duration> readPlainly(const std::string& name, std::size_t readBytes, Clock::duration most) {
+    struct Outcome {
+      std::atomic<bool> ended{false};
+      bool failed = false;
+      Clock::time_point at;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    {
+      const std::lock_guard lock(mutex_);
+      ++plainReaders_;
+    }
+    const auto began = CallsClock::now();
+    plainThreads_.emplace_back([this, path = folder_ + name, readBytes, outcome] {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      std::vector<char> buffer(readBytes);
+      ssize_t given = fd < 0 ? -1 : 0;
+      while (fd >= 0 && (given = read(fd, buffer.data(), readBytes, true)) > 0) {
+      }
+      if (fd >= 0) ::close(fd);
+      const std::lock_guard lock(mutex_);
+      outcome->failed = given < 0;
+      outcome->at = CallsClock::now();
+      outcome->ended = true;
+      --plainReaders_;
+      changed_.notify_all();
+    });
+    if (!runUntil([&] { return outcome->ended.load(); }, most) || outcome->failed) return std::nullopt;
+    return outcome->at - began;
   }
 
   std::vector<Read> reads() const {
@@ -168,26 +230,18 @@ class StandInDrive {
     reads_.push_back(Read{name, most, 0, direct, at, {}});
     ++inside_;
     ssize_t given = -1;
-    auto due = Clock::time_point::max();
-    if (!never(name)) {
+    const bool answers = !never(name);
+    if (answers) {
       lock.unlock();
       given = ::read(fd, into, dripping ? std::min(most, kind_.drip->bytes) : most);
       lock.lock();
-      if (!wakeAt_) wakeAt_ = at + kind_.wake;
-      due = std::max(at, *wakeAt_);
-      if (dripping) {
-        due += kind_.drip->every;
-      } else if (kind_.kilobytesPerSecond > 0 && given > 0) {
-        const std::chrono::duration<double> takes(static_cast<double>(given) / (kind_.kilobytesPerSecond * 1024));
-        linkFreeAt_ = std::max(linkFreeAt_, due) + std::chrono::duration_cast<Clock::duration>(takes);
-        due = linkFreeAt_;
-      }
     }
-    dues_.push_back(due);
+    held_.push_back(Held{index, given, dripping, answers ? std::nullopt : std::optional(Clock::time_point::max())});
     changed_.notify_all();
-    while (!released_ && CallsClock::now() < due) changed_.wait(lock);
-    dues_.erase(std::find(dues_.begin(), dues_.end(), due));
-    if (due == Clock::time_point::max()) errno = EIO;
+    while (!released_ && going_ != index) changed_.wait(lock);
+    if (going_ == index) going_.reset();
+    held_.erase(std::find_if(held_.begin(), held_.end(), [&](const Held& read) { return read.index == index; }));
+    if (!answers) errno = EIO;
     reads_[index].given = given > 0 ? static_cast<std::size_t>(given) : 0;
     reads_[index].answered = CallsClock::now();
     --inside_;
@@ -195,22 +249,64 @@ class StandInDrive {
     return given;
   }
 
+  // When a read asked at `at` that brought `given` bytes is answered: once the drive is awake
+  // and the read's wait is over (the reads wait in parallel), then once the link has carried its
+  // bytes after those of the reads asked before it; a drip answers after its own time instead.
+  Clock::time_point dueLocked(Clock::time_point at, ssize_t given, bool dripping) {
+    if (!wakeAt_) wakeAt_ = at + kind_.wake;
+    const auto awake = std::max(at, *wakeAt_);
+    const auto waited = std::max(awake, at + kind_.wait);
+    if (dripping) return std::max(waited, awake + kind_.drip->every);
+    if (kind_.kilobytesPerSecond <= 0 || given < 0) return waited;
+    const std::chrono::duration<double> takes(static_cast<double>(given) / (kind_.kilobytesPerSecond * 1024));
+    linkFreeAt_ = std::max(linkFreeAt_, waited) + std::chrono::duration_cast<Clock::duration>(takes);
+    return linkFreeAt_;
+  }
+
+  // The reads asked since the threads last came to rest are given their times in the order
+  // asked, those asked at the same moment by their file's name (the threads' own order is the
+  // machine's); then the first due, if any, goes. Answers whether one went.
+  bool letTheFirstDueGo() {
+    const std::lock_guard lock(mutex_);
+    std::vector<Held*> unscheduled;
+    for (auto& read : held_) {
+      if (!read.due) unscheduled.push_back(&read);
+    }
+    const auto asked = [&](const Held* read) {
+      const Read& logged = reads_[read->index];
+      return std::tie(logged.at, logged.name, read->index);
+    };
+    std::sort(unscheduled.begin(), unscheduled.end(),
+              [&](const Held* a, const Held* b) { return asked(a) < asked(b); });
+    for (Held* read : unscheduled) {
+      const auto at = reads_[read->index].at;
+      read->due = read->given == 0 ? at : dueLocked(at, read->given, read->dripping);
+    }
+    const auto dueThenAsked = [&](const Held* read) { return std::tuple_cat(std::tie(*read->due), asked(read)); };
+    const Held* first = nullptr;
+    for (const auto& read : held_) {
+      if (*read.due <= CallsClock::now() && (!first || dueThenAsked(&read) < dueThenAsked(first))) first = &read;
+    }
+    if (!first) return false;
+    going_ = first->index;
+    changed_.notify_all();
+    return true;
+  }
+
   Clock::time_point nextDue(Clock::time_point now) const {
     const std::lock_guard lock(mutex_);
     auto next = now + kMostStep;
-    for (const auto due : dues_) next = std::min(next, std::max(due, now));
+    for (const auto& read : held_) next = std::min(next, std::max(read.due.value_or(now), now));
     return next;
   }
 
-  // Every call running is held here by a read not yet due, and the workers are idle.
+  // Every call running is held here (none let go on its way out), and the workers are idle.
   bool isQuiet() const {
     auto& calls = kit::DriveCalls::shared();
     auto& workers = kit::BackgroundQueue::shared();
     if (workers.runningCount() != 0 || workers.waitingCount() != 0) return false;
-    const auto now = CallsClock::now();
     const std::lock_guard lock(mutex_);
-    const bool noneDue = std::all_of(dues_.begin(), dues_.end(), [&](auto due) { return due > now; });
-    return noneDue && dues_.size() == inside_ && calls.runningCount() == inside_;
+    return !going_ && held_.size() == inside_ && calls.runningCount() + plainReaders_ == inside_;
   }
 
   // Real time: a catch for threads that never come to rest.
@@ -231,10 +327,20 @@ class StandInDrive {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Read> reads_;
-  std::vector<Clock::time_point> dues_;
+  // A read waiting here: its bytes are read, its time is given once the threads are at rest.
+  struct Held {
+    std::size_t index;  // in reads_
+    ssize_t given;
+    bool dripping;
+    std::optional<Clock::time_point> due;
+  };
+  std::vector<Held> held_;
+  std::optional<std::size_t> going_;  // the read let go, until it has left
   Clock::time_point linkFreeAt_{};
   std::optional<Clock::time_point> wakeAt_;
   std::size_t inside_ = 0;
+  std::size_t plainReaders_ = 0;  // threads of readPlainly not yet ended
+  std::vector<std::thread> plainThreads_;
   bool released_ = false;
   kit::folders::ReadCallForTesting hook_;
 };
