@@ -9,6 +9,9 @@ namespace {
 
 // Reads whose sizes differ less than this tell the wait from the rate no better than noise.
 constexpr double kSizesApart = 1.5;
+// Larger reads that came sooner by less than this part of a read's time: noise on a flat line
+// (a drive whose reads take their wait whatever their size).
+constexpr double kFlat = 0.05;
 
 }  // namespace
 
@@ -19,7 +22,9 @@ void DriveModel::add(double bytes, double seconds, Clock::time_point at) {
 }
 
 // The least-squares line through the points, its wait and its time a byte never below nothing,
-// and the wait never above the quickest read.
+// and the wait never above the quickest read. Points that cannot tell the wait from the rate (of
+// about one size, or whose larger reads came clearly sooner: reads beside others took their
+// share) count all of their time as rate.
 void DriveModel::fit() {
   double least = points_.front().bytes;
   double most = least;
@@ -35,20 +40,23 @@ void DriveModel::fit() {
   }
   meanBytes /= static_cast<double>(points_.size());
   meanSeconds /= static_cast<double>(points_.size());
-  if (most < kSizesApart * least || most <= 0) {
-    // Reads of about one size: all of their time counts as rate, so the next turn, sized by it,
-    // differs in size whenever the drive has a wait, and tells it.
-    wait_ = 0;
-    secondsPerByte_ = meanBytes > 0 ? meanSeconds / meanBytes : 0;
-    return;
-  }
   double spread = 0;
   double together = 0;
   for (const auto& point : points_) {
     spread += (point.bytes - meanBytes) * (point.bytes - meanBytes);
     together += (point.bytes - meanBytes) * (point.seconds - meanSeconds);
   }
-  secondsPerByte_ = std::max(0.0, together / spread);
+  const double slope = spread > 0 ? together / spread : 0;
+  if (most < kSizesApart * least || slope * (most - least) < -kFlat * meanSeconds) {
+    // The next turn, sized by the rate alone, differs in size whenever the drive has a wait (or
+    // asks half as much), and tells it.
+    wait_ = 0;
+    secondsPerByte_ = meanBytes > 0 ? meanSeconds / meanBytes : 0;
+    oneSize_ = meanBytes;
+    return;
+  }
+  oneSize_ = 0;
+  secondsPerByte_ = std::max(0.0, slope);
   wait_ = meanSeconds - secondsPerByte_ * meanBytes;
   if (wait_ < 0) {
     // No wait at all: the line through nothing.
@@ -68,14 +76,26 @@ double DriveModel::secondsPerByte() const { return measured() ? secondsPerByte_ 
 
 double DriveModel::expectedSeconds(double bytes) const { return wait_ + secondsPerByte() * bytes; }
 
-std::size_t DriveModel::turnBytes(std::size_t sharedWith) const {
+std::size_t DriveModel::turnBytes() const {
   if (!measured()) return kFirstRead;
-  if (secondsPerByte_ <= 0) return kMostRead;
-  const double seconds = std::max(std::chrono::duration<double>(kTurn).count(), wait_);
-  const double bytes = seconds / secondsPerByte_ / static_cast<double>(std::max<std::size_t>(sharedWith, 1));
   // Whole pages (a direct read asks so), not one fewer for a rounding error of the arithmetic.
-  const double pages = std::floor(std::clamp<double>(bytes, kLeastRead, kMostRead) / kLeastRead + 1e-6);
-  return static_cast<std::size_t>(pages) * kLeastRead;
+  const auto inPages = [](double bytes) {
+    const double pages = std::floor(std::clamp<double>(bytes, kLeastRead, kMostRead) / kLeastRead + 1e-6);
+    return static_cast<std::size_t>(pages) * kLeastRead;
+  };
+  const double seconds = std::max(std::chrono::duration<double>(kTurn).count(), 2 * wait_);
+  const std::size_t turn = inPages(secondsPerByte_ > 0 ? seconds / secondsPerByte_ : kMostRead);
+  const auto asked = static_cast<double>(turn);
+  if (oneSize_ <= 0 || asked >= kSizesApart * oneSize_ || asked * kSizesApart <= oneSize_) return turn;
+  // Small reads are told apart by the plain way's read, which costs no more than that way does.
+  return inPages(oneSize_ * kSizesApart < kPlainRead ? kPlainRead : oneSize_ / 2);
+}
+
+// A turn mostly its bytes' and long enough for reads side by side to matter (on a local disk,
+// whose turns of a megabyte pass in milliseconds, they do not).
+bool DriveModel::linkBound() const {
+  const double bytesTake = secondsPerByte_ * static_cast<double>(turnBytes());
+  return measured() && bytesTake >= 2 * wait_ && bytesTake >= std::chrono::duration<double>(kTurn).count() / 2;
 }
 
 }  // namespace kit

@@ -3,9 +3,11 @@
 // TCP keeps a connection's round-trip time apart from its bandwidth. A read of n bytes takes
 // about wait + n / rate: a share on a slow link has little wait and a low rate, a cloud drive
 // fetching each read across the world a long wait and a high rate. Each read gives one point
-// (its bytes, as the drive saw them with the reads beside it, and its time), and the model is
-// the line through the recent points: reads of different sizes tell the wait from the rate.
-// While the points are all of about one size, their time is all rate.
+// (its bytes and its time, the rate it got being its share of the drive's while others read
+// beside it), and the model is the line through the recent points: reads of different sizes
+// tell the wait from the rate. While the points are all of about one size, their time counts as
+// rate; where that would ask the same size again, the next turn asks half as much (or the plain
+// way's read, after small ones), and its time tells the two apart.
 // Pure arithmetic on the times given.
 #include <chrono>
 #include <cstddef>
@@ -17,29 +19,36 @@ class DriveModel {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // How long a turn's bytes should take beyond the wait; on a drive whose wait is longer, as
-  // long as the wait, so that waiting costs a read at most as much again.
+  // How long a turn's bytes should take beyond the wait; on a drive whose wait is longer than
+  // half of that, twice the wait, so that waiting costs a read at most half as much again.
   static constexpr std::chrono::milliseconds kTurn{1000};
-  static constexpr std::size_t kFirstRead = 16 << 10;  // before anything is measured
+  // What a program reading a file the plain way asks of each read.
+  static constexpr std::size_t kPlainRead = 64 << 10;
+  // Before anything is measured: small, so that reads begun on a drive not yet known, which may be
+  // slow to answer, hold little of its link between them.
+  static constexpr std::size_t kFirstRead = 4 << 10;
   static constexpr std::size_t kLeastRead = 4 << 10;
   static constexpr std::size_t kMostRead = 1 << 20;
   static constexpr double kAssumedBytesPerSecond = 256 << 10;  // before anything is measured
   static constexpr std::size_t kPoints = 8;
   static constexpr std::chrono::seconds kSpan{10};
 
-  // A read of `bytes` (times the reads moving beside it) answered whole `seconds` after it was
-  // asked, at `at` (not before the last time given).
+  // A read of `bytes` answered whole `seconds` after it was asked, at `at` (not before the last
+  // time given).
   void add(double bytes, double seconds, Clock::time_point at);
   bool measured() const { return !points_.empty(); }
   // Seconds before a read's first byte.
   double wait() const { return wait_; }
   // Seconds a byte takes once the wait is over; 0 on a drive whose rate no read has shown.
   double secondsPerByte() const;
-  // The seconds a read of `bytes` (times the reads beside it) should take.
+  // The seconds a read of `bytes` should take.
   double expectedSeconds(double bytes) const;
-  // What a read should ask, with `sharedWith` reads moving beside it and itself, so that its
-  // bytes take about kTurn (or the wait, when longer), within kLeastRead and kMostRead.
-  std::size_t turnBytes(std::size_t sharedWith) const;
+  // What a read should ask so that its bytes take about kTurn (or the wait, when longer), within
+  // kLeastRead and kMostRead.
+  std::size_t turnBytes() const;
+  // Whether a turn's time is mostly its bytes' (a link that carries one read's bytes at a time,
+  // so reads side by side only share it), not its wait's (which reads side by side overlap).
+  bool linkBound() const;
 
  private:
   struct Point {
@@ -52,6 +61,7 @@ class DriveModel {
   std::deque<Point> points_;
   double wait_ = 0;
   double secondsPerByte_ = 0;
+  double oneSize_ = 0;  // while the points are all of about one size: that size
 };
 
 }  // namespace kit

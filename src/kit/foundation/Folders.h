@@ -77,8 +77,7 @@ enum class FileRead { Done, CannotOpen, Unreadable, NotARegularFile, TooLarge, S
 // a read stuck at its first byte holds little, and the bytes land where they stay.
 class BoundedRead {
  public:
-  // What a program reading a file the plain way asks of each read.
-  static constexpr std::size_t kPlainRead = 64 << 10;
+  static constexpr std::size_t kPlainRead = DriveModel::kPlainRead;
 
   BoundedRead(std::string path, std::uintmax_t maxBytes);
   // The file `name` directly in the open folder `folder`, never through a link.

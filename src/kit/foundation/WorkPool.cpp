@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <tuple>
 
@@ -47,7 +48,10 @@ struct WorkPool::Record {
   Clock::time_point turnBegan;
   Clock::time_point lastProgress;
   std::size_t turnBytes = kFirstRead;
-  std::size_t sharedWith = 1;
+  mutable bool stalled = false;  // its turn made no progress for longer than its stall
+  // Its own last read answered whole (none yet: no bytes).
+  std::uint64_t lastReadBytes = 0;
+  double lastReadSeconds = 0;
   std::uint64_t gotThisTurn = 0;
   std::uint64_t askedThisTurn = 0;
   std::optional<LowSpeedLimit> judge;
@@ -250,13 +254,16 @@ void WorkPool::leaveLineLocked(Lane& lane, Record& record) {
 
 WorkPool::Clock::duration WorkPool::stallAfter(const Lane& lane, const Record& record) const {
   const std::chrono::duration<double> expected(
-      lane.model.expectedSeconds(static_cast<double>(record.turnBytes * record.sharedWith)));
+      lane.model.expectedSeconds(static_cast<double>(record.turnBytes)));
   return std::max<Clock::duration>(kLeastStall, std::chrono::duration_cast<Clock::duration>(kStallFactor * expected));
 }
 
 // A turn moves until it stalls: only then does it count against its lane's share no more.
+// Once stalled, a turn stays so until it makes progress, whatever its drive's model says since.
 bool WorkPool::movesLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
-  return !traits_.mayBlock || now - record.lastProgress < stallAfter(lane, record);
+  if (!traits_.mayBlock) return true;
+  record.stalled = record.stalled || now - record.lastProgress >= stallAfter(lane, record);
+  return !record.stalled;
 }
 
 // Whether the lane lets the work begin a turn: a person's work and durable work take no share,
@@ -264,12 +271,22 @@ bool WorkPool::movesLocked(const Lane& lane, const Record& record, Clock::time_p
 bool WorkPool::laneFreeLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
   if (!record.takesShare()) return true;
   std::size_t moving = 0;
+  std::size_t ahead = 0;  // moving turns of what goes before it in line
   for (const auto& other : lane.running) {
     if (!movesLocked(lane, *other, now)) continue;
     if (other->asked()) return false;  // a person's work has its lane to itself while it moves
-    moving += other->takesShare() ? 1 : 0;
+    if (!other->takesShare()) continue;
+    ++moving;
+    ahead += other->lineKey() < record.lineKey() ? 1 : 0;
   }
-  return moving < traits_.share;
+  // On a drive whose turns are mostly their bytes', turns side by side only share its link: one
+  // at a time reads what shows first soonest. What shows is not kept waiting by what goes after
+  // it in line and took the share meanwhile (while it had its turn, or before it was wanted): it
+  // goes beside them, as far as the share again.
+  if (!traits_.mayBlock) return moving < traits_.share;
+  const std::size_t share = lane.model.linkBound() ? 1 : traits_.share;
+  if (record.options.urgency != Urgency::Shown) return moving < share;
+  return ahead < share && moving < share + traits_.share;
 }
 
 // Where a turn's thread would count, if anywhere: the bound's general part first, then the
@@ -312,13 +329,12 @@ void WorkPool::dispatchLocked(Clock::time_point now) {
 
 void WorkPool::assignLocked(Lane& lane, std::shared_ptr<Record> record, Room room, Clock::time_point now) {
   leaveLineLocked(lane, *record);
-  record->sharedWith = 1 + static_cast<std::size_t>(std::count_if(
-      lane.running.begin(), lane.running.end(), [&](const auto& other) { return movesLocked(lane, *other, now); }));
-  record->turnBytes = lane.model.turnBytes(record->sharedWith);
+  record->turnBytes = turnBytesLocked(lane, *record);
   record->state = Record::State::Running;
   record->room = room;
   ++taken_[static_cast<std::size_t>(room)];
   record->turnBegan = record->lastProgress = now;
+  record->stalled = false;
   record->gotThisTurn = record->askedThisTurn = 0;
   if (!record->clearing && !record->begun) {
     record->begun = true;
@@ -416,15 +432,40 @@ void WorkPool::runTurn(Worker& self, const std::shared_ptr<Record>& record) {
 }
 
 // The lane's model learns from reads answered whole (one cut short by a file's end or by a file
-// that drips says little of the drive), each as its drive saw it: its bytes times the turns that
-// moved beside it. On a lane already measured, a read that came after it had stalled counts as if
-// it had come then: a drive that woke, or one whose stalled reads come back at last, is not taken
-// for a slow one.
-void WorkPool::measureLocked(Lane& lane, const Record& record, Clock::time_point now) {
+// that drips says little of the drive). On a lane already measured, a read that came after it
+// had stalled counts as if it had come then: a drive that woke, or one whose stalled reads come
+// back at last, is not taken for a slow one. The work keeps its own last pace too.
+void WorkPool::measureLocked(Lane& lane, Record& record, Clock::time_point now) {
   if (record.askedThisTurn == 0 || record.gotThisTurn < record.askedThisTurn) return;
-  auto took = now - record.turnBegan;
-  if (lane.model.measured()) took = std::min(took, stallAfter(lane, record));
-  lane.model.add(static_cast<double>(record.gotThisTurn * record.sharedWith), std::chrono::duration<double>(took).count(), now);
+  const auto took = now - record.turnBegan;
+  const auto asModelled = lane.model.measured() ? std::min(took, stallAfter(lane, record)) : took;
+  lane.model.add(static_cast<double>(record.gotThisTurn), std::chrono::duration<double>(asModelled).count(), now);
+  record.lastReadBytes = record.gotThisTurn;
+  record.lastReadSeconds = std::chrono::duration<double>(took).count();
+}
+
+// What a read of the turn asks: what the lane's model gives a turn, and never so much that at
+// the work's own last pace (beyond its drive's wait) it would take half the window of its verdict,
+// unless no more than the plain way's read. A file much slower than
+// its drive's model (one not in the drive's own cache, say) is read at that pace two seconds a
+// read, though never in less than the plain way's read where that fits (its pace is its wait's
+// as much as its rate's).
+std::size_t WorkPool::turnBytesLocked(const Lane& lane, const Record& record) const {
+  const std::size_t turn = lane.model.turnBytes();
+  const double took = record.lastReadSeconds;
+  const auto bytes = static_cast<double>(record.lastReadBytes);
+  const double wait = lane.model.wait();
+  const double halfWindow = std::chrono::duration<double>(kLowSpeedWindow).count() / 2;
+  if (bytes <= 0 || took <= wait || wait >= halfWindow) return turn;
+  // Its pace once its drive's wait is over: the wait is paid once a read, whatever its size.
+  const double pace = bytes / (took - wait);
+  double most = std::max<double>(pace * (halfWindow - wait), DriveModel::kPlainRead);
+  const double turnSeconds = std::chrono::duration<double>(kTurn).count();
+  if (took > turnSeconds && took > 2 * lane.model.expectedSeconds(bytes)) {
+    most = std::min(most, std::max(pace * 2 * turnSeconds, std::min<double>(DriveModel::kPlainRead, most)));
+  }
+  const auto pages = static_cast<std::size_t>(std::floor(most / DriveModel::kLeastRead + 1e-6));
+  return std::clamp(pages * DriveModel::kLeastRead, DriveModel::kLeastRead, turn);
 }
 
 void WorkPool::startJudgingLocked(Record& record) { record.judge.emplace(kLowSpeedBytesPerSecond, kLowSpeedWindow, now()); }
@@ -433,15 +474,22 @@ void WorkPool::progressed(Record& record, std::uint64_t bytes, std::uint64_t ask
   const Locked locked(*this);
   const auto at = now();
   record.lastProgress = at;
+  record.stalled = false;
   record.askedThisTurn += asked;
   record.gotThisTurn += bytes;
   if (bytes == 0 || !traits_.mayBlock) return;
   if (record.judge) record.judge->add(bytes, at);
-  // What waits on a drive that delivers is not too slow.
-  for (const Line& line : laneOf(record).lines) {
+  // What waits on a drive that delivers is not too slow: work waiting for its turn, and a turn
+  // whose read the drive answers after those asked before it (a drive answers in order); one
+  // passed over by a read asked after it waits on nothing but itself.
+  Lane& lane = laneOf(record);
+  for (const Line& line : lane.lines) {
     for (const auto& waiting : line) {
       if (waiting->judge) waiting->judge->add(bytes, at);
     }
+  }
+  for (const auto& other : lane.running) {
+    if (other.get() != &record && other->judge && record.turnBegan <= other->turnBegan) other->judge->add(bytes, at);
   }
 }
 

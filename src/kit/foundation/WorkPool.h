@@ -216,7 +216,8 @@ class WorkPool {
   void wakeWatcherLocked();
   void workerLoop(Worker& self);
   void runTurn(Worker& self, const std::shared_ptr<Record>& record);
-  void measureLocked(Lane& lane, const Record& record, Clock::time_point now);
+  void measureLocked(Lane& lane, Record& record, Clock::time_point now);
+  std::size_t turnBytesLocked(const Lane& lane, const Record& record) const;
   void startJudgingLocked(Record& record);
   void progressed(Record& record, std::uint64_t bytes, std::uint64_t asked);
   void letGoLocked(const std::shared_ptr<Record>& record, bool forGood);

@@ -60,14 +60,21 @@ void ThumbnailLoader::request(const PhotoFile& file, Urgency urgency, long order
   });
 }
 
+// What went out of view goes down to Later only once what is in view is asked for: lowered first,
+// it could take a turn that falls free before the files in view are in line.
 void ThumbnailLoader::show(const std::vector<PhotoFile>& inView) {
   std::set<std::string> shown;
   for (const auto& file : inView) shown.insert(file.path);
+  std::vector<std::uint64_t> lowered;
   for (auto& request : underWay_) {
-    if (shown.count(request.file.path) == 0) setTurn(request, Urgency::Later, 0);
+    if (shown.count(request.file.path) != 0 || (request.urgency == Urgency::Later && request.order == 0)) continue;
+    request.urgency = Urgency::Later;
+    request.order = 0;
+    if (request.want != 0) lowered.push_back(request.want);
   }
   long place = 0;
   for (const auto& file : inView) request(file, Urgency::Shown, place++);
+  for (const std::uint64_t want : lowered) reads_.setTurn(want, Urgency::Later, 0);
 }
 
 void ThumbnailLoader::setTurn(Request& request, Urgency urgency, long order) {

@@ -285,14 +285,17 @@ TEST_F(DriveCallsTest, APersonsCallHasItsDriveToItselfWhileItMoves) {
 
 // --- Stalls judged on the drive's rate ------------------------------------------------------
 
-// A drive measured by the turns it answered: `bytesPerSecond` on the calls' clock.
+// A drive measured by the reads it answered, of a second and of half a second: `bytesPerSecond`
+// on the calls' clock, with no wait.
 void measure(DriveCalls& calls, const Drive& where, std::uint64_t bytesPerSecond) {
   for (int turn = 0; turn < 3; ++turn) {
     bool done = false;
+    const std::uint64_t bytes = turn % 2 == 0 ? bytesPerSecond : bytesPerSecond / 2;
     calls.run(
         [&](DriveCalls::Call& call) -> RunLoop::Task {
-          CallsClock::advance(1s);
-          call.progressed(bytesPerSecond, bytesPerSecond);
+          CallsClock::advance(std::chrono::duration_cast<WorkPool::Clock::duration>(
+              std::chrono::duration<double>(double(bytes) / double(bytesPerSecond))));
+          call.progressed(bytes, bytes);
           return [&] { done = true; };
         },
         {}, on(where));
@@ -301,17 +304,19 @@ void measure(DriveCalls& calls, const Drive& where, std::uint64_t bytesPerSecond
 }
 
 // A turn stops counting against its drive's share once it has made no progress for several
-// times what the drive's rate gives its read: soon on a fast disk, only after seconds on a share
-// of 20 KB/s, whose reads are sized to take about a second.
+// times what the drive's model gives its read: soon on a fast disk, only after seconds on a share
+// of 20 KB/s, whose reads are sized to take about a second. Such a share's turns are mostly their
+// bytes, which reads side by side would only share: one moves at a time.
 TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
   const struct {
     const char* what;
     std::uint64_t bytesPerSecond;
+    std::size_t share;
     std::chrono::milliseconds stillMoving;
     std::chrono::milliseconds stalled;
   } cases[] = {
-      {"a disk of 200 MB/s", 200u << 20, 100ms, 300ms},
-      {"a share of 20 KB/s", 20u << 10, 3000ms, 4500ms},
+      {"a disk of 200 MB/s", 200u << 20, DriveCalls::kDriveShare, 100ms, 300ms},
+      {"a share of 20 KB/s", 20u << 10, 1, 3000ms, 4500ms},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -321,7 +326,7 @@ TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
     const ReleasedOnLeaving releasedAtEnd({&gate});
     measure(calls, drive(1), c.bytesPerSecond);
     std::atomic<std::size_t> asked{0};
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i <= c.share; ++i) {
       calls.run(
           [&](DriveCalls::Call& call) -> RunLoop::Task {
             asked = call.turnBytes();
@@ -330,15 +335,15 @@ TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
           },
           {}, on(drive(1)));
     }
-    ASSERT_TRUE(gate.waitForHolding(2));
+    ASSERT_TRUE(gate.waitForHolding(c.share));
     if (c.bytesPerSecond < (1u << 20)) {
       EXPECT_LE(asked.load(), 20u << 10) << "a read of about a second";
     }
     CallsClock::advance(c.stillMoving);
     std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(gate.arrived().size(), 2u) << "still moving: the third waits for the share";
+    EXPECT_EQ(gate.arrived().size(), c.share) << "still moving: the next waits for the share";
     CallsClock::advance(c.stalled - c.stillMoving);
-    EXPECT_TRUE(gate.waitForHolding(3)) << "stalled: the third goes beside them";
+    EXPECT_TRUE(gate.waitForHolding(c.share + 1)) << "stalled: the next goes beside";
     gate.release();
     EXPECT_TRUE(untilIdle(calls));
   }
@@ -528,7 +533,7 @@ TEST_F(DriveCallsTest, AFileIsTooSlowOnlyByItsOwnRateOverTheWindow) {
     bool tooSlow;
   } cases[] = {
       {"10 KB/s in pieces of 1 KB: 400 s in all", 1024, 10 * 1024, 0, false},
-      {"twice the low mark, a piece of 16 KB each 8 s", 16 * 1024, 2 * lowMark, 0, false},
+      {"2.5 times the low mark, a piece of 16 KB each 6.4 s", 16 * 1024, 2.5 * lowMark, 0, false},
       {"176 B/s in pieces of 512 bytes", 512, 176, 0, true},
       {"fast, then nothing for twice the window", 64 * 1024, 1e7, 1u << 20, true},
   };

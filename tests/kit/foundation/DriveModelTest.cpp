@@ -36,17 +36,15 @@ TEST(DriveModelTest, TellsTheWaitFromTheRateAndSizesTurnsBeyondTheWait) {
     std::vector<Read> reads;
     double wait;
     double bytesPerSecond;  // 0: unbounded
-    std::size_t turnAlone;
-    std::size_t turnOfTwo;
+    std::size_t turn;
   } cases[] = {
-      {"a share at 20 KB/s", {{16 * KB, 0.8}, {20 * KB, 1.0}}, 0, 20 * KB, 20 << 10, 8 << 10},
-      {"a share at 20 KB/s, one size", {{16 * KB, 0.8}, {16 * KB, 0.8}, {16 * KB, 0.8}}, 0, 20 * KB, 20 << 10, 8 << 10},
-      {"2 s a read, unbounded", {{16 * KB, 2}, {8 * KB, 2}}, 2, 0, DriveModel::kMostRead, DriveModel::kMostRead},
-      {"0.5 s a read at 20 KB/s", {{16 * KB, 1.3}, {8 * KB, 0.9}}, 0.5, 20 * KB, 20 << 10, 8 << 10},
-      // A wait longer than a second: the bytes take as long as the wait.
-      {"2 s a read at 20 KB/s", {{16 * KB, 2.8}, {32 * KB, 3.6}}, 2, 20 * KB, 40 << 10, 20 << 10},
-      {"a local disk", {{16 * KB, 0.0001}, {1024 * KB, 0.005}}, 0, 200 * 1024 * KB, DriveModel::kMostRead, DriveModel::kMostRead},
-      {"a slow link of 2 KB/s", {{16 * KB, 8}, {4 * KB, 2}}, 0, 2 * KB, DriveModel::kLeastRead, DriveModel::kLeastRead},
+      {"a share at 20 KB/s", {{16 * KB, 0.8}, {8 * KB, 0.4}}, 0, 20 * KB, 20 << 10},
+      {"2 s a read, unbounded", {{16 * KB, 2}, {8 * KB, 2}}, 2, 0, DriveModel::kMostRead},
+      // A wait longer than half a second: the bytes take twice as long as the wait.
+      {"2 s a read at 20 KB/s", {{16 * KB, 2.8}, {32 * KB, 3.6}}, 2, 20 * KB, 80 << 10},
+      {"0.5 s a read at 20 KB/s", {{16 * KB, 1.3}, {8 * KB, 0.9}}, 0.5, 20 * KB, 20 << 10},
+      {"a local disk", {{16 * KB, 0.0001}, {1024 * KB, 0.005}}, 0, 200 * 1024 * KB, DriveModel::kMostRead},
+      {"a slow link of 2 KB/s", {{16 * KB, 8}, {4 * KB, 2}}, 0, 2 * KB, DriveModel::kLeastRead},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -57,8 +55,32 @@ TEST(DriveModelTest, TellsTheWaitFromTheRateAndSizesTurnsBeyondTheWait) {
     } else {
       EXPECT_EQ(model.secondsPerByte(), 0);
     }
-    EXPECT_EQ(model.turnBytes(1), c.turnAlone);
-    EXPECT_EQ(model.turnBytes(2), c.turnOfTwo);
+    EXPECT_EQ(model.turnBytes(), c.turn);
+  }
+}
+
+// Reads all of one size cannot tell a wait from a rate (a second a read of 16 KB: a share of
+// 16 KB/s, or a drive that answers after a second): the next turn asks another size (half, or the
+// plain way's read after small ones), and its time tells.
+TEST(DriveModelTest, ReadsOfOneSizeAreToldApartByATurnOfAnotherSize) {
+  const struct {
+    const char* what;
+    double size;
+    std::size_t probe;
+    double probeTakes;
+    std::size_t turn;
+  } cases[] = {
+      {"a share of 16 KB/s, small reads", 16 * KB, DriveModel::kPlainRead, 4.0, 16 << 10},
+      {"a drive that answers after a second, small reads", 16 * KB, DriveModel::kPlainRead, 1.0, DriveModel::kMostRead},
+      {"a share of 64 KB/s, plain reads", 64 * KB, 32 << 10, 0.5, 64 << 10},
+      {"a drive that answers after a second, plain reads", 64 * KB, 32 << 10, 1.0, DriveModel::kMostRead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriveModel model = modelOf({{c.size, 1}, {c.size, 1}, {c.size, 1}});
+    ASSERT_EQ(model.turnBytes(), c.probe);
+    model.add(static_cast<double>(c.probe), c.probeTakes, DriveModel::Clock::time_point{} + 1h + 4s);
+    EXPECT_EQ(model.turnBytes(), c.turn);
   }
 }
 
@@ -71,7 +93,7 @@ TEST(DriveModelTest, ADriveSlowToAnswerIsAskedMoreAsItAnswers) {
   for (int read = 0; read < 6; ++read) {
     at += 2s;
     model.add(static_cast<double>(asked), 2.0, at);
-    const std::size_t next = model.turnBytes(1);
+    const std::size_t next = model.turnBytes();
     EXPECT_GE(next, read == 0 ? DriveModel::kLeastRead : asked) << "read " << read;
     asked = next;
   }
@@ -82,7 +104,7 @@ TEST(DriveModelTest, ADriveSlowToAnswerIsAskedMoreAsItAnswers) {
 TEST(DriveModelTest, BeforeAnyReadItAssumesAModestDriveAndNoiseNeverMakesTheWaitNegative) {
   const DriveModel fresh;
   EXPECT_FALSE(fresh.measured());
-  EXPECT_EQ(fresh.turnBytes(1), DriveModel::kFirstRead);
+  EXPECT_EQ(fresh.turnBytes(), DriveModel::kFirstRead);
   EXPECT_NEAR(fresh.expectedSeconds(DriveModel::kAssumedBytesPerSecond), 1.0, 1e-9);
 
   const DriveModel noisy = modelOf({{16 * KB, 0.5}, {32 * KB, 2.0}});
@@ -115,7 +137,7 @@ TEST(DriveModelTest, OnlyRecentReadsCount) {
     at += 1ms;
     model.add(1024 * KB, 0.005, at);
   }
-  EXPECT_EQ(model.turnBytes(1), DriveModel::kMostRead) << "now a local disk";
+  EXPECT_GE(model.turnBytes(), DriveModel::kMostRead / 2) << "now a local disk";
 }
 
 }  // namespace

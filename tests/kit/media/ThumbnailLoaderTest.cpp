@@ -93,7 +93,9 @@ TEST_F(ThumbnailLoaderTest, ThumbnailsAreKeptByVersionWithinABoundOfTheirBytes) 
 }
 
 // Eight files in view, two read at once (their drive's share) and held; the grid scrolls to
-// four others: those go next, before the six of the first view still waiting.
+// four others: those go at once, beside the two held (what shows is not kept waiting by what went
+// out of view), and the rest of them once those stall, all before the six of the first view still
+// waiting.
 TEST_F(ThumbnailLoaderTest, FilesInViewGoBeforeThoseScrolledAway) {
   const auto photos = put(12);
   lz::test::HeldFileReads reads("Pictures/p");
@@ -103,11 +105,12 @@ TEST_F(ThumbnailLoaderTest, FilesInViewGoBeforeThoseScrolledAway) {
   loader->show({photos.begin() + 8, photos.end()});
   EXPECT_EQ(loader->queuedCount(Urgency::Later), 8u) << "the first view's files went down";
   EXPECT_EQ(loader->queuedCount(Urgency::Shown), 4u);
-  lz::test::HeldFileRead::letItStall();  // the two held stop counting against the share
   ASSERT_TRUE(reads.waitForHeld(2 * kit::DriveCalls::kDriveShare));
+  lz::test::HeldFileRead::letItStall();  // the held stop counting against the share
+  ASSERT_TRUE(reads.waitForHeld(3 * kit::DriveCalls::kDriveShare));
   for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);
-    const bool read = i < 2 || (i >= 8 && i < 10);
+    const bool read = i < 2 || i >= 8;
     EXPECT_EQ(reads.startsOf(kit::format("/p%02d.png", i)), read ? 1u : 0u);
   }
   reads.release();

@@ -252,6 +252,7 @@ TEST_F(DrivesTest, AGridFlickedToItsEndReadsWhatIsInViewFirst) {
   ASSERT_TRUE(share.runUntil([&] { return listed(); }, 10s));
   share.runUntil([] { return false; }, 2s);
   auto grid = picker()->gridView();
+  ASSERT_TRUE(share.settle());  // every read under way is held on the drive: none begins as the grid moves
   grid->setContentOffset(kit::Point{0, grid->contentSize().height - grid->bounds().height()});
   driver.window().layoutIfNeeded();
   std::vector<std::string> inView;
