@@ -28,8 +28,11 @@ trap '[ "$BASHPID" -ne "$$" ] || rm -rf "$scratch"' EXIT
 export LANZHI_DATA_DIR="$scratch/data" LANZHI_SETTINGS="$scratch/no-settings.json" \
   LANZHI_API_BASE_URL=http://127.0.0.1:9/api/ LANZHI_REPORT_END=1
 
+pid=""
 fail() {
   echo "$1"
+  # A round's program still running is not left behind.
+  [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
   cat "$scratch/out" "$scratch/err"
   exit 1
 }
@@ -113,6 +116,7 @@ for kind in jpeg profiles blocks; do
     kill -"$signal" "$pid"
     status=0
     wait "$pid" || status=$?
+    pid=""
     took=$(took)
     own=$(own)
     echo "$kind, SIG$signal after $delay s: ended with $status ${took:-?} ms later, ${own:-?} ms its own"
