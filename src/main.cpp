@@ -64,10 +64,12 @@ struct EndAsked {
   static EndAsked now() { return {Clock::now(), nanosecondsOf(mainThreadClock)}; }
 };
 
-// SIGINT and SIGTERM never reach a handler: blocked in the main thread before any other thread
+// The signals that ask the program to end (SIGINT, SIGTERM, SIGHUP: the terminal it was started
+// from closed, SIGQUIT) never reach a handler: blocked in the main thread before any other thread
 // starts, so that every thread inherits the mask, they wait in the kernel until the main loop
-// reads them through a signalfd. A handler would run on whichever thread the kernel chose, a
-// worker among them, and share what it wrote with the main thread.
+// reads them through a signalfd, and each ends the program through its end, the session written.
+// A handler would run on whichever thread the kernel chose, a worker among them, and share what
+// it wrote with the main thread. Programs the app starts begin with an empty mask.
 class StopSignals {
  public:
   // First thing in main.
@@ -95,8 +97,7 @@ class StopSignals {
     static const sigset_t signals = [] {
       sigset_t made;
       sigemptyset(&made);
-      sigaddset(&made, SIGINT);
-      sigaddset(&made, SIGTERM);
+      for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&made, signal);
       return made;
     }();
     return signals;

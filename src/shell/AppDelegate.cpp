@@ -20,6 +20,7 @@
 #include "sdk/WeChatClient.h"
 #include "sdk/WeChatPayResponse.h"
 #include "shell/LoadingViewController.h"
+#include "shell/SessionStart.h"
 #include "shell/ShellRoutes.h"
 #include "shell/TabbarController.h"
 
@@ -48,7 +49,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(kit::Application& app
 
   window_ = std::make_shared<kit::Window>();
   window_->setBackgroundColor(kit::Color::whiteColor());
-  window_->setRootViewController(rootViewControllerForSession());
+  sessionStart_ = SessionStart::begin(window_, &AppDelegate::rootViewControllerForSession);
   window_->makeKeyAndVisible();
   return true;
 }
@@ -96,7 +97,7 @@ bool AppDelegate::sessionNeedsWelcome() {
   return SessionStore::integer(session.isPrepay()) < 1;
 }
 
-std::shared_ptr<kit::ViewController> AppDelegate::rootViewControllerForSession() const {
+std::shared_ptr<kit::ViewController> AppDelegate::rootViewControllerForSession() {
   if (sessionNeedsWelcome()) {
     return std::make_shared<kit::NavigationController>(std::make_shared<LoadingViewController>());
   }

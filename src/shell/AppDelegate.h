@@ -1,9 +1,10 @@
 #pragma once
 // The application delegate: the launch sequence (server address, outside services, window and
-// root screen), the entries by which payment apps return with a URL, the pay-result alert of
-// the WeChat client's older URL entry, and the hand-over of push notifications to the push
-// client. It lives as long as the application and must be owned by a std::shared_ptr before
-// launch (the push client and the alerts refer to it weakly).
+// root screen, the latter once the stored session is read: SessionStart), the entries by which
+// payment apps return with a URL, the pay-result alert of the WeChat client's older URL entry,
+// and the hand-over of push notifications to the push client. It lives as long as the
+// application and must be owned by a std::shared_ptr before launch (the push client and the
+// alerts refer to it weakly).
 #include "kit/foundation/Json.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace lz {
+
+class SessionStart;
 
 class AppDelegate : public kit::ApplicationDelegate,
                     public sdk::PushRegistrationDelegate,
@@ -80,9 +83,11 @@ class AppDelegate : public kit::ApplicationDelegate,
  private:
   void setupShareAndAnalytics();
   void registerForPush(const kit::Json& launchOptions);
-  std::shared_ptr<kit::ViewController> rootViewControllerForSession() const;
+  static std::shared_ptr<kit::ViewController> rootViewControllerForSession();
 
   kit::WindowPtr window_;
+  // The first screen while the stored session is read off the loop.
+  std::shared_ptr<SessionStart> sessionStart_;
 };
 
 }  // namespace lz

@@ -18,6 +18,7 @@ void LoadingViewController::viewDidLoad() {
   view()->addSubview(loginBtn());
   view()->addSubview(newButton());
   view()->addSubview(forgotButton());
+  view()->addSubview(statusLabel());
   layoutViews();
 }
 
@@ -68,6 +69,25 @@ std::shared_ptr<kit::Button> LoadingViewController::forgotButton() {
   });
 }
 
+std::shared_ptr<kit::Label> LoadingViewController::statusLabel() {
+  return lazy(statusLabel_, [] {
+    auto made = std::make_shared<kit::Label>();
+    made->setTextColor(kit::Color::whiteColor());
+    made->setTextAlignment(kit::TextAlignment::Center);
+    made->setHidden(true);
+    return made;
+  });
+}
+
+void LoadingViewController::setWaysOnHidden(bool hidden) {
+  for (const auto& button : {loginBtn(), newButton(), forgotButton()}) button->setHidden(hidden);
+}
+
+void LoadingViewController::setStatus(const std::string& text) {
+  statusLabel()->setText(text);
+  statusLabel()->setHidden(text.empty());
+}
+
 void LoadingViewController::layoutViews() {
   auto root = view();
   backgroundView()->makeConstraints([&](kit::ConstraintMaker& make) { make.edges().equalTo(root); });
@@ -84,6 +104,11 @@ void LoadingViewController::layoutViews() {
   forgotButton()->makeConstraints([&](kit::ConstraintMaker& make) {
     make.top().equalTo(login->bottomAnchor()).offset(10);
     make.right().equalTo(login);
+  });
+  statusLabel()->makeConstraints([&](kit::ConstraintMaker& make) {
+    make.left().right().equalTo(login);
+    make.height().equalTo(30);
+    make.bottom().equalTo(login->topAnchor()).offset(-10);
   });
 }
 

@@ -2,13 +2,15 @@
 # The program asked to end while a worker decodes its camera picture ends cleanly and soon: the
 # decode is stopped wherever it is (it looks at its stop every few milliseconds of work), and
 # nothing it hands back outlives what it refers to (the sanitizers watch). Meanwhile every thread
-# of the program blocks the stop signals, which its main loop reads.
+# of the program blocks the stop signals, which its main loop reads: each of SIGTERM, SIGHUP (the
+# terminal closed), SIGINT and SIGQUIT ends it through its end, where the session's last changes
+# are written and waited for, and nothing of the stored session is lost.
 #   exit_test.sh LANZHI COSTLY_PICTURE_WRITER
 # Bounds under the sanitizers, several times what a run takes here, on the part of its end the
 # program says was its own (LANZHI_REPORT_END: its main thread's processor time and its wait for
 # the work off the loop, which a busy machine's other work does not lengthen): from the end of
 # a start while the costly JPEG is decoded (a decode left to run on takes 3.5-5 s), and from
-# SIGTERM, whenever it comes, on each costly picture, to the return from main. What comes after
+# a stop signal, whenever it comes, on each costly picture, to the return from main. What comes after
 # it, the sanitizers' exit checks above all (a leak scan takes most of a second on a busy
 # machine), is not the program's own.
 set -euo pipefail
@@ -26,8 +28,11 @@ trap '[ "$BASHPID" -ne "$$" ] || rm -rf "$scratch"' EXIT
 export LANZHI_DATA_DIR="$scratch/data" LANZHI_SETTINGS="$scratch/no-settings.json" \
   LANZHI_API_BASE_URL=http://127.0.0.1:9/api/ LANZHI_REPORT_END=1
 
+pid=""
 fail() {
   echo "$1"
+  # A round's program still running is not left behind.
+  [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
   cat "$scratch/out" "$scratch/err"
   exit 1
 }
@@ -70,22 +75,33 @@ wait_ready() {
   done
 }
 
-# Whether every thread of the program blocks SIGINT and SIGTERM (bits 2 and 15 of its mask):
-# its main loop reads them through a signalfd, and no handler runs on whichever thread the
-# kernel would pick, a worker among them. A thread that ended meanwhile is passed over.
+# Whether every thread of the program blocks SIGHUP, SIGINT, SIGQUIT and SIGTERM (bits 1, 2, 3
+# and 15 of its mask): its main loop reads them through a signalfd, and no handler runs on
+# whichever thread the kernel would pick, a worker among them. A thread that ended meanwhile is
+# passed over.
 stop_signals_blocked() {
   local status blocked
   for status in /proc/"$1"/task/*/status; do
     blocked=$(sed -n 's/^SigBlk:[[:space:]]*//p' "$status" 2>/dev/null) || continue
     [ -n "$blocked" ] || continue
-    (((16#$blocked & 0x4002) == 0x4002)) || return 1
+    (((16#$blocked & 0x4007) == 0x4007)) || return 1
   done
 }
 most_threads=0
+# A stored session the ends must leave whole.
+session='{"notFirstRun": true, "userName": "exit test"}'
+stored_session() { tr -d ' \t\n' <"$LANZHI_DATA_DIR/defaults.json"; }
 
-# SIGTERM at once, a little later and while the decode runs; every round measures its end.
+# A stop signal at once, a little later and while the decode runs, the four in turn; every round
+# measures its end.
+signals=(TERM HUP INT QUIT)
+round=0
 for kind in jpeg profiles blocks; do
   for delay in 0 0.3 0.8; do
+    signal=${signals[round % ${#signals[@]}]}
+    round=$((round + 1))
+    mkdir -p "$LANZHI_DATA_DIR"
+    printf '%s\n' "$session" >"$LANZHI_DATA_DIR/defaults.json"
     # Emptied here, before the child's own redirection, so the wait below never reads the last
     # round's ready line.
     : >"$scratch/err"
@@ -96,17 +112,19 @@ for kind in jpeg profiles blocks; do
     # A thread that ends while find walks the list makes find fail; what it listed still counts.
     threads=$(find /proc/"$pid"/task -mindepth 1 -maxdepth 1 2>/dev/null | wc -l || true)
     [ "$threads" -le "$most_threads" ] || most_threads=$threads
-    stop_signals_blocked "$pid" || fail "a thread of the program does not block SIGINT and SIGTERM"
-    kill -TERM "$pid"
+    stop_signals_blocked "$pid" || fail "a thread of the program does not block SIGHUP, SIGINT, SIGQUIT and SIGTERM"
+    kill -"$signal" "$pid"
     status=0
     wait "$pid" || status=$?
+    pid=""
     took=$(took)
     own=$(own)
-    echo "$kind, SIGTERM after $delay s: ended with $status ${took:-?} ms later, ${own:-?} ms its own"
-    clean "$status" || fail "it did not end cleanly"
-    [ -n "$own" ] || fail "it did not say how long its end took"
-    [ "$own" -le "$most_ms_after_term" ] || fail "it took more than $most_ms_after_term ms of its own after SIGTERM"
-    [ "$took" -le "$most_ms_whole" ] || fail "it took more than $most_ms_whole ms after SIGTERM"
+    echo "$kind, SIG$signal after $delay s: ended with $status ${took:-?} ms later, ${own:-?} ms its own"
+    clean "$status" || fail "it did not end cleanly after SIG$signal"
+    [ -n "$own" ] || fail "it did not end through its end after SIG$signal"
+    [ "$own" -le "$most_ms_after_term" ] || fail "it took more than $most_ms_after_term ms of its own after SIG$signal"
+    [ "$took" -le "$most_ms_whole" ] || fail "it took more than $most_ms_whole ms after SIG$signal"
+    [ "$(stored_session)" = "$(printf '%s' "$session" | tr -d ' \t\n')" ] || fail "the stored session changed"
   done
 done
 # The decode and the file's read ran on threads of their own while the masks were looked at.

@@ -13,13 +13,12 @@ class DocumentsFolder {
   static std::string path();
   // `name` inside the folder.
   static std::string pathFor(const std::string& name);
-  // Writes `bytes` as the file `name` in the folder, making the folder first; answers whether
-  // the file now holds them.
+  // Writes `bytes` as the file `name` in the folder, here and now, in place of a later write
+  // still waiting; answers whether the file now holds them.
   static bool writePrivateFile(const std::string& name, std::string_view bytes);
   // The same on a thread made for waiting, never the caller's, so a data folder that is slow or
-  // hangs holds no screen: a durable call of the data folder's drive, which the program's end
-  // waits for within its bound. The writes of one name land in the order asked; while one runs,
-  // only the latest bytes asked after it are written next.
+  // hangs holds no screen (a WriteBehind): the writes of one name land in the order asked, and
+  // while one runs only the latest bytes asked after it are written next.
   static void writePrivateFileLater(const std::string& name, std::string bytes);
 };
 

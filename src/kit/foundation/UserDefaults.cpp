@@ -3,21 +3,16 @@
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/PrivateFile.h"
-#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace kit {
 
@@ -34,32 +29,26 @@ namespace kit {
 
 namespace {
 
-std::optional<std::string> readFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  char buffer[16384];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return bytes;
-}
-
-// The stored object, or nothing when the file is missing, unreadable or not a JSON object.
-std::optional<Json> readStore(const std::string& path) {
-  auto bytes = readFile(path);
+// The stored object in one copy, or nothing when it is unreadable or not a JSON object.
+std::optional<Json> readCopy(const std::string& path, DriveCalls::Call& call) {
+  auto bytes = folders::BoundedRead(path, UserDefaults::kMaxFileBytes).readWhole(call);
   if (!bytes) return std::nullopt;
   Json stored = parseJson(*bytes);
   if (!stored.is_object()) return std::nullopt;
   return stored;
+}
+
+// What the store holds on the disk (empty when neither copy is usable), or nothing when the
+// call ended before that was known.
+std::optional<Json> readStored(const std::string& path, DriveCalls::Call& call) {
+  const bool exists = ::access(path.c_str(), F_OK) == 0;
+  call.progressed();
+  if (!exists) return Json::object();  // never written, or removed on purpose
+  for (const std::string& copy : {path, path + ".bak"}) {
+    if (auto stored = readCopy(copy, call)) return stored;
+    if (call.ended()) return std::nullopt;
+  }
+  return Json::object();
 }
 
 // Whether `name` is one of the temporary names writeAtomically gives `base` or its copy
@@ -84,7 +73,8 @@ bool isTemporaryNameOf(std::string_view name, std::string_view base) {
 }
 
 // A write cut short by a kill leaves its temporary file, a full copy of the store. Only one
-// process keeps a store, so on opening every such file is stale.
+// process keeps a store, and no write of it is under way before it is read, so on opening every
+// such file is stale.
 void removeStaleTemporaryFiles(const std::string& path) {
   const std::string folder = folders::folderOf(path);
   const std::string base = path.substr(path.find_last_of('/') + 1);
@@ -115,38 +105,95 @@ std::string UserDefaults::dataDirectory() {
 }
 
 UserDefaults& UserDefaults::standard() {
-  static UserDefaults defaults(dataDirectory() + "/defaults.json");
+  static UserDefaults defaults(dataDirectory() + "/defaults.json", Read::OffTheLoop);
   return defaults;
 }
 
-void UserDefaults::useFile(const std::string& path) {
+void UserDefaults::useFile(const std::string& path, Read read) {
   UserDefaults& defaults = standard();
   defaults.synchronize();
-  // A write still under way keeps the former file's state to itself.
-  defaults.writes_ = std::make_shared<Writes>();
   defaults.path_ = path;
-  removeStaleTemporaryFiles(defaults.path_);
-  defaults.reload();
+  // A write still under way keeps the former file's state to itself.
+  defaults.writes_ = defaults.writesOfFile();
+  defaults.read_ = false;
+  defaults.values_ = Json::object();
+  defaults.changesBeforeRead_ = Json::object();
+  defaults.open(read);
 }
 
-UserDefaults::UserDefaults(std::string path) : path_(std::move(path)), writes_(std::make_shared<Writes>()) {
-  removeStaleTemporaryFiles(path_);
-  reload();
-}
+UserDefaults::UserDefaults(std::string path, Read read) : path_(std::move(path)) { open(read); }
 
 UserDefaults::~UserDefaults() {
   synchronize();
   *self_ = nullptr;
 }
 
+WriteBehind UserDefaults::writesOfFile() {
+  return WriteBehind(
+      [path = path_, backup = backupPath()](std::string_view bytes) {
+        return PrivateFile::writeAtomically(path, bytes) && PrivateFile::writeAtomically(backup, bytes);
+      },
+      [store = self_](bool landed, std::size_t writes) {
+        if (!*store) return;
+        UserDefaults& defaults = **store;
+        defaults.lastSaveSucceeded_ = landed;
+        defaults.writeCount_ += writes;
+        // The values stay in memory; the next change writes them again.
+        if (!landed) defaults.dirty_ = true;
+      });
+}
+
+void UserDefaults::open(Read read) {
+  if (read == Read::OffTheLoop) {
+    readOffTheLoop();
+    return;
+  }
+  removeStaleTemporaryFiles(path_);
+  reload();
+}
+
+// An Asked call of the data folder's lane: a person waits for the app's first screen. It is not
+// judged: however late the stored state comes, it is taken.
+void UserDefaults::readOffTheLoop() {
+  const DriveCalls::Options options{Drive::appData(), DriveCalls::Urgency::Asked};
+  DriveCalls::shared().run(
+      [path = path_, store = self_, read = ++reads_](DriveCalls::Call& call) -> RunLoop::Task {
+        removeStaleTemporaryFiles(path);
+        std::optional<Json> stored = readStored(path, call);
+        if (!stored) return nullptr;
+        return [store, read, stored = std::move(*stored)] {
+          if (*store) (*store)->take(read, stored);
+        };
+      },
+      {}, options);
+}
+
 void UserDefaults::reload() {
   synchronize();
-  values_ = Json::object();
-  if (::access(path_.c_str(), F_OK) != 0) return;  // never written, or removed on purpose
-  if (auto stored = readStore(path_)) {
-    values_ = std::move(*stored);
-  } else if (auto copy = readStore(backupPath())) {
-    values_ = std::move(*copy);
+  DriveCalls::Call here;
+  take(++reads_, readStored(path_, here).value_or(Json::object()));
+}
+
+void UserDefaults::take(std::uint64_t read, Json stored) {
+  if (read != reads_) return;  // a later read is given
+  values_ = std::move(stored);
+  const Json changes = std::exchange(changesBeforeRead_, Json::object());
+  read_ = true;
+  for (const auto& [key, value] : changes.items()) {
+    if (value.is_null()) {
+      removeObjectForKey(key);
+    } else {
+      setObject(key, value);
+    }
+  }
+  for (auto& task : std::exchange(whenRead_, {})) task();
+}
+
+void UserDefaults::whenRead(RunLoop::Task task) {
+  if (read_) {
+    task();
+  } else {
+    whenRead_.push_back(std::move(task));
   }
 }
 
@@ -165,35 +212,14 @@ void UserDefaults::setObject(const std::string& key, const std::optional<Json>& 
   auto it = values_.find(key);
   if (it != values_.end() && *it == *value && lastSaveSucceeded_) return;  // nothing changes
   values_[key] = *value;
-  changed();
+  changed(key, *value);
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
-  if (values_.erase(key) == 0 && lastSaveSucceeded_) return;
-  changed();
+  // Before the stored state is in, a key not set here may still be stored.
+  if (values_.erase(key) == 0 && lastSaveSucceeded_ && read_) return;
+  changed(key, nullptr);
 }
-
-// What the writes of one store share with the thread that writes its file off the loop. The
-// newest state handed over waits in `latest`; whoever writes takes the newest there is and
-// writes it only when it is newer than what is on the disk, one writer at a time, so an older
-// state never replaces a newer one, whichever thread writes first.
-struct UserDefaults::Writes {
-  std::mutex mutex;           // guards latest, generation, given
-  std::optional<std::string> latest;
-  std::uint64_t generation = 0;  // of `latest`
-  bool given = false;            // a write off the loop is given and has not ended
-  std::mutex file;               // held while the file is written
-  std::uint64_t written = 0;     // the newest generation on the disk; guarded by `file`
-
-  // Writes `bytes` of `generation` unless a newer state is on the disk already.
-  bool write(std::uint64_t at, const std::string& bytes, const std::string& path, const std::string& backup) {
-    const std::lock_guard lock(file);
-    if (at <= written) return true;
-    const bool ok = PrivateFile::writeAtomically(path, bytes) && PrivateFile::writeAtomically(backup, bytes);
-    if (ok) written = at;
-    return ok;
-  }
-};
 
 // The write of a turn's changes: posted once for all of them, and handed off when the posted
 // task runs, or written here when it is dropped without running (a loop reset), so no change
@@ -209,7 +235,11 @@ struct UserDefaults::PendingWrite {
   }
 };
 
-void UserDefaults::changed() {
+void UserDefaults::changed(const std::string& key, const Json& value) {
+  if (!read_) {
+    changesBeforeRead_[key] = value;
+    return;
+  }
   dirty_ = true;
   if (!pendingWrite_.expired()) return;
   auto write = std::make_shared<PendingWrite>(self_);
@@ -226,51 +256,14 @@ void UserDefaults::writeBeforeTheEnd() { writeOffTheLoop(); }
 void UserDefaults::writeOffTheLoop() {
   if (!dirty_) return;
   dirty_ = false;
-  const std::shared_ptr<Writes> writes = writes_;
-  {
-    const std::lock_guard lock(writes->mutex);
-    writes->latest = bytes();
-    ++writes->generation;
-    if (writes->given) return;
-    writes->given = true;
-  }
-  // The app's data folder is a lane of its own, and a person's change goes first on it.
-  const DriveCalls::Options options{Drive::appData(), DriveCalls::Urgency::Asked, 0, false, true};
-  DriveCalls::shared().run(
-      [writes, path = path_, backup = backupPath(), store = self_](DriveCalls::Call&) -> RunLoop::Task {
-        bool ok = true;
-        std::size_t count = 0;
-        for (;;) {
-          std::optional<std::string> bytes;
-          std::uint64_t generation = 0;
-          {
-            const std::lock_guard lock(writes->mutex);
-            if (!writes->latest) {
-              writes->given = false;
-              break;
-            }
-            bytes = std::move(writes->latest);
-            writes->latest.reset();
-            generation = writes->generation;
-          }
-          ok = writes->write(generation, *bytes, path, backup);
-          ++count;
-        }
-        return [store, ok, count] {
-          if (!*store) return;
-          UserDefaults& defaults = **store;
-          defaults.lastSaveSucceeded_ = ok;
-          defaults.writeCount_ += count;
-          // The values stay in memory; the next change writes them again.
-          if (!ok) defaults.dirty_ = true;
-        };
-      },
-      {}, options);
+  writes_.later(bytes());
 }
 
 bool UserDefaults::synchronize() {
+  if (!read_) return changesBeforeRead_.empty();
   if (!dirty_) return lastSaveSucceeded_;
-  save();
+  lastSaveSucceeded_ = writes_.now(bytes());
+  ++writeCount_;
   dirty_ = !lastSaveSucceeded_;
   return lastSaveSucceeded_;
 }
@@ -288,17 +281,6 @@ bool UserDefaults::boolForKey(const std::string& key) const { return value::bool
 std::string UserDefaults::bytes() const {
   // Text that is not UTF-8 is stored with replacement characters rather than failing.
   return values_.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
-}
-
-void UserDefaults::save() const {
-  std::uint64_t generation = 0;
-  {
-    const std::lock_guard lock(writes_->mutex);
-    generation = ++writes_->generation;
-    writes_->latest.reset();  // this state is newer than any handed over
-  }
-  lastSaveSucceeded_ = writes_->write(generation, bytes(), path_, backupPath());
-  ++writeCount_;
 }
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/RunLoop.h"
 #include "support/HeldCallThreads.h"
+#include "support/HeldFileRead.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <map>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -348,6 +350,68 @@ TEST_F(UserDefaultsTest, PendingChangesAreWrittenWhenTheTurnIsDroppedOrTheStoreG
   UserDefaults again(path_);
   EXPECT_EQ(again.objectForKey("token"), Json("abc"));
   EXPECT_EQ(again.objectForKey("level"), Json("2")) << "written when the store went";
+}
+
+// The app's store is read off the loop: while its read is held in the drive, the store holds
+// only what was set meanwhile, and nothing of it reaches the disk however the app asks; once the
+// read is in, what was set is applied over the stored state and written.
+TEST_F(UserDefaultsTest, NothingIsWrittenOverAStoredStateNotYetReadAndWhatWasSetIsAppliedOverIt) {
+  kit::RunLoop::main().reset();
+  {
+    UserDefaults stored(path_);
+    stored.setObject("token", Json("abc"));
+    stored.setObject("money", Json("99.00"));
+    stored.setObject("level", Json("1"));
+  }
+  const std::string onDisk = read(path_);
+  bool told = false;
+  {
+    lz::test::HeldFileReads reads("defaults.json");
+    UserDefaults defaults(path_, UserDefaults::Read::OffTheLoop);
+    ASSERT_TRUE(reads.waitForHeld(1));
+    EXPECT_FALSE(defaults.isRead());
+    defaults.whenRead([&] { told = true; });
+    defaults.setObject("level", Json("2"));
+    defaults.removeObjectForKey("money");  // stored, though not here yet
+    defaults.setObject("draft", Json("kept"));
+    defaults.removeObjectForKey("draft");
+    EXPECT_EQ(defaults.dictionaryRepresentation(), Json({{"level", "2"}}));
+    for (int turn = 0; turn < 5; ++turn) kit::RunLoop::main().runOnce(0);
+    defaults.writeBeforeTheEnd();
+    EXPECT_FALSE(defaults.synchronize()) << "the disk does not hold what was set";
+    EXPECT_EQ(defaults.writeCount(), 0u);
+    EXPECT_EQ(read(path_), onDisk);
+    EXPECT_FALSE(told);
+    EXPECT_EQ(reads.readsOnTheMainThread(), 0u);
+    reads.release();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] { return defaults.writeCount() == 1 && kit::DriveCalls::shared().isIdle(); }, 30));
+    EXPECT_TRUE(told);
+    EXPECT_EQ(defaults.dictionaryRepresentation(), Json({{"token", "abc"}, {"level", "2"}}));
+  }
+  EXPECT_EQ(UserDefaults(path_).dictionaryRepresentation(), Json({{"token", "abc"}, {"level", "2"}}));
+  EXPECT_EQ(kit::parseJson(read(path_ + ".bak")), Json({{"token", "abc"}, {"level", "2"}}));
+}
+
+// Opening the app's store does nothing on the caller's thread: with every thread of the data
+// folder's lane held, it returns at once, the temporaries of killed writes still there, and they
+// go with the read once a thread is free.
+TEST_F(UserDefaultsTest, OpeningOffTheLoopLeavesTheDriveToAThreadMadeForWaiting) {
+  kit::RunLoop::main().reset();
+  write(path_, R"({"token": "abc"})");
+  write(dir_ / "defaults.json.Ab3xY9", R"({"token": "older"})");
+  std::optional<UserDefaults> defaults;
+  {
+    lz::test::HeldCallThreads held;
+    defaults.emplace(path_, UserDefaults::Read::OffTheLoop);
+    for (int turn = 0; turn < 5; ++turn) kit::RunLoop::main().runOnce(0);
+    EXPECT_FALSE(defaults->isRead());
+    EXPECT_TRUE(fs::exists(dir_ / "defaults.json.Ab3xY9"));
+  }
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return defaults->isRead(); }, 30));
+  EXPECT_EQ(defaults->objectForKey("token"), Json("abc"));
+  EXPECT_FALSE(fs::exists(dir_ / "defaults.json.Ab3xY9"));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::DriveCalls::shared().isIdle(); }, 30));
 }
 
 TEST_F(UserDefaultsTest, AKillAfterTheWriteLosesNothing) {
