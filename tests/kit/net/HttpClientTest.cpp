@@ -951,7 +951,7 @@ class TwoPartPictureServer {
 
 // The bytes the bodies of the pictures under way hold, bounded small here: a megabyte in all, a
 // quarter of it kept for the app's own servers, and half a megabyte a kind may hold past its
-// share for the picture with the turn to read on.
+// share for the pictures with a turn to read on.
 class HttpClientPictureBytesTest : public HttpClientTest {
  protected:
   static constexpr std::size_t kInAll = std::size_t{1} << 20;
@@ -997,11 +997,11 @@ class HttpClientPictureBytesTest : public HttpClientTest {
 // Twenty-four pictures of half a megabyte from four other servers, sent at once, and as many
 // again after a picture that began first and drips (about 50 bytes a second, above the
 // low-speed mark, so nothing ends it here): the bodies under way hold no more than the others'
-// share of the bound and what the picture with the turn reads on past it, each that finishes
-// gives its room to those waiting, and every picture arrives whole. The drip never gets the
-// turn, which goes to a picture that will end soon: the 24 arrive while it still drips.
-// Unbounded, the 24 took their bytes side by side, holding most of their 12 MB at once; with
-// the turn kept by the picture that began first, the 24 waited for the drip to end.
+// share of the bound and what the pictures with a turn read on past it, each that finishes
+// gives its room to those waiting, and every picture arrives whole. The drip gets no turn while
+// pictures that will end sooner wait: the 24 arrive while it still drips. Unbounded, the 24
+// took their bytes side by side, holding most of their 12 MB at once; with the turn kept by
+// the picture that began first, the 24 waited for the drip to end.
 TEST_F(HttpClientPictureBytesTest, PicturesUnderWayHoldNoMoreThanTheBoundAndADripBeganFirstHoldsNone) {
   constexpr std::size_t kBody = std::size_t{512} << 10;
   TestServer dripServer;
@@ -1018,9 +1018,11 @@ TEST_F(HttpClientPictureBytesTest, PicturesUnderWayHoldNoMoreThanTheBoundAndADri
     }
     std::vector<std::unique_ptr<TestServer>> servers;
     const auto outcomes = askSoundPictures(servers, 4, kBody);
-    ASSERT_TRUE(loop().runUntil(allFinished(outcomes), 60)) << "the sound pictures came";
+    ASSERT_TRUE(loop().runUntil(allFinished(outcomes), 30)) << "the sound pictures came";
     expectWhole(outcomes, kBody);
-    if (dripping) EXPECT_FALSE(dripping->finished) << "it drips on";
+    if (dripping) {
+      EXPECT_FALSE(dripping->finished) << "it drips on";
+    }
     EXPECT_GE(client.mostPictureBytesHeld(), kOthersShare) << "the bound was reached";
     EXPECT_LE(client.mostPictureBytesHeld(), kOthersShare + kPastTheShare + kPiece);
     EXPECT_GT(client.pictureWaitsForRoom(), waitsBefore);
@@ -1029,36 +1031,59 @@ TEST_F(HttpClientPictureBytesTest, PicturesUnderWayHoldNoMoreThanTheBoundAndADri
   }
 }
 
-// Other servers' pictures fill their share of the bound and hang halfway. The app's own
-// server's pictures come in the part kept for them, never waiting for room. Pictures cancelled
-// give their room back at once, and another server's picture then comes without waiting.
+// Other servers' pictures fill their share of the bound and hang halfway, one of them past the
+// share with its turn to read on, so that the others hold the whole bound. The app's own
+// server's pictures come in the part kept for them all the same, never waiting for room.
+// Pictures cancelled give their room back at once, and another server's picture then comes
+// without waiting.
 TEST_F(HttpClientPictureBytesTest, TheAppsPicturesComeInTheirKeptRoomAndCancelledPicturesGiveTheirsBackAtOnce) {
-  constexpr std::size_t kHalf = kOthersShare / 2;
   constexpr std::size_t kOwn = std::size_t{100} << 10;
   client.setLowSpeedLimit(16, 120);  // the hanging pictures keep their place all through
   TwoPartPictureServer hanging;
   kit::WorkOwner fillers;
-  for (int i = 0; i < 2; ++i) start(picture(hanging.url(kHalf, kInAll, 0, i), &fillers));
+  start(picture(hanging.url(kOthersShare, kInAll, 0, 1), &fillers));
   ASSERT_TRUE(loop().runUntil([&] { return client.heldPictureBytes() >= kOthersShare; }, 30));
+  start(picture(hanging.url(kKept, kInAll, 0, 2), &fillers));
+  ASSERT_TRUE(loop().runUntil([&] { return client.heldPictureBytes() >= kInAll; }, 30)) << "it read on past the share";
 
   server.reply("GET", "/api/picture", TestServer::Reply{200, "image/png", markedBody(kOwn), 0});
   const std::size_t waitsBefore = client.pictureWaitsForRoom();
   const std::vector<std::shared_ptr<Outcome>> own{start(picture("picture?n=1")), start(picture("picture?n=2"))};
-  ASSERT_TRUE(loop().runUntil(allFinished(own), 30)) << "the app's pictures came beside the full share";
+  ASSERT_TRUE(loop().runUntil(allFinished(own), 30)) << "the app's pictures came beside the others' whole bound";
   expectWhole(own, kOwn);
   EXPECT_EQ(client.pictureWaitsForRoom(), waitsBefore) << "in their own room";
-  EXPECT_GE(client.heldPictureBytes(), kOthersShare) << "the others still hold their share";
 
   fillers.dropAll();
   EXPECT_EQ(client.heldPictureBytes(), 0u) << "the cancelled pictures' bytes went at once";
   const std::size_t waitsAfter = client.pictureWaitsForRoom();
   TestServer other;
-  other.reply("GET", "/p", TestServer::Reply{200, "image/png", markedBody(kHalf), 0});
+  other.reply("GET", "/p", TestServer::Reply{200, "image/png", markedBody(kOthersShare), 0});
   const std::vector<std::shared_ptr<Outcome>> after{start(picture(other.url("/p")))};
   ASSERT_TRUE(loop().runUntil(allFinished(after), 30));
-  expectWhole(after, kHalf);
+  expectWhole(after, kOthersShare);
   EXPECT_EQ(client.pictureWaitsForRoom(), waitsAfter) << "the room was free";
   client.cancelAll();  // closes the held connections before their servers go
+}
+
+// A picture that fills the others' share hangs, and then another, given a turn to read on past
+// the share, hangs too: a turn of a picture that does not move is given up, and six pictures
+// of another server come in turns beside the two, while the bytes held stay within the bound.
+TEST_F(HttpClientPictureBytesTest, APictureWithATurnThatHangsGivesItUpToThoseWaiting) {
+  constexpr std::size_t kBody = std::size_t{128} << 10;
+  client.setLowSpeedLimit(16, 120);  // the hanging pictures keep their place all through
+  TwoPartPictureServer hanging;
+  std::vector<std::shared_ptr<Outcome>> hung{start(picture(hanging.url(kOthersShare, kInAll, 0, 1)))};
+  ASSERT_TRUE(loop().runUntil([&] { return client.heldPictureBytes() >= kOthersShare; }, 30));
+  hung.push_back(start(picture(hanging.url(kPiece * 4, kPastTheShare, 0, 2))));
+  ASSERT_TRUE(loop().runUntil([&] { return client.heldPictureBytes() >= kOthersShare + kPiece * 4; }, 30));
+
+  std::vector<std::unique_ptr<TestServer>> servers;
+  const auto outcomes = askSoundPictures(servers, 1, kBody);
+  ASSERT_TRUE(loop().runUntil(allFinished(outcomes), 30)) << "they came while the two hang";
+  expectWhole(outcomes, kBody);
+  EXPECT_FALSE(hung[0]->finished || hung[1]->finished);
+  EXPECT_LE(client.mostPictureBytesHeld(), kOthersShare + kPastTheShare + kPiece);
+  client.cancelAll();  // closes the held connections before their server goes
 }
 
 // A picture that waits for room longer than the low-speed window is not too slow for the wait:
