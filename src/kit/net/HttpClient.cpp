@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -45,7 +47,55 @@ std::optional<std::string> originOf(const std::string& url) {
 
 std::string serverOf(const std::string& url) { return originOf(url).value_or(url); }
 
+// The least a picture keeps the turn to read on past the bound once it has it, in seconds of
+// its reading, and how often the turns are looked at while pictures wait for room.
+constexpr double kTurnSeconds = 1.0;
+constexpr double kRoomCheckSeconds = 0.25;
+
 }  // namespace
+
+// How fast a body comes while its transfer reads: the bytes of about the last second of its
+// reading over that time (a byte counts less by e^(-age / kSeconds), its age counted in reading
+// time). The time it waits paused for room is left out, so a paused transfer keeps the rate it
+// had when it last read, and one that went quiet while it read is seen to slow down.
+class ReadingRate {
+ public:
+  static constexpr double kSeconds = 1.0;
+
+  void begin(double now) { since_ = now; }
+  // Reading from the last call until `now`, when `bytes` came.
+  void read(double now, std::size_t bytes) {
+    const double elapsed = std::max(0.0, now - since_);
+    weighted_ = weighted_ * std::exp(-elapsed / kSeconds) + static_cast<double>(bytes);
+    readingSeconds_ += elapsed;
+    since_ = now;
+    measured_ = measured_ || bytes > 0;
+  }
+  void pause(double now) {
+    read(now, 0);
+    paused_ = true;
+  }
+  void resume(double now) {
+    since_ = now;
+    paused_ = false;
+  }
+
+  // Whether it has taken any of its body, so that it has a rate at all.
+  bool measured() const { return measured_; }
+  double readingSeconds(double now) const { return readingSeconds_ + (paused_ ? 0.0 : std::max(0.0, now - since_)); }
+  double bytesPerSecond(double now) const {
+    const double elapsed = paused_ ? 0.0 : std::max(0.0, now - since_);
+    const double span = kSeconds * (1 - std::exp(-(readingSeconds_ + elapsed) / kSeconds));
+    return weighted_ * std::exp(-elapsed / kSeconds) / std::max(span, 1e-3);
+  }
+
+ private:
+  double weighted_ = 0;
+  double readingSeconds_ = 0;
+  double since_ = 0;
+  bool paused_ = false;
+  bool measured_ = false;
+};
 
 // Everything a request said at the moment it started, so the token and arguments are read
 // once, when the request starts, even if it then waits for a free slot.
@@ -70,9 +120,13 @@ struct Transfer {
   Prepared prepared;      // what this hop sends, kept to follow a redirect
   int redirects = 0;      // hops behind it
   double startedAt = 0;   // monotonic time the exchange's first hop began
-  std::uint64_t began = 0;  // the order this hop began in, among all
   bool ownServer = false;   // a picture of the app's own servers
   std::size_t heldInRoom = 0;  // of its body, what counts against the pictures' bound
+  ReadingRate rate;            // of its body, while it reads
+  bool waitingForRoom = false;  // paused past its kind's share until room or a turn to read on
+  bool hasTurn = false;         // it reads on past its kind's share
+  double turnBegan = -std::numeric_limits<double>::infinity();  // when it last got a turn
+  double readingAtTurn = 0;    // its reading seconds then
   CURL* easy = nullptr;
   curl_mime* mime = nullptr;
   curl_slist* headers = nullptr;
@@ -88,19 +142,33 @@ struct Transfer {
 };
 
 // What the bodies of the pictures under way hold, of the app's own servers and of the others,
-// against the bound in all; the others leave the own servers' part of it.
+// against the bound in all; the others leave the own servers' part of it. Past its share, a
+// kind's pictures read on only for those that have a turn to, while what the kind holds past
+// its share and what they may still take stay within `pastTheShare`.
 struct PictureBytes {
   std::size_t bound = HttpClient::kMaxPictureBytes;
   std::size_t keptForOwn = HttpClient::kPictureBytesKeptForOwnServers;
+  std::size_t pastTheShare = HttpClient::kPictureBytesPastTheShare;
   std::size_t own = 0;
   std::size_t others = 0;
-  std::size_t most = 0;  // in all, at once
+  std::size_t most = 0;   // in all, at once
+  std::size_t waits = 0;  // the times a picture's body waited for room
 
   // The own servers' pictures take what the others leave of the bound, and never less than the
-  // kept part, even while the others' first picture reads past their share.
-  bool hasRoom(bool ownServer) const {
+  // kept part, even while the others read past their share.
+  std::size_t share(bool ownServer) const {
     const std::size_t othersShare = bound - keptForOwn;
-    return ownServer ? own + std::min(others, othersShare) < bound : others < othersShare;
+    return ownServer ? bound - std::min(others, othersShare) : othersShare;
+  }
+  std::size_t held(bool ownServer) const { return ownServer ? own : others; }
+  bool hasRoom(bool ownServer) const { return held(ownServer) < share(ownServer); }
+  // Whether pictures that may still take `remaining` bytes in all may read on past their kind's
+  // share: when what the kind holds past it and that fit in pastTheShare, or, for the first to
+  // (`first`), when the kind holds nothing past it but the piece that crossed it, so that one
+  // always can, however large.
+  bool mayReadOn(bool ownServer, std::size_t remaining, bool first) const {
+    const std::size_t past = held(ownServer) - std::min(held(ownServer), share(ownServer));
+    return (first && past <= CURL_MAX_WRITE_SIZE) || past + remaining <= pastTheShare;
   }
   void take(bool ownServer, std::size_t bytes) {
     (ownServer ? own : others) += bytes;
@@ -143,44 +211,154 @@ struct HttpClient::Impl final : BodyRoom {
   }
 
   // A transfer taken from the running ones, out of the multi handle: what its body held is
-  // room given back at once, and the pictures waiting for room go on at the loop's next turn
-  // (one of them may now be the first of its kind).
+  // room given back at once, and the pictures waiting for room go on at the loop's next turn.
   std::unique_ptr<Transfer> leaveRunning(std::map<CURL*, std::unique_ptr<Transfer>>::iterator entry) {
     std::unique_ptr<Transfer> transfer = std::move(entry->second);
     running.erase(entry);
     curl_multi_remove_handle(multi, transfer->easy);
     pictureBytes.giveBack(transfer->ownServer, std::exchange(transfer->heldInRoom, 0));
-    if (!pausedForRoom.empty()) {
+    if (anyWaitingForRoom()) {
       roomGivenBack = true;
       postNextTurn();
     }
     return transfer;
   }
 
-  // A picture's body waits for room past the bound, unless it began first of its kind among
-  // those under way: that one reads on, so one of them always finishes and gives room back.
+  // A picture's body waits for room past its kind's share, unless it has a turn to read on past
+  // it; who gets one is looked at on the loop's next turn.
   bool waitsForRoom(const BodySink& sink) override {
     const auto found = running.find(sink.easy);
     if (found == running.end()) return false;
-    const Transfer& transfer = *found->second;
-    if (pictureBytes.hasRoom(transfer.ownServer) || beganFirstOfItsKind(transfer)) return false;
-    pausedForRoom.emplace_back(sink.easy, transfer.prepared.id);
+    Transfer& transfer = *found->second;
+    if (transfer.hasTurn || pictureBytes.hasRoom(transfer.ownServer)) return false;
+    transfer.rate.pause(Clock::monotonic());
+    transfer.waitingForRoom = true;
+    ++pictureBytes.waits;
+    turnsToPass = true;
+    postNextTurn();
+    checkRoomSoon();
     return true;
   }
 
   void took(const BodySink& sink, std::size_t bytes) override {
     const auto found = running.find(sink.easy);
     if (found == running.end()) return;
-    found->second->heldInRoom += bytes;
-    pictureBytes.take(found->second->ownServer, bytes);
+    Transfer& transfer = *found->second;
+    transfer.heldInRoom += bytes;
+    transfer.rate.read(Clock::monotonic(), bytes);
+    pictureBytes.take(transfer.ownServer, bytes);
   }
 
-  bool beganFirstOfItsKind(const Transfer& transfer) const {
-    return std::none_of(running.begin(), running.end(), [&transfer](const auto& entry) {
-      const Transfer& other = *entry.second;
-      return other.prepared.lane == HttpLane::Pictures && other.ownServer == transfer.ownServer &&
-             other.began < transfer.began;
-    });
+  bool anyWaitingForRoom() const {
+    return std::any_of(running.begin(), running.end(), [](const auto& entry) { return entry.second->waitingForRoom; });
+  }
+
+  // What a picture may still take: what its reply announced and it has not received, or, not
+  // announced, what a body may hold and it does not.
+  static std::size_t remainingOf(const Transfer& transfer) {
+    const std::size_t received = transfer.body.bytes.size();
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK) announced = -1;
+    const std::size_t whole = announced >= 0 ? std::min(static_cast<std::size_t>(announced), TransportRules::kMaxBodyBytes)
+                                             : TransportRules::kMaxBodyBytes;
+    return whole - std::min(whole, received);
+  }
+
+  // Whether a picture moves: it took some of its body, at no less than the low-speed mark.
+  static bool moves(const Transfer& transfer, double now) {
+    return transfer.rate.measured() &&
+           transfer.rate.bytesPerSecond(now) >= static_cast<double>(transfer.prepared.limits.lowSpeedBytesPerSecond);
+  }
+
+  // When a picture will end at its rate: never, for one under the low-speed mark; within a
+  // turn, for one that has taken nothing yet, so that it gets a turn in which its rate is
+  // measured.
+  static double secondsToEnd(const Transfer& transfer, double now) {
+    if (!transfer.rate.measured()) return kTurnSeconds;
+    const double rate = transfer.rate.bytesPerSecond(now);
+    if (!moves(transfer, now) || rate <= 0) return std::numeric_limits<double>::infinity();
+    return static_cast<double>(remainingOf(transfer)) / rate;
+  }
+
+  // Of two pictures waiting for a turn, the one that will end first, and of those alike (none
+  // moving), the one whose last turn is the longer past, so that they take turns.
+  static bool goesBefore(const Transfer& one, const Transfer& other, double now) {
+    const double oneEnds = secondsToEnd(one, now);
+    const double otherEnds = secondsToEnd(other, now);
+    if (oneEnds != otherEnds) return oneEnds < otherEnds;
+    return one.turnBegan < other.turnBegan;
+  }
+
+  static bool turnIsOver(const Transfer& transfer, double now) {
+    return transfer.rate.readingSeconds(now) - transfer.readingAtTurn >= kTurnSeconds;
+  }
+
+  // Turns to read on past the kind's share go to the pictures waiting for room that will end
+  // soonest at their measured rates, as many as the room past the share allows. A picture with
+  // a turn keeps it for at least kTurnSeconds of reading and then as long as it moves, unless a
+  // picture waiting that would end in less than half its time has no room otherwise: one under
+  // the low-speed mark gives it up as any other would, and those that do not move take turns.
+  // Answers those given a turn, to go on; one that lost its turn waits for room at its next
+  // piece, keeping the rate it then had.
+  std::vector<Transfer*> passTurns(bool ownServer, double now) {
+    std::vector<Transfer*> readers;
+    std::vector<Transfer*> waiting;
+    for (const auto& [easy, transfer] : running) {
+      if (transfer->prepared.lane != HttpLane::Pictures || transfer->ownServer != ownServer) continue;
+      if (transfer->hasTurn && turnIsOver(*transfer, now) && !moves(*transfer, now)) transfer->hasTurn = false;
+      if (transfer->hasTurn) readers.push_back(transfer.get());
+      if (transfer->waitingForRoom) waiting.push_back(transfer.get());
+    }
+    std::sort(waiting.begin(), waiting.end(),
+              [now](const Transfer* one, const Transfer* other) { return goesBefore(*one, *other, now); });
+    std::vector<Transfer*> given;
+    for (Transfer* next : waiting) {
+      const auto fits = [&] {
+        std::size_t remaining = remainingOf(*next);
+        for (const Transfer* reader : readers) remaining += remainingOf(*reader);
+        return pictureBytes.mayReadOn(ownServer, remaining, readers.empty());
+      };
+      while (!fits()) {
+        const auto last = lastToEnd(readers, now);
+        if (last == readers.end() || !(secondsToEnd(*next, now) < secondsToEnd(**last, now) / 2)) break;
+        (*last)->hasTurn = false;
+        readers.erase(last);
+      }
+      if (!fits()) continue;
+      next->hasTurn = true;
+      next->turnBegan = now;
+      next->readingAtTurn = next->rate.readingSeconds(now);
+      readers.push_back(next);
+      given.push_back(next);
+    }
+    return given;
+  }
+
+  // Of the pictures with a turn, the one that will end last among those whose turn is over.
+  static std::vector<Transfer*>::iterator lastToEnd(std::vector<Transfer*>& readers, double now) {
+    auto last = readers.end();
+    for (auto it = readers.begin(); it != readers.end(); ++it) {
+      if (!turnIsOver(**it, now)) continue;
+      if (last == readers.end() || secondsToEnd(**it, now) > secondsToEnd(**last, now)) last = it;
+    }
+    return last;
+  }
+
+  // While pictures wait for room, the turns are looked at every kRoomCheckSeconds: a picture
+  // with a turn that went quiet sends no piece that would show it.
+  void checkRoomSoon() {
+    if (roomCheck != 0 && loop.isScheduled(roomCheck)) return;
+    roomCheck = loop.schedule(
+        kRoomCheckSeconds,
+        [this, alive = std::weak_ptr<bool>(alive), generation = generation] {
+          if (alive.expired() || generation != this->generation) return;
+          roomCheck = 0;
+          if (!anyWaitingForRoom()) return;
+          turnsToPass = true;
+          postNextTurn();
+          checkRoomSoon();
+        },
+        RunLoop::TimeBase::Monotonic);
   }
 
   static void forget(HttpRequest& request) {
@@ -396,7 +574,7 @@ struct HttpClient::Impl final : BodyRoom {
     transfer->prepared = std::move(prepared);
     transfer->redirects = redirects;
     transfer->startedAt = startedAt.value_or(Clock::monotonic());
-    transfer->began = ++transfersBegun;
+    transfer->rate.begin(Clock::monotonic());
     transfer->easy = curl_easy_init();
     transfer->headers = TransportRules::noExtraHeaders();
     transfer->resolve = TransportRules::toList(resolveOverrides);
@@ -436,32 +614,60 @@ struct HttpClient::Impl final : BodyRoom {
     });
   }
 
-  // The paused transfers go on (those still running): those waiting for room when room was
-  // given back first, then those waiting for this turn. libcurl hands over what it kept (a
-  // picture still without room pauses again), within the new turn's share, and they read on
-  // at once: the multi is driven here rather than left to the timer libcurl asks for, so a
-  // transfer that goes on never waits on a watch or a timer that its pause took away. A
-  // failure libcurl reports to us alone (what it kept refused) ends its transfer here.
+  // The paused transfers go on (those still running): those waiting for this turn, among them
+  // a picture given the turn to read on, and, when room was given back, all those waiting for
+  // room, the one that will end soonest first. libcurl hands over what it kept (a picture
+  // still without room pauses again), within the new turn's share, and they read on at once:
+  // the multi is driven here rather than left to the timer libcurl asks for, so a transfer
+  // that goes on never waits on a watch or a timer that its pause took away. A failure
+  // libcurl reports to us alone (what it kept refused) ends its transfer here.
   void nextBodyTurn() {
     nextTurnPosted = false;
     bodyTurn.nextTurn();
-    std::vector<std::pair<CURL*, std::uint64_t>> paused;
-    if (std::exchange(roomGivenBack, false)) paused = std::exchange(pausedForRoom, {});
-    const auto forTurn = std::exchange(pausedForTurn, {});
-    paused.insert(paused.end(), forTurn.begin(), forTurn.end());
+    const double now = Clock::monotonic();
+    std::vector<Transfer*> paused;
+    if (std::exchange(turnsToPass, false)) {
+      for (const bool ownServer : {false, true}) {
+        for (Transfer* given : passTurns(ownServer, now)) paused.push_back(given);
+      }
+    }
+    for (const auto& [easy, id] : std::exchange(pausedForTurn, {})) {
+      Transfer* transfer = runningExchange(easy, id);
+      if (transfer != nullptr && std::find(paused.begin(), paused.end(), transfer) == paused.end()) {
+        paused.push_back(transfer);
+      }
+    }
+    if (std::exchange(roomGivenBack, false)) {
+      std::vector<Transfer*> waitingForRoom;
+      for (const auto& [easy, transfer] : running) {
+        if (transfer->waitingForRoom && std::find(paused.begin(), paused.end(), transfer.get()) == paused.end()) {
+          waitingForRoom.push_back(transfer.get());
+        }
+      }
+      std::sort(waitingForRoom.begin(), waitingForRoom.end(),
+                [now](const Transfer* one, const Transfer* other) { return goesBefore(*one, *other, now); });
+      paused.insert(paused.end(), waitingForRoom.begin(), waitingForRoom.end());
+    }
+    if (paused.empty()) return;
+    std::vector<std::pair<CURL*, std::uint64_t>> toResume;
+    for (Transfer* transfer : paused) toResume.emplace_back(transfer->easy, transfer->prepared.id);
     std::vector<std::pair<CURL*, CURLcode>> failed;
-    bool resumed = false;
-    for (const auto& [easy, id] : paused) {
-      auto found = running.find(easy);
-      if (found == running.end() || found->second->prepared.id != id) continue;
+    for (const auto& [easy, id] : toResume) {
+      Transfer* transfer = runningExchange(easy, id);
+      if (transfer == nullptr) continue;
+      if (std::exchange(transfer->waitingForRoom, false)) transfer->rate.resume(now);
       const CURLcode result = curl_easy_pause(easy, CURLPAUSE_CONT);
       if (result != CURLE_OK) failed.emplace_back(easy, result);
-      resumed = true;
     }
-    if (!resumed) return;
     const std::weak_ptr<bool> stillHere = alive;
     if (!failed.empty()) collectFinished(failed);  // its callbacks may end this client
     if (!stillHere.expired()) drive(CURL_SOCKET_TIMEOUT, 0);
+  }
+
+  // The running transfer of `easy` when it is still exchange `id`'s hop.
+  Transfer* runningExchange(CURL* easy, std::uint64_t id) {
+    const auto found = running.find(easy);
+    return found != running.end() && found->second->prepared.id == id ? found->second.get() : nullptr;
   }
 
   // Starts the next hop in the finished transfer's slot when it answered with a redirect
@@ -547,10 +753,12 @@ struct HttpClient::Impl final : BodyRoom {
     pausedForTurn.clear();
     nextTurnPosted = false;
     bodyTurn.nextTurn();
-    pausedForRoom.clear();
     roomGivenBack = false;
     pictureBytes.own = 0;
     pictureBytes.others = 0;
+    turnsToPass = false;
+    if (roomCheck != 0) loop.cancel(roomCheck);
+    roomCheck = 0;
   }
 
   RunLoop& loop;
@@ -570,9 +778,9 @@ struct HttpClient::Impl final : BodyRoom {
   std::vector<std::pair<CURL*, std::uint64_t>> pausedForTurn;
   bool nextTurnPosted = false;
   PictureBytes pictureBytes;
-  std::vector<std::pair<CURL*, std::uint64_t>> pausedForRoom;
   bool roomGivenBack = false;  // since the last turn, with pictures waiting for it
-  std::uint64_t transfersBegun = 0;
+  bool turnsToPass = false;  // pictures began to wait for room since the turns were looked at
+  RunLoop::TimerId roomCheck = 0;
   std::array<std::string, 2> ownServerUrls;  // the base URL and the CDN URL
   std::optional<std::vector<std::string>> ownServers;  // their origins, once a picture needs them
 };
@@ -679,9 +887,12 @@ std::size_t HttpClient::heldPictureBytes() const { return impl_->pictureBytes.ow
 
 std::size_t HttpClient::mostPictureBytesHeld() const { return impl_->pictureBytes.most; }
 
-void HttpClient::setPictureBytesBound(std::size_t inAll, std::size_t keptForOwnServers) {
+std::size_t HttpClient::pictureWaitsForRoom() const { return impl_->pictureBytes.waits; }
+
+void HttpClient::setPictureBytesBound(std::size_t inAll, std::size_t keptForOwnServers, std::size_t pastTheShare) {
   impl_->pictureBytes.bound = inAll;
   impl_->pictureBytes.keptForOwn = std::min(keptForOwnServers, inAll);
+  impl_->pictureBytes.pastTheShare = pastTheShare;
 }
 
 std::size_t HttpClient::runningCount() const { return impl_->running.size(); }

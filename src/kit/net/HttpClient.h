@@ -17,11 +17,18 @@
 //   curl bound what they keep of their connections: past it a picture stops reading its
 //   connection (it is paused, and the server's bytes wait in the network) until a transfer ends
 //   and gives its bytes back. The app's own servers keep kPictureBytesKeptForOwnServers of it,
-//   which the others never take, as they keep their slots. Of each kind (the app's servers'
-//   and the others') the picture that began first reads on past the bound, so that one always
-//   finishes however large the rest. A paused transfer is not judged too slow for the time it
-//   waits for room (libcurl leaves a paused transfer out of its low-speed check and starts it
-//   afresh when it goes on); its time-out runs on.
+//   which the others never take, as they keep their slots. So that pictures that each need more
+//   than the room left never wait on each other, pictures of each kind (the app's servers' and
+//   the others') get turns to read on past the bound: those waiting for room that will end
+//   soonest at the rate they were measured to read at (the time they wait paused left out), as
+//   many as fit in kPictureBytesPastTheShare past the kind's share with what it holds past it
+//   already, and never one for having begun first. A picture keeps its
+//   turn for at least a second of reading and then as long as it moves, unless one waiting
+//   would end in half its time; one under the low-speed mark gives it up as any other, and a
+//   picture not yet measured gets a turn, so a drip holds no one and pictures that do not move
+//   take turns. A paused transfer is not judged too slow for the time it waits for room
+//   (libcurl leaves a paused transfer out of its low-speed check and starts it afresh when it
+//   goes on); its time-out runs on.
 // - Connections open at once, those of running transfers and those kept for reuse together,
 //   stay within kMaxConnections (libcurl closes the oldest idle one first), so the sockets
 //   stay well within a process's usual 1024 descriptors.
@@ -69,6 +76,13 @@ class HttpClient {
   // own servers keep, which other servers never take.
   static constexpr std::size_t kMaxPictureBytes = std::size_t{128} << 20;
   static constexpr std::size_t kPictureBytesKeptForOwnServers = std::size_t{32} << 20;
+  // What each kind may hold past its share for the pictures with a turn to read on. The more,
+  // the more pictures read on side by side: 25 sound pictures of 10 MB at once took 7.9 s with
+  // 48 MB, 9.0 s with 32 and 6.9 s with 64, where alone one takes 5.2 s; and the more, the
+  // more servers that burst and then drip hold (252 of them: 170 MB resident with 48, 154 with
+  // 32, 193 with 64). A picture larger than what is left past the share reads on once nothing
+  // of its kind is past it.
+  static constexpr std::size_t kPictureBytesPastTheShare = std::size_t{48} << 20;
   static constexpr double kDefaultTimeoutSeconds = TransferLimits{}.timeoutSeconds;
 
   // The client of the main run loop, used by HttpRequest::start.
@@ -117,6 +131,8 @@ class HttpClient {
   // The body bytes the pictures under way hold now, and the most they held at once so far.
   std::size_t heldPictureBytes() const;
   std::size_t mostPictureBytesHeld() const;
+  // The times a picture's body has waited for room so far (it was paused past the bound).
+  std::size_t pictureWaitsForRoom() const;
 
   // Drops every running and waiting exchange without calling its callbacks, and closes the
   // connections kept alive (between tests). The next transfer takes a turn's whole share of
@@ -131,9 +147,11 @@ class HttpClient {
   // Test hook: the bodies' bytes taken a turn in all (BodyTurnShare::kBytesPerTurn; at least 1,
   // which hands over one piece a turn).
   void setBodyBytesPerTurn(std::size_t bytes);
-  // Test hook: the bytes the pictures under way hold in all (kMaxPictureBytes) and the part
-  // kept for the app's own servers (kPictureBytesKeptForOwnServers, at most the whole).
-  void setPictureBytesBound(std::size_t inAll, std::size_t keptForOwnServers);
+  // Test hook: the bytes the pictures under way hold in all (kMaxPictureBytes), the part kept
+  // for the app's own servers (kPictureBytesKeptForOwnServers, at most the whole), and what
+  // each kind may hold past its share for the pictures with a turn to read on
+  // (kPictureBytesPastTheShare).
+  void setPictureBytesBound(std::size_t inAll, std::size_t keptForOwnServers, std::size_t pastTheShare);
 
  private:
   struct Impl;

@@ -10,22 +10,27 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -888,19 +893,77 @@ TEST_F(HttpClientTest, TheNewestOwnersPicturesGoFirstOnTheirServer) {
   }
 }
 
+// A server of pictures that come in two parts: each announces `length` bytes (marked as
+// markedBody's), sends the first `burst` of them at once and then the rest a byte every
+// `dripSeconds` or, with no drip, keeps them until the server goes, as a server that hangs
+// halfway through a reply.
+class TwoPartPictureServer {
+ public:
+  TwoPartPictureServer() {
+    server_.Get("/p", [this](const httplib::Request& request, httplib::Response& response) { answer(request, response); });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~TwoPartPictureServer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    stopped_.notify_all();
+    server_.stop();
+    thread_.join();
+  }
+  TwoPartPictureServer(const TwoPartPictureServer&) = delete;
+  TwoPartPictureServer& operator=(const TwoPartPictureServer&) = delete;
+
+  std::string url(std::size_t burst, std::size_t length, double dripSeconds = 0, int n = 0) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/p?burst=" + std::to_string(burst) +
+           "&length=" + std::to_string(length) + "&drip=" + std::to_string(dripSeconds) + "&n=" + std::to_string(n);
+  }
+
+ private:
+  void answer(const httplib::Request& request, httplib::Response& response) {
+    const std::size_t burst = std::stoul(request.get_param_value("burst"));
+    const auto body = std::make_shared<const std::string>(markedBody(std::stoul(request.get_param_value("length"))));
+    const double drip = std::stod(request.get_param_value("drip"));
+    response.set_content_provider(
+        body->size(), "image/png",
+        [this, body, burst, drip](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+          if (offset < burst) return sink.write(body->data() + offset, std::min<std::size_t>(64 << 10, burst - offset));
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (drip <= 0) {
+            stopped_.wait(lock, [this] { return stopping_; });
+            return false;
+          }
+          if (stopped_.wait_for(lock, std::chrono::duration<double>(drip), [this] { return stopping_; })) return false;
+          lock.unlock();
+          return sink.write(body->data() + offset, 1);
+        });
+  }
+
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
+};
+
 // The bytes the bodies of the pictures under way hold, bounded small here: a megabyte in all, a
-// quarter of it kept for the app's own servers.
+// quarter of it kept for the app's own servers, and half a megabyte a kind may hold past its
+// share for the pictures with a turn to read on.
 class HttpClientPictureBytesTest : public HttpClientTest {
  protected:
   static constexpr std::size_t kInAll = std::size_t{1} << 20;
   static constexpr std::size_t kKept = kInAll / 4;
   static constexpr std::size_t kOthersShare = kInAll - kKept;
-  // What a body may take past the bound: the one piece libcurl hands over when it finds room.
+  static constexpr std::size_t kPastTheShare = kInAll / 2;
+  // What a body may take past what it was allowed: the one piece libcurl hands over at a time.
   static constexpr std::size_t kPiece = CURL_MAX_WRITE_SIZE;
 
   void SetUp() override {
     HttpClientTest::SetUp();
-    client.setPictureBytesBound(kInAll, kKept);
+    client.setPictureBytesBound(kInAll, kKept, kPastTheShare);
   }
 
   static std::function<bool()> allFinished(const std::vector<std::shared_ptr<Outcome>>& outcomes) {
@@ -908,103 +971,142 @@ class HttpClientPictureBytesTest : public HttpClientTest {
       return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& outcome) { return outcome->finished; });
     };
   }
-};
 
-// Twenty-four pictures of half a megabyte from four other servers, sent at once: the bodies
-// under way hold no more than the others' share of the bound, but for a piece past it and the
-// picture that began first, which reads on so that one always finishes. Each that finishes
-// gives its room to those waiting, and every picture arrives whole. Unbounded, the 24 took
-// their bytes side by side, holding most of their 12 MB at once.
-TEST_F(HttpClientPictureBytesTest, PicturesUnderWayHoldNoMoreThanTheBoundAndAllArriveWhole) {
-  constexpr std::size_t kBody = std::size_t{512} << 10;
-  std::vector<std::unique_ptr<TestServer>> servers;
-  std::vector<std::shared_ptr<Outcome>> outcomes;
-  for (int s = 0; s < 4; ++s) {
-    servers.push_back(std::make_unique<TestServer>());
-    servers.back()->reply("GET", "/p", TestServer::Reply{200, "image/png", markedBody(kBody), 0});
-    for (std::size_t i = 0; i < kPicturesPerServer; ++i) {
-      outcomes.push_back(start(picture(servers.back()->url("/p?n=" + std::to_string(i)))));
+  // Six pictures of `bytes` from each of `count` other servers, asked at once.
+  std::vector<std::shared_ptr<Outcome>> askSoundPictures(std::vector<std::unique_ptr<TestServer>>& servers,
+                                                         std::size_t count, std::size_t bytes) {
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    for (std::size_t s = 0; s < count; ++s) {
+      servers.push_back(std::make_unique<TestServer>());
+      servers.back()->reply("GET", "/p", TestServer::Reply{200, "image/png", markedBody(bytes), 0});
+      for (std::size_t i = 0; i < kPicturesPerServer; ++i) {
+        outcomes.push_back(start(picture(servers.back()->url("/p?n=" + std::to_string(i)))));
+      }
+    }
+    return outcomes;
+  }
+
+  static void expectWhole(const std::vector<std::shared_ptr<Outcome>>& outcomes, std::size_t bytes) {
+    for (const auto& outcome : outcomes) {
+      EXPECT_TRUE(outcome->succeeded);
+      EXPECT_TRUE(outcome->response.body == markedBody(bytes));
     }
   }
-  ASSERT_TRUE(runWhileBodiesCome(allFinished(outcomes), 20)) << "the bodies stopped coming";
-  for (const auto& outcome : outcomes) {
-    EXPECT_TRUE(outcome->succeeded);
-    EXPECT_TRUE(outcome->response.body == markedBody(kBody));
+};
+
+// Twenty-four pictures of half a megabyte from four other servers, sent at once, and as many
+// again after a picture that began first and drips (about 50 bytes a second, above the
+// low-speed mark, so nothing ends it here): the bodies under way hold no more than the others'
+// share of the bound and what the pictures with a turn read on past it, each that finishes
+// gives its room to those waiting, and every picture arrives whole. The drip gets no turn while
+// pictures that will end sooner wait: the 24 arrive while it still drips. Unbounded, the 24
+// took their bytes side by side, holding most of their 12 MB at once; with the turn kept by
+// the picture that began first, the 24 waited for the drip to end.
+TEST_F(HttpClientPictureBytesTest, PicturesUnderWayHoldNoMoreThanTheBoundAndADripBeganFirstHoldsNone) {
+  constexpr std::size_t kBody = std::size_t{512} << 10;
+  TestServer dripServer;
+  TestServer::Reply drip{200, "image/png", markedBody(std::size_t{64} << 10), 0};
+  drip.dripSecondsPerByte = 0.02;
+  dripServer.reply("GET", "/drip", drip);
+  for (const bool dripFirst : {false, true}) {
+    SCOPED_TRACE(dripFirst ? "after a dripping picture" : "alone");
+    const std::size_t waitsBefore = client.pictureWaitsForRoom();
+    std::shared_ptr<Outcome> dripping;
+    if (dripFirst) {
+      dripping = start(picture(dripServer.url("/drip")));
+      ASSERT_TRUE(loop().runUntil([&] { return client.heldPictureBytes() > 0; }, 30)) << "it drips";
+    }
+    std::vector<std::unique_ptr<TestServer>> servers;
+    const auto outcomes = askSoundPictures(servers, 4, kBody);
+    ASSERT_TRUE(loop().runUntil(allFinished(outcomes), 30)) << "the sound pictures came";
+    expectWhole(outcomes, kBody);
+    if (dripping) {
+      EXPECT_FALSE(dripping->finished) << "it drips on";
+    }
+    EXPECT_GE(client.mostPictureBytesHeld(), kOthersShare) << "the bound was reached";
+    EXPECT_LE(client.mostPictureBytesHeld(), kOthersShare + kPastTheShare + kPiece);
+    EXPECT_GT(client.pictureWaitsForRoom(), waitsBefore);
+    client.cancelAll();  // closes the kept-alive connections, which the servers' ends wait for
+    EXPECT_EQ(client.heldPictureBytes(), 0u);
   }
-  EXPECT_GE(client.mostPictureBytesHeld(), kOthersShare) << "the bound was reached";
-  EXPECT_LE(client.mostPictureBytesHeld(), kOthersShare + kPiece + kBody);
-  EXPECT_EQ(client.heldPictureBytes(), 0u);
-  client.cancelAll();  // closes the kept-alive connections, which the servers' ends wait for
 }
 
-// Other servers' pictures fill their share of the bound and wait for room, behind their first
-// picture, which is held. The app's own server's pictures still come, in the part kept for
-// them, though its own first picture is held too. Pictures cancelled give their room back at
-// once, and the others' pictures that waited for it go on and arrive whole.
+// Other servers' pictures fill their share of the bound and hang halfway, one of them past the
+// share with its turn to read on, so that the others hold the whole bound. The app's own
+// server's pictures come in the part kept for them all the same, never waiting for room.
+// Pictures cancelled give their room back at once, and another server's picture then comes
+// without waiting.
 TEST_F(HttpClientPictureBytesTest, TheAppsPicturesComeInTheirKeptRoomAndCancelledPicturesGiveTheirsBackAtOnce) {
-  constexpr std::size_t kSmall = std::size_t{64} << 10;
   constexpr std::size_t kOwn = std::size_t{100} << 10;
-  client.setLowSpeedLimit(16, 120);  // the held pictures keep their place all through
-  TestServer first;
-  first.reply("GET", "/p", TestServer::Reply{200, "image/png", "png", 0}.heldIf(true));
-  start(picture(first.url("/p")));
-  ASSERT_TRUE(first.waitForRequests(1));
-
-  TestServer filling;
-  filling.reply("GET", "/large", TestServer::Reply{200, "image/png", markedBody(kInAll), 0});
-  filling.reply("GET", "/small", TestServer::Reply{200, "image/png", markedBody(kSmall), 0});
+  client.setLowSpeedLimit(16, 120);  // the hanging pictures keep their place all through
+  TwoPartPictureServer hanging;
   kit::WorkOwner fillers;
-  for (int i = 0; i < 3; ++i) start(picture(filling.url("/large?n=" + std::to_string(i)), &fillers));
+  start(picture(hanging.url(kOthersShare, kInAll, 0, 1), &fillers));
   ASSERT_TRUE(loop().runUntil([&] { return client.heldPictureBytes() >= kOthersShare; }, 30));
-  std::vector<std::shared_ptr<Outcome>> waiting;
-  for (int i = 0; i < 3; ++i) waiting.push_back(start(picture(filling.url("/small?n=" + std::to_string(i)))));
-  ASSERT_TRUE(filling.waitForRequestsTo("/small", 3));
-  loop().runFor(0.2);
-  EXPECT_FALSE(allFinished(waiting)()) << "they wait for room";
-  EXPECT_LE(client.heldPictureBytes(), kOthersShare + kPiece);
+  start(picture(hanging.url(kKept, kInAll, 0, 2), &fillers));
+  ASSERT_TRUE(loop().runUntil([&] { return client.heldPictureBytes() >= kInAll; }, 30)) << "it read on past the share";
 
-  server.reply("GET", "/api/held", TestServer::Reply{200, "image/png", "png", 0}.heldIf(true));
   server.reply("GET", "/api/picture", TestServer::Reply{200, "image/png", markedBody(kOwn), 0});
-  start(picture("held"));
-  ASSERT_TRUE(server.waitForRequestsTo("/api/held", 1));
+  const std::size_t waitsBefore = client.pictureWaitsForRoom();
   const std::vector<std::shared_ptr<Outcome>> own{start(picture("picture?n=1")), start(picture("picture?n=2"))};
-  ASSERT_TRUE(loop().runUntil(allFinished(own), 30)) << "the app's pictures came beside the full share";
-  for (const auto& outcome : own) {
-    EXPECT_TRUE(outcome->succeeded);
-    EXPECT_TRUE(outcome->response.body == markedBody(kOwn));
-  }
-  EXPECT_FALSE(allFinished(waiting)()) << "the others still wait";
+  ASSERT_TRUE(loop().runUntil(allFinished(own), 30)) << "the app's pictures came beside the others' whole bound";
+  expectWhole(own, kOwn);
+  EXPECT_EQ(client.pictureWaitsForRoom(), waitsBefore) << "in their own room";
 
   fillers.dropAll();
   EXPECT_EQ(client.heldPictureBytes(), 0u) << "the cancelled pictures' bytes went at once";
-  ASSERT_TRUE(loop().runUntil(allFinished(waiting), 30)) << "the pictures waiting for room went on";
-  for (const auto& outcome : waiting) {
-    EXPECT_TRUE(outcome->succeeded);
-    EXPECT_TRUE(outcome->response.body == markedBody(kSmall));
-  }
+  const std::size_t waitsAfter = client.pictureWaitsForRoom();
+  TestServer other;
+  other.reply("GET", "/p", TestServer::Reply{200, "image/png", markedBody(kOthersShare), 0});
+  const std::vector<std::shared_ptr<Outcome>> after{start(picture(other.url("/p")))};
+  ASSERT_TRUE(loop().runUntil(allFinished(after), 30));
+  expectWhole(after, kOthersShare);
+  EXPECT_EQ(client.pictureWaitsForRoom(), waitsAfter) << "the room was free";
   client.cancelAll();  // closes the held connections before their servers go
 }
 
+// A picture that fills the others' share hangs, and then another, given a turn to read on past
+// the share, hangs too: a turn of a picture that does not move is given up, and six pictures
+// of another server come in turns beside the two, while the bytes held stay within the bound.
+TEST_F(HttpClientPictureBytesTest, APictureWithATurnThatHangsGivesItUpToThoseWaiting) {
+  constexpr std::size_t kBody = std::size_t{128} << 10;
+  client.setLowSpeedLimit(16, 120);  // the hanging pictures keep their place all through
+  TwoPartPictureServer hanging;
+  std::vector<std::shared_ptr<Outcome>> hung{start(picture(hanging.url(kOthersShare, kInAll, 0, 1)))};
+  ASSERT_TRUE(loop().runUntil([&] { return client.heldPictureBytes() >= kOthersShare; }, 30));
+  hung.push_back(start(picture(hanging.url(kPiece * 4, kPastTheShare, 0, 2))));
+  ASSERT_TRUE(loop().runUntil([&] { return client.heldPictureBytes() >= kOthersShare + kPiece * 4; }, 30));
+
+  std::vector<std::unique_ptr<TestServer>> servers;
+  const auto outcomes = askSoundPictures(servers, 1, kBody);
+  ASSERT_TRUE(loop().runUntil(allFinished(outcomes), 30)) << "they came while the two hang";
+  expectWhole(outcomes, kBody);
+  EXPECT_FALSE(hung[0]->finished || hung[1]->finished);
+  EXPECT_LE(client.mostPictureBytesHeld(), kOthersShare + kPastTheShare + kPiece);
+  client.cancelAll();  // closes the held connections before their server goes
+}
+
 // A picture that waits for room longer than the low-speed window is not too slow for the wait:
-// libcurl judges a transfer's rate only while it reads. Here the picture that began first drips
-// for three seconds (above the mark) while a large one waits behind it with the bound reached,
-// and then reads on to its end.
+// libcurl judges a transfer's rate only while it reads. Here a picture fills the bound and then
+// drips its last 30 bytes for three seconds (above the mark), with the turn to read on past
+// the share, while a large one, too large for what is left past the share, waits behind it; it
+// then reads on to its end.
 TEST_F(HttpClientPictureBytesTest, APictureWaitingForRoomIsNotJudgedTooSlowForTheWait) {
   client.setLowSpeedLimit(2, 1);
-  TestServer::Reply drip{200, "image/png", std::string(30, 'd'), 0};
-  drip.dripSecondsPerByte = 0.1;
-  server.reply("GET", "/api/drip", drip);
-  server.reply("GET", "/api/large", TestServer::Reply{200, "image/png", markedBody(2 * kInAll), 0});
-  auto dripping = start(picture("drip"));
-  ASSERT_TRUE(server.waitForRequestsTo("/api/drip", 1));
-  auto large = start(picture("large"));
+  TwoPartPictureServer twoParts;
+  TestServer other;
+  other.reply("GET", "/large", TestServer::Reply{200, "image/png", markedBody(2 * kInAll), 0});
+  auto dripping = start(picture(twoParts.url(kInAll, kInAll + 30, 0.1)));
   ASSERT_TRUE(loop().runUntil([&] { return client.heldPictureBytes() >= kInAll; }, 30));
+  auto large = start(picture(other.url("/large")));
   ASSERT_TRUE(loop().runUntil([&] { return dripping->finished; }, 30));
   EXPECT_TRUE(dripping->succeeded);
   EXPECT_FALSE(large->finished) << "it waited for room while the first dripped";
+  EXPECT_GT(client.pictureWaitsForRoom(), 0u);
   ASSERT_TRUE(loop().runUntil([&] { return large->finished; }, 30));
   EXPECT_TRUE(large->succeeded) << "failure " << static_cast<int>(large->response.failure);
   EXPECT_TRUE(large->response.body == markedBody(2 * kInAll));
+  client.cancelAll();
 }
 
 // Setting the app's servers at start takes neither URL apart, so the first screen maps no
