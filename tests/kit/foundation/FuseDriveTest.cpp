@@ -6,7 +6,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "support/CallsClock.h"
 #include "support/EnvironmentVariable.h"
-#include "support/MountedSlowDrive.h"
+#include "support/MountedFuseDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ kit::Drive driveOf(const std::filesystem::path& path) {
 // read of them waits on the drive: each read of the program goes to the drive itself.
 TEST(FuseDriveTest, AFileOfAFuseDriveIsReadPastThePageCacheEachReadAsTheProgramAsksIt) {
   lz::test::CallsClock::reset();
-  lz::test::MountedSlowDrive drive;
+  lz::test::MountedFuseDrive drive;
   SKIP_WITHOUT_A_FUSE_MOUNT(drive);
   const std::string bytes = countingBytes(100000);  // read in several reads, each within one of the drive's
   drive.put("photo.jpg", bytes);
@@ -82,7 +82,7 @@ TEST(FuseDriveTest, AFileOfAFuseDriveIsReadPastThePageCacheEachReadAsTheProgramA
 // A folder given as a link into the FUSE drive (the app's data folder here) is on the FUSE drive,
 // as its files are, not on the drive the link lies on.
 TEST(FuseDriveTest, ALinkIntoAFuseDriveNamesTheFuseDrive) {
-  lz::test::MountedSlowDrive drive;
+  lz::test::MountedFuseDrive drive;
   SKIP_WITHOUT_A_FUSE_MOUNT(drive);
   drive.put("defaults.json", "{}");
   const kit::Drive fuse = driveOf(drive.mount() / "defaults.json");

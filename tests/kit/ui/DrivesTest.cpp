@@ -8,6 +8,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/foundation/Value.h"
+#include "kit/media/PictureReads.h"
 #include "kit/media/ThumbnailLoader.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/PhotoGridCell.h"
@@ -224,6 +225,37 @@ TEST_F(DrivesTest, FortyFilesThatNeverAnswerTakeNothingTheAppsOwnCallsNeed) {
     EXPECT_TRUE(cloud.runUntil([&] { return loader->cached(photo) && loader->cached(photo)->image; }, 2s));
     std::filesystem::remove(other);
   }
+}
+
+// Taps on files that never answer fill every thread the program keeps for a person's calls (and
+// the rest of its ceiling): the session's write still reaches the disk within a second, in the
+// room kept for the app's own writes.
+TEST_F(DrivesTest, TheSessionIsWrittenWhileStuckTapsHoldEveryThreadKeptForAPerson) {
+  constexpr std::size_t kTaps = kit::DriveCalls::kMostHeld - kit::DriveCalls::kDurableReserve;
+  std::vector<kit::PhotoFile> stuck;
+  for (std::size_t i = 0; i < kTaps; ++i) {
+    const std::string name = kit::format("stuck%03zu.png", i);
+    folder.putPng(name, *noise(4, 4, static_cast<std::uint32_t>(i)));
+    stuck.push_back(folder.photo(name));
+  }
+  StandInDrive cloud(folder.path().string(), StandInDrive::Kind::neverAnswering({"stuck"}));
+  std::vector<std::uint64_t> taps;
+  for (const auto& file : stuck) {
+    taps.push_back(kit::PictureReads::shared().want(file, kit::DriveCalls::Urgency::Asked, 0, [](const kit::PictureReads::Outcome&) {}));
+  }
+  ASSERT_TRUE(cloud.runUntil([&] { return cloud.waitingReads() == kTaps; }, 30s));
+
+  const std::string settings = (folder.path().parent_path() / "stuck-defaults.json").string();
+  kit::UserDefaults defaults(settings);
+  defaults.setObject("token", kit::Json("abc"));
+  const auto onDisk = [&] {
+    std::ifstream file(settings);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str().find("abc") != std::string::npos;
+  };
+  EXPECT_TRUE(cloud.runUntil(onDisk, 1s)) << "the session reached the disk within a second";
+  for (const std::uint64_t tap : taps) kit::PictureReads::shared().letGo(tap);
 }
 
 // Four files of a drive that drip (1,100 bytes every 0.9 s, never quite "too slow") beside a

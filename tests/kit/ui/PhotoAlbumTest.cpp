@@ -13,7 +13,7 @@
 #include "kit/ui/PhotoAlbum.h"
 #include "support/CallsClock.h"
 #include "support/HeldCallThreads.h"
-#include "support/MountedSlowDrive.h"
+#include "support/MountedFuseDrive.h"
 #include "support/PictureFolder.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +153,7 @@ TEST_F(PhotoAlbumTest, EverySaveIsAnsweredWithinTheWindowWhenItsDriveDoesNotAnsw
 // The library's folder is a link into another drive (a FUSE drive here), and that drive does not
 // answer: the saves wait on it, not on the drive the link lies on, whose files are read meanwhile.
 TEST_F(PhotoAlbumTest, SavesIntoALinkedFolderWaitOnTheDriveTheLinkReaches) {
-  lz::test::MountedSlowDrive drive;
+  lz::test::MountedFuseDrive drive;
   SKIP_WITHOUT_A_FUSE_MOUNT(drive);
   struct stat onDrive {};
   ASSERT_EQ(::stat(drive.mount().c_str(), &onDrive), 0);

@@ -3,7 +3,7 @@
 #include "kit/ui/PhotoLibrary.h"
 #include "kit/ui/PhotoListing.h"
 #include "support/EnvironmentVariable.h"
-#include "support/MountedSlowDrive.h"
+#include "support/MountedFuseDrive.h"
 #include "support/PictureFolder.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +131,7 @@ TEST(PhotoLibraryTest, OffersThePngAndJpegFilesOfTheFolderByName) {
 // its path reaches it before any listing, and, once a listing has the folder open, that folder's
 // own (here the fallback, a link into a FUSE drive, where only the home was known before).
 TEST(PhotoLibraryTest, TheLibrarysDriveIsTheDriveItsFolderLiesOn) {
-  lz::test::MountedSlowDrive drive;
+  lz::test::MountedFuseDrive drive;
   SKIP_WITHOUT_A_FUSE_MOUNT(drive);
   lz::test::PictureFolder home;
   home.makeFolder();

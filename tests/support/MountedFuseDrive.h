@@ -1,13 +1,12 @@
 #pragma once
-// A real FUSE drive for a test: the shared drive tool (../shared/drives/slowdrive.py beside the
-// repository, run with /usr/bin/python3) serving a folder of the test's own, mounted while the
-// object lives, each read it answered told back from its log. Where the machine has no
+// A real FUSE drive for a test: tests/support/read_log_drive.py (run with /usr/bin/python3)
+// serving a folder of the test's own, mounted while the object lives, each read it answered told
+// back from its log. Where the machine has no
 // /dev/fuse, or the mount is refused, mounted() is false and whyNot() says why: the test skips
 // with that (SKIP_WITHOUT_A_FUSE_MOUNT). A missing tool or a missing python3-fusepy fails the
 // test instead: scripts/setup.sh installs them.
 //
-// The drive answers every read as it comes (no option here holds one), so no read outlives the
-// test; its end unmounts the drive (lazily, should something still hold it) and waits for the
+// The drive answers every read as it comes, so no read outlives the test; its end unmounts the drive (lazily, should something still hold it) and waits for the
 // daemon to end.
 #include <gtest/gtest.h>
 
@@ -37,7 +36,7 @@ extern char** environ;
 
 namespace lz::test {
 
-class MountedSlowDrive {
+class MountedFuseDrive {
  public:
   // A read as the daemon answered it.
   struct Read {
@@ -48,28 +47,28 @@ class MountedSlowDrive {
   };
 
   // Mounts an empty drive; files put in source() show in mount() at once.
-  explicit MountedSlowDrive(std::vector<std::string> options = {}) : root_(makeRoot()) {
+  MountedFuseDrive() : root_(makeRoot()) {
     std::filesystem::create_directories(source());
     std::filesystem::create_directories(mount());
     if (::access("/dev/fuse", R_OK | W_OK) != 0) {
       whyNot_ = "no FUSE here: /dev/fuse cannot be opened";
       return;
     }
-    const std::filesystem::path tool = std::filesystem::path(LANZHI_SOURCE_DIR) / "../../shared/drives/slowdrive.py";
+    const std::filesystem::path tool = std::filesystem::path(LANZHI_SOURCE_DIR) / "../tests/support/read_log_drive.py";
     if (!std::filesystem::exists(tool)) {
       ADD_FAILURE() << "the drive tool is missing: " << tool;
       whyNot_ = "no drive tool";
       return;
     }
-    start(tool.lexically_normal().string(), std::move(options));
+    start(tool.lexically_normal().string());
   }
-  ~MountedSlowDrive() {
+  ~MountedFuseDrive() {
     stop();
     std::error_code ignored;
     if (!mounted_) std::filesystem::remove_all(root_, ignored);
   }
-  MountedSlowDrive(const MountedSlowDrive&) = delete;
-  MountedSlowDrive& operator=(const MountedSlowDrive&) = delete;
+  MountedFuseDrive(const MountedFuseDrive&) = delete;
+  MountedFuseDrive& operator=(const MountedFuseDrive&) = delete;
 
   bool mounted() const { return mounted_; }
   const std::string& whyNot() const { return whyNot_; }
@@ -103,10 +102,8 @@ class MountedSlowDrive {
   std::filesystem::path logFile() const { return root_ / "reads.log"; }
   std::filesystem::path errors() const { return root_ / "daemon.err"; }
 
-  void start(const std::string& tool, std::vector<std::string> options) {
-    std::vector<std::string> arguments = {"/usr/bin/python3", tool, mount().string(), source().string(), "--log",
-                                          logFile().string()};
-    arguments.insert(arguments.end(), options.begin(), options.end());
+  void start(const std::string& tool) {
+    std::vector<std::string> arguments = {"/usr/bin/python3", tool, mount().string(), source().string(), logFile().string()};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
