@@ -23,6 +23,7 @@
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DriveCalls.h"
+#include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkOwner.h"
 #include "kit/host/DesktopHost.h"
@@ -882,4 +883,12 @@ BENCHMARK(BM_LargeAvatarShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->I
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The heap as the app sets it.
+int main(int argc, char** argv) {
+  kit::MemoryPages::giveBackLargeBlocks();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

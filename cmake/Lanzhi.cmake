@@ -1,6 +1,23 @@
 # Every folder is one target made of the sources found in it, so a new class is a new
 # file pair and nothing else.
 
+# lz_common_headers(TARGET [HEADERS ...]): in a batched build of a target of more than two
+# batches, the headers nearly every file includes (the JSON library's above all) are parsed
+# once for the target rather than once a batch. A target of fewer batches spends more on the
+# precompiled header than it saves.
+function(lz_common_headers target)
+  if(NOT LANZHI_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(LENGTH sources count)
+  math(EXPR twoBatches "2 * ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
+  if(count GREATER twoBatches)
+    target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <string> <vector> <map> <memory>
+                              <functional> <chrono> <optional> ${ARGN})
+  endif()
+endfunction()
+
 # lz_library(NAME DIR [DEPS ...]): a static library of every .cpp in DIR (and its
 # subfolders, but a module/ folder: the sources of a module loaded at run time), public include
 # root src/.
@@ -11,6 +28,7 @@ function(lz_library name dir)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})
+    lz_common_headers(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -37,6 +55,7 @@ function(lz_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${test_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  lz_common_headers(${name} <gtest/gtest.h> <gmock/gmock.h>)
   add_test(NAME ${name} COMMAND ${name})
   # Screens draw the app's pictures, which the tests find in the build tree.
   if(TARGET pictures)

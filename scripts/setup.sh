@@ -12,7 +12,7 @@ packages=(
   libpango1.0-dev libcairo2-dev fonts-wqy-microhei fonts-material-design-icons-iconfont
   libsdl2-dev libexpat1-dev fonts-symbola
   procps  # pgrep and pkill: the run command ends its build by session
-  fuse3 python3-fusepy  # the shared drive tool (a FUSE drive) that the drive tests mount
+  fuse3 python3-fusepy  # the read-logging FUSE drive (tests/support/read_log_drive.py) the drive tests mount
 )
 
 missing=()

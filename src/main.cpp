@@ -11,6 +11,7 @@
 //   lanzhi --help                              the options, settings and environment, then exit
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/DriveCalls.h"
+#include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/host/DesktopHost.h"
@@ -200,6 +201,7 @@ int finish(kit::Application& application, int status, const EndAsked& asked) {
 
 int main(int argc, char** argv) {
   StopSignals::block();
+  kit::MemoryPages::giveBackLargeBlocks();
   if (launcherGone()) return 1;
   ::pthread_getcpuclockid(::pthread_self(), &mainThreadClock);
   const auto options = kit::HostOptions::parse(argc, argv);

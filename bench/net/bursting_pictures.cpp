@@ -14,10 +14,9 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/HttpClient.h"
+#include "net/ServerProcess.h"
 
 #include <httplib.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,7 +30,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -52,7 +50,7 @@ int serve(int servers, std::size_t burstBytes, std::size_t dripBytes) {
   static const std::string piece(kPieceBytes, 'x');
   std::vector<std::unique_ptr<httplib::Server>> all;
   std::vector<std::thread> threads;
-  std::ostringstream ports;
+  std::vector<int> ports;
   for (int s = 0; s <= servers; ++s) {
     auto server = std::make_unique<httplib::Server>();
     server->new_task_queue = [] { return new httplib::ThreadPool(kPerServer + 2); };
@@ -72,62 +70,11 @@ int serve(int servers, std::size_t burstBytes, std::size_t dripBytes) {
                                });
     });
     const int port = server->bind_to_any_port("127.0.0.1");
-    ports << port << (s < servers ? ' ' : '\n');
+    ports.push_back(port);
     threads.emplace_back([raw = server.get()] { raw->listen_after_bind(); });
     all.push_back(std::move(server));
   }
-  std::fputs(ports.str().c_str(), stdout);
-  std::fflush(stdout);
-  char ignored[64];
-  while (::read(STDIN_FILENO, ignored, sizeof ignored) > 0) {
-  }
-  std::_Exit(0);  // the connections the client holds would keep a clean stop waiting
-}
-
-struct Servers {
-  pid_t pid = -1;
-  int toChild = -1;
-  std::vector<int> ports;  // the app's own first
-};
-
-Servers startServers(const char* self, const Options& options) {
-  int input[2];
-  int output[2];
-  if (::pipe(input) != 0 || ::pipe(output) != 0) std::exit(1);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, input[1]);
-  posix_spawn_file_actions_addclose(&actions, output[0]);
-  const std::string servers = std::to_string(options.servers);
-  const std::string burst = std::to_string(options.burstBytes);
-  const std::string drip = std::to_string(options.sound ? 0 : kDripBytes);
-  std::vector<char*> argv{const_cast<char*>(self), const_cast<char*>("--serve"), const_cast<char*>(servers.c_str()),
-                          const_cast<char*>(burst.c_str()), const_cast<char*>(drip.c_str()), nullptr};
-  Servers started;
-  if (posix_spawn(&started.pid, self, &actions, nullptr, argv.data(), environ) != 0) std::exit(1);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(input[0]);
-  ::close(output[1]);
-  started.toChild = input[1];
-  std::string line;
-  char c = 0;
-  while (::read(output[0], &c, 1) == 1 && c != '\n') line += c;
-  ::close(output[0]);
-  std::istringstream read(line);
-  for (int port = 0; read >> port;) started.ports.push_back(port);
-  if (static_cast<int>(started.ports.size()) != options.servers + 1) std::exit(1);
-  return started;
-}
-
-// A figure of /proc/self/status in MiB ("VmRSS", "VmHWM").
-double statusMiB(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(key + ":", 0) == 0) return std::strtod(line.c_str() + key.size() + 1, nullptr) / 1024.0;
-  }
-  return 0;
+  lz::bench::ServerProcess::announceAndServe(ports);
 }
 
 std::string url(int port, const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
@@ -190,7 +137,10 @@ int main(int argc, char** argv) {
     return serve(std::atoi(argv[2]), std::strtoull(argv[3], nullptr, 10), std::strtoull(argv[4], nullptr, 10));
   }
   const Options options = parse(argc, argv);
-  const Servers servers = startServers("/proc/self/exe", options);
+  lz::bench::ServerProcess servers = lz::bench::ServerProcess::start(
+      {"/proc/self/exe", "--serve", std::to_string(options.servers), std::to_string(options.burstBytes),
+       std::to_string(options.sound ? 0 : kDripBytes)},
+      static_cast<std::size_t>(options.servers + 1));
   kit::HttpClient client(kit::RunLoop::main());
   client.setBaseUrl(url(servers.ports[0], "/api/"));
 
@@ -228,13 +178,13 @@ int main(int argc, char** argv) {
       ++nextOwn;
     }
     if (nextMark < marks.size() && now >= marks[nextMark]) {
-      std::printf("%5.0fs %10.1f %12.1f %10d\n", marks[nextMark], statusMiB("VmRSS"),
+      std::printf("%5.0fs %10.1f %12.1f %10d\n", marks[nextMark], lz::bench::statusMiB("VmRSS"),
                   static_cast<double>(client.receivedBodyBytes()) / 1048576.0, ended);
       std::fflush(stdout);
       ++nextMark;
     }
   }
-  std::printf("peak RSS %.1f MiB; %d of %d bursting pictures ended (%d succeeded)", statusMiB("VmHWM"), ended,
+  std::printf("peak RSS %.1f MiB; %d of %d bursting pictures ended (%d succeeded)", lz::bench::statusMiB("VmHWM"), ended,
               bursting, succeeded);
   if (allEndedAt >= 0) std::printf(", all by %.2f s", allEndedAt);
   std::printf("\n");
@@ -248,8 +198,6 @@ int main(int argc, char** argv) {
     }
   }
   client.cancelAll();
-  ::close(servers.toChild);
-  int status = 0;
-  ::waitpid(servers.pid, &status, 0);
+  servers.stop();
   return 0;
 }

@@ -27,10 +27,9 @@
 #include "kit/net/CurlLibrary.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/TransportRules.h"
+#include "net/ServerProcess.h"
 
 #include <httplib.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,7 +45,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -100,57 +98,18 @@ void servePicture(const httplib::Request& request, httplib::Response& response) 
 int serve() {
   std::vector<std::unique_ptr<httplib::Server>> all;
   std::vector<std::thread> threads;
-  std::ostringstream ports;
+  std::vector<int> ports;
   for (int s = 0; s < kServers; ++s) {
     auto server = std::make_unique<httplib::Server>();
     server->new_task_queue = [] { return new httplib::ThreadPool(kThreadsAServer); };
     server->set_write_timeout(300, 0);  // a paused connection is not read for long
     server->Get("/pic", servePicture);
     const int port = server->bind_to_any_port("127.0.0.1");
-    ports << port << (s + 1 < kServers ? ' ' : '\n');
+    ports.push_back(port);
     threads.emplace_back([raw = server.get()] { raw->listen_after_bind(); });
     all.push_back(std::move(server));
   }
-  std::fputs(ports.str().c_str(), stdout);
-  std::fflush(stdout);
-  char ignored[64];
-  while (::read(STDIN_FILENO, ignored, sizeof ignored) > 0) {
-  }
-  std::_Exit(0);  // the connections the client holds would keep a clean stop waiting
-}
-
-struct Servers {
-  pid_t pid = -1;
-  int toChild = -1;
-  std::vector<int> ports;  // the app's own first
-};
-
-Servers startServers() {
-  int input[2];
-  int output[2];
-  if (::pipe(input) != 0 || ::pipe(output) != 0) std::exit(1);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, input[1]);
-  posix_spawn_file_actions_addclose(&actions, output[0]);
-  const char* self = "/proc/self/exe";
-  std::vector<char*> argv{const_cast<char*>(self), const_cast<char*>("--serve"), nullptr};
-  Servers started;
-  if (posix_spawn(&started.pid, self, &actions, nullptr, argv.data(), environ) != 0) std::exit(1);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(input[0]);
-  ::close(output[1]);
-  started.toChild = input[1];
-  std::string line;
-  char c = 0;
-  while (::read(output[0], &c, 1) == 1 && c != '\n') line += c;
-  ::close(output[0]);
-  std::istringstream read(line);
-  for (int port = 0; read >> port;) started.ports.push_back(port);
-  if (static_cast<int>(started.ports.size()) != kServers) std::exit(1);
-  return started;
+  lz::bench::ServerProcess::announceAndServe(ports);
 }
 
 // ---- The client's side -------------------------------------------------------------------
@@ -218,15 +177,6 @@ std::vector<Case> cases() {
   return all;
 }
 
-// A figure of /proc/self/status in MiB ("VmRSS", "VmHWM").
-double statusMiB(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(key + ":", 0) == 0) return std::strtod(line.c_str() + key.size() + 1, nullptr) / 1024.0;
-  }
-  return 0;
-}
-
 // The peak resident size starts again from what is resident now.
 void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
@@ -279,7 +229,7 @@ struct Plain {
 };
 
 // Each sound group's plain way, the picture fetched alone from a server of its case.
-std::map<std::string, Plain> plainWays(const std::vector<Case>& all, const Servers& servers) {
+std::map<std::string, Plain> plainWays(const std::vector<Case>& all, const lz::bench::ServerProcess& servers) {
   std::map<std::string, Plain> plain;
   for (const Case& c : all) {
     for (const Ask& ask : c.asks) {
@@ -304,11 +254,11 @@ struct GroupFigures {
 
 // Runs one case with a client of its own; prints each sound group's times against its plain
 // way and names every sound picture past its bound. Answers how many were past it.
-int runCase(const Case& c, const Servers& servers, const std::map<std::string, Plain>& plain) {
+int runCase(const Case& c, const lz::bench::ServerProcess& servers, const std::map<std::string, Plain>& plain) {
   kit::HttpClient client(kit::RunLoop::main());
   client.setBaseUrl("http://127.0.0.1:" + std::to_string(servers.ports[0]) + "/api/");
   resetPeakResident();
-  const double residentBefore = statusMiB("VmRSS");
+  const double residentBefore = lz::bench::statusMiB("VmRSS");
   std::vector<Outcome> outcomes(c.asks.size());
   std::vector<bool> asked(c.asks.size(), false);
   const double begin = kit::Clock::monotonic();
@@ -340,7 +290,7 @@ int runCase(const Case& c, const Servers& servers, const std::map<std::string, P
   const double took = kit::Clock::monotonic() - begin;
   std::printf("\n== %s: %s (%.1f s, picture bodies held at most %.1f MiB, resident %.1f -> peak %.1f MiB)\n",
               c.name.c_str(), c.what.c_str(), took, static_cast<double>(client.mostPictureBytesHeld()) / 1048576.0,
-              residentBefore, statusMiB("VmHWM"));
+              residentBefore, lz::bench::statusMiB("VmHWM"));
   std::printf("  %-16s %6s %9s %9s %9s %9s %9s %9s\n", "sound group", "came", "plain s", "alone s", "bound s",
               "fastest", "median", "slowest");
   std::map<std::string, GroupFigures> groups;
@@ -412,7 +362,7 @@ int main(int argc, char** argv) {
   for (const Case& c : cases()) {
     if (chosen.empty() || std::find(chosen.begin(), chosen.end(), c.name) != chosen.end()) all.push_back(c);
   }
-  const Servers servers = startServers();
+  lz::bench::ServerProcess servers = lz::bench::ServerProcess::start({"/proc/self/exe", "--serve"}, kServers);
   const std::map<std::string, Plain> plain = plainWays(all, servers);
   std::printf("The plain way: each sound picture alone, by a bare libcurl easy transfer (\"plain\") and by a\n"
               "client of its own (\"alone\"); the bound is 1.5 x plain + 1 s. Times in seconds from the ask.\n");
@@ -422,8 +372,6 @@ int main(int argc, char** argv) {
   }
   std::printf("\n%d sound picture%s past the bound\n", past, past == 1 ? "" : "s");
   std::fflush(stdout);
-  ::close(servers.toChild);
-  int status = 0;
-  ::waitpid(servers.pid, &status, 0);
+  servers.stop();
   return 0;
 }

@@ -39,6 +39,12 @@ void MemoryPages::prepare(void* begin, std::size_t bytes) {
   ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
+void MemoryPages::giveBackLargeBlocks() {
+#if defined(__GLIBC__) && !defined(LANZHI_OWN_HEAP_ALLOCATOR)
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 void MemoryPages::keepFreedMemory() {
 #if defined(__GLIBC__) && !defined(LANZHI_OWN_HEAP_ALLOCATOR)
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc allows

@@ -14,6 +14,10 @@ class MemoryPages {
   // would (their contents unchanged). Nothing where the system cannot.
   static void prepare(void* begin, std::size_t bytes);
 
+  // In the app: a freed block of 1 MB or more goes back to the system at once. Left to itself
+  // glibc raises that bound to the largest block freed so far (up to 32 MB), so after one large
+  // picture's buffers every block under that size stays in the heap once freed.
+  static void giveBackLargeBlocks();
   // In a process of its own that only computes (a fork's child): large blocks come from the heap
   // and stay there once freed, so memory the process takes again and again is taken once.
   static void keepFreedMemory();

@@ -464,11 +464,14 @@ void ImageLoader::readFromDisk(const std::string& url, Pending& pending, std::sh
     });
   };
   const std::uint64_t id = pending.id;
+  const std::size_t begunBefore = cachedReads_.begunCount();
   pending.readWant = cachedReads_.want(
       use->folder + "/" + name, DriveCalls::Urgency::Shown, 0,
       [this, url, id](const Bytes& bytes) { readAnswered(url, id, bytes); }, {Drive::appData(), turns, true});
+  // A read this want began may have brought bytes already; one it joined counts from here.
+  const bool joined = cachedReads_.begunCount() == begunBefore;
   const auto progress = cachedReads_.progress(pending.readWant);
-  pending.readBytesBefore = progress ? progress->bytes.load() : 0;
+  pending.readBytesBefore = joined && progress ? progress->bytes.load() : 0;
   // Cancelled when the exchange goes, with the loader at the latest.
   pending.moment = RunLoop::main().schedule(kCachedReadMoment, [this, url, id] { lookAtRead(url, id); });
 }
