@@ -126,7 +126,7 @@ BoundedRead::BoundedRead(int folder, std::string name, std::uintmax_t maxBytes)
 bool BoundedRead::over(FileRead outcome) {
   outcome_ = outcome;
   file_ = Descriptor();
-  if (outcome != FileRead::Done) bytes_ = FileBytes();
+  if (outcome != FileRead::Done) bytes_ = std::string();
   return true;
 }
 
@@ -181,7 +181,7 @@ bool BoundedRead::step(DriveCalls::Call& call) {
   return false;
 }
 
-std::optional<FileBytes> BoundedRead::readWhole(DriveCalls::Call& call) {
+std::optional<std::string> BoundedRead::readWhole(DriveCalls::Call& call) {
   while (!step(call) && !(call.ended() && over(FileRead::Stopped))) {
   }
   if (outcome_ != FileRead::Done) return std::nullopt;

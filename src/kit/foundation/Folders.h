@@ -2,7 +2,6 @@
 // Folders of the app's own: the data folder and what lives in it hold the session and the
 // cache, so whatever we create there is for this user alone.
 #include "kit/foundation/DriveCalls.h"
-#include "kit/foundation/PageAllocator.h"
 
 #include <sys/types.h>
 
@@ -55,10 +54,6 @@ Descriptor openPrivateFolderIn(const std::string& parent, const std::string& nam
 // offset), until `stop` asks for a stop.
 void forEachName(int folder, const std::stop_token& stop, const std::function<void(const char* name)>& each);
 
-// A file's bytes as read: made once at the file's size, a large one in a mapping of its own that
-// goes back to the system whole once the bytes have been used (decoded, parsed).
-using FileBytes = std::basic_string<char, std::char_traits<char>, PageAllocator<char>>;
-
 // What a bounded read found at a path. CannotOpen: no file could be opened under the name (it is
 // missing, this user may not read it, the drive answered with an error); Unreadable: it was
 // opened, and a read of it failed.
@@ -87,10 +82,10 @@ class BoundedRead {
   bool step(DriveCalls::Call& call);
   // Every step at once, in one turn, until the read is over or the call ended (Stopped): the
   // bytes when Done, else nothing (outcome() says why).
-  std::optional<FileBytes> readWhole(DriveCalls::Call& call);
+  std::optional<std::string> readWhole(DriveCalls::Call& call);
   FileRead outcome() const { return outcome_; }
   // The bytes, once Done.
-  FileBytes takeBytes() { return std::move(bytes_); }
+  std::string takeBytes() { return std::move(bytes_); }
 
  private:
   bool open(DriveCalls::Call& call);
@@ -104,7 +99,7 @@ class BoundedRead {
   bool opened_ = false;
   bool direct_ = false;
   FileRead outcome_ = FileRead::Stopped;
-  FileBytes bytes_;
+  std::string bytes_;
 };
 
 // Tests: stands in for the read() calls of bounded reads until it is destroyed (a test can hold

@@ -54,7 +54,7 @@ PictureFile::Turn PictureFile::readInTurns(const std::string& path) {
   return [read = std::make_shared<folders::BoundedRead>(path, kMaxBytes)](DriveCalls::Call& call) -> std::optional<Bytes> {
     if (!read->step(call)) return std::nullopt;
     if (read->outcome() != folders::FileRead::Done) return Bytes{nullptr, problemOf(read->outcome())};
-    return Bytes{std::make_shared<const folders::FileBytes>(read->takeBytes()), Problem::None};
+    return Bytes{std::make_shared<const std::string>(read->takeBytes()), Problem::None};
   };
 }
 

@@ -47,7 +47,7 @@ class PictureFile {
 
   // A file's bytes, or why there are none.
   struct Bytes {
-    std::shared_ptr<const folders::FileBytes> bytes;
+    std::shared_ptr<const std::string> bytes;
     Problem problem = Problem::None;
   };
   using Turn = std::function<std::optional<Bytes>(DriveCalls::Call& call)>;

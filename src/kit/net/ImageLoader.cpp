@@ -458,7 +458,7 @@ void ImageLoader::readFromDisk(const std::string& url, Pending& pending, std::sh
       const int folder = use->descriptor();
       if (folder < 0) return Bytes();
       folders::BoundedRead read(folder, name, kMostCachedFileBytes);
-      std::optional<folders::FileBytes> bytes = read.readWhole(call);
+      std::optional<std::string> bytes = read.readWhole(call);
       if (read.outcome() == folders::FileRead::Stopped) return std::nullopt;
       return bytes ? bytesHeldBy(std::move(*bytes)) : Bytes();
     });
