@@ -3,6 +3,7 @@
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Timer.h"
 #include "kit/foundation/Value.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/PhotoGridCell.h"
@@ -117,6 +118,7 @@ void ImagePickerController::viewDidDisappear(bool animated) {
   RunLoop::main().cancel(listingNotice_);
   listing_.reset();
   dropPick();
+  hideNotice();
   if (thumbnails_) thumbnails_->dropRequests();
   if (shownPicker().lock().get() == this) shownPicker().reset();
 }
@@ -267,6 +269,8 @@ void ImagePickerController::buildMessages() {
   noticeBox_->setBackgroundColor(kNoticeShade);
   noticeBox_->setCornerRadius(8);
   noticeBox_->setHidden(true);
+  // The notice only tells: a tap where it shows is for the photo under it.
+  noticeBox_->setUserInteractionEnabled(false);
   noticeLabel_ = std::make_shared<Label>();
   noticeLabel_->setNumberOfLines(0);
   noticeLabel_->setLineBreakMode(LineBreakMode::WordWrap);  // a long file name breaks where it must
@@ -298,6 +302,17 @@ void ImagePickerController::showNotice(const std::string& text) {
   noticeLabel_->setText(text);
   layoutNotice();
   noticeBox_->setHidden(false);
+  if (noticeTimer_) noticeTimer_->invalidate();
+  std::weak_ptr<ImagePickerController> weakSelf = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  noticeTimer_ = Timer::scheduled(kNoticeDuration, false, [weakSelf](Timer&) {
+    if (auto self = weakSelf.lock()) self->hideNotice();
+  });
+}
+
+void ImagePickerController::hideNotice() {
+  if (noticeTimer_) noticeTimer_->invalidate();
+  noticeTimer_.reset();
+  if (noticeBox_) noticeBox_->setHidden(true);
 }
 
 std::string ImagePickerController::message() const {
@@ -494,7 +509,7 @@ void ImagePickerController::pictureRead(std::uint64_t pick, const std::string& n
     showNotice(refusal(picture.problem, name));
     return;
   }
-  noticeBox_->setHidden(true);
+  hideNotice();
   pickImage(std::move(picture.image));
 }
 

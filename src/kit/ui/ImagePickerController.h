@@ -12,8 +12,10 @@
 // thumbnail, sharing a thumbnail's read of it) and hands it over; one not in within
 // kProgressDelay shows on its cell how far its reading has come (or that it waits for its
 // drive), and a tap on that cell again cancels it. A file that cannot be read, an empty folder or one that cannot be opened is said
-// in the picker. "取消" and the Esc key cancel. Tests may also hand a picture over through
-// pickImage() or cancel() on the picker that is shown.
+// in the picker: a picture a tap could not open in a notice over the bottom of the grid, which
+// goes kNoticeDuration after it showed (a newer one takes its place and its time) and lets every
+// tap through to the photos under it. "取消" and the Esc key cancel. Tests may also hand a
+// picture over through pickImage() or cancel() on the picker that is shown.
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkOwner.h"
 #include "kit/media/Image.h"
@@ -37,6 +39,7 @@
 namespace kit {
 
 class ImagePickerController;
+class Timer;
 
 enum class ImagePickerSourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
 
@@ -76,6 +79,8 @@ class ImagePickerController : public ViewController,
   // What a tapped file's cell says while its read waits for its drive.
   static constexpr const char* kWaitingWord = "等待磁盘";
   static constexpr double kProgressEvery = 0.25;
+  // How long a notice shows: as long as the app's other short messages live.
+  static constexpr double kNoticeDuration = 2.5;
 
   static bool isSourceTypeAvailable(ImagePickerSourceType type);
   // "public.image" for an available source, nothing for another.
@@ -154,6 +159,7 @@ class ImagePickerController : public ViewController,
   void buildMessages();
   void showFolderMessage(const std::string& text);
   void showNotice(const std::string& text);
+  void hideNotice();
   void layoutNotice();
   void thumbnailReady(const std::string& path);
   // Asks, on the next turn, for the thumbnails of the cells in view, in the grid's order.
@@ -194,6 +200,7 @@ class ImagePickerController : public ViewController,
   std::shared_ptr<Label> folderMessageLabel_;
   std::shared_ptr<View> noticeBox_;
   std::shared_ptr<Label> noticeLabel_;
+  std::shared_ptr<Timer> noticeTimer_;  // hides the notice when its time is up
 };
 
 }  // namespace kit

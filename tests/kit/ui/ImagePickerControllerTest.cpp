@@ -572,6 +572,69 @@ TEST_F(ImagePickerControllerTest, ANoticeKeepsClearOfItsBoxsEdgesAndShowsAllOfAL
   }
 }
 
+// A notice goes by itself once its time is up; a newer one takes the older's place, and its time
+// begins when it shows.
+TEST_F(ImagePickerControllerTest, ANoticeGoesWhenItsTimeIsUpAndANewerOneHasItsWholeTime) {
+  for (const char* name : {"a.jpg", "b.jpg"}) folder.putBytes(name, {0xFF, 0xD8, 0xFF, 0xE0, 0, 2});
+  openPicker();
+  const auto says = [](const char* name) {
+    return ImagePickerController::refusal(kit::PictureFile::Problem::Broken, name);
+  };
+  constexpr double kMoment = 0.1;
+
+  ASSERT_TRUE(driver.tap("a.jpg"));
+  EXPECT_EQ(pickerMessage(), says("a.jpg"));
+  driver.advance(ImagePickerController::kNoticeDuration - kMoment);
+  EXPECT_TRUE(driver.isShown(says("a.jpg"))) << "not before its time";
+
+  ASSERT_TRUE(driver.tap("b.jpg"));
+  EXPECT_EQ(pickerMessage(), says("b.jpg"));
+  EXPECT_FALSE(driver.isShown(says("a.jpg")));
+  driver.advance(ImagePickerController::kNoticeDuration - kMoment);
+  EXPECT_EQ(pickerMessage(), says("b.jpg")) << "the older notice's time is not the newer's";
+  EXPECT_TRUE(driver.isShown(says("b.jpg")));
+
+  driver.advance(kMoment);
+  EXPECT_EQ(pickerMessage(), "");
+  EXPECT_FALSE(driver.isShown(says("b.jpg")));
+  ASSERT_TRUE(ImagePickerController::current()) << "the picker stays";
+}
+
+// The notice only tells: a tap where it covers a photo picks that photo while the notice shows.
+TEST_F(ImagePickerControllerTest, ATapWhereTheNoticeCoversAPhotoPicksThatPhoto) {
+  folder.putBytes("a-broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 2});
+  // Enough rows to reach under the notice; each photo known by its width.
+  for (int i = 0; i < 31; ++i) folder.putPng(kit::format("p%02d.png", i), *kit::Image::filled(10 + i, 8, 0, 0, 0));
+  auto screen = openPicker();
+  ASSERT_TRUE(driver.tap("a-broken.jpg"));
+  const std::string says = ImagePickerController::refusal(kit::PictureFile::Problem::Broken, "a-broken.jpg");
+  auto notice = driver.find(says);
+  ASSERT_TRUE(notice);
+  const kit::Rect box = notice->superview()->convertRectToView(notice->superview()->bounds(), nullptr);
+
+  // The photo the notice covers most, tapped in the middle of what the notice covers of it.
+  std::string covered;
+  kit::Point under{};
+  double mostCovered = 0;
+  for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) {
+    if (cell->name().empty()) continue;
+    const kit::Rect r = cell->convertRectToView(cell->bounds(), nullptr);
+    const double left = std::max(r.minX(), box.minX()), right = std::min(r.maxX(), box.maxX());
+    const double top = std::max(r.minY(), box.minY()), bottom = std::min(r.maxY(), box.maxY());
+    if (right <= left || bottom <= top || (right - left) * (bottom - top) <= mostCovered) continue;
+    mostCovered = (right - left) * (bottom - top);
+    covered = cell->name();
+    under = kit::Point{(left + right) / 2, (top + bottom) / 2};
+  }
+  ASSERT_FALSE(covered.empty()) << "the notice covers a photo";
+
+  EXPECT_TRUE(driver.isShown(says));
+  driver.tapAt(under);
+  ASSERT_TRUE(screen->picked) << covered << " was not picked";
+  ASSERT_TRUE(screen->picked->originalImage);
+  EXPECT_EQ(screen->picked->originalImage->pixelWidth(), 10 + std::stoi(covered.substr(1, 2)));
+}
+
 TEST_F(ImagePickerControllerTest, AnEmptyOrMissingFolderIsSaidInThePicker) {
   folder.makeFolder();
   folder.putBytes("notes.txt", {'x'});
