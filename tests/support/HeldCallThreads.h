@@ -1,10 +1,10 @@
 #pragma once
-// Keeps every thread kit::DriveCalls may hold for a drive busy (the ceiling's, those kept for the
-// app's own writes, and the drive's room for a person's calls) with calls of the drive that are
-// the app's own writes and a person's, until released, so that a test can
-// show that a call given meanwhile on that drive waits for a thread, and so is not made on the
-// main loop, while the loop turns. Declare it after the screen
-// driver or test environment, which settle the calls as they go: it must be released first.
+// Keeps every thread kit::DriveCalls may give a drive's calls busy (the ceiling's, those kept for
+// the app's own writes, and the drive's room for a person's calls) with the app's own writes and a
+// person's calls of the drive, until released, so that a test can show that a call given
+// meanwhile on that drive waits for a thread, and so is not made on the main loop, while the loop
+// turns. Declare it after the screen driver or test environment, which settle the calls as they
+// go: it must be released first.
 #include "kit/foundation/DriveCalls.h"
 #include "support/HoldingGate.h"
 

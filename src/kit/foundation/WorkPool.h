@@ -13,9 +13,9 @@
 // turn of its lane begins but durable work. Threads in turns are bounded for the whole pool
 // (mostHeld), with room kept within it for durable work (durableReserve); a lane that holds no
 // stalled turn runs its share whatever the others hold, so one that answers is never kept waiting
-// by one that does not. A person's work and the clearing of work let go have room of their own in
-// each lane (askedReserve threads, held or not): what holds one lane's spends none that another
-// lane's needs, and however many of them wait on a lane, they hold no more threads than that.
+// by one that does not. A person's work and the clearing of work let go have room of their own on
+// each lane, beside the bound (askedReserve threads, held or not): what is stuck on one lane
+// spends nothing another lane's needs, and however much of it there is, holds no more than that.
 //
 // Where turns may wait on a drive (mayBlock), a watcher judges them on their lane's model
 // (DriveModel: a wait and a rate, from the reads its turns answered whole), while work runs:
@@ -78,7 +78,7 @@ class WorkPool {
 
   struct Traits {
     std::size_t share;
-    std::size_t mostHeld;  // threads in turns, every lane together, but a person's work
+    std::size_t mostHeld;  // threads in turns, every lane together (a person's work apart)
     std::size_t askedReserve = 0;  // threads of each lane kept for a person's work, beside mostHeld
     bool mayBlock = false;
     // How far below the thread that starts them the threads run (a niceness, as `nice` takes).
