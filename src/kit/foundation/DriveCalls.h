@@ -6,9 +6,10 @@
 // (a WorkPool whose lanes are drives): kDriveShare of a drive's turns move at once, and a read is
 // a turn sized to what the drive gives in about a second beyond its wait. A call held in the
 // kernel past its stall is written off its drive and counted in the ceiling of threads for the
-// whole program (kMostHeld), within which kAskedReserve threads are kept for a person's calls and
-// kDurableReserve for the app's own writes; a drive that holds no stalled call runs its share
-// whatever the others hold.
+// whole program (kMostHeld), within which kDurableReserve threads are kept for the app's own
+// writes; a drive that holds no stalled call runs its share whatever the others hold. A person's
+// calls have kAskedReserve threads of each drive to themselves, beside the ceiling: taps on stuck
+// files of one drive leave every other drive's room whole, and hold no more threads than that.
 #include "kit/foundation/WorkPool.h"
 
 namespace kit {
@@ -19,6 +20,8 @@ class DriveCalls : public WorkPool {
   // A thread held in the kernel costs its stack's addresses and two mappings: a few hundred stay
   // well within what a process is given.
   static constexpr std::size_t kMostHeld = 192;
+  // A person reads one file at a time; one let go while its read is held in the kernel keeps its
+  // thread until the read returns, so a drive's room outlasts many stuck taps.
   static constexpr std::size_t kAskedReserve = 16;
   static constexpr std::size_t kDurableReserve = 8;
 

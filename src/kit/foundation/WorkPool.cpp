@@ -69,6 +69,7 @@ struct WorkPool::Record {
 struct WorkPool::Lane {
   std::array<Line, 4> lines;
   std::vector<std::shared_ptr<Record>> running;
+  std::size_t askedHeld = 0;  // threads in its room for a person, stalled or not
   DriveModel model;
 };
 
@@ -289,12 +290,13 @@ bool WorkPool::laneFreeLocked(const Lane& lane, const Record& record, Clock::tim
   return ahead < share && moving < share + traits_.share;
 }
 
-// Where a turn's thread would count, if anywhere: the bound's general part first, then the
-// reserve kept for its kind; the rest of a lane that holds no stalled turn runs on its share.
+// Where a turn's thread would count, if anywhere. A person's work counts in its lane's own room
+// alone: stuck taps on one drive spend nothing a tap on another needs, and hold no more threads
+// than that room however many there are. The rest takes the bound's general part, then durable
+// work the reserve kept for it; the rest of a lane that holds no stalled turn runs on its share.
 std::optional<WorkPool::Room> WorkPool::roomLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
-  const std::size_t general = traits_.mostHeld - traits_.askedReserve - traits_.durableReserve;
-  if (taken_[static_cast<std::size_t>(Room::General)] < general) return Room::General;
-  if (record.person() && taken_[static_cast<std::size_t>(Room::Asked)] < traits_.askedReserve) return Room::Asked;
+  if (record.person()) return lane.askedHeld < traits_.askedReserve ? std::optional(Room::Asked) : std::nullopt;
+  if (taken_[static_cast<std::size_t>(Room::General)] < traits_.mostHeld - traits_.durableReserve) return Room::General;
   if (record.options.durable && taken_[static_cast<std::size_t>(Room::Durable)] < traits_.durableReserve) {
     return Room::Durable;
   }
@@ -333,6 +335,7 @@ void WorkPool::assignLocked(Lane& lane, std::shared_ptr<Record> record, Room roo
   record->state = Record::State::Running;
   record->room = room;
   ++taken_[static_cast<std::size_t>(room)];
+  if (room == Room::Asked) ++lane.askedHeld;
   record->turnBegan = record->lastProgress = now;
   record->stalled = false;
   record->gotThisTurn = record->askedThisTurn = 0;
@@ -401,6 +404,7 @@ void WorkPool::runTurn(Worker& self, const std::shared_ptr<Record>& record) {
     std::erase(lane.running, record);
     --running_;
     --taken_[static_cast<std::size_t>(record->room)];
+    if (record->room == Room::Asked) --lane.askedHeld;
     measureLocked(lane, *record, now());
     return std::ref(lane);
   };

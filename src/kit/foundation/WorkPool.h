@@ -11,10 +11,11 @@
 // rest, first come first served). `share` turns of a lane move at once; a person's work and
 // durable work (the app's own writes) take no share, and while a person's work moves no other
 // turn of its lane begins but durable work. Threads in turns are bounded for the whole pool
-// (mostHeld), with room kept within it for a person's work and the clearing of work let go
-// (askedReserve) and for durable work (durableReserve); a lane that holds no stalled turn runs
-// its share whatever the others hold, so one that answers is never kept waiting by one that
-// does not.
+// (mostHeld), with room kept within it for durable work (durableReserve); a lane that holds no
+// stalled turn runs its share whatever the others hold, so one that answers is never kept waiting
+// by one that does not. A person's work and the clearing of work let go have room of their own on
+// each lane, beside the bound (askedReserve threads, held or not): what is stuck on one lane
+// spends nothing another lane's needs, and however much of it there is, holds no more than that.
 //
 // Where turns may wait on a drive (mayBlock), a watcher judges them on their lane's model
 // (DriveModel: a wait and a rate, from the reads its turns answered whole), while work runs:
@@ -77,8 +78,8 @@ class WorkPool {
 
   struct Traits {
     std::size_t share;
-    std::size_t mostHeld;  // threads in turns, every lane together
-    std::size_t askedReserve = 0;  // of mostHeld, kept for a person's work
+    std::size_t mostHeld;  // threads in turns, every lane together (a person's work apart)
+    std::size_t askedReserve = 0;  // threads of each lane kept for a person's work, beside mostHeld
     bool mayBlock = false;
     // How far below the thread that starts them the threads run (a niceness, as `nice` takes).
     int niceness = 0;
@@ -201,8 +202,8 @@ class WorkPool {
   struct Worker;
   class Locked;
   using Line = std::list<std::shared_ptr<Record>>;
-  // Where a turn's thread counts: the pool's bound, one of its reserves, or its lane's share
-  // (a lane that holds no stalled turn).
+  // Where a turn's thread counts: the pool's bound, its lane's room for a person, the reserve for
+  // durable work, or its lane's share (a lane that holds no stalled turn).
   enum class Room { General, Asked, Durable, LanesShare };
 
   Clock::duration stallAfter(const Lane& lane, const Record& record) const;

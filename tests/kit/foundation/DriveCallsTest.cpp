@@ -141,7 +141,7 @@ class OneAtATime {
   }
 
   HoldingGate gate_;
-  WorkPool pool_{WorkPool::Traits{1, 1, 0, false, 0, 2}};
+  WorkPool pool_{WorkPool::Traits{1, 1, 1, false, 0, 2}};
   Held held_{*this};
   std::map<std::string, std::uint64_t> ids_;
   std::mutex mutex_;
@@ -190,65 +190,110 @@ TEST_F(DriveCallsTest, ShortCallsOfOneDriveTakeNoMoreThreadsThanItsShare) {
 
 // --- One drive's stall, and every other drive -----------------------------------------------
 
-// Steps the calls' clock on by a stall at a time until `running` calls run (each turn stalls in
-// its time, letting the next of its drive go beside it); answers whether they came.
-bool stallUntilRunning(DriveCalls& calls, HoldingGate& gate, std::size_t running) {
-  for (int step = 0; step < 400 && calls.runningCount() < running; ++step) {
+// Gives `count` calls of `where`, held at the gate, and steps the calls' clock on a stall at a
+// time (each turn stalls in its time and is written off its drive, letting the next go beside it)
+// until no more begin: answers how many hold (none when they never came). The gate holds nothing
+// else yet.
+std::size_t fillTheCeiling(DriveCalls& calls, HoldingGate& gate, const Drive& where, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) calls.run(heldAt(gate, "shown"), {}, on(where));
+  for (std::size_t running = 0; running != calls.runningCount();) {
+    running = calls.runningCount();
     CallsClock::advance(WorkPool::kStallFactor * WorkPool::kTurn);
-    if (!becomes([&] { return gate.arrived().size() == calls.runningCount(); })) return false;
+    if (!becomes([&] { return gate.arrived().size() == calls.runningCount(); })) return 0;
   }
-  return calls.runningCount() == running;
+  return calls.runningCount();
 }
+
+// More calls than the ceiling holds.
+constexpr std::size_t kPastTheCeiling = DriveCalls::kMostHeld + 20;
 
 // A drive whose files never answer: each call that stalls is written off its drive, so its
 // files not yet tried get threads, until the threads in calls reach the part of the program's
-// ceiling that is not kept; its further calls then wait. A person's calls still get the room kept
-// for them, the app's own write the room kept for it, and a drive that holds no stalled call,
-// the app's data folder among them, runs at once.
+// ceiling that is not kept; its further calls then wait. A person's calls of it still get its
+// room kept for them, the app's own write the room kept for it, and a drive that holds no stalled
+// call, the app's data folder among them, runs at once.
 TEST_F(DriveCallsTest, AStalledCallIsWrittenOffItsDriveAndCountedInOneCeiling) {
   HoldingGate stalled;
   HoldingGate elsewhere;
   DriveCalls calls;
   const OnCallsClock clock(calls);
   const ReleasedOnLeaving releasedAtEnd({&stalled, &elsewhere});
-  constexpr std::size_t kGeneral = DriveCalls::kMostHeld - DriveCalls::kAskedReserve - DriveCalls::kDurableReserve;
-  constexpr std::size_t kFiles = kGeneral + 20;
-  for (std::size_t i = 0; i < kFiles; ++i) calls.run(heldAt(stalled, "shown"), {}, on(drive(1)));
-  ASSERT_TRUE(stallUntilRunning(calls, stalled, kGeneral));
-  CallsClock::advance(WorkPool::kStallFactor * WorkPool::kTurn);
-  std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(calls.runningCount(), kGeneral) << "the ceiling's general part is full";
-  EXPECT_EQ(calls.waitingCount(), kFiles - kGeneral);
+  const std::size_t held = fillTheCeiling(calls, stalled, drive(1), kPastTheCeiling);
+  ASSERT_EQ(held, DriveCalls::kMostHeld - DriveCalls::kDurableReserve) << "the ceiling's part that is not kept";
+  EXPECT_EQ(calls.waitingCount(), kPastTheCeiling - held);
 
   for (std::size_t i = 0; i < DriveCalls::kAskedReserve + 4; ++i) {
     calls.run(heldAt(stalled, "asked"), {}, on(drive(1), Urgency::Asked));
   }
-  ASSERT_TRUE(stalled.waitForHolding(kGeneral + DriveCalls::kAskedReserve));
-  EXPECT_EQ(calls.waitingCount(), kFiles - kGeneral + 4) << "past the room kept for a person, they wait too";
+  ASSERT_TRUE(stalled.waitForHolding(held + DriveCalls::kAskedReserve));
+  EXPECT_EQ(calls.waitingCount(), kPastTheCeiling - held + 4) << "past their drive's room for a person, they wait too";
 
   calls.run(heldAt(elsewhere, "another drive"), {}, on(drive(2)));
   calls.run(heldAt(elsewhere, "the session"), {}, {Drive::appData(), Urgency::Later, 0, false, true});
   calls.run(heldAt(elsewhere, "the cache"), {}, on(Drive::appData(), Urgency::Shown));
   EXPECT_TRUE(elsewhere.waitForHolding(3));
-  EXPECT_EQ(calls.threadCount(), kGeneral + DriveCalls::kAskedReserve + 3 + 1) << "the three, and the watcher";
+  EXPECT_EQ(calls.threadCount(), held + DriveCalls::kAskedReserve + 3 + 1) << "the three, and the watcher";
   stalled.release();
   elsewhere.release();
   EXPECT_TRUE(untilIdle(calls));
-  EXPECT_EQ(stalled.arrived().size(), kFiles + DriveCalls::kAskedReserve + 4);
+  EXPECT_EQ(stalled.arrived().size(), kPastTheCeiling + DriveCalls::kAskedReserve + 4);
 }
 
-// The app's own writes have room of their own: with every thread a person's calls may take held
-// by taps on stuck files, and the data folder's drive busy with what shows, a durable write still
-// runs at once.
+// A person's stuck calls on twenty drives, beside a drive whose stalled files fill the ceiling:
+// each holds its own drive's room for a person, so a tap on a sound drive's photo, a tap on a
+// local photo and the camera picture's read (the app's own, judged) all run at once; and a hundred
+// stuck taps on one drive hold no more threads than that drive's room.
+TEST_F(DriveCallsTest, StuckTapsOnManyDrivesLeaveATapOnAnotherDriveItsThread) {
+  lz::test::PictureFolder local;
+  local.makeFolder();
+  HoldingGate stalled;
+  HoldingGate stuck;
+  HoldingGate answering;
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  const ReleasedOnLeaving releasedAtEnd({&stalled, &stuck, &answering});
+  const std::size_t held = fillTheCeiling(calls, stalled, drive(1), kPastTheCeiling);
+  ASSERT_GT(held, 0u);
+  constexpr unsigned kStuckDrives = 20;
+  for (unsigned i = 0; i < kStuckDrives; ++i) calls.run(heldAt(stuck, "tap"), {}, on(drive(2 + i), Urgency::Asked));
+  constexpr std::size_t kTapsOnOneDrive = 100;
+  for (std::size_t i = 0; i < kTapsOnOneDrive; ++i) calls.run(heldAt(stuck, "tap"), {}, on(drive(40), Urgency::Asked));
+  CallsClock::advance(WorkPool::kStallFactor * WorkPool::kTurn);  // every tap held past its stall
+
+  const struct {
+    const char* what;
+    DriveCalls::Options options;
+  } cases[] = {
+      {"a tap on a sound drive's photo", on(drive(50), Urgency::Asked)},
+      {"a tap on a local photo", on(Drive::ofPath(local.path().string()), Urgency::Asked)},
+      {"the camera picture's read", DriveCalls::Options(drive(51), Urgency::Later, 0, true)},
+  };
+  for (const auto& c : cases) calls.run(heldAt(answering, c.what), {}, c.options);
+  EXPECT_TRUE(answering.waitForHolding(std::size(cases)));
+  EXPECT_TRUE(stuck.waitForHolding(kStuckDrives + DriveCalls::kAskedReserve)) << "each drive's stuck taps hold its room";
+  EXPECT_EQ(stuck.arrived().size(), kStuckDrives + DriveCalls::kAskedReserve);
+  EXPECT_EQ(calls.waitingCount(), kPastTheCeiling - held + kTapsOnOneDrive - DriveCalls::kAskedReserve);
+  EXPECT_EQ(calls.threadCount(), held + kStuckDrives + DriveCalls::kAskedReserve + std::size(cases) + 1)
+      << "and the watcher";
+  stalled.release();
+  stuck.release();
+  answering.release();
+  EXPECT_TRUE(untilIdle(calls));
+}
+
+// The app's own writes have room of their own: with the ceiling's general part held by a stuck
+// drive, the taps on it holding its room for a person, and the data folder's drive busy with what
+// shows, a durable write still runs at once.
 TEST_F(DriveCallsTest, TheAppsOwnWritesHaveRoomOfTheirOwn) {
   HoldingGate stuck;
   HoldingGate busy;
   DriveCalls calls;
   const OnCallsClock clock(calls);
   const ReleasedOnLeaving releasedAtEnd({&stuck, &busy});
-  constexpr std::size_t kPersons = DriveCalls::kMostHeld - DriveCalls::kDurableReserve;
-  for (std::size_t i = 0; i < kPersons + 5; ++i) calls.run(heldAt(stuck, "tap"), {}, on(drive(1), Urgency::Asked));
-  ASSERT_TRUE(stuck.waitForHolding(kPersons));
+  const std::size_t held = fillTheCeiling(calls, stuck, drive(1), kPastTheCeiling);
+  ASSERT_GT(held, 0u);
+  for (std::size_t i = 0; i < DriveCalls::kAskedReserve + 5; ++i) calls.run(heldAt(stuck, "tap"), {}, on(drive(1), Urgency::Asked));
+  ASSERT_TRUE(stuck.waitForHolding(held + DriveCalls::kAskedReserve));
   for (int i = 0; i < 3; ++i) calls.run(heldAt(busy, "cache read"), {}, on(Drive::appData(), Urgency::Shown));
   std::atomic<bool> written{false};
   calls.run(
@@ -468,10 +513,14 @@ TEST_F(DriveCallsTest, TheStopRunsTheDurableCallsAndLeavesAHeldOne) {
   HoldingGate held;
   auto calls = std::make_unique<DriveCalls>();
   const ReleasedOnLeaving releasedAtEnd({&held});
+  // Every thread the drive may have: the ceiling's, by durable calls, and its room for a person.
   for (std::size_t i = 0; i < DriveCalls::kMostHeld; ++i) {
+    calls->run(heldAt(held, "held"), {}, {Drive::appData(), Urgency::Later, 0, false, true});
+  }
+  for (std::size_t i = 0; i < DriveCalls::kAskedReserve; ++i) {
     calls->run(heldAt(held, "held"), {}, {Drive::appData(), Urgency::Asked, 0, false, true});
   }
-  ASSERT_TRUE(held.waitForHolding(DriveCalls::kMostHeld));
+  ASSERT_TRUE(held.waitForHolding(DriveCalls::kMostHeld + DriveCalls::kAskedReserve));
   calls->run(
       [&](DriveCalls::Call&) -> RunLoop::Task {
         durableRan = true;
@@ -656,9 +705,7 @@ TEST_F(DriveCallsTest, AJudgedCallThatHasNotBegunIsNeverTooSlow) {
   DriveCalls calls;
   const OnCallsClock clock(calls);
   const ReleasedOnLeaving releasedAtEnd({&stalled});
-  constexpr std::size_t kPersons = DriveCalls::kMostHeld - DriveCalls::kDurableReserve;
-  for (std::size_t i = 0; i < kPersons; ++i) calls.run(heldAt(stalled, "held"), {}, on(drive(1), Urgency::Asked));
-  ASSERT_TRUE(stalled.waitForHolding(kPersons));
+  ASSERT_GT(fillTheCeiling(calls, stalled, drive(1), kPastTheCeiling), 0u);
   calls.run(
       [&](DriveCalls::Call&) -> RunLoop::Task {
         ran = true;

@@ -156,7 +156,7 @@ TEST_F(ThumbnailLoaderTest, AThumbnailAndAPickOfOneFileShareOneRead) {
 // shows: a further thumbnail of that drive waits its turn, and a tap on that file raises its read
 // to a person's turn, which has threads of its own.
 TEST_F(ThumbnailLoaderTest, ATapJoiningAWaitingThumbnailReadRaisesIt) {
-  constexpr std::size_t kHeld = kit::DriveCalls::kMostHeld - kit::DriveCalls::kAskedReserve - kit::DriveCalls::kDurableReserve;
+  constexpr std::size_t kHeld = kit::DriveCalls::kMostHeld - kit::DriveCalls::kDurableReserve;
   const auto photos = put(static_cast<int>(kHeld));
   folder_.putPng("q.png", *lz::test::gradient(20, 20));
   const kit::PhotoFile free = folder_.photo("q.png");

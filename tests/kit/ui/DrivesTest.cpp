@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <chrono>
 #include <cstdint>
@@ -227,23 +228,51 @@ TEST_F(DrivesTest, FortyFilesThatNeverAnswerTakeNothingTheAppsOwnCallsNeed) {
   }
 }
 
-// Taps on files that never answer fill every thread the program keeps for a person's calls (and
-// the rest of its ceiling): the session's write still reaches the disk within a second, in the
-// room kept for the app's own writes.
-TEST_F(DrivesTest, TheSessionIsWrittenWhileStuckTapsHoldEveryThreadKeptForAPerson) {
-  constexpr std::size_t kTaps = kit::DriveCalls::kMostHeld - kit::DriveCalls::kDurableReserve;
-  std::vector<kit::PhotoFile> stuck;
-  for (std::size_t i = 0; i < kTaps; ++i) {
-    const std::string name = kit::format("stuck%03zu.png", i);
-    folder.putPng(name, *noise(4, 4, static_cast<std::uint32_t>(i)));
-    stuck.push_back(folder.photo(name));
+// Twenty drives of files that never answer, whose thumbnails' reads hold the program's ceiling,
+// with a stuck tap on each, and a hundred stuck taps on one more: each drive's taps hold its own
+// room for a person (the hundred no more threads than that room), so a tap on a sound drive's
+// photo and one on a local photo are each handed over within a second, and the session reaches
+// the disk within a second, in the room kept for the app's own writes.
+TEST_F(DrivesTest, StuckTapsOnTwentyDrivesLeaveATapOnASoundDriveOrTheLocalDiskItsThread) {
+  constexpr unsigned kDrives = 20;
+  constexpr std::size_t kThumbnailsEach = 10;  // more than the ceiling holds, all drives together
+  constexpr std::size_t kTapsOnOneDrive = 100;
+  // A file of the folder, taken for one on a drive of its own.
+  const auto onDrive = [&](const std::string& name, unsigned drive) {
+    folder.putPng(name, *noise(4, 4, drive));
+    kit::PhotoFile file = folder.photo(name);
+    file.device = makedev(7, 1000 + drive);
+    return file;
+  };
+  std::vector<kit::PhotoFile> thumbnails;
+  std::vector<kit::PhotoFile> taps;
+  for (unsigned drive = 0; drive < kDrives; ++drive) {
+    for (std::size_t i = 0; i < kThumbnailsEach; ++i) thumbnails.push_back(onDrive(kit::format("stuck-%02u-%02zu.png", drive, i), drive));
+    taps.push_back(onDrive(kit::format("stuck-%02u-tap.png", drive), drive));
   }
+  for (std::size_t i = 0; i < kTapsOnOneDrive; ++i) taps.push_back(onDrive(kit::format("stuck-tap-%03zu.png", i), kDrives));
+  const kit::PhotoFile sound = onDrive("sound.png", kDrives + 1);
+  folder.putPng("local.png", *noise(4, 4, 5));
+  const kit::PhotoFile local = folder.photo("local.png");
   StandInDrive cloud(folder.path().string(), StandInDrive::Kind::neverAnswering({"stuck"}));
-  std::vector<std::uint64_t> taps;
-  for (const auto& file : stuck) {
-    taps.push_back(kit::PictureReads::shared().want(file, kit::DriveCalls::Urgency::Asked, 0, [](const kit::PictureReads::Outcome&) {}));
-  }
-  ASSERT_TRUE(cloud.runUntil([&] { return cloud.waitingReads() == kTaps; }, 30s));
+  auto& reads = kit::PictureReads::shared();
+  std::vector<std::uint64_t> wants;
+  for (const auto& file : thumbnails) wants.push_back(reads.want(file, kit::DriveCalls::Urgency::Shown, 0, [](const auto&) {}));
+  cloud.runUntil([] { return false; }, 5s);  // each read written off as it stalls, till no more begin
+  const std::size_t held = cloud.waitingReads();
+  ASSERT_LT(held, thumbnails.size()) << "the ceiling is full";
+  for (const auto& file : taps) wants.push_back(reads.want(file, kit::DriveCalls::Urgency::Asked, 0, [](const auto&) {}));
+  cloud.runUntil([] { return false; }, 1s);
+
+  std::optional<kit::PictureReads::Outcome> soundPicked;
+  std::optional<kit::PictureReads::Outcome> localPicked;
+  wants.push_back(reads.want(sound, kit::DriveCalls::Urgency::Asked, 0, [&](const auto& outcome) { soundPicked = outcome; }));
+  wants.push_back(reads.want(local, kit::DriveCalls::Urgency::Asked, 0, [&](const auto& outcome) { localPicked = outcome; }));
+  EXPECT_TRUE(cloud.runUntil([&] { return soundPicked && localPicked; }, 1s));
+  EXPECT_TRUE(soundPicked && soundPicked->bytes);
+  EXPECT_TRUE(localPicked && localPicked->bytes);
+  EXPECT_EQ(cloud.waitingReads(), held + kDrives + kit::DriveCalls::kAskedReserve)
+      << "each drive's stuck taps hold its room, the hundred no more";
 
   const std::string settings = (folder.path().parent_path() / "stuck-defaults.json").string();
   kit::UserDefaults defaults(settings);
@@ -255,7 +284,7 @@ TEST_F(DrivesTest, TheSessionIsWrittenWhileStuckTapsHoldEveryThreadKeptForAPerso
     return text.str().find("abc") != std::string::npos;
   };
   EXPECT_TRUE(cloud.runUntil(onDisk, 1s)) << "the session reached the disk within a second";
-  for (const std::uint64_t tap : taps) kit::PictureReads::shared().letGo(tap);
+  for (const std::uint64_t want : wants) reads.letGo(want);
 }
 
 // Four files of a drive that drip (1,100 bytes every 0.9 s, never quite "too slow") beside a
