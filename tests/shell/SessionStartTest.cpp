@@ -3,21 +3,25 @@
 #include "AppTestEnvironment.h"
 #include "account/InformationViewController.h"
 #include "account/LoginViewController.h"
+#include "app/AppSettings.h"
 #include "app/records/SessionStore.h"
 #include "goods/FirstGoodsViewController.h"
 #include "kit/net/HttpClient.h"
+#include "sdk/WeChatClient.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/NavigationController.h"
 #include "shell/AppDelegate.h"
 #include "shell/LoadingViewController.h"
 #include "shell/TabbarController.h"
+#include "support/EnvironmentVariable.h"
 #include "support/HeldFileRead.h"
 #include "support/ScreenDriver.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -266,6 +270,98 @@ TEST_F(SessionStartLoginTest, ALoginBeforeTheStoredSessionIsReadReplacesItWhole)
     kit::HttpClient::shared().cancelAll();
     std::ofstream(environment_.defaultsPath(), std::ios::trunc) << kStoredPerson;
   }
+}
+
+// The start while the settings file's drive holds its read: the window comes at once, and
+// nothing takes the settings (the server address above all) before they are settled.
+class SessionStartSettingsTest : public SessionStartTest {
+ protected:
+  static constexpr const char* kFileAddress = "http://127.0.0.1:18099/api/";
+  static constexpr const char* kFileWeChatId = "wx-of-the-settings-file";
+  static constexpr const char* kBefore = "http://127.0.0.1:1/before/";
+
+  void SetUp() override {
+    SessionStartTest::SetUp();
+    kit::UserDefaults::useFile(environment_.defaultsPath());  // the stored session is in at once
+    std::ofstream(settingsPath_) << R"({"api_base_url": ")" << kFileAddress << R"(", "wechat_app_id": ")"
+                                 << kFileWeChatId << R"("})";
+    std::filesystem::permissions(settingsPath_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    kit::HttpClient::shared().setBaseUrl(kBefore);
+  }
+  void TearDown() override { AppSettings::settleWithoutTheFile(); }
+
+  // The app started as main starts it: the settings file's read given first, and held.
+  std::shared_ptr<AppDelegate> launchWhileTheSettingsAreHeld(test::HeldFileReads& reads) {
+    AppSettings::readFileOffTheLoop();
+    EXPECT_TRUE(reads.waitForHeld(1));
+    auto delegate = std::make_shared<AppDelegate>();
+    delegate->applicationDidFinishLaunchingWithOptions(kit::Application::sharedApplication(), kit::Json::object());
+    turn();
+    return delegate;
+  }
+
+  // The window is there, with nothing on it that sends a request, and nothing took the settings.
+  static void expectTheWaitingWindow(const AppDelegate& delegate) {
+    ASSERT_TRUE(delegate.window()->isVisible());
+    auto screen = welcome(delegate);
+    ASSERT_TRUE(screen) << "the welcome screen's picture, though the stored session is logged in";
+    EXPECT_TRUE(screen->loginBtn()->isHidden());
+    EXPECT_FALSE(AppSettings::isSettled());
+    EXPECT_EQ(kit::HttpClient::shared().baseUrl(), kBefore);
+    EXPECT_EQ(sdk::WeChatClient::shared().appId(), "");
+    EXPECT_TRUE(kit::HttpClient::shared().isIdle()) << "nothing sent";
+  }
+
+  const std::string settingsPath_ = (environment_.folder() / "settings.json").string();
+  test::EnvironmentVariable settingsFile_{"LANZHI_SETTINGS", settingsPath_};
+  test::EnvironmentVariable address_{"LANZHI_API_BASE_URL", std::nullopt};
+  test::EnvironmentVariable weChatId_{"LANZHI_WECHAT_APP_ID", std::nullopt};
+};
+
+TEST_F(SessionStartSettingsTest, TheWindowComesAtOnceAndTheFilesValuesApplyWhenItAnswers) {
+  test::HeldFileReads reads("settings.json");
+  auto delegate = launchWhileTheSettingsAreHeld(reads);
+  expectTheWaitingWindow(*delegate);
+  auto screen = welcome(*delegate);
+  ASSERT_TRUE(screen);
+  kit::RunLoop::main().advance(SessionStart::kWaitingWordDelay);
+  EXPECT_EQ(status(*screen), SessionStart::kWaitingWord);
+  EXPECT_EQ(reads.readsOnTheMainThread(), 0u);
+
+  reads.release();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return AppSettings::isSettled(); }, 30));
+  turn();
+  EXPECT_EQ(AppSettings::shared().apiBaseUrl(), kFileAddress);
+  EXPECT_EQ(kit::HttpClient::shared().baseUrl(), kFileAddress);
+  EXPECT_EQ(sdk::WeChatClient::shared().appId(), kFileWeChatId);
+  EXPECT_TRUE(onTabBar(*delegate)) << "the stored session is logged in";
+}
+
+// The start goes on without the file at the welcome screen's patience: the defaults and the
+// environment stand for the run, and a file that answers later changes nothing.
+TEST_F(SessionStartSettingsTest, AFileNotInWithinThePatienceIsIgnoredForTheRun) {
+  test::HeldFileReads reads("settings.json");
+  auto delegate = launchWhileTheSettingsAreHeld(reads);
+  const std::string environmentsAddress = AppSettings::shared().apiBaseUrl();
+  kit::RunLoop::main().advance(SessionStart::kPatience - 0.01);
+  expectTheWaitingWindow(*delegate);
+  kit::RunLoop::main().advance(0.01);
+  EXPECT_TRUE(AppSettings::isSettled());
+  EXPECT_EQ(kit::HttpClient::shared().baseUrl(), environmentsAddress);
+  EXPECT_TRUE(onTabBar(*delegate)) << "the stored session is logged in";
+
+  ::testing::internal::CaptureStderr();
+  reads.release();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::DriveCalls::shared().isIdle(); }, 30));
+  turn();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(AppSettings::shared().apiBaseUrl(), environmentsAddress);
+  EXPECT_EQ(kit::HttpClient::shared().baseUrl(), environmentsAddress);
+  EXPECT_EQ(sdk::WeChatClient::shared().appId(), AppSettings::shared().weChatAppId());
+  EXPECT_NE(said.find(settingsPath_), std::string::npos) << said;
+  EXPECT_NE(said.find("ignored"), std::string::npos) << said;
+  EXPECT_EQ(said.find("18099"), std::string::npos) << "no value is said";
+  EXPECT_EQ(said.find(kFileWeChatId), std::string::npos) << "no value is said";
 }
 
 }  // namespace
