@@ -3,6 +3,7 @@
 #include "AppTestEnvironment.h"
 #include "account/InformationViewController.h"
 #include "account/LoginViewController.h"
+#include "account/RegisterSubmission.h"
 #include "app/AppSettings.h"
 #include "app/records/SessionStore.h"
 #include "goods/FirstGoodsViewController.h"
@@ -270,6 +271,26 @@ TEST_F(SessionStartLoginTest, ALoginBeforeTheStoredSessionIsReadReplacesItWhole)
     kit::HttpClient::shared().cancelAll();
     std::ofstream(environment_.defaultsPath(), std::ios::trunc) << kStoredPerson;
   }
+}
+
+// A registration stores the new person's record as a login does, without userId, uuId or audit:
+// none of the stored person's may be left beside it.
+TEST_F(SessionStartLoginTest, ARegistrationBeforeTheStoredSessionIsReadReplacesItWhole) {
+  test::HeldFileReads reads("defaults.json");
+  kit::UserDefaults::useFile(environment_.defaultsPath(), kit::UserDefaults::Read::OffTheLoop);
+  ASSERT_TRUE(reads.waitForHeld(1));
+  RegisterSubmission::storeSession({{"token", "registered-token"}, {"mobile", "13800000088"}, {"level", 4},
+                                    {"isPrepay", 0}, {"level_name", "new level"}});
+  reads.release();
+  waitForTheRead();
+  auto& defaults = kit::UserDefaults::standard();
+  const kit::Json inMemory = defaults.dictionaryRepresentation();
+  EXPECT_EQ(storedPersonsValuesIn(inMemory), std::vector<std::string>{}) << inMemory.dump();
+  EXPECT_EQ(defaults.objectForKey("token"), kit::Json("registered-token"));
+  for (const char* key : {"userId", "uuId", "audit"}) EXPECT_EQ(defaults.objectForKey(key), std::nullopt) << key;
+  EXPECT_EQ(defaults.objectForKey("notFirstRun"), kit::Json(true));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::DriveCalls::shared().isIdle(); }, 30));
+  EXPECT_EQ(kit::parseJson(stored()), inMemory) << "the disk holds what memory holds";
 }
 
 // The start while the settings file's drive holds its read: the window comes at once, and
