@@ -116,7 +116,7 @@ class AppSettings {
   const std::string& tenpayGatewayBaseUrl() const { return tenpayGatewayBaseUrl_; }
 
   // Why the settings file was ignored ("" when it was read or is absent). Names the file and
-  // no value; shared() says it once on the error stream.
+  // no value; the app says it once on the error stream when the file is read.
   const std::string& fileProblem() const { return fileProblem_; }
 
  private:
