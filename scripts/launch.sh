@@ -25,7 +25,26 @@ app="$1"
 sample="$2"
 shift 2
 
-if "$sample" --configured; then
+# Whether the settings name SETTING (api_base_url when none is given), as the sample server reads
+# them. The settings file may lie on a drive that hangs, as the data folder's may: an answer not
+# in within a second is taken as naming nothing, for this check and the rest, as the app itself
+# goes on without a file that does not answer. The check left waiting ends when the drive answers.
+settings_answer_awaited=1
+configured() {
+  [ "$settings_answer_awaited" = 1 ] || return 1
+  local answer status=""
+  exec {answer}< <("$sample" --configured "$@"; echo "$?")
+  IFS= read -r -t 1 -u "$answer" status || true
+  exec {answer}<&-
+  if [ -z "$status" ]; then
+    settings_answer_awaited=0
+    echo "launch.sh: the settings file did not answer within a second; it is taken as naming no server" >&2
+    return 1
+  fi
+  [ "$status" = 0 ]
+}
+
+if configured; then
   exec "$app" "$@"
 fi
 
@@ -65,10 +84,10 @@ done
 root_url="${base_url%api/}"
 export LANZHI_API_BASE_URL="$base_url"
 export LANZHI_STORE_LOOKUP_URL="${LANZHI_STORE_LOOKUP_URL:-${root_url}store/lookup?id=1}"
-if ! "$sample" --configured partner_base_url; then export LANZHI_PARTNER_BASE_URL="${root_url}partner/"; fi
-if ! "$sample" --configured usage_page_url; then export LANZHI_USAGE_PAGE_URL="${root_url}usage.html"; fi
-if ! "$sample" --configured pay_service_url; then export LANZHI_PAY_SERVICE_URL="${root_url}provider/"; fi
-if ! "$sample" --configured wechat_app_id; then export LANZHI_WECHAT_APP_ID="wx0000000000000000"; fi
+if ! configured partner_base_url; then export LANZHI_PARTNER_BASE_URL="${root_url}partner/"; fi
+if ! configured usage_page_url; then export LANZHI_USAGE_PAGE_URL="${root_url}usage.html"; fi
+if ! configured pay_service_url; then export LANZHI_PAY_SERVICE_URL="${root_url}provider/"; fi
+if ! configured wechat_app_id; then export LANZHI_WECHAT_APP_ID="wx0000000000000000"; fi
 # Its pictures (written by the build beside it) are the photo library when the user has no
 # Pictures folder.
 export LANZHI_SAMPLE_PICTURES="${LANZHI_SAMPLE_PICTURES:-$(cd "$(dirname "$sample")/.." && pwd)/sample-pictures}"

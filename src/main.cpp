@@ -219,14 +219,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.scale() > 0) kit::Screen::mainScreen().setScale(options.scale());
-  lz::DesktopMedia::install(lz::AppSettings::shared(), [](const std::string& problem) {
-    if (!problem.empty()) std::cerr << "lanzhi: " << problem << "\n";
+  // The settings file is read off the loop: what takes its values waits for them to be settled.
+  lz::AppSettings::readFileOffTheLoop();
+  lz::AppSettings::whenSettled([] {
+    lz::DesktopMedia::install(lz::AppSettings::shared(), [](const std::string& problem) {
+      if (!problem.empty()) std::cerr << "lanzhi: " << problem << "\n";
+    });
+    // A confirmed payment reaches the provider the settings name.
+    sdk::PaymentService::shared().setAddress(lz::AppSettings::shared().payServiceUrl());
   });
 
-  // The outside services' stand-ins show their sheets in the window, and a confirmed payment
-  // reaches the provider the settings name.
+  // The outside services' stand-ins show their sheets in the window.
   sdk::ServiceSheet::installInStandIns();
-  sdk::PaymentService::shared().setAddress(lz::AppSettings::shared().payServiceUrl());
 
   auto& application = kit::Application::sharedApplication();
   auto delegate = std::make_shared<lz::AppDelegate>();

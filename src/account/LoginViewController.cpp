@@ -176,6 +176,7 @@ void LoginViewController::loginSucceeded(const LoginApi& api) {
 
 void LoginViewController::storeSession(const kit::Json& result) {
   auto& session = SessionStore::shared();
+  session.beginSession();
   for (const auto& write : kLoginWrites) (session.*write.setter)(keptValue(result, write));
 }
 

@@ -65,6 +65,7 @@ void RegisterSubmission::answered(BaseViewController& screen, const RegisterApi&
 
 void RegisterSubmission::storeSession(const kit::Json& result) {
   auto& session = SessionStore::shared();
+  session.beginSession();
   for (const auto& write : kRegisterWrites) {
     SessionStore::Value value;
     if (kit::hasField(result, write.resultKey)) value = kit::field(result, write.resultKey);

@@ -1,15 +1,19 @@
 #include "app/AppSettings.h"
 
+#include "kit/foundation/DriveCalls.h"
+#include "kit/foundation/Folders.h"
 #include "kit/foundation/Json.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Value.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace lz {
 
@@ -93,26 +97,77 @@ std::string ownedByAnotherUser(const std::string& path) {
                      path.c_str());
 }
 
-std::optional<std::string> readAll(int fd) {
-  std::string text;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return text;
-    text.append(buffer, static_cast<std::size_t>(got));
+std::string tooLarge(const std::string& path) {
+  return kit::format("the settings file %s is larger than %d KB, so it is ignored", path.c_str(),
+                     static_cast<int>(AppSettings::kMaxFileBytes / 1024));
+}
+
+std::string answeredTooLate(const std::string& path) {
+  return kit::format("the settings file %s answered only after the app had started without it, so it is ignored "
+                     "until the app starts again",
+                     path.c_str());
+}
+
+// What the read of the settings file found: its text, or the problem that kept it from being
+// used ("" when there is no file).
+struct FileAnswer {
+  std::optional<std::string> text;
+  std::string problem;
+};
+
+// Reads the file, on a thread that may wait (or here, for load()); nothing when the call ended
+// first. Opened without blocking, so a FIFO or a device at the path answers at once; symbolic
+// links are followed, and what they reach is checked.
+std::optional<FileAnswer> readFile(const std::string& path, kit::DriveCalls::Call& call) {
+  kit::folders::BoundedRead read(path, AppSettings::kMaxFileBytes);
+  if (read.step(call)) {
+    switch (read.outcome()) {
+      case kit::folders::FileRead::CannotOpen: {
+        const bool absent = ::access(path.c_str(), F_OK) != 0 && (errno == ENOENT || errno == ENOTDIR);
+        return FileAnswer{std::nullopt, absent ? std::string() : cannotBeRead(path)};
+      }
+      case kit::folders::FileRead::NotARegularFile: return FileAnswer{std::nullopt, notARegularFile(path)};
+      case kit::folders::FileRead::TooLarge: return FileAnswer{std::nullopt, tooLarge(path)};
+      case kit::folders::FileRead::Stopped: return std::nullopt;
+      default: return FileAnswer{std::nullopt, cannotBeRead(path)};
+    }
   }
+  const struct stat& info = read.info();
+  if (info.st_uid != ::geteuid()) return FileAnswer{std::nullopt, ownedByAnotherUser(path)};
+  if ((info.st_mode & kOthersMayReadOrWrite) != 0) return FileAnswer{std::nullopt, openToOthers(path, info.st_mode)};
+  auto text = read.readWhole(call);
+  if (text) return FileAnswer{std::move(text), ""};
+  switch (read.outcome()) {
+    case kit::folders::FileRead::Stopped: return std::nullopt;
+    case kit::folders::FileRead::TooLarge: return FileAnswer{std::nullopt, tooLarge(path)};
+    default: return FileAnswer{std::nullopt, cannotBeRead(path)};
+  }
+}
+
+void tell(const std::string& problem) {
+  if (!problem.empty()) std::fprintf(stderr, "lanzhi: %s\n", problem.c_str());
+}
+
+// The read of this process's settings file: whether one is under way (the settings not settled),
+// which is the latest, and what waits for the settings to be settled.
+struct Settling {
+  bool underWay = false;
+  std::uint64_t reads = 0;
+  std::vector<std::function<void()>> waiting;
+};
+
+Settling& settling() {
+  static Settling state;
+  return state;
 }
 
 }  // namespace
 
 AppSettings& AppSettings::shared() {
   static AppSettings settings = [] {
-    AppSettings loaded = load();
-    // Said once, on the error stream: why the file was not used, naming no value.
-    if (!loaded.fileProblem().empty()) std::fprintf(stderr, "lanzhi: %s\n", loaded.fileProblem().c_str());
-    return loaded;
+    AppSettings fromEnvironment;
+    fromEnvironment.applyEnvironment(processEnvironment);
+    return fromEnvironment;
   }();
   return settings;
 }
@@ -121,9 +176,65 @@ AppSettings AppSettings::load() { return load(processEnvironment); }
 
 AppSettings AppSettings::load(const Environment& environment) {
   AppSettings settings;
-  settings.applyFile(settingsFilePath(environment));
+  const std::string path = settingsFilePath(environment);
+  kit::DriveCalls::Call here;
+  const auto answer = readFile(path, here).value_or(FileAnswer{});
+  settings.applyFile(path, answer.text, answer.problem);
   settings.applyEnvironment(environment);
   return settings;
+}
+
+// An Asked call of the file's own drive: a person waits for the app's first screen.
+void AppSettings::readFileOffTheLoop() {
+  Settling& state = settling();
+  state.underWay = true;
+  const std::uint64_t read = ++state.reads;
+  const std::string path = settingsFilePath(processEnvironment);
+  const kit::DriveCalls::Options options{kit::Drive::ofPath(path), kit::DriveCalls::Urgency::Asked};
+  kit::DriveCalls::shared().run(
+      [path, read](kit::DriveCalls::Call& call) -> kit::RunLoop::Task {
+        auto answer = readFile(path, call);
+        if (!answer) return nullptr;
+        return [path, read, answer = std::move(*answer)] { fileAnswered(read, path, answer.text, answer.problem); };
+      },
+      {}, options);
+}
+
+void AppSettings::fileAnswered(std::uint64_t read, const std::string& path, const std::optional<std::string>& text,
+                               const std::string& problem) {
+  const Settling& state = settling();
+  if (read != state.reads) return;  // a later read was given
+  if (!state.underWay) {
+    if (text || !problem.empty()) tell(answeredTooLate(path));
+    return;
+  }
+  AppSettings settings;
+  settings.applyFile(path, text, problem);
+  settings.applyEnvironment(processEnvironment);
+  tell(settings.fileProblem());
+  shared() = settings;
+  settle();
+}
+
+bool AppSettings::isSettled() { return !settling().underWay; }
+
+void AppSettings::settleWithoutTheFile() {
+  if (settling().underWay) settle();
+}
+
+void AppSettings::settle() {
+  Settling& state = settling();
+  state.underWay = false;
+  for (auto& task : std::exchange(state.waiting, {})) task();
+}
+
+void AppSettings::whenSettled(std::function<void()> task) {
+  Settling& state = settling();
+  if (state.underWay) {
+    state.waiting.push_back(std::move(task));
+  } else {
+    task();
+  }
 }
 
 std::string AppSettings::settingsFilePath(const Environment& environment) {
@@ -136,30 +247,10 @@ void AppSettings::setApiBaseUrl(const std::string& url) {
   if (!apiBaseUrl_.empty() && apiBaseUrl_.back() != '/') apiBaseUrl_ += '/';
 }
 
-void AppSettings::applyFile(const std::string& path) {
-  // Without blocking: a FIFO (or a device) at the path would otherwise hold start-up in open()
-  // before the descriptor can be checked. Symbolic links are followed; what they reach is checked.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) fileProblem_ = cannotBeRead(path);
-    return;  // no settings file: the defaults stand
-  }
-  std::optional<std::string> text;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    fileProblem_ = cannotBeRead(path);
-  } else if (!S_ISREG(info.st_mode)) {
-    fileProblem_ = notARegularFile(path);
-  } else if (info.st_uid != ::geteuid()) {
-    fileProblem_ = ownedByAnotherUser(path);
-  } else if ((info.st_mode & kOthersMayReadOrWrite) != 0) {
-    fileProblem_ = openToOthers(path, info.st_mode);
-  } else {
-    text = readAll(fd);
-    if (!text) fileProblem_ = cannotBeRead(path);
-  }
-  ::close(fd);
-  if (!text) return;
+void AppSettings::applyFile(const std::string& path, const std::optional<std::string>& text,
+                            const std::string& problem) {
+  fileProblem_ = problem;
+  if (!text) return;  // no settings file, or one not used: the defaults stand
   const kit::Json settings = kit::parseJson(*text);
   if (settings.is_discarded() || !settings.is_object()) {
     fileProblem_ = kit::format("the settings file %s is not a JSON object", path.c_str());

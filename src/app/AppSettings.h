@@ -11,6 +11,14 @@
 //      others may read or write (any group or other read or write bit) is ignored as a whole;
 //   3. the environment variables LANZHI_API_BASE_URL, LANZHI_WECHAT_APP_ID, ... .
 // The values are never logged; there is deliberately no way to print the object.
+//
+// The app reads its settings file off the loop, on a thread made for waiting (readFileOffTheLoop),
+// so a file on a drive that is slow or hangs holds no window. Until the file is in, the settings
+// are the defaults and the environment. They are settled once: when the file's read answers, or
+// when the start stops waiting for it (settleWithoutTheFile); a file that answers after that is
+// ignored for the run, so no server address is ever switched under a person. What uses the
+// settings at the start waits for them to be settled (whenSettled).
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,12 +37,27 @@ class AppSettings {
   // The defaults alone: the default server address, the fixed channels, no keys.
   AppSettings() = default;
 
-  // The settings of this process, loaded from its settings file and environment on first
-  // use. Tests may assign another object to it.
+  // The settings of this process: the defaults and the environment from the first use on, the
+  // settings file's values too once its read answers. Tests may assign another object to it.
   static AppSettings& shared();
+  // The settings file read here, on the calling thread (tools, tests), with the environment.
   static AppSettings load();
   static AppSettings load(const Environment& environment);
   static std::string settingsFilePath(const Environment& environment);
+  // A settings file larger than this is ignored.
+  static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+
+  // Reads this process's settings file off the loop, on the file's own drive; shared() takes
+  // its values when it answers, unless the settings were settled before. The app's start.
+  static void readFileOffTheLoop();
+  // Whether the settings are settled: no read of the file under way, its answer taken, or the
+  // start went on without it.
+  static bool isSettled();
+  // The start goes on without the file when its read has not answered: the defaults and the
+  // environment stand for this run.
+  static void settleWithoutTheFile();
+  // Runs `task` on the main loop once the settings are settled: here, at once, when they are.
+  static void whenSettled(std::function<void()> task);
 
   // The request client's base URL; its path ends in "/api/". One without a closing "/" gets
   // one, since request paths are appended to it as they are.
@@ -93,14 +116,18 @@ class AppSettings {
   const std::string& tenpayGatewayBaseUrl() const { return tenpayGatewayBaseUrl_; }
 
   // Why the settings file was ignored ("" when it was read or is absent). Names the file and
-  // no value; shared() says it once on the error stream.
+  // no value; the app says it once on the error stream when the file is read.
   const std::string& fileProblem() const { return fileProblem_; }
 
  private:
   struct TextSetting;
   static const TextSetting kTextSettings[];
 
-  void applyFile(const std::string& path);
+  static void fileAnswered(std::uint64_t read, const std::string& path, const std::optional<std::string>& text,
+                           const std::string& problem);
+  static void settle();
+  // The file's text, or nothing with the problem that kept it from being used ("" when absent).
+  void applyFile(const std::string& path, const std::optional<std::string>& text, const std::string& problem);
   void applyEnvironment(const Environment& environment);
 
   std::string apiBaseUrl_ = kDefaultApiBaseUrl;

@@ -41,10 +41,11 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(kit::Application& app
   ShellRoutes::install();
   BaseNavigationController::load();
 
-  setupRequestFilters();
-  setupShareAndAnalytics();
-  WeChatPayBridge::zqAdd_registerWeiXinWithAppID(AppSettings::shared().weChatAppId());
-  registerForPush(launchOptions);
+  // The settings file may still be on its way: what the settings set up waits for them, and the
+  // first screen offers nothing that sends a request before they are settled (SessionStart).
+  AppSettings::whenSettled([weak = weak_from_this(), launchOptions] {
+    if (auto self = weak.lock()) self->setupFromSettings(launchOptions);
+  });
   application.setApplicationIconBadgeNumber(0);
 
   window_ = std::make_shared<kit::Window>();
@@ -52,6 +53,13 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(kit::Application& app
   sessionStart_ = SessionStart::begin(window_, &AppDelegate::rootViewControllerForSession);
   window_->makeKeyAndVisible();
   return true;
+}
+
+void AppDelegate::setupFromSettings(const kit::Json& launchOptions) {
+  setupRequestFilters();
+  setupShareAndAnalytics();
+  WeChatPayBridge::zqAdd_registerWeiXinWithAppID(AppSettings::shared().weChatAppId());
+  registerForPush(launchOptions);
 }
 
 void AppDelegate::setupRequestFilters() {

@@ -1,6 +1,7 @@
 #pragma once
-// The application delegate: the launch sequence (server address, outside services, window and
-// root screen, the latter once the stored session is read: SessionStart), the entries by which
+// The application delegate: the launch sequence (server address and outside services once the
+// settings are settled, window and root screen, the latter once the stored session is read and
+// the settings settled: SessionStart), the entries by which
 // payment apps return with a URL, the pay-result alert of the WeChat client's older URL entry,
 // and the hand-over of push notifications to the push client. It lives as long as the
 // application and must be owned by a std::shared_ptr before launch (the push client and the
@@ -81,6 +82,8 @@ class AppDelegate : public kit::ApplicationDelegate,
   static bool sessionNeedsWelcome();
 
  private:
+  // The server address, the outside services and push, from the settings.
+  void setupFromSettings(const kit::Json& launchOptions);
   void setupShareAndAnalytics();
   void registerForPush(const kit::Json& launchOptions);
   static std::shared_ptr<kit::ViewController> rootViewControllerForSession();

@@ -1,5 +1,6 @@
 #include "shell/SessionStart.h"
 
+#include "app/AppSettings.h"
 #include "kit/foundation/UserDefaults.h"
 
 #include <utility>
@@ -9,14 +10,17 @@ namespace lz {
 std::shared_ptr<SessionStart> SessionStart::begin(const kit::WindowPtr& window, RootForSession rootForSession) {
   auto start = std::make_shared<SessionStart>(window, std::move(rootForSession));
   auto& defaults = kit::UserDefaults::standard();
-  if (defaults.isRead()) {
+  if (defaults.isRead() && AppSettings::isSettled()) {
     window->setRootViewController(start->rootForSession_());
     return start;
   }
   start->wait();
-  defaults.whenRead([weak = std::weak_ptr<SessionStart>(start)] {
-    if (auto self = weak.lock()) self->sessionRead();
-  });
+  const auto oneIn = [weak = std::weak_ptr<SessionStart>(start)] {
+    auto self = weak.lock();
+    if (self && kit::UserDefaults::standard().isRead() && AppSettings::isSettled()) self->sessionRead();
+  };
+  defaults.whenRead(oneIn);
+  AppSettings::whenSettled(oneIn);
   return start;
 }
 
@@ -56,6 +60,10 @@ void SessionStart::sessionRead() {
 
 void SessionStart::giveUp() {
   waitingWord_->invalidate();
+  // Without the settings file the defaults and the environment stand; a session read already
+  // then shows its screen.
+  AppSettings::settleWithoutTheFile();
+  if (kit::UserDefaults::standard().isRead()) return;
   welcome_->setStatus(kGivenUpWord);
   welcome_->setWaysOnHidden(false);
 }

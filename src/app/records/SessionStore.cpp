@@ -79,6 +79,10 @@ void SessionStore::clearUserDefaults() {
   for (const auto& key : clearedKeys()) defaults.removeObjectForKey(key);
 }
 
+void SessionStore::beginSession() {
+  if (!kit::UserDefaults::standard().isRead()) clearUserDefaults();
+}
+
 std::string SessionStore::text(const Value& value) { return value ? kit::value::description(*value) : std::string(); }
 
 long long SessionStore::integer(const Value& value) { return value ? kit::value::integerValue(*value) : 0; }

@@ -76,6 +76,11 @@ class SessionStore {
 
   // Logout: removes every key but `notFirstRun`, in the fixed order of clearedKeys().
   void clearUserDefaults();
+  // A login or registration is about to write a person's keys. Before the stored session is
+  // read, it replaces that session whole: every key clearUserDefaults removes is removed first,
+  // so no key of the person stored there is taken in beside the new person's. Once it is read,
+  // the keys the writer does not carry stay until their own writers refresh them.
+  void beginSession();
 
   static const std::vector<std::string>& allKeys();
   static const std::vector<std::string>& clearedKeys();

@@ -134,7 +134,7 @@ bool BoundedRead::open(DriveCalls::Call& call) {
   const int openFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (noFollow_ ? O_NOFOLLOW : 0);
   file_ = Descriptor(::openat(folder_, name_.c_str(), openFlags));
   call.progressed();
-  struct stat info {};
+  struct stat& info = info_;
   if (!file_.valid() || ::fstat(file_.get(), &info) != 0) return over(FileRead::CannotOpen);
   call.progressed();
   if (!S_ISREG(info.st_mode)) return over(FileRead::NotARegularFile);

@@ -3,6 +3,7 @@
 // cache, so whatever we create there is for this user alone.
 #include "kit/foundation/DriveCalls.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -84,6 +85,8 @@ class BoundedRead {
   // bytes when Done, else nothing (outcome() says why).
   std::optional<std::string> readWhole(DriveCalls::Call& call);
   FileRead outcome() const { return outcome_; }
+  // What the first step found of the file it opened (a reader that checks its owner or mode).
+  const struct stat& info() const { return info_; }
   // The bytes, once Done.
   std::string takeBytes() { return std::move(bytes_); }
 
@@ -98,6 +101,7 @@ class BoundedRead {
   Descriptor file_;
   bool opened_ = false;
   bool direct_ = false;
+  struct stat info_ {};
   FileRead outcome_ = FileRead::Stopped;
   std::string bytes_;
 };
