@@ -16,6 +16,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/media/PictureReads.h"
 #include "kit/ui/PhotoListing.h"
 #include "kit/ui/ProgressOverlay.h"
 #include "kit/ui/Screen.h"
@@ -96,6 +97,7 @@ void ScreenDriver::reset() {
   kit::BackgroundQueue::shared().settle();
   kit::RunLoop::main().reset();
   kit::PhotoListing::reset();  // its calls' word of their end went with the loop's tasks
+  kit::PictureReads::shared().forget();  // so did its reads'
   kit::Animator::shared().reset();
   kit::ScreenTransitions::shared().reset();
   kit::Application::sharedApplication().reset();

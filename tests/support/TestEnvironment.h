@@ -29,6 +29,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/ImageLoader.h"
+#include "kit/media/PictureReads.h"
 #include "kit/ui/KeyboardManager.h"
 #include "kit/media/CaptureDevice.h"
 #include "kit/ui/ImagePickerController.h"
@@ -153,6 +154,7 @@ class TestEnvironment {
     kit::BackgroundQueue::shared().settle();
     kit::RunLoop::main().reset();
     kit::PhotoListing::reset();  // its calls' word of their end went with the loop's tasks
+    kit::PictureReads::shared().forget();  // so did its reads'
     kit::NotificationCenter::defaultCenter().reset();
     kit::ImageLoader::shared().clearMemory();
     kit::ImagePickerController::resetAvailability();

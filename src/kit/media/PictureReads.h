@@ -39,6 +39,9 @@ class PictureReads {
   std::size_t begunCount() const { return reads_.begunCount(); }
   std::size_t underWayCount() const { return reads_.underWayCount(); }
   std::size_t heldCount() const { return reads_.heldCount(); }
+  // No read or want left, as in a fresh process (tests: once the calls are settled and the
+  // loop's tasks dropped, the word of a read's end that went with them never comes).
+  void forget() { reads_.forget(); }
 
  private:
   JoinedCalls<Outcome> reads_;

@@ -27,10 +27,13 @@ using Urgency = kit::DriveCalls::Urgency;
 
 class ThumbnailLoaderTest : public ::testing::Test {
  protected:
+  // Whatever the test's assertions did: its wants go with the reads (their thumbnails' and their
+  // callers' answers never come), so the next test starts with nothing held or under way.
   void TearDown() override {
     kit::DriveCalls::shared().settle();
     kit::BackgroundQueue::shared().settle();
     kit::RunLoop::main().reset();
+    kit::PictureReads::shared().forget();
     lz::test::CallsClock::reset();
   }
 

@@ -16,6 +16,7 @@
 #include "support/HeldWorkers.h"
 #include "support/HoldingGate.h"
 #include "support/LargeAllocations.h"
+#include "support/LetGoOnLeaving.h"
 #include "support/StandInDrive.h"
 #include "support/TestServer.h"
 
@@ -118,7 +119,8 @@ class ImageLoaderTest : public ::testing::Test {
     client.cancelAll();
     kit::DriveCalls::shared().settle();
     kit::BackgroundQueue::shared().settle();
-    kit::RunLoop::main().runOnce();
+    // Dropped, not run: a completion left by a failed assertion would write into its ended test.
+    kit::RunLoop::main().reset();
     kit::Clock::useReal();
     std::filesystem::remove_all(folder);
   }
@@ -127,10 +129,14 @@ class ImageLoaderTest : public ::testing::Test {
   ImagePtr load(ImageLoader& loader, const std::string& url) {
     bool done = false;
     ImagePtr result;
-    loader.loadImage(url, [&](ImagePtr image) {
-      done = true;
-      result = image;
-    });
+    const lz::test::LetGoOnLeaving leaving;
+    loader.loadImage(
+        url,
+        [&](ImagePtr image) {
+          done = true;
+          result = image;
+        },
+        leaving.token());
     EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
     return result;
   }
@@ -153,9 +159,9 @@ class ImageLoaderTest : public ::testing::Test {
 
   // Shows `url` in `view` and turns the loop until it has a picture other than `before`.
   static ImagePtr shown(ImageLoader& loader, const std::shared_ptr<kit::ImageView>& view, const std::string& url) {
-    bool done = false;
-    loader.setImageWithURL(view, url, nullptr, [&](ImagePtr) { done = true; });
-    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
+    const auto done = std::make_shared<bool>(false);  // it may come after a failed wait
+    loader.setImageWithURL(view, url, nullptr, [done](ImagePtr) { *done = true; });
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return *done; }));
     return view->image();
   }
 
@@ -337,14 +343,15 @@ TEST_F(ImageLoaderTest, ACachedPictureWhoseReadDoesNotComeInAMomentIsFetchedInst
     loader.clearMemory();
     const std::size_t fetchedBefore = server.requestsTo(path).size();
     auto view = std::make_shared<kit::ImageView>(kit::Rect(0, 0, 20, 20));
-    std::vector<int> told;
+    // Its completion runs whatever the view does, so also after a case left early.
+    const auto told = std::make_shared<std::vector<int>>();
     {
       std::optional<lz::test::HeldCallThreads> noThread;
       std::optional<lz::test::HeldFileReads> inTheKernel;
       if (held == Held::NoThreadForIt) noThread.emplace(kit::Drive::appData());
       if (held == Held::InTheKernel) inTheKernel.emplace(file);
       loader.setImageWithURL(view, url, nullptr,
-                             [&](ImagePtr image) { told.push_back(image ? image->pixelWidth() : 0); });
+                             [told](ImagePtr image) { told->push_back(image ? image->pixelWidth() : 0); });
       if (inTheKernel) {
         ASSERT_TRUE(inTheKernel->waitForHeld(1));
       }
@@ -362,9 +369,9 @@ TEST_F(ImageLoaderTest, ACachedPictureWhoseReadDoesNotComeInAMomentIsFetchedInst
     ASSERT_TRUE(settle());  // the read is back, the download still held
     EXPECT_EQ(view->image(), nullptr);
     server.releaseHeld();
-    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !told.empty(); }));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !told->empty(); }));
     ASSERT_TRUE(settle());
-    EXPECT_EQ(told, std::vector<int>{7});
+    EXPECT_EQ(*told, std::vector<int>{7});
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->pixelWidth(), 7);
     EXPECT_EQ(loader.cachedImage(url), view->image());
@@ -387,14 +394,15 @@ TEST_F(ImageLoaderTest, AFileWhoseReadIsHeldIsNotOpenedAgainWhileItIsOut) {
   {
     lz::test::HeldFileReads inTheKernel(file);
     bool done = false;
-    loader.loadImage(url, [&](ImagePtr) { done = true; });
+    ImagePtr again;
+    const lz::test::LetGoOnLeaving leaving;
+    loader.loadImage(url, [&](ImagePtr) { done = true; }, leaving.token());
     ASSERT_TRUE(inTheKernel.waitForHeld(1));
     kit::RunLoop::main().advance(ImageLoader::kCachedReadMoment);
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }));
     loader.clearMemory();
 
-    ImagePtr again;
-    loader.loadImage(url, [&](ImagePtr image) { again = image; });
+    loader.loadImage(url, [&](ImagePtr image) { again = image; }, leaving.token());
     EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return again != nullptr; }));
     EXPECT_EQ(inTheKernel.startsOf(file), 1u);
     EXPECT_EQ(server.requestsTo(path).size(), 3u);
@@ -419,8 +427,9 @@ TEST_F(ImageLoaderTest, ACachedReadThatMovesIsLetFinishAndOneThatStopsIsFetchedO
     loader.clearMemory();
     lz::test::StandInDrive drive(folder.string(), lz::test::StandInDrive::Kind::share(200));
     ImagePtr got;
+    const lz::test::LetGoOnLeaving leaving;
     const auto asked = lz::test::CallsClock::now();
-    loader.loadImage(url, [&](ImagePtr image) { got = image; });
+    loader.loadImage(url, [&](ImagePtr image) { got = image; }, leaving.token());
     ASSERT_TRUE(drive.runUntil([&] { return got != nullptr; }, std::chrono::seconds(30)));
     EXPECT_EQ(got->pixelWidth(), 250);
     EXPECT_GT(lz::test::CallsClock::now() - asked, std::chrono::seconds(1)) << "longer than the moment";
@@ -432,7 +441,8 @@ TEST_F(ImageLoaderTest, ACachedReadThatMovesIsLetFinishAndOneThatStopsIsFetchedO
     loader.clearMemory();
     lz::test::HeldFileReads stops(file, kit::DriveCalls::kFirstRead);
     ImagePtr got;
-    loader.loadImage(url, [&](ImagePtr image) { got = image; });
+    const lz::test::LetGoOnLeaving leaving;
+    loader.loadImage(url, [&](ImagePtr image) { got = image; }, leaving.token());
     ASSERT_TRUE(stops.waitForHeld(1));
     kit::RunLoop::main().advance(ImageLoader::kCachedReadMoment);
     for (int turn = 0; turn < 5; ++turn) kit::RunLoop::main().runOnce();
