@@ -9,8 +9,9 @@
 // image picker opening on a folder of large photos in the desktop host, and handing one over;
 // a 2400 x 1800 photo decoded whole, and ten such photos picked in a row as an avatar, with the
 // process's resident memory after the first and the tenth; what 40 decoded 800 x 700 pictures
-// hold resident against their pixels, and what an 8000 x 8000 avatar adds where the profile
-// tab shows it.
+// hold resident against their pixels, what an 8000 x 8000 avatar adds where the profile tab
+// shows it, and what sixty pictures through the memory cache leave; 100 decodes of a 600 x 500
+// photo and 100 strings of 1.1 MB, with their page faults.
 //
 // The picker's benchmarks run the real desktop host at scale 2 on the real clock: on SDL's
 // dummy video driver without DISPLAY, in a window on the display with it. They make their
@@ -956,10 +957,57 @@ void BM_LargeAvatarShown(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeAvatarShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Sixty photos, 600 x 500 and 800 x 700 in turn (1.1 and 2.1 MB of pixels: from the heap and in
+// mappings of their own), each shown at its size as a page of pictures shows them and let go:
+// what the process holds more once they went through the memory cache (64 MB of pixels), against
+// what the cache counts. The server runs in a process of its own (--serve-pictures).
+constexpr int kCachedPictures = 60;
+
+[[noreturn]] void servePictures() {
+  lz::test::TestServer server;
+  for (int i = 0; i < kCachedPictures; ++i) {
+    const auto file = kit::JpegCodec::encode(*largePhoto(i % 2 == 0 ? 600 : 800, i % 2 == 0 ? 500 : 700, 20 + i), 0.9);
+    server.reply("GET", "/picture-" + std::to_string(i) + ".jpg",
+                 lz::test::TestServer::Reply{200, "image/jpeg", std::string(file.begin(), file.end()), 0});
+  }
+  lz::bench::ServerProcess::announceAndServe({server.port()});
+}
+
+void BM_MemoryCacheFilled(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / ("lanzhi-bench-cache-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  lz::bench::ServerProcess server = lz::bench::ServerProcess::start({"/proc/self/exe", "--serve-pictures"}, 1);
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.ports.front());
+  kit::Screen::mainScreen().setScale(2);
+  kit::HttpClient client(kit::RunLoop::main());
+  kit::ImageLoader loader(client, folder.string());
+  double added = 0;
+  for (auto _ : state) {
+    malloc_trim(0);  // what the setup freed
+    const double before = residentMb();
+    for (int i = 0; i < kCachedPictures; ++i) {
+      const kit::Size size = i % 2 == 0 ? kit::Size{300, 250} : kit::Size{400, 350};
+      auto view = std::make_shared<kit::ImageView>(kit::Rect(0, 0, size.width, size.height));
+      loader.setImageWithURL(view, origin + "/picture-" + std::to_string(i) + ".jpg");
+      kit::RunLoop::main().runUntil([&] {
+        return view->image() != nullptr && kit::BackgroundQueue::shared().isIdle() && kit::DriveCalls::shared().isIdle();
+      }, 60);
+    }
+    added = residentMb() - before;
+  }
+  server.stop();
+  state.counters["cache_mb"] = static_cast<double>(loader.memoryCacheBytes()) / (1024.0 * 1024.0);
+  state.counters["resident_added_mb"] = added;
+  kit::Screen::mainScreen().reset();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_MemoryCacheFilled)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--serve-avatars") serveAvatars(std::strtod(argv[2], nullptr));
+  if (argc == 2 && std::string_view(argv[1]) == "--serve-pictures") servePictures();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
