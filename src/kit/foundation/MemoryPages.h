@@ -1,10 +1,9 @@
 #pragma once
 // Memory made ready before it is written, and a large block's given back before it is freed.
-// The first write to each page of new memory (or to a
-// page a fork of this process shares) stops the program in the kernel; where that is dear (a
-// virtual machine: some 14 us a page, a quarter of a second for 64 MB), the pages of a large
-// buffer are better taken in one call: about 1 us a page, and the first touch of each then
-// 5 us, well under half of the faults' cost.
+// The first write to each page of new memory (or to a page a fork of this process shares) stops
+// the program in the kernel; where that is dear (a virtual machine: some 14 us a page, a quarter
+// of a second for 64 MB), the pages of a large buffer are better taken in one call: about 1 us a
+// page, and the first touch of each then 5 us, well under half of the faults' cost.
 #include <cstddef>
 #include <memory>
 #include <string>
