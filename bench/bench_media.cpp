@@ -9,8 +9,9 @@
 // image picker opening on a folder of large photos in the desktop host, and handing one over;
 // a 2400 x 1800 photo decoded whole, and ten such photos picked in a row as an avatar, with the
 // process's resident memory after the first and the tenth; what 40 decoded 800 x 700 pictures
-// hold resident against their pixels, and what an 8000 x 8000 avatar adds where the profile
-// tab shows it.
+// hold resident against their pixels, what an 8000 x 8000 avatar adds where the profile tab
+// shows it, and what sixty pictures through the memory cache leave; 100 decodes of a 600 x 500
+// photo and 100 strings of 1.1 MB, with their page faults.
 //
 // The picker's benchmarks run the real desktop host at scale 2 on the real clock: on SDL's
 // dummy video driver without DISPLAY, in a window on the display with it. They make their
@@ -23,7 +24,6 @@
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DriveCalls.h"
-#include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkOwner.h"
 #include "kit/host/DesktopHost.h"
@@ -45,6 +45,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "net/ServerProcess.h"
 #include "screen/PhotoSourceSheet.h"
 #include "support/CraftedJpeg.h"
 #include "support/CraftedPng.h"
@@ -512,6 +513,7 @@ class LargePhotoFolder {
     const auto bytes = kit::JpegCodec::encode(*largePhoto(width, height, index), 0.9);
     std::ofstream(path_ / ("IMG_" + std::to_string(1000 + index) + ".jpg"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    malloc_trim(0);  // what making the photo freed, so that what the process holds after is the app's
   }
 
   std::filesystem::path path_;
@@ -579,6 +581,7 @@ class AvatarScreen : public kit::ViewController, public kit::ImagePickerControll
     return picker;
   }
   void imagePickerController(kit::ImagePickerController& picker, const kit::PickedMediaInfo& info) override {
+    handedOver_ = std::chrono::steady_clock::now();
     picker.dismissViewControllerAnimated(true);
     work_.dropAll();
     lz::PhotoSourceSheet::encodeOffTheMainLoop(info.editedImage, {{kSide, kSide}, kScale}, lz::PhotoSourceSheet::Shows::Picked,
@@ -587,12 +590,22 @@ class AvatarScreen : public kit::ViewController, public kit::ImagePickerControll
                                                });
   }
   const kit::ImagePtr& avatar() const { return avatar_->image(); }
+  // When the picker last handed a photo over.
+  std::chrono::steady_clock::time_point handedOver() const { return handedOver_; }
 
  private:
   static constexpr double kScale = 2;  // the host's
   std::shared_ptr<kit::ImageView> avatar_;
   kit::WorkOwner work_;
+  std::chrono::steady_clock::time_point handedOver_;
 };
+
+// Page faults the process has taken so far (minor: memory newly given or given again).
+long minorFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 // The longest the host kept the main loop from its next turn, over a stretch of turns.
 struct Turns {
@@ -714,7 +727,8 @@ BENCHMARK(BM_PickerOpensOnAFolderOfManyFiles)->Unit(benchmark::kMillisecond)->It
 
 // A photo picked in the filled grid (as a tap picks it): read on a worker, handed over, shown
 // as the page's avatar while the picker goes. The host is turned from the tap until the avatar
-// shows it, and half a second more while the picker slides away. Arg 0: a photo of 4000 x 3000
+// shows it, and half a second more while the picker slides away; the slowest hand-over (the
+// page has the photo) and avatar shown, in seconds from the tap, and the page faults of a pick. Arg 0: a photo of 4000 x 3000
 // pixels among the 56; 1: one of 8000 x 8000, the largest the picker takes, alone.
 void BM_PickerHandsOverALargePhoto(benchmark::State& state) {
   const bool largest = state.range(0) == 1;
@@ -723,6 +737,9 @@ void BM_PickerHandsOverALargePhoto(benchmark::State& state) {
   if (!bench.openFor(state)) return;
   Turns worst;
   double seconds = 0;
+  double handOver = 0;  // the slowest, from the tap until the page has the photo
+  double untilShown = 0;  // until its avatar shows it
+  long faults = 0;  // the process's page faults from the tap on, the most of a round
   for (auto _ : state) {
     state.PauseTiming();
     std::shared_ptr<kit::ImagePickerController> picker;
@@ -736,10 +753,15 @@ void BM_PickerHandsOverALargePhoto(benchmark::State& state) {
     state.ResumeTiming();
     const kit::ImagePtr before = bench.screen().avatar();
     std::optional<std::chrono::steady_clock::time_point> shown;
+    const auto tapped = std::chrono::steady_clock::now();
+    const long faultsBefore = minorFaults();
     const Turns turns = bench.turnUntil([&] { picker->pickPictureAt(index); }, [&] {
       if (!shown && bench.screen().avatar() != before) shown = std::chrono::steady_clock::now();
       return shown && std::chrono::steady_clock::now() - *shown > std::chrono::milliseconds(500);
     });
+    handOver = std::max(handOver, std::chrono::duration<double>(bench.screen().handedOver() - tapped).count());
+    untilShown = std::max(untilShown, std::chrono::duration<double>(*shown - tapped).count());
+    faults = std::max(faults, minorFaults() - faultsBefore);
     worst.longestCpuMs = std::max(worst.longestCpuMs, turns.longestCpuMs);
     worst.longestStallMs = std::max(worst.longestStallMs, turns.longestStallMs);
     seconds = std::max(seconds, turns.seconds);
@@ -748,6 +770,9 @@ void BM_PickerHandsOverALargePhoto(benchmark::State& state) {
     state.ResumeTiming();
   }
   reportTurns(state, worst, seconds);
+  state.counters["handed_over_s"] = handOver;
+  state.counters["shown_s"] = untilShown;
+  state.counters["page_faults"] = static_cast<double>(faults);
 }
 BENCHMARK(BM_PickerHandsOverALargePhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -768,6 +793,44 @@ void BM_WholePhotoDecode(benchmark::State& state) {
   state.counters["least_cpu_ms"] = least;
 }
 BENCHMARK(BM_WholePhotoDecode)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A 600 x 500 photo decoded 100 times in a row, as a page of pictures decodes them: each
+// picture's pixels (1.1 MB) come from the heap and go back to it. The time of the hundred, and
+// the page faults they took.
+void BM_HundredSmallPhotoDecodes(benchmark::State& state) {
+  constexpr int kDecodes = 100;
+  const auto file = kit::JpegCodec::encode(*largePhoto(600, 500, 5), 0.9);
+  const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  long faults = 0;
+  for (auto _ : state) {
+    const long before = minorFaults();
+    for (int i = 0; i < kDecodes; ++i) {
+      auto picture = kit::PictureFile::decode(bytes);
+      benchmark::DoNotOptimize(picture.image);
+    }
+    faults = minorFaults() - before;
+  }
+  state.counters["page_faults"] = static_cast<double>(faults);
+}
+BENCHMARK(BM_HundredSmallPhotoDecodes)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 100 strings of 1.1 MB made, written and let go in a row: what the heap costs a block of a few
+// megabytes taken again and again.
+void BM_HundredLargeStrings(benchmark::State& state) {
+  constexpr int kStrings = 100;
+  constexpr std::size_t kBytes = 1100u * 1024u;
+  long faults = 0;
+  for (auto _ : state) {
+    const long before = minorFaults();
+    for (int i = 0; i < kStrings; ++i) {
+      std::string text(kBytes, static_cast<char>('a' + i % 26));
+      benchmark::DoNotOptimize(text.data());
+    }
+    faults = minorFaults() - before;
+  }
+  state.counters["page_faults"] = static_cast<double>(faults);
+}
+BENCHMARK(BM_HundredLargeStrings)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The process's resident memory, in MB.
 double residentMb() {
@@ -837,27 +900,33 @@ BENCHMARK(BM_FortyDecodedPictures)->Unit(benchmark::kMillisecond)->Iterations(1)
 // download decoded, its file written and the work done, against the same load of a 160 x 160
 // avatar before it. Arg 0: the file the app uploads (quality 1); 1: a camera's (0.9). The last
 // counter is what is left once the heap gives its free memory back (malloc_trim): what was
-// freed but kept.
+// freed but kept. The server runs in a process of its own (this program, --serve-avatars), so
+// what it holds of the files is not counted.
+constexpr double avatarQuality(long arg) { return arg == 0 ? 0.0005 : 0.9; }
+
+[[noreturn]] void serveAvatars(double quality) {
+  lz::test::TestServer server;
+  const auto large = kit::JpegCodec::encode(*largePhoto(8000, 8000, 7), quality);
+  server.reply("GET", "/avatar-large.jpg",
+               lz::test::TestServer::Reply{200, "image/jpeg", std::string(large.begin(), large.end()), 0});
+  const auto small = kit::JpegCodec::encode(*largePhoto(160, 160, 8), quality);
+  server.reply("GET", "/avatar-small.jpg",
+               lz::test::TestServer::Reply{200, "image/jpeg", std::string(small.begin(), small.end()), 0});
+  lz::bench::ServerProcess::announceAndServe({server.port()});
+}
+
 void BM_LargeAvatarShown(benchmark::State& state) {
-  const double quality = state.range(0) == 0 ? 0.0005 : 0.9;
   const auto folder = std::filesystem::temp_directory_path() / ("lanzhi-bench-avatar-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
-  lz::test::TestServer server;
-  {
-    const auto large = kit::JpegCodec::encode(*largePhoto(8000, 8000, 7), quality);
-    server.reply("GET", "/avatar-large.jpg",
-                 lz::test::TestServer::Reply{200, "image/jpeg", std::string(large.begin(), large.end()), 0});
-    const auto small = kit::JpegCodec::encode(*largePhoto(160, 160, 8), quality);
-    server.reply("GET", "/avatar-small.jpg",
-                 lz::test::TestServer::Reply{200, "image/jpeg", std::string(small.begin(), small.end()), 0});
-    state.counters["file_mb"] = static_cast<double>(large.size()) / (1024.0 * 1024.0);
-  }
+  lz::bench::ServerProcess server = lz::bench::ServerProcess::start(
+      {"/proc/self/exe", "--serve-avatars", std::to_string(avatarQuality(state.range(0)))}, 1);
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.ports.front());
   kit::Screen::mainScreen().setScale(2);
   kit::HttpClient client(kit::RunLoop::main());
   kit::ImageLoader loader(client, folder.string());
   const auto show = [&](const std::string& path) {
     auto view = std::make_shared<kit::ImageView>(kit::Rect(0, 0, 100, 100));
-    loader.setImageWithURL(view, server.url(path));
+    loader.setImageWithURL(view, origin + path);
     kit::RunLoop::main().runUntil([&] {
       return view->image() != nullptr && kit::BackgroundQueue::shared().isIdle() && kit::DriveCalls::shared().isIdle();
     }, 120);
@@ -874,6 +943,13 @@ void BM_LargeAvatarShown(benchmark::State& state) {
     malloc_trim(0);
     addedOnceTrimmed = residentMb() - before;
   }
+  server.stop();
+  std::uintmax_t largest = 0;
+  std::error_code error;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(folder, error)) {
+    if (file.is_regular_file(error)) largest = std::max(largest, file.file_size(error));
+  }
+  state.counters["file_mb"] = static_cast<double>(largest) / (1024.0 * 1024.0);
   state.counters["resident_added_mb"] = added;
   state.counters["added_once_trimmed_mb"] = addedOnceTrimmed;
   kit::Screen::mainScreen().reset();
@@ -881,11 +957,57 @@ void BM_LargeAvatarShown(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeAvatarShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Sixty photos, 600 x 500 and 800 x 700 in turn (1.1 and 2.1 MB of pixels: from the heap and in
+// mappings of their own), each shown at its size as a page of pictures shows them and let go:
+// what the process holds more once they went through the memory cache (64 MB of pixels), against
+// what the cache counts. The server runs in a process of its own (--serve-pictures).
+constexpr int kCachedPictures = 60;
+
+[[noreturn]] void servePictures() {
+  lz::test::TestServer server;
+  for (int i = 0; i < kCachedPictures; ++i) {
+    const auto file = kit::JpegCodec::encode(*largePhoto(i % 2 == 0 ? 600 : 800, i % 2 == 0 ? 500 : 700, 20 + i), 0.9);
+    server.reply("GET", "/picture-" + std::to_string(i) + ".jpg",
+                 lz::test::TestServer::Reply{200, "image/jpeg", std::string(file.begin(), file.end()), 0});
+  }
+  lz::bench::ServerProcess::announceAndServe({server.port()});
+}
+
+void BM_MemoryCacheFilled(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / ("lanzhi-bench-cache-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  lz::bench::ServerProcess server = lz::bench::ServerProcess::start({"/proc/self/exe", "--serve-pictures"}, 1);
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.ports.front());
+  kit::Screen::mainScreen().setScale(2);
+  kit::HttpClient client(kit::RunLoop::main());
+  kit::ImageLoader loader(client, folder.string());
+  double added = 0;
+  for (auto _ : state) {
+    malloc_trim(0);  // what the setup freed
+    const double before = residentMb();
+    for (int i = 0; i < kCachedPictures; ++i) {
+      const kit::Size size = i % 2 == 0 ? kit::Size{300, 250} : kit::Size{400, 350};
+      auto view = std::make_shared<kit::ImageView>(kit::Rect(0, 0, size.width, size.height));
+      loader.setImageWithURL(view, origin + "/picture-" + std::to_string(i) + ".jpg");
+      kit::RunLoop::main().runUntil([&] {
+        return view->image() != nullptr && kit::BackgroundQueue::shared().isIdle() && kit::DriveCalls::shared().isIdle();
+      }, 60);
+    }
+    added = residentMb() - before;
+  }
+  server.stop();
+  state.counters["cache_mb"] = static_cast<double>(loader.memoryCacheBytes()) / (1024.0 * 1024.0);
+  state.counters["resident_added_mb"] = added;
+  kit::Screen::mainScreen().reset();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_MemoryCacheFilled)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
-// The heap as the app sets it.
 int main(int argc, char** argv) {
-  kit::MemoryPages::giveBackLargeBlocks();
+  if (argc == 3 && std::string_view(argv[1]) == "--serve-avatars") serveAvatars(std::strtod(argv[2], nullptr));
+  if (argc == 2 && std::string_view(argv[1]) == "--serve-pictures") servePictures();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -201,7 +201,6 @@ int finish(kit::Application& application, int status, const EndAsked& asked) {
 
 int main(int argc, char** argv) {
   StopSignals::block();
-  kit::MemoryPages::giveBackLargeBlocks();
   if (launcherGone()) return 1;
   ::pthread_getcpuclockid(::pthread_self(), &mainThreadClock);
   const auto options = kit::HostOptions::parse(argc, argv);

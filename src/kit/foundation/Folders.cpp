@@ -164,9 +164,12 @@ bool BoundedRead::step(DriveCalls::Call& call) {
   if (call.ended()) return over(FileRead::Stopped);
   // One byte more than the bound shows a file that grew past it.
   const std::uintmax_t mostHeld = maxBytes_ + 1;
-  const auto asking = static_cast<std::size_t>(std::min<std::uintmax_t>(
-      {call.turnBytes(), std::max(BoundedRead::kPlainRead, bytes_.size()), mostHeld - bytes_.size()}));
   const std::size_t had = bytes_.size();
+  // Within the room made at the file's size while there is some: the read that finds the end
+  // never moves the bytes into a room twice as large.
+  const std::size_t room = bytes_.capacity() > had ? bytes_.capacity() - had : mostHeld - had;
+  const auto asking = static_cast<std::size_t>(std::min<std::uintmax_t>(
+      {call.turnBytes(), std::max(BoundedRead::kPlainRead, had), mostHeld - had, room}));
   bytes_.resize(had + asking);
   const auto hook = standIn().call;
   ssize_t n = -1;

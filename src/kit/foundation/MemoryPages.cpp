@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -28,21 +29,39 @@ namespace {
 constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14
 #endif
 
-}  // namespace
+struct WholePages {
+  void* begin = nullptr;
+  std::size_t bytes = 0;
+};
 
-void MemoryPages::prepare(void* begin, std::size_t bytes) {
+WholePages wholePagesWithin(void* begin, std::size_t bytes) {
   static const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto start = reinterpret_cast<std::uintptr_t>(begin);
   const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
   const std::uintptr_t end = (start + bytes) / pageSize * pageSize;
-  if (end <= first) return;
-  ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+  if (end <= first) return {};
+  return {reinterpret_cast<void*>(first), end - first};
 }
 
-void MemoryPages::giveBackLargeBlocks() {
-#if defined(__GLIBC__) && !defined(LANZHI_OWN_HEAP_ALLOCATOR)
-  ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
+}  // namespace
+
+void MemoryPages::prepare(void* begin, std::size_t bytes) {
+  const WholePages pages = wholePagesWithin(begin, bytes);
+  if (pages.bytes > 0) ::madvise(pages.begin, pages.bytes, MADV_POPULATE_WRITE);
+}
+
+void MemoryPages::giveBack(void* begin, std::size_t bytes) {
+  if (bytes < kGivenBackFrom) return;
+  const WholePages pages = wholePagesWithin(begin, bytes);
+  if (pages.bytes > 0) ::madvise(pages.begin, pages.bytes, MADV_DONTNEED);
+}
+
+std::shared_ptr<const std::string> MemoryPages::shareGivingBack(std::string bytes) {
+  return std::shared_ptr<const std::string>(new std::string(std::move(bytes)), [](const std::string* shared) {
+    auto* held = const_cast<std::string*>(shared);  // made here, not const
+    giveBack(held->data(), held->size());
+    delete held;
+  });
 }
 
 void MemoryPages::keepFreedMemory() {

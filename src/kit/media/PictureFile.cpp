@@ -1,6 +1,7 @@
 #include "kit/media/PictureFile.h"
 
 #include "kit/foundation/Folders.h"
+#include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/Text.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/media/ImageScaling.h"
@@ -54,7 +55,7 @@ PictureFile::Turn PictureFile::readInTurns(const std::string& path) {
   return [read = std::make_shared<folders::BoundedRead>(path, kMaxBytes)](DriveCalls::Call& call) -> std::optional<Bytes> {
     if (!read->step(call)) return std::nullopt;
     if (read->outcome() != folders::FileRead::Done) return Bytes{nullptr, problemOf(read->outcome())};
-    return Bytes{std::make_shared<const std::string>(read->takeBytes()), Problem::None};
+    return Bytes{MemoryPages::shareGivingBack(read->takeBytes()), Problem::None};
   };
 }
 

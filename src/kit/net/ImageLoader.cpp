@@ -4,6 +4,7 @@
 #include "kit/foundation/Crypto.h"
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
+#include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/PrivateFile.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
@@ -43,15 +44,15 @@ std::size_t costOf(const ImagePtr& image) { return image ? image->rgba().heldByt
 
 void post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
 
-// The bytes `owner` holds, seen as they are, held as long as the view is.
-template <class Owner>
-std::shared_ptr<const std::string_view> bytesHeldBy(Owner owner) {
+// The bytes, seen as they are, held as long as the view is; a large file's memory goes back to
+// the system with them.
+std::shared_ptr<const std::string_view> bytesHeldBy(std::string owner) {
   struct Held {
-    Owner owner;
+    std::shared_ptr<const std::string> bytes;
     std::string_view view;
   };
-  auto held = std::make_shared<Held>(Held{std::move(owner), {}});
-  held->view = held->owner;
+  auto bytes = MemoryPages::shareGivingBack(std::move(owner));
+  auto held = std::make_shared<Held>(Held{bytes, *bytes});
   return std::shared_ptr<const std::string_view>(held, &held->view);
 }
 

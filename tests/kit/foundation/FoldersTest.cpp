@@ -10,6 +10,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -169,6 +170,34 @@ TEST(FoldersTest, AReadWaitingForItsFirstByteHoldsNoBufferOfTheClaimedSize) {
   EXPECT_LE(heldAtFirstRead, static_cast<long long>(4u << 20)) << "of 40 MB claimed";
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->size(), kClaimed);
+}
+
+// A file's bytes lie in room made once at its size: the read that finds the end moves them into
+// no larger room (which would leave the first in the heap, and hold twice the file). A file
+// that grew since its size was told is read whole all the same.
+TEST(FoldersTest, AFilesBytesLieInRoomMadeOnceAtItsSize) {
+  lz::test::PictureFolder scratch;
+  const std::string written(3 * kit::folders::BoundedRead::kPlainRead + 5, 'x');
+  const std::string path = writtenFile(scratch, "large.bin", written);
+  {
+    kit::DriveCalls::Call call;
+    const auto bytes = kit::folders::BoundedRead(path, 1u << 20).readWhole(call);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, written);
+    EXPECT_LE(bytes->capacity(), written.size() + 1);
+  }
+  const std::string grown = written + std::string(kit::folders::BoundedRead::kPlainRead, 'y');
+  std::size_t served = 0;
+  const ReadCallForTesting growing([&](int, void* into, std::size_t most, bool) {
+    const std::size_t count = std::min(most, grown.size() - served);
+    std::copy_n(grown.data() + served, count, static_cast<char*>(into));
+    served += count;
+    return static_cast<ssize_t>(count);
+  });
+  kit::DriveCalls::Call call;
+  const auto bytes = kit::folders::BoundedRead(path, 1u << 20).readWhole(call);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(*bytes, grown);
 }
 
 }  // namespace

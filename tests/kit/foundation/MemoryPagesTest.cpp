@@ -1,4 +1,5 @@
 #include "kit/foundation/MemoryPages.h"
+#include "support/FreedBlocks.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -7,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -84,6 +86,25 @@ TEST(MemoryPagesTest, PreparedPagesAreWrittenWithoutAFaultEachAndKeepTheirBytes)
   kit::MemoryPages::prepare(unprepared.memory, kPages * page);
   EXPECT_EQ(unprepared.memory[5], 42);
   EXPECT_EQ(unprepared.memory[page], 7);
+}
+
+// Bytes shared with their memory given back: whole to every holder while any holds them; the
+// last one's going gives the block's pages back to the system before it is freed, where the
+// heap would keep them resident for the next blocks.
+TEST(MemoryPagesTest, SharedBytesAreWholeWhileHeldAndGiveTheirPagesBackWithTheLastHolder) {
+  if (!lz::test::FreedBlocks::available()) GTEST_SKIP() << "needs the sanitizers' allocation hooks";
+  const std::size_t size = 2 * kit::MemoryPages::kGivenBackFrom + 100;
+  std::string written(size, 'x');
+  for (std::size_t at = 0; at < size; at += 4096) written[at] = static_cast<char>(at / 4096);
+  lz::test::FreedBlocks freed(size, size + 64);
+  auto first = kit::MemoryPages::shareGivingBack(std::string(written));
+  auto second = first;
+  first.reset();
+  EXPECT_EQ(*second, written);
+  EXPECT_EQ(freed.count(), 0u);
+  second.reset();
+  EXPECT_EQ(freed.count(), 1u);
+  EXPECT_EQ(freed.residentPages(), 0u);
 }
 
 }  // namespace

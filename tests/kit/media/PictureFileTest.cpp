@@ -3,9 +3,11 @@
 #include "kit/media/PictureFile.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/foundation/Folders.h"
+#include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/WorkBudget.h"
 #include "support/CraftedJpeg.h"
 #include "support/CraftedPng.h"
+#include "support/FreedBlocks.h"
 #include "support/ManyScanJpeg.h"
 #include "support/PictureFolder.h"
 #include "TestPictures.h"
@@ -225,6 +227,27 @@ TEST(PictureFileTest, TheFilesReadIsNotChargedToItsDecode) {
   const auto thumbnail = PictureFile::readHere(jpeg, 40);
   EXPECT_EQ(thumbnail.problem, Problem::None);
   EXPECT_TRUE(thumbnail.image);
+}
+
+// A picked file's bytes, once used and let go, hold none of their pages: the heap would keep the
+// freed block resident for the next blocks (glibc keeps blocks of up to 32 MB).
+TEST(PictureFileTest, AFilesBytesGiveTheirMemoryBackOnceLetGo) {
+  if (!lz::test::FreedBlocks::available()) GTEST_SKIP() << "needs the sanitizers' allocation hooks";
+  lz::test::PictureFolder folder;
+  const std::vector<std::uint8_t> written(2 * kit::MemoryPages::kGivenBackFrom + 100, 0x5A);
+  const std::string path = folder.putBytes("large.jpg", written);
+  lz::test::FreedBlocks freed(written.size(), written.size() + 64);
+  {
+    kit::DriveCalls::Call call;
+    const PictureFile::Turn turn = PictureFile::readInTurns(path);
+    std::optional<PictureFile::Bytes> read;
+    while (!(read = turn(call))) {
+    }
+    ASSERT_TRUE(read->bytes);
+    EXPECT_EQ(read->bytes->size(), written.size());
+  }
+  EXPECT_EQ(freed.count(), 1u);
+  EXPECT_EQ(freed.residentPages(), 0u);
 }
 
 TEST(PictureFileTest, PictureNamesArePngAndJpegInAnyCase) {

@@ -2,6 +2,7 @@
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
+#include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/PrivateFile.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/media/JpegCodec.h"
@@ -15,6 +16,7 @@
 #include "support/HeldFileRead.h"
 #include "support/HeldWorkers.h"
 #include "support/HoldingGate.h"
+#include "support/FreedBlocks.h"
 #include "support/LargeAllocations.h"
 #include "support/LetGoOnLeaving.h"
 #include "support/StandInDrive.h"
@@ -487,6 +489,24 @@ TEST_F(ImageLoaderTest, ADownloadsBytesAreHandedOnWithoutACopyOnTheLoop) {
     EXPECT_EQ(*got, big);
     EXPECT_EQ(onTheLoop.count(), 1u);
   }
+}
+
+// A large picture's file read from the cache holds none of its pages once decoded and let go,
+// as a download's bytes (held alike): the heap would keep the freed block resident.
+TEST_F(ImageLoaderTest, ALargeFilesBytesGiveTheirMemoryBackOnceDecoded) {
+  if (!lz::test::FreedBlocks::available()) GTEST_SKIP() << "needs the sanitizers' allocation hooks";
+  const std::string big = noisyPngBytes(600, 500);
+  ASSERT_GE(big.size(), kit::MemoryPages::kGivenBackFrom);
+  ImageLoader loader(client, folder.string());
+  const std::string url = server.url("/img/big.png");
+  std::filesystem::create_directories(folder);
+  std::ofstream(loader.diskPath(url), std::ios::binary) << big;
+  lz::test::FreedBlocks freed(big.size(), big.size() + 64);
+  ASSERT_TRUE(load(loader, url));
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(server.requestsTo("/img/big.png").empty()) << "read from the cache";
+  EXPECT_EQ(freed.count(), 1u);
+  EXPECT_EQ(freed.residentPages(), 0u);
 }
 
 // A sweep takes what dead writers left before it counts, counts what a live writer holds, and
