@@ -11,7 +11,6 @@
 //   lanzhi --help                              the options, settings and environment, then exit
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/DriveCalls.h"
-#include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/host/DesktopHost.h"
