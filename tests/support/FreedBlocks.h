@@ -16,18 +16,7 @@
 #include <cstdint>
 #include <iterator>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define LZ_TEST_FREE_HOOKS 1
-#endif
-#endif
-#if !defined(LZ_TEST_FREE_HOOKS) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
-#define LZ_TEST_FREE_HOOKS 1
-#endif
-
-#ifdef LZ_TEST_FREE_HOOKS
-#include <sanitizer/allocator_interface.h>
-#endif
+#include "support/AllocatorHooks.h"
 
 namespace lz::test {
 
@@ -48,13 +37,7 @@ class FreedBlocks {
   std::size_t count() const { return state().count.load(); }
   std::size_t residentPages() const { return state().resident.load(); }
 
-  static bool available() {
-#ifdef LZ_TEST_FREE_HOOKS
-    return true;
-#else
-    return false;
-#endif
-  }
+  static bool available() { return kAllocatorHooks; }
 
   // The whole pages within `bytes` from `begin` resident now; none where nothing is mapped.
   static std::size_t residentPagesWithin(const volatile void* begin, std::size_t bytes) {
@@ -88,7 +71,7 @@ class FreedBlocks {
     return shared;
   }
 
-#ifdef LZ_TEST_FREE_HOOKS
+#ifdef LZ_TEST_ALLOCATOR_HOOKS
   static void allocated(const volatile void*, std::size_t) {}
   static void freed(const volatile void* block) {
     State& s = state();

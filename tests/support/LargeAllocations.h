@@ -13,18 +13,7 @@
 #include <atomic>
 #include <cstddef>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define LZ_TEST_ALLOCATION_HOOKS 1
-#endif
-#endif
-#if !defined(LZ_TEST_ALLOCATION_HOOKS) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
-#define LZ_TEST_ALLOCATION_HOOKS 1
-#endif
-
-#ifdef LZ_TEST_ALLOCATION_HOOKS
-#include <sanitizer/allocator_interface.h>
-#endif
+#include "support/AllocatorHooks.h"
 
 namespace lz::test {
 
@@ -45,13 +34,7 @@ class LargeAllocations {
   std::size_t count() const { return state().count.load(); }
   std::size_t freedCount() const { return state().freed.load(); }
 
-  static bool available() {
-#ifdef LZ_TEST_ALLOCATION_HOOKS
-    return true;
-#else
-    return false;
-#endif
-  }
+  static bool available() { return kAllocatorHooks; }
 
  private:
   static constexpr std::size_t kOff = static_cast<std::size_t>(-1);
@@ -67,7 +50,7 @@ class LargeAllocations {
     return shared;
   }
 
-#ifdef LZ_TEST_ALLOCATION_HOOKS
+#ifdef LZ_TEST_ALLOCATOR_HOOKS
   static void allocated(const volatile void*, std::size_t size) {
     State& s = state();
     if (size > s.moreThan.load(std::memory_order_relaxed) && ::pthread_equal(::pthread_self(), s.thread.load()) != 0) {
