@@ -33,7 +33,7 @@ settings_answer_awaited=1
 configured() {
   [ "$settings_answer_awaited" = 1 ] || return 1
   local answer status=""
-  exec {answer}< <("$sample" --configured "$@"; echo "$?")
+  exec {answer}< <("$sample" --configured "$@" && echo 0 || echo "$?")
   IFS= read -r -t 1 -u "$answer" status || true
   exec {answer}<&-
   if [ -z "$status" ]; then

@@ -137,8 +137,38 @@ check_build() {
   check_no_file_left "build, $signal"
 }
 
+# A settings file on a sound disk that names a partner page but no server: the run goes to the
+# sample server and leaves the file's partner page to the app (none of the launcher's own in
+# the app's environment), saying nothing of a file that did not answer.
+check_settings_answer() {
+  local log="$work/settings.log" settings="$work/settings.json"
+  printf '{"partner_base_url": "https://partner.example/"}\n' >"$settings"
+  chmod 600 "$settings"
+  LANZHI_SETTINGS="$settings" setsid bash "$launch" "$app" "$sample" --headless </dev/null >"$log" 2>&1 &
+  local launcher=$! app_pid
+  if ! app_pid="$(wait_for_run "$launcher")"; then
+    echo "FAIL (settings): the app and the sample server did not both start"
+    cat "$log"
+    failures=$((failures + 1))
+  elif tr '\0' '\n' <"/proc/$app_pid/environ" | grep -q '^LANZHI_PARTNER_BASE_URL='; then
+    echo "FAIL (settings): the launcher set a partner page over the settings file's"
+    failures=$((failures + 1))
+  elif grep -q 'did not answer' "$log"; then
+    echo "FAIL (settings): a settings file that answered was taken as not answering"
+    cat "$log"
+    failures=$((failures + 1))
+  else
+    echo "ok (settings): the settings file's partner page is the app's"
+  fi
+  kill -TERM "$launcher" 2>/dev/null
+  ends_within_two_seconds "$launcher" || kill -KILL -- "-$launcher" 2>/dev/null
+  wait "$launcher" 2>/dev/null
+  rm -rf "${TMPDIR:?}"/*
+}
+
 check app
 check TERM
 check KILL
+check_settings_answer
 for signal in TERM INT HUP KILL; do check_build "$signal"; done
 exit "$failures"
