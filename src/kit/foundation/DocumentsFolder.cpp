@@ -1,7 +1,7 @@
 #include "kit/foundation/DocumentsFolder.h"
 
+#include "kit/foundation/DataFolder.h"
 #include "kit/foundation/PrivateFile.h"
-#include "kit/foundation/UserDefaults.h"
 #include "kit/foundation/WriteBehind.h"
 
 #include <map>
@@ -30,7 +30,7 @@ WriteBehind& writesOf(const std::string& path) {
 
 }  // namespace
 
-std::string DocumentsFolder::path() { return UserDefaults::dataDirectory() + "/Documents"; }
+std::string DocumentsFolder::path() { return DataFolder::path() + "/Documents"; }
 
 std::string DocumentsFolder::pathFor(const std::string& name) { return path() + "/" + name; }
 

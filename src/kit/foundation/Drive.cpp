@@ -1,6 +1,6 @@
 #include "kit/foundation/Drive.h"
 
-#include "kit/foundation/UserDefaults.h"
+#include "kit/foundation/DataFolder.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -193,7 +193,7 @@ Drive Drive::appData() {
   static std::mutex mutex;
   static std::string folder;
   static Drive drive;
-  const std::string now = UserDefaults::dataDirectory();
+  const std::string now = DataFolder::path();
   const std::lock_guard lock(mutex);
   if (drive.key_.empty() || now != folder) {
     folder = now;

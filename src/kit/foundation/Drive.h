@@ -27,7 +27,7 @@ class Drive {
   // path on no mount of the list, looked at nowhere, is on the unknown drive, dev:0:0.
   static Drive ofPath(const std::string& path);
   static Drive ofPath(const std::string& path, std::string_view mountinfo);
-  // The drive of the app's data folder (UserDefaults::dataDirectory()), as ofPath finds it.
+  // The drive of the app's data folder (DataFolder::path()), as ofPath finds it.
   static Drive appData();
 
   const std::string& key() const { return key_; }

@@ -1,16 +1,15 @@
 #include "kit/foundation/UserDefaults.h"
 
+#include "kit/foundation/DataFolder.h"
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/PrivateFile.h"
 #include "kit/foundation/Value.h"
 
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -91,21 +90,10 @@ void removeStaleTemporaryFiles(const std::string& path) {
   }
 }
 
-std::string homeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return ".";
-}
-
 }  // namespace
 
-std::string UserDefaults::dataDirectory() {
-  if (const char* dir = std::getenv("LANZHI_DATA_DIR"); dir && *dir) return dir;
-  return homeFolder() + "/.local/share/lanzhi";
-}
-
 UserDefaults& UserDefaults::standard() {
-  static UserDefaults defaults(dataDirectory() + "/defaults.json", Read::OffTheLoop);
+  static UserDefaults defaults(DataFolder::path() + "/defaults.json", Read::OffTheLoop);
   return defaults;
 }
 

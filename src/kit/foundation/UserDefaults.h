@@ -36,11 +36,9 @@ class UserDefaults {
   // or off the loop, as the app reads its own.
   enum class Read { Here, OffTheLoop };
 
-  // The store in the app's data folder: $LANZHI_DATA_DIR, else ~/.local/share/lanzhi; read off
-  // the loop from its first use on.
+  // The store in the app's data folder (DataFolder, made with mode 0700 on the first write),
+  // "defaults.json" in it; read off the loop from its first use on.
   static UserDefaults& standard();
-  // The app's data folder, made (mode 0700) on the first write; "defaults.json" in it.
-  static std::string dataDirectory();
   // Points the standard store at another file and reads it (tests, a second account).
   static void useFile(const std::string& path, Read read = Read::Here);
 

@@ -2,13 +2,13 @@
 
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Crypto.h"
+#include "kit/foundation/DataFolder.h"
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/PrivateFile.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
-#include "kit/foundation/UserDefaults.h"
 #include "kit/media/ImageCodec.h"
 #include "kit/ui/Screen.h"
 
@@ -209,7 +209,7 @@ ImageLoader::ImageLoader(HttpClient& client, std::string diskCacheFolder, std::u
       memoryBound_(memoryCacheBytes) {}
 
 std::string ImageLoader::diskCacheFolder() const {
-  return diskFolder_.empty() ? UserDefaults::dataDirectory() + "/ImageCache" : diskFolder_;
+  return diskFolder_.empty() ? DataFolder::path() + "/ImageCache" : diskFolder_;
 }
 
 std::string ImageLoader::diskPath(const std::string& url) const {

@@ -1,8 +1,8 @@
 // A drive is the filesystem a path reaches, links followed, found without asking any drive that
 // may hang: here real folders and links of the test's own, with a list of mounts standing in for
 // the kernel's that makes some of those folders mount points of a FUSE drive and a network share.
+#include "kit/foundation/DataFolder.h"
 #include "kit/foundation/Drive.h"
-#include "kit/foundation/UserDefaults.h"
 
 #include "support/EnvironmentVariable.h"
 
@@ -104,7 +104,7 @@ TEST_F(DriveTest, APathAndItsFilesNameOneDrive) {
 
   {
     const lz::test::EnvironmentVariable dataFolder("LANZHI_DATA_DIR", (root_ / "linked").string());
-    EXPECT_EQ(kit::UserDefaults::dataDirectory(), (root_ / "linked").string());
+    EXPECT_EQ(kit::DataFolder::path(), (root_ / "linked").string());
     EXPECT_EQ(kit::Drive::appData(), drive);
   }
 

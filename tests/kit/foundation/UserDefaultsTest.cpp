@@ -1,5 +1,6 @@
 #include "kit/foundation/UserDefaults.h"
 
+#include "kit/foundation/DataFolder.h"
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/RunLoop.h"
 #include "support/HeldCallThreads.h"
@@ -277,7 +278,7 @@ TEST_F(UserDefaultsTest, StandardStoreFollowsTheDataFolderAndUseFile) {
   const char* old = std::getenv("LANZHI_DATA_DIR");
   std::string saved = old ? old : "";
   ::setenv("LANZHI_DATA_DIR", dir_.c_str(), 1);
-  EXPECT_EQ(UserDefaults::dataDirectory(), dir_.string());
+  EXPECT_EQ(kit::DataFolder::path(), dir_.string());
   if (old) ::setenv("LANZHI_DATA_DIR", saved.c_str(), 1);
   else ::unsetenv("LANZHI_DATA_DIR");
 
