@@ -57,8 +57,7 @@ void MemoryPages::giveBack(void* begin, std::size_t bytes) {
 }
 
 std::shared_ptr<const std::string> MemoryPages::shareGivingBack(std::string bytes) {
-  return std::shared_ptr<const std::string>(new std::string(std::move(bytes)), [](const std::string* shared) {
-    auto* held = const_cast<std::string*>(shared);  // made here, not const
+  return std::shared_ptr<std::string>(new std::string(std::move(bytes)), [](std::string* held) {
     giveBack(held->data(), held->size());
     delete held;
   });

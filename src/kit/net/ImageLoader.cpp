@@ -46,13 +46,13 @@ void post(std::function<void()> task) { RunLoop::main().post(std::move(task)); }
 
 // The bytes, seen as they are, held as long as the view is; a large file's memory goes back to
 // the system with them.
-std::shared_ptr<const std::string_view> bytesHeldBy(std::string owner) {
+std::shared_ptr<const std::string_view> bytesHeldBy(std::string bytes) {
   struct Held {
     std::shared_ptr<const std::string> bytes;
     std::string_view view;
   };
-  auto bytes = MemoryPages::shareGivingBack(std::move(owner));
-  auto held = std::make_shared<Held>(Held{bytes, *bytes});
+  auto shared = MemoryPages::shareGivingBack(std::move(bytes));
+  auto held = std::make_shared<Held>(Held{shared, *shared});
   return std::shared_ptr<const std::string_view>(held, &held->view);
 }
 

@@ -5,6 +5,7 @@
 #include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/PrivateFile.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/WorkOwner.h"
 #include "kit/media/JpegCodec.h"
 #include "kit/media/PngCodec.h"
 #include "kit/net/ImageLoader.h"
@@ -18,7 +19,6 @@
 #include "support/HoldingGate.h"
 #include "support/FreedBlocks.h"
 #include "support/LargeAllocations.h"
-#include "support/LetGoOnLeaving.h"
 #include "support/StandInDrive.h"
 #include "support/TestServer.h"
 
@@ -131,7 +131,7 @@ class ImageLoaderTest : public ::testing::Test {
   ImagePtr load(ImageLoader& loader, const std::string& url) {
     bool done = false;
     ImagePtr result;
-    const lz::test::LetGoOnLeaving leaving;
+    const kit::WorkOwner leaving;  // lets go of what it asked for on any way out of the scope
     loader.loadImage(
         url,
         [&](ImagePtr image) {
@@ -397,7 +397,7 @@ TEST_F(ImageLoaderTest, AFileWhoseReadIsHeldIsNotOpenedAgainWhileItIsOut) {
     lz::test::HeldFileReads inTheKernel(file);
     bool done = false;
     ImagePtr again;
-    const lz::test::LetGoOnLeaving leaving;
+    const kit::WorkOwner leaving;  // lets go of what it asked for on any way out of the scope
     loader.loadImage(url, [&](ImagePtr) { done = true; }, leaving.token());
     ASSERT_TRUE(inTheKernel.waitForHeld(1));
     kit::RunLoop::main().advance(ImageLoader::kCachedReadMoment);
@@ -429,7 +429,7 @@ TEST_F(ImageLoaderTest, ACachedReadThatMovesIsLetFinishAndOneThatStopsIsFetchedO
     loader.clearMemory();
     lz::test::StandInDrive drive(folder.string(), lz::test::StandInDrive::Kind::share(200));
     ImagePtr got;
-    const lz::test::LetGoOnLeaving leaving;
+    const kit::WorkOwner leaving;  // lets go of what it asked for on any way out of the scope
     const auto asked = lz::test::CallsClock::now();
     loader.loadImage(url, [&](ImagePtr image) { got = image; }, leaving.token());
     ASSERT_TRUE(drive.runUntil([&] { return got != nullptr; }, std::chrono::seconds(30)));
@@ -443,7 +443,7 @@ TEST_F(ImageLoaderTest, ACachedReadThatMovesIsLetFinishAndOneThatStopsIsFetchedO
     loader.clearMemory();
     lz::test::HeldFileReads stops(file, kit::DriveCalls::kFirstRead);
     ImagePtr got;
-    const lz::test::LetGoOnLeaving leaving;
+    const kit::WorkOwner leaving;  // lets go of what it asked for on any way out of the scope
     loader.loadImage(url, [&](ImagePtr image) { got = image; }, leaving.token());
     ASSERT_TRUE(stops.waitForHeld(1));
     kit::RunLoop::main().advance(ImageLoader::kCachedReadMoment);
