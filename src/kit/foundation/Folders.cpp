@@ -159,6 +159,18 @@ bool BoundedRead::open(DriveCalls::Call& call) {
   return false;
 }
 
+// A direct read of a FUSE file is sent to its daemon in requests of at most kDirectRequest, one after
+// another, each of the pages it lands in: a read asks no more than one request, ending on a page
+// of the buffer, so that the next lands on whole pages too. A piece more would pay the drive's
+// wait again.
+std::size_t BoundedRead::directlyReadable(const char* into, std::size_t asking, std::size_t rest) {
+  constexpr std::size_t kPage = 4096;
+  if (asking == rest && asking <= kDirectRequest) return asking;  // the last: one request
+  const std::size_t most = std::min(asking, kDirectRequest);
+  const std::size_t pastAPage = (reinterpret_cast<std::uintptr_t>(into) + most) % kPage;
+  return most > pastAPage + kPage ? most - pastAPage : most;
+}
+
 bool BoundedRead::step(DriveCalls::Call& call) {
   if (!opened_) return open(call);
   if (call.ended()) return over(FileRead::Stopped);
@@ -168,8 +180,9 @@ bool BoundedRead::step(DriveCalls::Call& call) {
   // Within the room made at the file's size while there is some: the read that finds the end
   // never moves the bytes into a room twice as large.
   const std::size_t room = bytes_.capacity() > had ? bytes_.capacity() - had : mostHeld - had;
-  const auto asking = static_cast<std::size_t>(std::min<std::uintmax_t>(
+  auto asking = static_cast<std::size_t>(std::min<std::uintmax_t>(
       {call.turnBytes(), std::max(BoundedRead::kPlainRead, had), mostHeld - had, room}));
+  if (direct_) asking = directlyReadable(bytes_.data() + had, asking, room);
   bytes_.resize(had + asking);
   const auto hook = standIn().call;
   ssize_t n = -1;
@@ -178,9 +191,13 @@ bool BoundedRead::step(DriveCalls::Call& call) {
   } while (n < 0 && errno == EINTR);
   bytes_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
   if (n < 0) return over(FileRead::Unreadable);
+  // A short read that brings the file to the size it had when opened is its end: no read more, which
+  // on a drive slow to answer would cost a whole wait for nothing.
+  const bool atTheEnd = n > 0 && static_cast<std::size_t>(n) < asking &&
+                        bytes_.size() == static_cast<std::uintmax_t>(info_.st_size);
   call.progressed(static_cast<std::uint64_t>(n), asking);
   if (bytes_.size() > maxBytes_) return over(FileRead::TooLarge);
-  if (n == 0) return over(FileRead::Done);
+  if (n == 0 || atTheEnd) return over(FileRead::Done);
   return false;
 }
 

@@ -69,11 +69,14 @@ enum class FileRead { Done, CannotOpen, Unreadable, NotARegularFile, TooLarge, S
 // every other file of it, and lock the pages of their files, so an open of them waits. Opened
 // without blocking, so a FIFO or a device under the name answers at once, and nothing past the
 // bound is read: a file that grows past it is too large, one that shrinks is read as far as it
-// goes. A read asks no more than has come so far, or than the plain way's read (kPlainRead), so
-// a read stuck at its first byte holds little, and the bytes land where they stay.
+// goes; a short read that reaches the size the file had when opened ends it. A read asks no more
+// than has come so far, or than the plain way's read (kPlainRead), so a read stuck at its first
+// byte holds little, and the bytes land where they stay.
 class BoundedRead {
  public:
   static constexpr std::size_t kPlainRead = DriveModel::kPlainRead;
+  // The most a FUSE drive is sent in one request (the kernel's pages of one request).
+  static constexpr std::size_t kDirectRequest = 128 << 10;
 
   BoundedRead(std::string path, std::uintmax_t maxBytes);
   // The file `name` directly in the open folder `folder`, never through a link.
@@ -92,6 +95,7 @@ class BoundedRead {
 
  private:
   bool open(DriveCalls::Call& call);
+  static std::size_t directlyReadable(const char* into, std::size_t asking, std::size_t rest);
   bool over(FileRead outcome);
 
   int folder_;

@@ -112,8 +112,9 @@ TEST(FoldersTest, AFuseDeviceIsToldByTheListOfMounts) {
 }
 
 // Each read's bytes are told to the call as they come, and the file's size once it is known:
-// what a person sees of a slow file, and what its rate is judged on. A read asks no more than
-// has come so far (the plain way's 64 KB at first), up to what the call's turn gives.
+// what a person sees of a slow file, and what its pace is judged on. A read asks no more than
+// has come so far (the kernel's read-ahead at first), up to what the call's turn gives, and the
+// read that brings the file to its size is its last: no read more to find its end.
 TEST(FoldersTest, TheCallHearsOfEveryReadsBytesAndTheFilesSize) {
   lz::test::PictureFolder scratch;
   constexpr std::uint64_t first = kit::folders::BoundedRead::kPlainRead;
@@ -127,7 +128,7 @@ TEST(FoldersTest, TheCallHearsOfEveryReadsBytesAndTheFilesSize) {
     return ::read(fd, into, most);
   });
   ASSERT_TRUE(kit::folders::BoundedRead(path, written.size()).readWhole(call));
-  EXPECT_EQ(toldAtEachRead, (std::vector<std::uint64_t>{0, first, 2 * first, 3 * first + 5}));
+  EXPECT_EQ(toldAtEachRead, (std::vector<std::uint64_t>{0, first, 2 * first}));
   EXPECT_EQ(call.progress().bytes.load(), written.size());
 }
 

@@ -45,13 +45,14 @@ kit::Drive driveOf(const std::filesystem::path& path) {
 }
 
 // Read through the page cache, the drive would be asked for whole pages ahead of what the program
-// asked (readahead), in fewer and larger reads, and the file's pages would stay locked while a
-// read of them waits on the drive: each read of the program goes to the drive itself.
+// asked (readahead), and the file's pages would stay locked while a read of them waits on the
+// drive: each read of the program goes to the drive itself, as one request no smaller than the
+// kernel's own (a read whose buffer straddles a page more would cost the drive's wait twice).
 TEST(FuseDriveTest, AFileOfAFuseDriveIsReadPastThePageCacheEachReadAsTheProgramAsksIt) {
   lz::test::CallsClock::reset();
   lz::test::MountedFuseDrive drive;
   SKIP_WITHOUT_A_FUSE_MOUNT(drive);
-  const std::string bytes = countingBytes(100000);  // read in several reads, each within one of the drive's
+  const std::string bytes = countingBytes(400000);  // read in several reads, each within one of the drive's
   drive.put("photo.jpg", bytes);
   const std::filesystem::path path = drive.mount() / "photo.jpg";
 
@@ -77,6 +78,9 @@ TEST(FuseDriveTest, AFileOfAFuseDriveIsReadPastThePageCacheEachReadAsTheProgramA
     if (read.path == "/photo.jpg" && read.given > 0) reached.emplace_back(read.offset, read.given);
   }
   EXPECT_EQ(reached, reading->reads) << "each read reached the drive as the program asked it";
+  for (std::size_t i = 1; i + 1 < reached.size(); ++i) {  // past the first, small on a drive not yet known
+    EXPECT_GT(reached[i].second, kit::folders::BoundedRead::kPlainRead - 4096) << "as large as the kernel's own read";
+  }
 }
 
 // A folder given as a link into the FUSE drive (the app's data folder here) is on the FUSE drive,
