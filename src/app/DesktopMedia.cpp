@@ -37,9 +37,7 @@ std::string problemText(kit::PictureFile::Problem problem) {
       return kit::format("it is larger than %d x %d pixels", kit::PictureFile::kMaxSide, kit::PictureFile::kMaxSide);
     case kit::PictureFile::Problem::TooCostly: return "it would take too long to decode";
     case kit::PictureFile::Problem::TooSlow:
-      return kit::format("it came at under %d bytes a second for %d s",
-                         static_cast<int>(kit::DriveCalls::kLowSpeedBytesPerSecond),
-                         static_cast<int>(kit::DriveCalls::kLowSpeedWindow.count()));
+      return kit::format("nothing of it came for %d s", static_cast<int>(kit::DriveCalls::kLongestRead.count()));
     case kit::PictureFile::Problem::Broken: return "it is damaged";
     case kit::PictureFile::Problem::Unsupported: return "it is of a kind of picture that cannot be read here";
     case kit::PictureFile::Problem::Stopped: return "its reading was stopped";

@@ -4,8 +4,7 @@
 // shows the welcome screen's picture without its ways on, saying "等待磁盘" once
 // kWaitingWordDelay has passed, so no request leaves before the server address is known. Once
 // both are in, the window shows what the session calls for: the tab bar of a user logged in,
-// the welcome screen with its ways on otherwise. At kPatience (the window in which the calls
-// judge a read too slow) the start goes on without the settings file, and a session not read by
+// the welcome screen with its ways on otherwise. At kPatience the start goes on without the settings file, and a session not read by
 // then is given up: the welcome screen offers its ways on and says the session could not be
 // read. What the person does then is kept in memory and applied over the stored session once
 // that is in, never written in its place; a read that comes that late still takes a person who
@@ -27,7 +26,8 @@ class SessionStart : public std::enable_shared_from_this<SessionStart> {
   using RootForSession = std::function<std::shared_ptr<kit::ViewController>()>;
 
   static constexpr double kWaitingWordDelay = 0.3;
-  static constexpr double kPatience = std::chrono::duration<double>(kit::WorkPool::kLowSpeedWindow).count();
+  // How long the welcome screen waits for the stored session before it lets the person go on.
+  static constexpr double kPatience = 10;
   static constexpr const char* kWaitingWord = "等待磁盘";
   static constexpr const char* kGivenUpWord = "磁盘无响应，未能读取登录信息";
 

@@ -2,21 +2,16 @@
 // Calls that may wait on a drive (opening, looking at, listing, reading, writing and renaming
 // files: the photo library, the user-dirs file, the image cache, the session's settings, album
 // saves, the documents, the camera picture) run here, on threads made for waiting, never on the
-// main loop or on BackgroundQueue's workers, which only compute. The drive is the unit of waiting
-// (a WorkPool whose lanes are drives): kDriveShare of a drive's turns move at once, and a read is
-// a turn sized to what the drive gives in about a second beyond its wait. A call held in the
-// kernel past its stall is written off its drive and counted in the ceiling of threads for the
-// whole program (kMostHeld), within which kDurableReserve threads are kept for the app's own
-// writes; a drive that holds no stalled call runs its share whatever the others hold. A person's
-// calls have kAskedReserve threads of each drive to themselves, beside the ceiling: taps on stuck
-// files of one drive leave every other drive's room whole, and hold no more threads than that.
+// main loop or on BackgroundQueue's workers, which only compute. The drive is the unit of waiting:
+// a WorkPool whose lanes are drives, with the share, the ceiling and the rooms below (see there).
 #include "kit/foundation/WorkPool.h"
 
 namespace kit {
 
 class DriveCalls : public WorkPool {
  public:
-  static constexpr std::size_t kDriveShare = 2;
+  // About the files a grid shows at once.
+  static constexpr std::size_t kDriveShare = 16;
   // A thread held in the kernel costs its stack's addresses and two mappings: a few hundred stay
   // well within what a process is given.
   static constexpr std::size_t kMostHeld = 192;

@@ -17,8 +17,15 @@ constexpr double kFlat = 0.05;
 
 void DriveModel::add(double bytes, double seconds, Clock::time_point at) {
   points_.push_back({at, bytes, std::max(seconds, 0.0)});
-  while (points_.size() > kPoints || points_.front().at < at - Clock::duration(kSpan)) points_.pop_front();
+  if (points_.size() > kPoints) points_.pop_front();
+  forgetBefore(at);
   fit();
+}
+
+void DriveModel::forgetBefore(Clock::time_point now) {
+  const std::size_t had = points_.size();
+  while (!points_.empty() && points_.front().at < now - Clock::duration(kSpan)) points_.pop_front();
+  if (points_.size() != had) fit();
 }
 
 // The least-squares line through the points, its wait and its time a byte never below nothing,
@@ -26,6 +33,10 @@ void DriveModel::add(double bytes, double seconds, Clock::time_point at) {
 // about one size, or whose larger reads came clearly sooner: reads beside others took their
 // share) count all of their time as rate.
 void DriveModel::fit() {
+  if (points_.empty()) {
+    wait_ = secondsPerByte_ = oneSize_ = 0;
+    return;
+  }
   double least = points_.front().bytes;
   double most = least;
   double quickest = points_.front().seconds;
@@ -78,6 +89,11 @@ double DriveModel::expectedSeconds(double bytes) const { return wait_ + secondsP
 
 std::size_t DriveModel::turnBytes() const {
   if (!measured()) return kFirstRead;
+  const std::size_t turn = bytesTakingATurn();
+  return linkBound() ? turn : std::max(turn, kPlainRead);
+}
+
+std::size_t DriveModel::bytesTakingATurn() const {
   // Whole pages (a direct read asks so), not one fewer for a rounding error of the arithmetic.
   const auto inPages = [](double bytes) {
     const double pages = std::floor(std::clamp<double>(bytes, kLeastRead, kMostRead) / kLeastRead + 1e-6);
@@ -87,14 +103,14 @@ std::size_t DriveModel::turnBytes() const {
   const std::size_t turn = inPages(secondsPerByte_ > 0 ? seconds / secondsPerByte_ : kMostRead);
   const auto asked = static_cast<double>(turn);
   if (oneSize_ <= 0 || asked >= kSizesApart * oneSize_ || asked * kSizesApart <= oneSize_) return turn;
-  // Small reads are told apart by the plain way's read, which costs no more than that way does.
-  return inPages(oneSize_ * kSizesApart < kPlainRead ? kPlainRead : oneSize_ / 2);
+  // Reads smaller than the plain way's are told apart by one twice as large, larger ones by half.
+  return inPages(2 * oneSize_ <= kPlainRead ? 2 * oneSize_ : oneSize_ / 2);
 }
 
 // A turn mostly its bytes' and long enough for reads side by side to matter (on a local disk,
 // whose turns of a megabyte pass in milliseconds, they do not).
 bool DriveModel::linkBound() const {
-  const double bytesTake = secondsPerByte_ * static_cast<double>(turnBytes());
+  const double bytesTake = secondsPerByte_ * static_cast<double>(bytesTakingATurn());
   return measured() && bytesTake >= 2 * wait_ && bytesTake >= std::chrono::duration<double>(kTurn).count() / 2;
 }
 

@@ -6,8 +6,8 @@
 // (its bytes and its time, the rate it got being its share of the drive's while others read
 // beside it), and the model is the line through the recent points: reads of different sizes
 // tell the wait from the rate. While the points are all of about one size, their time counts as
-// rate; where that would ask the same size again, the next turn asks half as much (or the plain
-// way's read, after small ones), and its time tells the two apart.
+// rate; where that would ask the same size again, the next turn asks twice as much (half, after
+// reads as large as the plain way's), and its time tells the two apart.
 // Pure arithmetic on the times given.
 #include <chrono>
 #include <cstddef>
@@ -22,10 +22,10 @@ class DriveModel {
   // How long a turn's bytes should take beyond the wait; on a drive whose wait is longer than
   // half of that, twice the wait, so that waiting costs a read at most half as much again.
   static constexpr std::chrono::milliseconds kTurn{1000};
-  // What a program reading a file the plain way asks of each read.
-  static constexpr std::size_t kPlainRead = 64 << 10;
+  // What the kernel asks of a drive for a program reading a file the plain way (its read-ahead).
+  static constexpr std::size_t kPlainRead = 128 << 10;
   // Before anything is measured: small, so that reads begun on a drive not yet known, which may be
-  // slow to answer, hold little of its link between them.
+  // a slow link, hold little of it between them (a person's read through the cache is the kernel's).
   static constexpr std::size_t kFirstRead = 4 << 10;
   static constexpr std::size_t kLeastRead = 4 << 10;
   static constexpr std::size_t kMostRead = 1 << 20;
@@ -36,6 +36,8 @@ class DriveModel {
   // A read of `bytes` answered whole `seconds` after it was asked, at `at` (not before the last
   // time given).
   void add(double bytes, double seconds, Clock::time_point at);
+  // What is older than kSpan at `now` is forgotten: a drive not read for a while is not known.
+  void forgetBefore(Clock::time_point now);
   bool measured() const { return !points_.empty(); }
   // Seconds before a read's first byte.
   double wait() const { return wait_; }
@@ -44,7 +46,7 @@ class DriveModel {
   // The seconds a read of `bytes` should take.
   double expectedSeconds(double bytes) const;
   // What a read should ask so that its bytes take about kTurn (or the wait, when longer), within
-  // kLeastRead and kMostRead.
+  // kMostRead, and never less than the plain way's read but on a link-bound drive (kLeastRead).
   std::size_t turnBytes() const;
   // Whether a turn's time is mostly its bytes' (a link that carries one read's bytes at a time,
   // so reads side by side only share it), not its wait's (which reads side by side overlap).
@@ -57,6 +59,7 @@ class DriveModel {
     double seconds;
   };
   void fit();
+  std::size_t bytesTakingATurn() const;
 
   std::deque<Point> points_;
   double wait_ = 0;

@@ -143,9 +143,12 @@ bool BoundedRead::open(DriveCalls::Call& call) {
   // Whether the file lies on a FUSE filesystem, as the kernel's own list of mounts says now (read
   // from /proc, which never waits on a drive; asking the filesystem would). Not kept: a device
   // number freed by an unmount is given to the next mount, of whatever kind.
-  if (stoodIn.call) {
-    direct_ = stoodIn.onFuse;  // the stand-in answers reads itself, from a file of another filesystem
-  } else if (isFuseDevice(info.st_dev, mountInfo())) {
+  onFuse_ = stoodIn.call ? stoodIn.onFuse : isFuseDevice(info.st_dev, mountInfo());
+  if (!onFuse_ || call.asked()) {
+    // A person's read goes the plain way, the kernel's read-ahead overlapping the drive's waits.
+  } else if (stoodIn.call) {
+    direct_ = true;  // the stand-in answers reads itself, from a file of another filesystem
+  } else {
     const int flags = ::fcntl(file_.get(), F_GETFL);
     // Where it is refused the file is read through the cache, as any other. FUSE takes direct
     // reads of any size into any buffer.
@@ -160,9 +163,10 @@ bool BoundedRead::open(DriveCalls::Call& call) {
 }
 
 // A direct read of a FUSE file is sent to its daemon in requests of at most kDirectRequest, one after
-// another, each of the pages it lands in: a read asks no more than one request, ending on a page
-// of the buffer, so that the next lands on whole pages too. A piece more would pay the drive's
-// wait again.
+// another, each of the pages it lands in (so is every read of a drive that answers past the cache):
+// a read asks no more than one request, ending on a page of the buffer, so that the next lands on
+// whole pages too. A piece more would pay the drive's wait again. Through the cache, it is what the
+// plain way asks.
 std::size_t BoundedRead::directlyReadable(const char* into, std::size_t asking, std::size_t rest) {
   constexpr std::size_t kPage = 4096;
   if (asking == rest && asking <= kDirectRequest) return asking;  // the last: one request
@@ -182,7 +186,7 @@ bool BoundedRead::step(DriveCalls::Call& call) {
   const std::size_t room = bytes_.capacity() > had ? bytes_.capacity() - had : mostHeld - had;
   auto asking = static_cast<std::size_t>(std::min<std::uintmax_t>(
       {call.turnBytes(), std::max(BoundedRead::kPlainRead, had), mostHeld - had, room}));
-  if (direct_) asking = directlyReadable(bytes_.data() + had, asking, room);
+  if (onFuse_) asking = directlyReadable(bytes_.data() + had, asking, room);
   bytes_.resize(had + asking);
   const auto hook = standIn().call;
   ssize_t n = -1;
@@ -192,10 +196,10 @@ bool BoundedRead::step(DriveCalls::Call& call) {
   bytes_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
   if (n < 0) return over(FileRead::Unreadable);
   // A short read that brings the file to the size it had when opened is its end: no read more, which
-  // on a drive slow to answer would cost a whole wait for nothing.
+  // on a drive slow to answer would cost a whole wait for nothing. It answered all there was.
   const bool atTheEnd = n > 0 && static_cast<std::size_t>(n) < asking &&
                         bytes_.size() == static_cast<std::uintmax_t>(info_.st_size);
-  call.progressed(static_cast<std::uint64_t>(n), asking);
+  call.progressed(static_cast<std::uint64_t>(n), atTheEnd ? static_cast<std::uint64_t>(n) : asking);
   if (bytes_.size() > maxBytes_) return over(FileRead::TooLarge);
   if (n == 0 || atTheEnd) return over(FileRead::Done);
   return false;

@@ -1,7 +1,5 @@
 #include "kit/foundation/WorkPool.h"
 
-#include "kit/foundation/LowSpeedLimit.h"
-
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -49,27 +47,32 @@ struct WorkPool::Record {
   Clock::time_point lastProgress;
   std::size_t turnBytes = kFirstRead;
   mutable bool stalled = false;  // its turn made no progress for longer than its stall
-  // Its own last read answered whole (none yet: no bytes).
-  std::uint64_t lastReadBytes = 0;
-  double lastReadSeconds = 0;
   std::uint64_t gotThisTurn = 0;
   std::uint64_t askedThisTurn = 0;
-  std::optional<LowSpeedLimit> judge;
+  bool judging = false;  // judged, and its time counts
 
-  auto lineKey() const { return std::make_tuple(options.urgency, options.order, id); }
+  // What will end soonest goes first: the bytes it has left, once it knows them.
+  std::uint64_t bytesLeft() const {
+    const auto expected = progress->expected.load(std::memory_order_relaxed);
+    const auto got = progress->bytes.load(std::memory_order_relaxed);
+    if (expected < 0) return options.bytes;
+    return static_cast<std::uint64_t>(expected) > got ? static_cast<std::uint64_t>(expected) - got : 0;
+  }
+  auto lineKey() const { return std::make_tuple(options.urgency, bytesLeft(), options.order, id); }
   bool asked() const { return options.urgency == Urgency::Asked; }
   bool person() const { return asked() || clearing; }
   // Its lane's line: what is cleared, a person's, durable work, the rest. Each has bounds of its
   // own, so one that may not start holds back only those behind it in its own line.
   std::size_t lineFor() const { return clearing ? 0 : asked() ? 1 : options.durable ? 2 : 3; }
   bool takesShare() const { return lineFor() == 3; }
-  bool judged() const { return judge && !gaveUp && !clearing; }
+  bool judged() const { return judging && !gaveUp && !clearing; }
 };
 
 struct WorkPool::Lane {
   std::array<Line, 4> lines;
   std::vector<std::shared_ptr<Record>> running;
   std::size_t askedHeld = 0;  // threads in its room for a person, stalled or not
+  Clock::time_point lastAnswer;  // the last step of a turn its drive answered
   DriveModel model;
 };
 
@@ -112,6 +115,8 @@ WorkPool::Call::Call(WorkPool& pool, std::shared_ptr<Record> record, std::size_t
       turnBytes_(turnBytes) {}
 
 bool WorkPool::Call::ended() const { return stop_.stop_requested() || (record_ && !record_->wanted->load()); }
+
+bool WorkPool::Call::asked() const { return record_ && record_->asked(); }
 
 void WorkPool::Call::progressed(std::uint64_t bytes, std::uint64_t asked) {
   progress_->bytes.fetch_add(bytes, std::memory_order_relaxed);
@@ -175,9 +180,12 @@ WorkPool::Handle WorkPool::run(Step step, std::stop_token wanted, Options option
     const Locked locked(*this);
     if (stopping_) return {};
     record->id = nextId_++;
-    // Durable work cannot be let go, so whoever waits for it hears within the window even when it
-    // cannot begin; the rest is judged from its first turn on, and waits for its drive meanwhile.
-    if (record->options.judged && record->options.durable && traits_.mayBlock) startJudgingLocked(*record);
+    // Durable work cannot be let go, so whoever waits for it hears even when it cannot begin; the
+    // rest is judged from its first turn on, and waits for its drive meanwhile.
+    if (record->options.judged && record->options.durable && traits_.mayBlock) {
+      record->judging = true;
+      record->lastProgress = now();
+    }
     live_.emplace(record->id, record);
     enterLineLocked(lanes_[record->options.drive.key()], record);
     if (traits_.mayBlock && !watcherRuns_) {
@@ -253,41 +261,35 @@ void WorkPool::leaveLineLocked(Lane& lane, Record& record) {
   --waiting_;
 }
 
+// On a drive not yet measured a turn is given little time: reads begun one after another then
+// overlap their waits, should the first not answer. However its model came to be (a read held a
+// long while counts), a drive that answers nothing for kMostStall holds no share.
 WorkPool::Clock::duration WorkPool::stallAfter(const Lane& lane, const Record& record) const {
-  const std::chrono::duration<double> expected(
-      lane.model.expectedSeconds(static_cast<double>(record.turnBytes)));
-  return std::max<Clock::duration>(kLeastStall, std::chrono::duration_cast<Clock::duration>(kStallFactor * expected));
+  const double expected = lane.model.measured() ? lane.model.expectedSeconds(static_cast<double>(record.turnBytes))
+                                                : 0;
+  return std::clamp<Clock::duration>(
+      std::chrono::duration_cast<Clock::duration>(kStallFactor * std::chrono::duration<double>(expected)), kLeastStall,
+      kMostStall);
 }
 
-// A turn moves until it stalls: only then does it count against its lane's share no more.
-// Once stalled, a turn stays so until it makes progress, whatever its drive's model says since.
+// A turn moves until its drive has answered nothing for its stall (a read behind others on a link is
+// not stalled while the link delivers); once stalled, it stays so until it makes progress.
 bool WorkPool::movesLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
   if (!traits_.mayBlock) return true;
-  record.stalled = record.stalled || now - record.lastProgress >= stallAfter(lane, record);
+  const auto answered = std::max(record.lastProgress, lane.lastAnswer);
+  record.stalled = record.stalled || now - answered >= stallAfter(lane, record);
   return !record.stalled;
 }
 
-// Whether the lane lets the work begin a turn: a person's work and durable work take no share,
-// and the rest waits while a person's work of the lane moves and while its share moves.
+// Whether the lane lets the work begin a turn (the share rule above).
 bool WorkPool::laneFreeLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
   if (!record.takesShare()) return true;
-  std::size_t moving = 0;
-  std::size_t ahead = 0;  // moving turns of what goes before it in line
-  for (const auto& other : lane.running) {
-    if (!movesLocked(lane, *other, now)) continue;
-    if (other->asked()) return false;  // a person's work has its lane to itself while it moves
-    if (!other->takesShare()) continue;
-    ++moving;
-    ahead += other->lineKey() < record.lineKey() ? 1 : 0;
-  }
-  // On a drive whose turns are mostly their bytes', turns side by side only share its link: one
-  // at a time reads what shows first soonest. What shows is not kept waiting by what goes after
-  // it in line and took the share meanwhile (while it had its turn, or before it was wanted): it
-  // goes beside them, as far as the share again.
-  if (!traits_.mayBlock) return moving < traits_.share;
-  const std::size_t share = lane.model.linkBound() ? 1 : traits_.share;
-  if (record.options.urgency != Urgency::Shown) return moving < share;
-  return ahead < share && moving < share + traits_.share;
+  const bool overlaps = !traits_.mayBlock || (lane.model.measured() && !lane.model.linkBound());
+  const std::size_t share = overlaps ? traits_.share : 1;
+  const auto moving = std::count_if(lane.running.begin(), lane.running.end(), [&](const auto& other) {
+    return (other->takesShare() || other->asked()) && movesLocked(lane, *other, now);
+  });
+  return static_cast<std::size_t>(moving) < share;
 }
 
 // Where a turn's thread would count, if anywhere. A person's work counts in its lane's own room
@@ -311,6 +313,7 @@ std::optional<WorkPool::Room> WorkPool::roomLocked(const Lane& lane, const Recor
 // starts whatever is held.
 void WorkPool::dispatchLocked(Clock::time_point now) {
   for (auto& [key, lane] : lanes_) {
+    lane.model.forgetBefore(now);
     for (Line& line : lane.lines) {
       for (auto it = line.begin(); it != line.end();) {
         const auto next = std::next(it);
@@ -331,7 +334,8 @@ void WorkPool::dispatchLocked(Clock::time_point now) {
 
 void WorkPool::assignLocked(Lane& lane, std::shared_ptr<Record> record, Room room, Clock::time_point now) {
   leaveLineLocked(lane, *record);
-  record->turnBytes = turnBytesLocked(lane, *record);
+  // A person's read on a drive not yet known asks what the plain way asks.
+  record->turnBytes = record->asked() && !lane.model.measured() ? DriveModel::kPlainRead : lane.model.turnBytes();
   record->state = Record::State::Running;
   record->room = room;
   ++taken_[static_cast<std::size_t>(room)];
@@ -342,7 +346,7 @@ void WorkPool::assignLocked(Lane& lane, std::shared_ptr<Record> record, Room roo
   if (!record->clearing && !record->begun) {
     record->begun = true;
     record->progress->begun.store(true, std::memory_order_relaxed);
-    if (record->options.judged && traits_.mayBlock && !record->judge) startJudgingLocked(*record);
+    record->judging = record->options.judged && traits_.mayBlock;
   }
   lane.running.push_back(record);
   ++running_;
@@ -435,44 +439,14 @@ void WorkPool::runTurn(Worker& self, const std::shared_ptr<Record>& record) {
   handOnLocked();
 }
 
-// The lane's model learns from reads answered whole (one cut short by a file's end or by a file
-// that drips says little of the drive). On a lane already measured, a read that came after it
-// had stalled counts as if it had come then: a drive that woke, or one whose stalled reads come
-// back at last, is not taken for a slow one. The work keeps its own last pace too.
+// The lane's model learns from reads answered whole (one cut short by a file that drips says little
+// of the drive; one that ended the file is whole). A drive that woke, or whose held reads came back
+// at last, is taken for a slow one until newer reads tell otherwise; its stall is bounded meanwhile.
 void WorkPool::measureLocked(Lane& lane, Record& record, Clock::time_point now) {
   if (record.askedThisTurn == 0 || record.gotThisTurn < record.askedThisTurn) return;
-  const auto took = now - record.turnBegan;
-  const auto asModelled = lane.model.measured() ? std::min(took, stallAfter(lane, record)) : took;
-  lane.model.add(static_cast<double>(record.gotThisTurn), std::chrono::duration<double>(asModelled).count(), now);
-  record.lastReadBytes = record.gotThisTurn;
-  record.lastReadSeconds = std::chrono::duration<double>(took).count();
+  const std::chrono::duration<double> took = now - record.turnBegan;
+  lane.model.add(static_cast<double>(record.gotThisTurn), took.count(), now);
 }
-
-// What a read of the turn asks: what the lane's model gives a turn, and never so much that at
-// the work's own last pace (beyond its drive's wait) it would take half the window of its verdict,
-// unless no more than the plain way's read. A file much slower than
-// its drive's model (one not in the drive's own cache, say) is read at that pace two seconds a
-// read, though never in less than the plain way's read where that fits (its pace is its wait's
-// as much as its rate's).
-std::size_t WorkPool::turnBytesLocked(const Lane& lane, const Record& record) const {
-  const std::size_t turn = lane.model.turnBytes();
-  const double took = record.lastReadSeconds;
-  const auto bytes = static_cast<double>(record.lastReadBytes);
-  const double wait = lane.model.wait();
-  const double halfWindow = std::chrono::duration<double>(kLowSpeedWindow).count() / 2;
-  if (bytes <= 0 || took <= wait || wait >= halfWindow) return turn;
-  // Its pace once its drive's wait is over: the wait is paid once a read, whatever its size.
-  const double pace = bytes / (took - wait);
-  double most = std::max<double>(pace * (halfWindow - wait), DriveModel::kPlainRead);
-  const double turnSeconds = std::chrono::duration<double>(kTurn).count();
-  if (took > turnSeconds && took > 2 * lane.model.expectedSeconds(bytes)) {
-    most = std::min(most, std::max(pace * 2 * turnSeconds, std::min<double>(DriveModel::kPlainRead, most)));
-  }
-  const auto pages = static_cast<std::size_t>(std::floor(most / DriveModel::kLeastRead + 1e-6));
-  return std::clamp(pages * DriveModel::kLeastRead, DriveModel::kLeastRead, turn);
-}
-
-void WorkPool::startJudgingLocked(Record& record) { record.judge.emplace(kLowSpeedBytesPerSecond, kLowSpeedWindow, now()); }
 
 void WorkPool::progressed(Record& record, std::uint64_t bytes, std::uint64_t asked) {
   const Locked locked(*this);
@@ -481,20 +455,7 @@ void WorkPool::progressed(Record& record, std::uint64_t bytes, std::uint64_t ask
   record.stalled = false;
   record.askedThisTurn += asked;
   record.gotThisTurn += bytes;
-  if (bytes == 0 || !traits_.mayBlock) return;
-  if (record.judge) record.judge->add(bytes, at);
-  // What waits on a drive that delivers is not too slow: work waiting for its turn, and a turn
-  // whose read the drive answers after those asked before it (a drive answers in order); one
-  // passed over by a read asked after it waits on nothing but itself.
-  Lane& lane = laneOf(record);
-  for (const Line& line : lane.lines) {
-    for (const auto& waiting : line) {
-      if (waiting->judge) waiting->judge->add(bytes, at);
-    }
-  }
-  for (const auto& other : lane.running) {
-    if (other.get() != &record && other->judge && record.turnBegan <= other->turnBegan) other->judge->add(bytes, at);
-  }
+  laneOf(record).lastAnswer = at;
 }
 
 // --- Letting go, verdicts, answers --------------------------------------------------------
@@ -549,16 +510,23 @@ void WorkPool::postLocked(Record& record, RunLoop::Task task, bool whenWanted) {
 
 // --- The watcher --------------------------------------------------------------------------
 
+// When the work is too slow if nothing more comes: once a turn of it has brought nothing for
+// kLongestRead (durable work: nothing since it was given or last moved, whether it runs or not).
+WorkPool::Clock::time_point WorkPool::tooSlowFromLocked(const Record& record) const {
+  const bool counting = record.state == Record::State::Running || record.options.durable;
+  return counting ? record.lastProgress + kLongestRead : Clock::time_point::max();
+}
+
 void WorkPool::judgeLocked(Clock::time_point now) {
   std::vector<std::shared_ptr<Record>> tooSlow;
   for (const auto& [id, record] : live_) {
-    if (record->judged() && record->judge->tooSlowAt(now)) tooSlow.push_back(record);
+    if (record->judged() && tooSlowFromLocked(*record) <= now) tooSlow.push_back(record);
   }
   for (const auto& record : tooSlow) giveUpLocked(record);
 }
 
 // The next time something may change without a turn's step: a turn stalls while work waits for
-// its lane's share, judged work falls under the mark.
+// its lane's share, judged work becomes too slow.
 WorkPool::Clock::time_point WorkPool::nextLookLocked(Clock::time_point now) const {
   auto next = Clock::time_point::max();
   for (const auto& [key, lane] : lanes_) {
@@ -570,7 +538,7 @@ WorkPool::Clock::time_point WorkPool::nextLookLocked(Clock::time_point now) cons
     }
   }
   for (const auto& [id, record] : live_) {
-    if (record->judged()) next = std::min(next, record->judge->tooSlowFrom(now));
+    if (record->judged()) next = std::min(next, tooSlowFromLocked(*record));
   }
   return next;
 }

@@ -7,28 +7,29 @@
 // work that waits on a drive takes turns on it. The task a finished piece answers runs on the
 // main loop, unless its giver let go meanwhile.
 //
-// A lane's line goes by urgency (a person's work, then what shows in the order given, then the
-// rest, first come first served). `share` turns of a lane move at once; a person's work and
-// durable work (the app's own writes) take no share, and while a person's work moves no other
-// turn of its lane begins but durable work. Threads in turns are bounded for the whole pool
-// (mostHeld), with room kept within it for durable work (durableReserve); a lane that holds no
-// stalled turn runs its share whatever the others hold, so one that answers is never kept waiting
-// by one that does not. A person's work and the clearing of work let go have room of their own on
-// each lane, beside the bound (askedReserve threads, held or not): what is stuck on one lane
-// spends nothing another lane's needs, and however much of it there is, holds no more than that.
+// A lane's line goes by urgency (a person's work, then what shows, then the rest), then by what
+// will end soonest (the fewest bytes left, where known), then in the order given. Where a drive's
+// bytes are the limit (linkBound), or it is not yet measured, one turn of its lane moves at a time,
+// a person's first; where its wait is, `share` turns move at once, their waits overlapping. A
+// person's work and durable work (the app's own writes) need no share, though a person's moving
+// turn counts in it. Threads in turns are bounded for the whole pool (mostHeld, durableReserve of
+// them kept for durable work); a lane that holds no stalled turn runs its share whatever the
+// others hold. A person's work and the clearing of work let go have askedReserve threads of each
+// lane, held or not, beside the bound: what is stuck on one lane spends nothing another needs.
 //
 // Where turns may wait on a drive (mayBlock), a watcher judges them on their lane's model
 // (DriveModel: a wait and a rate, from the reads its turns answered whole), while work runs:
 // - a turn sized to the model (turnBytes: what a read should ask to take about kTurn beyond the
-//   wait) counts as stalled once it has made no progress for kStallFactor times what the model
-//   gives it (kLeastStall at least): it then stops counting against its lane's share, and its
-//   thread, held in the kernel, is written off its lane and counted in the pool's bound alone;
-// - judged work, once a turn of it has begun, is too slow once the bytes it got during its turns,
-//   and those its lane delivered while it waited for its next turn, stay under the low mark over
-//   the window (LowSpeedLimit): a drive that keeps delivering is never too slow for the work
-//   waiting on it, and work that has not begun is never too slow (it waits for its drive; its
-//   giver can say so and let go). Durable work cannot be let go: judged, it is judged from the
-//   start, so whoever waits for it hears within the window even when it cannot begin.
+//   wait) counts as stalled once its drive has answered nothing for kStallFactor times what the
+//   model gives it (within kLeastStall and kMostStall): it then stops counting against its lane's
+//   share, and its thread, held in the kernel, is written off its lane and counted in the pool's
+//   bound alone;
+// - judged work is too slow only where the plain way would take over kLongestRead: once a turn of
+//   it has brought nothing for that long. Work that waits for its drive (a drive asleep, a read
+//   held a while) or whose bytes keep coming, however slowly, goes on while it is wanted; its giver
+//   can say so and let go. Waiting for a turn behind others is the pool's doing, not its drive's,
+//   and never counts. Durable work cannot be let go: judged, it counts from the start, so whoever
+//   waits for it hears even when it cannot begin.
 //
 // Letting go: work given with a token is let go for good when the token is asked to stop
 // (waiting, it goes at once; running, it is asked to stop through Call::stop); joined work is
@@ -89,17 +90,21 @@ class WorkPool {
 
   struct Options {
     // Not explicit: options are given as a braced list.
-    Options(Drive drive = {}, Urgency urgency = Urgency::Later, long order = 0, bool judged = false, bool durable = false)
-        : drive(std::move(drive)), urgency(urgency), order(order), judged(judged), durable(durable) {}
+    Options(Drive drive = {}, Urgency urgency = Urgency::Later, long order = 0, bool judged = false, bool durable = false,
+            std::uint64_t bytes = 0)
+        : drive(std::move(drive)), urgency(urgency), order(order), judged(judged), durable(durable), bytes(bytes) {}
     Drive drive;  // the lane
     Urgency urgency;
     long order;  // within its urgency, the lower first; then first come
-    // Judged by its rate (a transfer of bytes): too slow under the low mark.
+    // Judged by its time (a transfer of bytes): too slow where the plain way would take too long.
     bool judged;
     // The app's own write that must end whole: it has threads kept for it and takes no share of
     // its lane, runs even when the stop comes first, is not asked to stop by it, and is waited
     // for within kMostStopWait.
     bool durable;
+    // The bytes it will move, when known before it begins (0: not known): it goes by them in line
+    // until it tells what it expects.
+    std::uint64_t bytes;
   };
 
   // What a piece of work has done so far, readable from any thread (a person's progress).
@@ -118,6 +123,8 @@ class WorkPool {
     const std::stop_token& stop() const { return stop_; }
     // Asked to stop, or nobody wants it now: a long turn ends early.
     bool ended() const;
+    // A person waits for it (a tap): it may be read the plain way.
+    bool asked() const;
     // A step of the turn returned with `bytes` (none for an open or a look at a file), of the
     // `asked` a read asked for (none for any other step): a read answered whole measures its drive.
     void progressed(std::uint64_t bytes = 0, std::uint64_t asked = 0);
@@ -150,8 +157,8 @@ class WorkPool {
   static constexpr std::size_t kFirstRead = DriveModel::kFirstRead;
   static constexpr int kStallFactor = 4;
   static constexpr std::chrono::milliseconds kLeastStall{250};
-  static constexpr std::uint64_t kLowSpeedBytesPerSecond = 1024;
-  static constexpr std::chrono::seconds kLowSpeedWindow{10};
+  static constexpr std::chrono::seconds kMostStall{4};
+  static constexpr std::chrono::seconds kLongestRead{60};
   static constexpr std::chrono::milliseconds kStopGrace{100};
   static constexpr std::chrono::milliseconds kMostStopWait{300};
 
@@ -209,6 +216,7 @@ class WorkPool {
   Clock::duration stallAfter(const Lane& lane, const Record& record) const;
   bool movesLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
   bool laneFreeLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
+  Clock::time_point tooSlowFromLocked(const Record& record) const;
   std::optional<Room> roomLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
   void enterLineLocked(Lane& lane, std::shared_ptr<Record> record);
   void leaveLineLocked(Lane& lane, Record& record);
@@ -218,8 +226,6 @@ class WorkPool {
   void workerLoop(Worker& self);
   void runTurn(Worker& self, const std::shared_ptr<Record>& record);
   void measureLocked(Lane& lane, Record& record, Clock::time_point now);
-  std::size_t turnBytesLocked(const Lane& lane, const Record& record) const;
-  void startJudgingLocked(Record& record);
   void progressed(Record& record, std::uint64_t bytes, std::uint64_t asked);
   void letGoLocked(const std::shared_ptr<Record>& record, bool forGood);
   void dropWaitingLocked(const std::shared_ptr<Record>& record);

@@ -15,7 +15,10 @@ std::shared_ptr<ThumbnailLoader> ThumbnailLoader::create(int side, double scale,
 ThumbnailLoader::ThumbnailLoader(int side, double scale, std::size_t capacityBytes, PictureReads& reads)
     : side_(std::max(1, side)), scale_(scale), capacityBytes_(capacityBytes), reads_(reads) {}
 
-ThumbnailLoader::~ThumbnailLoader() { dropRequests(); }
+ThumbnailLoader::~ThumbnailLoader() {
+  dropRequests();
+  RunLoop::main().cancel(waitingLook_);
+}
 
 std::size_t ThumbnailLoader::queuedCount(Urgency urgency) const {
   return static_cast<std::size_t>(
@@ -29,6 +32,41 @@ const PictureFile::Result* ThumbnailLoader::cached(const PhotoFile& file) {
   if (found == cache_.end()) return nullptr;
   recency_.splice(recency_.begin(), recency_, found->second.place);
   return &found->second.result;
+}
+
+bool ThumbnailLoader::waiting(const PhotoFile& file) {
+  const auto request = find(file.path);
+  if (request == underWay_.end() || !request->waiting || request->want == 0) return false;
+  const auto progress = reads_.progress(request->want);
+  return progress && progress->bytes.load(std::memory_order_relaxed) == 0;
+}
+
+// A read is looked at twice, kWaitingAfter apart: at the second it was asked for at least that long
+// ago, and it waits if nothing of it has come. The look comes back only while a read was looked at
+// once.
+void ThumbnailLoader::lookForWaitingLater() {
+  if (waitingLook_ != 0) return;
+  std::weak_ptr<ThumbnailLoader> weakSelf = weak_from_this();
+  waitingLook_ = RunLoop::main().schedule(kWaitingAfter, [weakSelf] {
+    if (auto self = weakSelf.lock()) self->lookForWaiting();
+  });
+}
+
+void ThumbnailLoader::lookForWaiting() {
+  waitingLook_ = 0;
+  std::vector<std::string> told;
+  bool lookAgain = false;
+  for (auto& request : underWay_) {
+    if (request.looked == 2 || request.want == 0) continue;
+    lookAgain = ++request.looked == 1 || lookAgain;
+    const auto progress = reads_.progress(request.want);
+    request.waiting = request.looked == 2 && progress && progress->bytes.load(std::memory_order_relaxed) == 0;
+    if (request.waiting) told.push_back(request.file.path);
+  }
+  if (lookAgain) lookForWaitingLater();
+  for (const auto& path : told) {
+    if (ready_) ready_(path);
+  }
 }
 
 std::list<ThumbnailLoader::Request>::iterator ThumbnailLoader::find(const std::string& path) {
@@ -58,6 +96,7 @@ void ThumbnailLoader::request(const PhotoFile& file, Urgency urgency, long order
   request.want = reads_.want(file, urgency, order, [weakSelf, version](const PictureReads::Outcome& outcome) {
     if (auto self = weakSelf.lock()) self->read(version, outcome);
   });
+  lookForWaitingLater();
 }
 
 // What went out of view goes down to Later only once what is in view is asked for: lowered first,

@@ -13,8 +13,9 @@
 // least recently used dropped first, for as long as the loader lives (a picker keeps one across
 // its openings). A file that could not be read (it could not be opened, a read failed, it came
 // too slowly) is said until the requests are dropped (the picker goes), and read again when it
-// is asked for next: its drive may have woken. A loader that is gone, or told to drop its
-// requests, lets go of what it asked for and is told nothing.
+// is asked for next: its drive may have woken. A file whose read has brought nothing within about
+// kWaitingAfter is said to wait for its drive (told as ready), until its thumbnail comes. A loader
+// that is gone, or told to drop its requests, lets go of what it asked for and is told nothing.
 #include "kit/foundation/DriveCalls.h"
 #include "kit/media/PhotoFile.h"
 #include "kit/media/PictureFile.h"
@@ -42,6 +43,7 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   // What an entry costs beside its pixels, so that problems (no picture) are bounded too.
   static constexpr std::size_t kEntryBytes = 256;
   static constexpr std::size_t kMaxQueued = 64;
+  static constexpr double kWaitingAfter = 1.0;
 
   // Thumbnails of side x side pixels at `scale` pixels a point, their bytes read through `reads`.
   static std::shared_ptr<ThumbnailLoader> create(int side, double scale,
@@ -60,6 +62,8 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   // The thumbnail made for this version of the file (marked as just used), or why it could not be
   // read since the requests were last dropped, or nothing yet.
   const PictureFile::Result* cached(const PhotoFile& file);
+  // Whether the file's read waits for its drive: asked for a while, and nothing of it has come.
+  bool waiting(const PhotoFile& file);
   // Asks for the file's thumbnail unless it is kept; one asked for already takes this turn.
   void request(const PhotoFile& file, Urgency urgency = Urgency::Shown, long order = 0);
   // The files the grid shows now, in its order (top left first): each is asked for as shown,
@@ -83,6 +87,8 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
     long order = 0;
     std::uint64_t want = 0;  // while its bytes are read
     std::stop_source decode;
+    int looked = 0;  // times the look for reads that wait saw it
+    bool waiting = false;
   };
 
   ThumbnailLoader(int side, double scale, std::size_t capacityBytes, PictureReads& reads);
@@ -90,6 +96,8 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   void setTurn(Request& request, Urgency urgency, long order);
   void letGo(std::list<Request>::iterator request);
   void letGoOfTheOldest();
+  void lookForWaitingLater();
+  void lookForWaiting();
   void read(const std::string& version, const PictureReads::Outcome& outcome);
   void arrived(const std::string& version, PictureFile::Result result);
   void store(const std::string& version, PictureFile::Result result);
@@ -110,6 +118,7 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   std::unordered_map<std::string, Entry> cache_;
   std::size_t cachedBytes_ = 0;
   std::unordered_map<std::string, PictureFile::Result> unread_;  // by version, until the requests go
+  RunLoop::TimerId waitingLook_ = 0;
 };
 
 }  // namespace kit

@@ -381,7 +381,7 @@ std::shared_ptr<CollectionViewCell> ImagePickerController::collectionViewCellFor
     cell->showBlank();
     return cell;
   }
-  cell->show(names_[index], thumbnails_->cached(photos_[index]));
+  cell->show(names_[index], thumbnails_->cached(photos_[index]), thumbnails_->waiting(photos_[index]));
   if (picking_ && picking_->index == indexPath.item()) cell->showProgress(picking_->progress);
   askForShownThumbnails();
   return cell;
@@ -417,7 +417,9 @@ void ImagePickerController::thumbnailReady(const std::string& path) {
     const auto indexPath = gridView_->indexPathForCell(*cell);
     if (!photo || !indexPath) continue;
     const auto index = static_cast<std::size_t>(indexPath->item());
-    if (index < photos_.size() && photos_[index].path == path) photo->show(photo->name(), thumbnails_->cached(photos_[index]));
+    if (index < photos_.size() && photos_[index].path == path) {
+      photo->show(photo->name(), thumbnails_->cached(photos_[index]), thumbnails_->waiting(photos_[index]));
+    }
   }
 }
 
@@ -485,7 +487,7 @@ void ImagePickerController::showPickProgress(std::uint64_t pick) {
     if (const auto progress = PictureReads::shared().progress(picking_->want)) {
       bytes = progress->bytes.load(std::memory_order_relaxed);
       expected = progress->expected.load(std::memory_order_relaxed);
-      waiting = !progress->begun.load(std::memory_order_relaxed);
+      waiting = bytes == 0;
     }
   }
   picking_->progress = readingProgress(bytes, expected, picking_->opening, waiting);

@@ -26,6 +26,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/EscapeKeyTarget.h"
+#include "kit/ui/PhotoGridCell.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/PhotoListing.h"
 #include "kit/ui/ViewController.h"
@@ -77,7 +78,7 @@ class ImagePickerController : public ViewController,
   // What the picker says while its folder is being listed, once kProgressDelay has passed.
   static constexpr const char* kListingWord = "正在读取图片文件夹…";
   // What a tapped file's cell says while its read waits for its drive.
-  static constexpr const char* kWaitingWord = "等待磁盘";
+  static constexpr const char* kWaitingWord = PhotoGridCell::kWaitingWord;
   static constexpr double kProgressEvery = 0.25;
   // How long a notice shows: as long as the app's other short messages live.
   static constexpr double kNoticeDuration = 2.5;
@@ -125,8 +126,8 @@ class ImagePickerController : public ViewController,
   void pickPictureAt(long index);
   // The index of the picture being read or opened for a tap, if any.
   std::optional<long> pickingIndex() const;
-  // What a tapped file's cell says while it is read: that it waits for its drive (its read has
-  // not begun: the drive's threads are held), how much has come of how much (once its size is
+  // What a tapped file's cell says while it is read: that it waits for its drive (nothing of it
+  // has come: its drive sleeps, or its threads are held; a tap on it cancels), how much has come of how much (once its size is
   // known), else that it is being read; once in, that it is being opened.
   static std::string readingProgress(std::uint64_t bytes, std::int64_t expected, bool opening, bool waiting = false);
   // What the picker says now (an empty or unreadable folder, a picture refused); empty when

@@ -61,13 +61,13 @@ std::string PhotoGridCell::problemWord(PictureFile::Problem problem) {
   return "";
 }
 
-void PhotoGridCell::show(const std::string& name, const PictureFile::Result* thumbnail) {
+void PhotoGridCell::show(const std::string& name, const PictureFile::Result* thumbnail, bool waiting) {
   name_ = name;
   thumbnailView_->setHidden(false);
   nameLabel_->setHidden(false);
   nameLabel_->setText(name);
   thumbnailView_->setImage(thumbnail ? thumbnail->image : nullptr);
-  problemLabel_->setText(thumbnail ? problemWord(thumbnail->problem) : "");
+  problemLabel_->setText(thumbnail ? problemWord(thumbnail->problem) : waiting ? kWaitingWord : "");
 }
 
 void PhotoGridCell::showBlank() {

@@ -1,7 +1,7 @@
 #pragma once
 // One picture of the image picker's grid: its thumbnail filling the cell (grey until it is
 // made), its file name along the bottom, in place of the thumbnail a short word when the file
-// cannot be shown, and over it, while a tapped file is read, how far the reading has come.
+// cannot be shown or its read waits for its drive, and over it, while a tapped file is read, how far the reading has come.
 #include "kit/media/PictureFile.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/ImageView.h"
@@ -14,10 +14,13 @@ namespace kit {
 
 class PhotoGridCell : public CollectionViewCell {
  public:
+  // What a cell says while its file's read waits for its drive.
+  static constexpr const char* kWaitingWord = "等待磁盘";
+
   PhotoGridCell();
 
-  // The file's name and its thumbnail (nothing while it is being made).
-  void show(const std::string& name, const PictureFile::Result* thumbnail);
+  // The file's name and its thumbnail (nothing while it is being made, saying so when it waits).
+  void show(const std::string& name, const PictureFile::Result* thumbnail, bool waiting = false);
   // Nothing at all: a place that fills up the grid's last line.
   void showBlank();
   // How far the reading of the tapped file has come, over its thumbnail; empty: nothing.

@@ -103,15 +103,20 @@ class OneAtATime {
 
   // A call of `turns` turns, each recorded under its name; given while the thread is held, so
   // that everything given waits in line before anything runs.
-  void give(const std::string& name, int turns, Urgency urgency, long order = 0) {
+  // It may say the bytes it will move before it begins, and then at each turn what it expects in
+  // all and that `eachTurn` more came.
+  void give(const std::string& name, int turns, Urgency urgency, long order = 0, std::uint64_t bytes = 0,
+            std::uint64_t expects = 0, std::uint64_t eachTurn = 0) {
     const auto left = std::make_shared<int>(turns);
     ids_[name] = pool_.run(
-                          [this, name, left](WorkPool::Call&) -> std::optional<RunLoop::Task> {
+                          [this, name, left, expects, eachTurn](WorkPool::Call& call) -> std::optional<RunLoop::Task> {
                             record(name);
+                            if (expects > 0) call.expect(expects);
+                            if (eachTurn > 0) call.progressed(eachTurn);
                             if (--*left > 0) return std::nullopt;
                             return RunLoop::Task();
                           },
-                          {}, {kit::Drive(), urgency, order})
+                          {}, {kit::Drive(), urgency, order, false, false, bytes})
                      .id;
   }
   void setTurn(const std::string& name, Urgency urgency, long order = 0) { pool_.setTurn(ids_[name], urgency, order); }
@@ -163,6 +168,19 @@ TEST_F(DriveCallsTest, TurnsGoAPersonsFirstThenWhatShowsInItsOrderThenTheRest) {
   pool.setTurn("later 2", Urgency::Shown, 3);
   EXPECT_EQ(pool.run(), (std::vector<std::string>{"asked", "asked", "shown 1", "shown 1", "shown 2", "later 2",
                                                   "later", "later", "shown, then later"}));
+}
+
+// Within its urgency, what will end soonest goes first: the fewest bytes left, as a call said before
+// it began and then as it tells what it expects and what came; then the order given.
+TEST_F(DriveCallsTest, WithinItsUrgencyWhatWillEndSoonestGoesFirst) {
+  OneAtATime pool;
+  pool.give("later, one byte", 1, Urgency::Later, 0, 1);
+  pool.give("medium", 1, Urgency::Shown, 0, 300);
+  pool.give("small", 1, Urgency::Shown, 1, 100);
+  pool.give("said small, 900 left", 2, Urgency::Shown, 2, 50, 1000, 100);
+  pool.give("size not known", 1, Urgency::Shown, 3);
+  EXPECT_EQ(pool.run(), (std::vector<std::string>{"size not known", "said small, 900 left", "small", "medium",
+                                                  "said small, 900 left", "later, one byte"}));
 }
 
 // Many short calls of one drive run on its share's threads, a thread taking the next as its
@@ -563,39 +581,48 @@ WorkPool::Step readingInto(const std::string& path, std::uint64_t most, RateRun&
   };
 }
 
-// A source is judged by its own rate over the window, not by a deadline for the whole file nor
-// by how long one read waits: on the calls' clock (each read takes so long), a steady source
-// above the low mark is read however long it takes, in pieces of any size; one that trickles
-// under it, or starts well and stops, is too slow.
-TEST_F(DriveCallsTest, AFileIsTooSlowOnlyByItsOwnRateOverTheWindow) {
+// A source is too slow only once it has brought nothing for over a minute: on the calls' clock
+// (each read takes so long), one that is slow in all, wakes late, holds a read a while or trickles
+// is read whole, one that starts well and stops, or never begins, is too slow.
+TEST_F(DriveCallsTest, AFileIsTooSlowOnlyOnceItHasBroughtNothingForOverAMinute) {
   lz::test::PictureFolder scratch;
   scratch.makeFolder();
-  const std::string path = (scratch.path() / "large.bin").string();
-  constexpr std::size_t kSize = 4u << 20;
-  std::ofstream(path, std::ios::binary) << std::string(kSize, 'x');
-  const double lowMark = static_cast<double>(DriveCalls::kLowSpeedBytesPerSecond);
+  const auto seconds = [](double count) {
+    return std::chrono::duration_cast<WorkPool::Clock::duration>(std::chrono::duration<double>(count));
+  };
   const struct {
     const char* what;
-    std::size_t piece;       // bytes a read gives
-    double bytesPerSecond;   // the pace of the pieces on the calls' clock
-    std::size_t stopsAfter;  // bytes after which nothing comes for a long while (0: never)
+    std::size_t size;
+    std::size_t piece;      // bytes a read gives
+    double bytesPerSecond;  // the pace of the pieces on the calls' clock
+    double firstWait;       // seconds before the first piece
+    std::size_t holdAfter;  // bytes after which one read is held `held` seconds (0: none)
+    double held;
     bool tooSlow;
   } cases[] = {
-      {"10 KB/s in pieces of 1 KB: 400 s in all", 1024, 10 * 1024, 0, false},
-      {"2.5 times the low mark, a piece of 16 KB each 6.4 s", 16 * 1024, 2.5 * lowMark, 0, false},
-      {"176 B/s in pieces of 512 bytes", 512, 176, 0, true},
-      {"fast, then nothing for twice the window", 64 * 1024, 1e7, 1u << 20, true},
+      {"100 KB/s: 41 s in all", 4u << 20, 64 * 1024, 100 * 1024, 0, 0, 0, false},
+      {"50 KB/s: 82 s in all", 4u << 20, 64 * 1024, 50 * 1024, 0, 0, 0, false},
+      {"a drive that wakes after 25 s, then 1 MB/s", 4u << 20, 128 * 1024, 1 << 20, 25, 0, 0, false},
+      {"a read held 20 s midway at 1 MB/s", 4u << 20, 128 * 1024, 1 << 20, 0, 1u << 20, 20, false},
+      {"a piece of 512 bytes every 50 s", 8192, 512, 512.0 / 50, 0, 0, 0, false},
+      {"a drive asleep for two minutes", 4u << 20, 64 * 1024, 1e7, 120, 0, 0, true},
+      {"fast, then nothing for two minutes", 4u << 20, 64 * 1024, 1e7, 0, 1u << 20, 120, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CallsClock::reset();
+    const std::string path = (scratch.path() / "source.bin").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(c.size, 'x');
     std::size_t served = 0;
+    bool heldOnce = false;
     const kit::folders::ReadCallForTesting paced([&](int fd, void* into, std::size_t most, bool) {
       const std::size_t piece = std::min(most, c.piece);
-      const bool stops = c.stopsAfter != 0 && served >= c.stopsAfter;
-      CallsClock::advance(stops ? 2 * DriveCalls::kLowSpeedWindow
-                                : std::chrono::duration_cast<WorkPool::Clock::duration>(
-                                      std::chrono::duration<double>(double(piece) / c.bytesPerSecond)));
+      double wait = double(piece) / c.bytesPerSecond + (served == 0 ? c.firstWait : 0);
+      if (c.holdAfter != 0 && served >= c.holdAfter && !heldOnce) {
+        heldOnce = true;
+        wait += c.held;
+      }
+      CallsClock::advance(seconds(wait));
       const ssize_t n = ::read(fd, into, piece);
       if (n > 0) served += static_cast<std::size_t>(n);
       return n;
@@ -603,7 +630,7 @@ TEST_F(DriveCallsTest, AFileIsTooSlowOnlyByItsOwnRateOverTheWindow) {
     DriveCalls calls;
     const OnCallsClock clock(calls);
     RateRun run;
-    calls.run(readingInto(path, kSize, run), {}, judged(drive(1)), [&] { run.tooSlow = true; });
+    calls.run(readingInto(path, c.size, run), {}, judged(drive(1)), [&] { run.tooSlow = true; });
     ASSERT_TRUE(untilIdle(calls));
     EXPECT_EQ(run.tooSlow, c.tooSlow);
     EXPECT_EQ(run.answered, !c.tooSlow) << "the read's own answer comes only when it was not too slow";
@@ -613,8 +640,8 @@ TEST_F(DriveCallsTest, AFileIsTooSlowOnlyByItsOwnRateOverTheWindow) {
   }
 }
 
-// A read held in the kernel cannot judge itself: the calls answer for it once the window has
-// passed without its bytes, while its thread is still held.
+// A read held in the kernel cannot judge itself: the calls answer for it once it has waited for
+// its drive longer than the plain way may take, while its thread is still held.
 TEST_F(DriveCallsTest, AReadThatNeverReturnsIsAnsweredTooSlowWhileItsThreadIsHeld) {
   lz::test::PictureFolder scratch;
   scratch.makeFolder();
@@ -631,9 +658,9 @@ TEST_F(DriveCallsTest, AReadThatNeverReturnsIsAnsweredTooSlowWhileItsThreadIsHel
   RateRun run;
   calls.run(readingInto(path, 1024, run), {}, judged(drive(1)), [&] { run.tooSlow = true; });
   ASSERT_TRUE(gate.waitForHolding(1));
-  CallsClock::advance(DriveCalls::kLowSpeedWindow - 1s);
+  CallsClock::advance(DriveCalls::kLongestRead - 1s);
   RunLoop::main().runFor(0.05);
-  EXPECT_FALSE(run.tooSlow) << "not before the window has passed";
+  EXPECT_FALSE(run.tooSlow) << "it waits for its drive while the plain way would";
   CallsClock::advance(2s);
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return run.tooSlow; }, 30));
   EXPECT_EQ(calls.runningCount(), 1u) << "its thread is still held";
@@ -642,41 +669,39 @@ TEST_F(DriveCallsTest, AReadThatNeverReturnsIsAnsweredTooSlowWhileItsThreadIsHel
   EXPECT_FALSE(run.answered);
 }
 
-// Calls that take their drive's share with what shows and stay under way, each delivering
-// `bytes` at every step the test gives (none: a drive that answers its calls but sends nothing),
-// until let go (shared with the calls, which may outlive the object when a test fails).
-class Deliverers {
+// A person's call that has its drive to itself while it moves and stays under way, delivering a kilobyte
+// at every step the test gives, until let go (its state shared with the calls, which may outlive
+// the object when a test fails).
+class Deliverer {
  public:
-  Deliverers(DriveCalls& calls, const Drive& where, std::uint64_t bytes) {
-    for (std::size_t i = 0; i < DriveCalls::kDriveShare; ++i) {
-      calls.run(
-          [state = state_, bytes](DriveCalls::Call& call) -> RunLoop::Task {
-            std::unique_lock lock(state->mutex);
-            ++state->running;
+  Deliverer(DriveCalls& calls, const Drive& where) {
+    calls.run(
+        [state = state_](DriveCalls::Call& call) -> RunLoop::Task {
+          std::unique_lock lock(state->mutex);
+          state->running = true;
+          state->changed.notify_all();
+          for (std::size_t seen = 0;;) {
+            state->changed.wait(lock, [&] { return state->step > seen || state->done; });
+            if (state->done) return nullptr;
+            seen = state->step;
+            call.progressed(1024);
+            ++state->delivered;
             state->changed.notify_all();
-            for (std::size_t seen = 0;;) {
-              state->changed.wait(lock, [&] { return state->step > seen || state->done; });
-              if (state->done) return nullptr;
-              seen = state->step;
-              call.progressed(bytes);
-              ++state->delivered;
-              state->changed.notify_all();
-            }
-          },
-          {}, on(where, Urgency::Shown));
-    }
+          }
+        },
+        {}, on(where, Urgency::Asked));
   }
-  ~Deliverers() { stop(); }
-  bool allRunning() {
+  ~Deliverer() { stop(); }
+  bool running() {
     std::unique_lock lock(state_->mutex);
-    return state_->changed.wait_for(lock, 30s, [&] { return state_->running == DriveCalls::kDriveShare; });
+    return state_->changed.wait_for(lock, 30s, [&] { return state_->running; });
   }
-  // Each delivers once more; returns once all have.
+  // It delivers once more; returns once it has.
   void step() {
     std::unique_lock lock(state_->mutex);
     ++state_->step;
     state_->changed.notify_all();
-    ASSERT_TRUE(state_->changed.wait_for(lock, 30s, [&] { return state_->delivered == state_->step * DriveCalls::kDriveShare; }));
+    ASSERT_TRUE(state_->changed.wait_for(lock, 30s, [&] { return state_->delivered == state_->step; }));
   }
   void stop() {
     const std::lock_guard lock(state_->mutex);
@@ -688,7 +713,7 @@ class Deliverers {
   struct State {
     std::mutex mutex;
     std::condition_variable changed;
-    std::size_t running = 0;
+    bool running = false;
     std::size_t step = 0;
     std::size_t delivered = 0;
     bool done = false;
@@ -712,7 +737,7 @@ TEST_F(DriveCallsTest, AJudgedCallThatHasNotBegunIsNeverTooSlow) {
         return nullptr;
       },
       {}, judged(drive(1), Urgency::Shown), [&] { tooSlow = true; });
-  for (int second = 0; second < 2 * DriveCalls::kLowSpeedWindow.count(); ++second) {
+  for (int second = 0; second < 2 * DriveCalls::kLongestRead.count(); ++second) {
     CallsClock::advance(1s);
     RunLoop::main().runOnce();
   }
@@ -724,85 +749,65 @@ TEST_F(DriveCallsTest, AJudgedCallThatHasNotBegunIsNeverTooSlow) {
   EXPECT_FALSE(tooSlow);
 }
 
-// A judged call that has had a turn and waits for its next is judged by what its drive delivers
-// meanwhile: never too slow while the calls moving on its drive deliver above the low mark, however
-// long it waits, and too slow within the window while they deliver nothing.
-TEST_F(DriveCallsTest, ABegunCallWaitingForItsNextTurnIsJudgedByWhatItsDriveDelivers) {
-  const struct {
-    const char* what;
-    std::uint64_t bytesEachStep;
-    bool tooSlow;
-  } cases[] = {
-      {"a drive that delivers 10 KB/s to the others", 1024, false},
-      {"a drive whose calls move but deliver nothing", 0, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    CallsClock::reset();
-    bool tooSlow = false;
-    bool answered = false;
-    std::atomic<int> turns{0};
-    HoldingGate firstTurn;
-    DriveCalls calls;
-    const OnCallsClock clock(calls);
-    const ReleasedOnLeaving releasedAtEnd({&firstTurn});
-    calls.run(
-        [&](DriveCalls::Call&) -> std::optional<RunLoop::Task> {
-          if (++turns == 1) {
-            firstTurn.hold();
-            return std::nullopt;
-          }
-          return [&] { answered = true; };
-        },
-        {}, judged(drive(2), Urgency::Later), [&] { tooSlow = true; });
-    ASSERT_TRUE(firstTurn.waitForHolding(1));
-    Deliverers delivering(calls, drive(2), c.bytesEachStep);
-    firstTurn.release();  // back in line, behind what shows, which now takes the drive's share
-    ASSERT_TRUE(delivering.allRunning());
-    // Steps shorter than a stall: what shows keeps moving, and keeps the share.
-    for (int step = 0; step < 10 * DriveCalls::kLowSpeedWindow.count() && !tooSlow; ++step) {
-      CallsClock::advance(200ms);
-      delivering.step();
-      RunLoop::main().runOnce();
-    }
-    RunLoop::main().runFor(0.02);
-    EXPECT_EQ(tooSlow, c.tooSlow);
-    EXPECT_EQ(turns.load(), 1) << "it waited for its next turn";
-    delivering.stop();
-    ASSERT_TRUE(untilIdle(calls));
-    EXPECT_EQ(answered, !c.tooSlow) << "a call found too slow answers no more";
+// A judged call that has had a turn and waits for its next is not judged meanwhile, however long
+// that takes: its time is that of its own turns, and the turns of its drive's other work are the
+// pool's order, not its drive's slowness.
+TEST_F(DriveCallsTest, ABegunCallWaitingForItsNextTurnIsNeverTooSlowForTheWait) {
+  bool tooSlow = false;
+  bool answered = false;
+  std::atomic<int> turns{0};
+  HoldingGate firstTurn;
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  const ReleasedOnLeaving releasedAtEnd({&firstTurn});
+  calls.run(
+      [&](DriveCalls::Call&) -> std::optional<RunLoop::Task> {
+        if (++turns == 1) {
+          firstTurn.hold();
+          return std::nullopt;
+        }
+        return [&] { answered = true; };
+      },
+      {}, judged(drive(2), Urgency::Later), [&] { tooSlow = true; });
+  ASSERT_TRUE(firstTurn.waitForHolding(1));
+  Deliverer delivering(calls, drive(2));
+  firstTurn.release();  // back in line, behind a person's call, which now has the drive
+  ASSERT_TRUE(delivering.running());
+  // Steps shorter than a stall: the person's call keeps moving, and keeps the drive.
+  for (int step = 0; step < 3 * 5 * DriveCalls::kLongestRead.count(); ++step) {
+    CallsClock::advance(200ms);
+    delivering.step();
+    RunLoop::main().runOnce();
   }
+  RunLoop::main().runFor(0.02);
+  EXPECT_FALSE(tooSlow);
+  EXPECT_EQ(turns.load(), 1) << "it waited for its next turn";
+  delivering.stop();
+  ASSERT_TRUE(untilIdle(calls));
+  EXPECT_TRUE(answered);
 }
 
-// On the real clock too: two sources of one drive, each steady at about 11 KB/s for longer than
-// the window, are both read whole, side by side.
-TEST_F(DriveCallsTest, TwoSteadySourcesOfOneDriveAreReadSideBySideForLongerThanTheWindow) {
+// On the real clock too: a source steady at about 11 KB/s, its reads far smaller than asked (which
+// tell its drive's model nothing), is read whole.
+TEST_F(DriveCallsTest, ASteadySourceIsReadWholeOnTheRealClock) {
   lz::test::PictureFolder scratch;
   scratch.makeFolder();
-  const auto window = std::chrono::duration<double>(DriveCalls::kLowSpeedWindow).count();
   constexpr std::size_t kPiece = 1024;
   constexpr double kPieceSeconds = 0.09;
-  const auto pieces = static_cast<std::size_t>((window + 1.5) / kPieceSeconds);
+  constexpr std::size_t pieces = 25;
   const std::string bytes(pieces * kPiece, 'x');
-  std::vector<std::string> paths;
-  for (const char* name : {"first.bin", "second.bin"}) {
-    paths.push_back((scratch.path() / name).string());
-    std::ofstream(paths.back(), std::ios::binary) << bytes;
-  }
+  const std::string path = (scratch.path() / "steady.bin").string();
+  std::ofstream(path, std::ios::binary) << bytes;
   const kit::folders::ReadCallForTesting paced([&](int fd, void* into, std::size_t most, bool) {
     std::this_thread::sleep_for(std::chrono::duration<double>(kPieceSeconds));
     return ::read(fd, into, std::min(most, kPiece));
   });
   DriveCalls calls;
-  RateRun first;
-  RateRun second;
-  calls.run(readingInto(paths[0], bytes.size(), first), {}, judged(drive(1), Urgency::Shown), [&] { first.tooSlow = true; });
-  calls.run(readingInto(paths[1], bytes.size(), second), {}, judged(drive(1), Urgency::Shown), [&] { second.tooSlow = true; });
+  RateRun run;
+  calls.run(readingInto(path, bytes.size(), run), {}, judged(drive(1), Urgency::Shown), [&] { run.tooSlow = true; });
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return calls.isIdle(); }, 120));
-  for (const RateRun* run : {&first, &second}) {
-    EXPECT_FALSE(run->tooSlow);
-    EXPECT_EQ(run->outcome, kit::folders::FileRead::Done);
-  }
+  EXPECT_FALSE(run.tooSlow);
+  EXPECT_EQ(run.outcome, kit::folders::FileRead::Done);
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ TEST(DriveModelTest, TellsTheWaitFromTheRateAndSizesTurnsBeyondTheWait) {
 }
 
 // Reads all of one size cannot tell a wait from a rate (a second a read of 16 KB: a share of
-// 16 KB/s, or a drive that answers after a second): the next turn asks another size (half, or the
-// plain way's read after small ones), and its time tells.
+// 16 KB/s, or a drive that answers after a second): the next turn asks another size (twice as
+// much, or half after reads as large as the plain way's), and its time tells.
 TEST(DriveModelTest, ReadsOfOneSizeAreToldApartByATurnOfAnotherSize) {
   const struct {
     const char* what;
@@ -70,10 +70,10 @@ TEST(DriveModelTest, ReadsOfOneSizeAreToldApartByATurnOfAnotherSize) {
     double probeTakes;
     std::size_t turn;
   } cases[] = {
-      {"a share of 16 KB/s, small reads", 16 * KB, DriveModel::kPlainRead, 4.0, 16 << 10},
-      {"a drive that answers after a second, small reads", 16 * KB, DriveModel::kPlainRead, 1.0, DriveModel::kMostRead},
-      {"a share of 64 KB/s, plain reads", 64 * KB, 32 << 10, 0.5, 64 << 10},
-      {"a drive that answers after a second, plain reads", 64 * KB, 32 << 10, 1.0, DriveModel::kMostRead},
+      {"a share of 16 KB/s, small reads", 16 * KB, 32 << 10, 2.0, 16 << 10},
+      {"a drive that answers after a second, small reads", 16 * KB, 32 << 10, 1.0, DriveModel::kMostRead},
+      {"a share of 128 KB/s, plain reads", 128 * KB, 64 << 10, 0.5, 128 << 10},
+      {"a drive that answers after a second, plain reads", 128 * KB, 64 << 10, 1.0, DriveModel::kMostRead},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,6 +138,10 @@ TEST(DriveModelTest, OnlyRecentReadsCount) {
     model.add(1024 * KB, 0.005, at);
   }
   EXPECT_GE(model.turnBytes(), DriveModel::kMostRead / 2) << "now a local disk";
+  model.forgetBefore(at + DriveModel::kSpan + 1s);
+  EXPECT_FALSE(model.measured()) << "not read for a while: not known";
+  EXPECT_EQ(model.turnBytes(), DriveModel::kFirstRead);
+  EXPECT_EQ(model.wait(), 0);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(FuseDriveTest, AFileOfAFuseDriveIsReadPastThePageCacheEachReadAsTheProgramA
         if (!over) return std::nullopt;
         return [reading] { reading->done = true; };
       },
-      {}, {driveOf(path), kit::DriveCalls::Urgency::Asked});
+      {}, {driveOf(path), kit::DriveCalls::Urgency::Shown});
   ASSERT_TRUE(kit::RunLoop::main().runUntil([reading] { return reading->done; }, 30));
   ASSERT_EQ(reading->read.outcome(), kit::folders::FileRead::Done);
   EXPECT_EQ(std::string_view(reading->read.takeBytes()), bytes);

@@ -59,6 +59,34 @@ class ThumbnailLoaderTest : public ::testing::Test {
   lz::test::PictureFolder folder_;
 };
 
+// A file whose read has brought nothing a while after it was asked for is said to wait for its
+// drive (told as ready, so its cell says so), one read meanwhile is not, and the word goes with
+// the thumbnail; the look that finds them stops once each read was seen twice.
+TEST_F(ThumbnailLoaderTest, AFileWhoseReadBroughtNothingForAWhileIsSaidToWait) {
+  const auto photos = put(2);
+  lz::test::HeldFileReads reads("/p00");
+  auto loader = kit::ThumbnailLoader::create(8, 1);
+  std::vector<std::string> told;
+  loader->setReady([&](const std::string& path) { told.push_back(path); });
+  loader->show(photos);
+  ASSERT_TRUE(reads.waitForHeld(1));
+  lz::test::HeldFileRead::letItStall();  // the other file's read goes on beside it
+  ASSERT_TRUE(waitUntil([&] { return loader->cached(photos[1]) != nullptr; }));
+  kit::RunLoop::main().advance(kit::ThumbnailLoader::kWaitingAfter);
+  kit::RunLoop::main().runOnce();
+  EXPECT_FALSE(loader->waiting(photos[0])) << "not at the first look";
+  kit::RunLoop::main().advance(kit::ThumbnailLoader::kWaitingAfter);
+  kit::RunLoop::main().runOnce();
+  EXPECT_TRUE(loader->waiting(photos[0]));
+  EXPECT_FALSE(loader->waiting(photos[1]));
+  EXPECT_EQ(told, (std::vector<std::string>{photos[1].path, photos[0].path}));
+  EXPECT_EQ(kit::RunLoop::main().timerCount(), 0u) << "nothing looks again";
+  reads.release();
+  ASSERT_TRUE(waitUntilDone(*loader));
+  EXPECT_FALSE(loader->waiting(photos[0]));
+  EXPECT_TRUE(loader->cached(photos[0])->image);
+}
+
 // The bound counts the thumbnails' bytes; another version of a file (rewritten, another size)
 // is another thumbnail, read anew.
 TEST_F(ThumbnailLoaderTest, ThumbnailsAreKeptByVersionWithinABoundOfTheirBytes) {
@@ -95,25 +123,25 @@ TEST_F(ThumbnailLoaderTest, ThumbnailsAreKeptByVersionWithinABoundOfTheirBytes) 
   EXPECT_TRUE(loader->cached(rewritten)->image);
 }
 
-// Eight files in view, two read at once (their drive's share) and held; the grid scrolls to
-// four others: those go at once, beside the two held (what shows is not kept waiting by what went
-// out of view), and the rest of them once those stall, all before the six of the first view still
-// waiting.
+// Eight files in view, read one at a time on a drive not yet known, the first held; the grid
+// scrolls to four others: each goes once the read before it stalls, all before the seven of the
+// first view still waiting.
 TEST_F(ThumbnailLoaderTest, FilesInViewGoBeforeThoseScrolledAway) {
   const auto photos = put(12);
   lz::test::HeldFileReads reads("Pictures/p");
   auto loader = kit::ThumbnailLoader::create(8, 1);
   loader->show({photos.begin(), photos.begin() + 8});
-  ASSERT_TRUE(reads.waitForHeld(kit::DriveCalls::kDriveShare));
+  ASSERT_TRUE(reads.waitForHeld(1));
   loader->show({photos.begin() + 8, photos.end()});
   EXPECT_EQ(loader->queuedCount(Urgency::Later), 8u) << "the first view's files went down";
   EXPECT_EQ(loader->queuedCount(Urgency::Shown), 4u);
-  ASSERT_TRUE(reads.waitForHeld(2 * kit::DriveCalls::kDriveShare));
-  lz::test::HeldFileRead::letItStall();  // the held stop counting against the share
-  ASSERT_TRUE(reads.waitForHeld(3 * kit::DriveCalls::kDriveShare));
+  for (std::size_t held = 2; held <= 5; ++held) {
+    lz::test::HeldFileRead::letItStall();  // the held stop counting against the share
+    ASSERT_TRUE(reads.waitForHeld(held));
+  }
   for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);
-    const bool read = i < 2 || i >= 8;
+    const bool read = i == 0 || i >= 8;
     EXPECT_EQ(reads.startsOf(kit::format("/p%02d.png", i)), read ? 1u : 0u);
   }
   reads.release();
@@ -165,8 +193,8 @@ TEST_F(ThumbnailLoaderTest, ATapJoiningAWaitingThumbnailReadRaisesIt) {
   const kit::PhotoFile free = folder_.photo("q.png");
   lz::test::HeldFileReads reads("Pictures/p");
   for (const auto& photo : photos) kit::PictureReads::shared().want(photo, Urgency::Shown, 0, [](const auto&) {});
-  // Each held read stops counting against its drive's share once it stalls: the next go on.
-  for (std::size_t expected = kit::DriveCalls::kDriveShare;; expected += kit::DriveCalls::kDriveShare) {
+  // Each held read stops counting against its drive's share once it stalls: the next goes on.
+  for (std::size_t expected = 1;; ++expected) {
     ASSERT_TRUE(reads.waitForHeld(std::min(expected, kHeld)));
     if (expected >= kHeld) break;
     lz::test::HeldFileRead::letItStall();
@@ -208,7 +236,7 @@ TEST_F(ThumbnailLoaderTest, AFileWhoseReadIsStillHeldIsNotOpenedAgain) {
   shared.want(photos[1], Urgency::Shown, 0, [](const auto&) {});
   lz::test::HeldFileRead::letItStall();  // the tap's read, held, keeps its drive no more
   ASSERT_TRUE(reads.waitForHeld(2));
-  lz::test::CallsClock::advance(kit::DriveCalls::kLowSpeedWindow + std::chrono::seconds(1));
+  lz::test::CallsClock::advance(kit::DriveCalls::kLongestRead + std::chrono::seconds(1));
   std::optional<kit::PictureReads::Outcome> afterTooSlow;
   ASSERT_TRUE(waitUntil([&] { return again.has_value() || shared.heldCount() == 2; }));
   ASSERT_TRUE(waitUntil([&] { return shared.underWayCount() == 0; })) << "both answered too slow";

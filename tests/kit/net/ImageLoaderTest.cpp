@@ -449,7 +449,7 @@ TEST_F(ImageLoaderTest, ACachedReadThatMovesIsLetFinishAndOneThatStopsIsFetchedO
     kit::RunLoop::main().advance(ImageLoader::kCachedReadMoment);
     for (int turn = 0; turn < 5; ++turn) kit::RunLoop::main().runOnce();
     EXPECT_EQ(server.requestsTo(path).size(), 1u) << "it had brought bytes within the moment";
-    lz::test::CallsClock::advance(kit::DriveCalls::kLowSpeedWindow + std::chrono::seconds(1));
+    lz::test::CallsClock::advance(kit::DriveCalls::kLongestRead + std::chrono::seconds(1));
     EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return got != nullptr; }));
     EXPECT_EQ(server.requestsTo(path).size(), 2u);
   }

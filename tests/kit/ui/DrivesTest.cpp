@@ -103,8 +103,8 @@ class DrivesTest : public ::testing::Test {
 };
 
 // A 1.4 MB photo on a share of 20 KB/s, tapped while the grid's 27 thumbnails are read, comes in
-// about its time alone (within one and a half times it), its progress moving on its cell; every
-// read of the share bypasses the page cache, as on FUSE it must.
+// about its time alone (within one and a half times it), its progress moving on its cell; the
+// thumbnails' reads bypass the page cache, as on FUSE they must (the tap's may go the plain way).
 TEST_F(DrivesTest, APhotoTappedOnASlowShareBesideTheGridComesInAboutItsTimeAlone) {
   constexpr const char* kBig = "x-big.png";
   // The big photo tapped once the folder is listed (and, beside the grid, once its thumbnails are
@@ -127,7 +127,7 @@ TEST_F(DrivesTest, APhotoTappedOnASlowShareBesideTheGridComesInAboutItsTimeAlone
     const auto took = seconds(CallsClock::now() - tapped);
     EXPECT_TRUE(picked);
     EXPECT_GE(progress.size(), 5u) << "its progress moved on its cell";
-    for (const auto& read : share.reads()) EXPECT_TRUE(read.direct) << read.name;
+    for (const auto& read : share.reads()) EXPECT_TRUE(read.direct || read.name == kBig) << read.name;
     if (!picked) return std::nullopt;
     EXPECT_EQ(screen->picked->originalImage->pixelWidth(), 690);
     return took;
@@ -164,6 +164,27 @@ TEST_F(DrivesTest, AGridOfPhotosOnASlowShareIsReadWhole) {
   };
   // 28 x 19 KB at 20 KB/s: about 27 s.
   EXPECT_TRUE(share.runUntil(allShown, 60s));
+  for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) EXPECT_EQ(cell->problemLabel()->text(), "") << cell->name();
+}
+
+// A drive slow to answer (1.2 s before each read's bytes, whatever their size) and a grid of 13:
+// once its first reads tell its wait from its rate, the reads overlap their waits, so the grid is
+// in well within half the time of reading the files one after another (13 x 1.2 s), none "too
+// slow".
+TEST_F(DrivesTest, AGridOnADriveSlowToAnswerIsReadWithItsWaitsOverlapping) {
+  for (int i = 0; i < 13; ++i) folder.putPng(kit::format("p%02d.png", i), *noise(80, 80, static_cast<std::uint32_t>(i)));
+  StandInDrive slow(folder.path().string(), StandInDrive::Kind::slowToAnswer(1200ms));
+  openPicker();
+  ASSERT_TRUE(slow.runUntil([&] { return listed(); }, 30s));
+  const auto listedAt = CallsClock::now();
+  const auto allShown = [&] {
+    for (int i = 0; i < 13; ++i) {
+      if (!thumbnailShown(kit::format("p%02d.png", i))) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(slow.runUntil(allShown, 60s));
+  EXPECT_LT(seconds(CallsClock::now() - listedAt), 13 * 1.2 / 2);
   for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) EXPECT_EQ(cell->problemLabel()->text(), "") << cell->name();
 }
 

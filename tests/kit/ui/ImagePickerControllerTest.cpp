@@ -304,7 +304,7 @@ TEST_F(ImagePickerControllerTest, TheFolderIsFoundOffTheMainLoopAndAReopenedPick
   EXPECT_EQ(kit::DriveCalls::shared().runningCount(), 1u);
   EXPECT_EQ(reads.readsOnTheMainThread(), 0u);
   // However slowly the user-dirs file comes, its answer stands: no other folder for being slow.
-  lz::test::CallsClock::advance(2 * kit::DriveCalls::kLowSpeedWindow);
+  lz::test::CallsClock::advance(2 * kit::DriveCalls::kLongestRead);
 
   reads.release();
   ASSERT_TRUE(turnUntil([&] { return picker->isFolderListed(); }));
@@ -322,8 +322,9 @@ TEST_F(ImagePickerControllerTest, TheFolderIsFoundOffTheMainLoopAndAReopenedPick
 }
 
 // Stalled files of one drive beside a sound one, which comes after them in the grid: each
-// stalled read stops counting against the drive's share once it has made no progress for a few
-// times what a first read of a drive not yet measured should take (half a second at most), so
+// stalled read stops counting against the drive's share once the drive has answered nothing for a
+// few times what a first read of a drive not yet measured should take (half a second at most), or
+// for kMostStall whatever the drive's model, so
 // the sound photo's thumbnail comes within the window and a tap on it hands it over, with the
 // drive's threads bounded and nothing waking the loop meanwhile.
 TEST_F(ImagePickerControllerTest, APhotoBesideStalledFilesOfItsDriveIsShownAndPicked) {
@@ -344,8 +345,11 @@ TEST_F(ImagePickerControllerTest, APhotoBesideStalledFilesOfItsDriveIsShownAndPi
       return cell && cell->thumbnailView()->image() != nullptr;
     };
     // Only the calls' clock moves on; each round lets the held reads stall.
+    // The second finds its drive measured by the first's reads, which came after a long hold (as
+    // like a slow link's): its held reads stall by kMostStall at the latest.
+    const auto stall = stalled == 12 ? kStallOfAFirstRead : kit::DriveCalls::kMostStall + std::chrono::milliseconds(100);
     for (int round = 0; round < 60 && !goodShown(); ++round) {
-      lz::test::CallsClock::advance(kStallOfAFirstRead);
+      lz::test::CallsClock::advance(stall);
       kit::RunLoop::main().runUntil(
           [&] {
             driver.window().layoutIfNeeded();
@@ -435,6 +439,37 @@ TEST_F(ImagePickerControllerTest, ATapThatWaitsForItsDriveSaysSoAtOnceAndASecond
   tapWithoutWaiting(cell);
   ASSERT_TRUE(turnUntil([&] { return screen->picked.has_value(); }));
   EXPECT_EQ(screen->picked->originalImage->pixelWidth(), 30);
+}
+
+// A file whose read has begun and brought nothing waits for its drive (asleep, or the file online
+// only): its cell says so, for its thumbnail a while after it was asked for, for a tap as soon as
+// the tap's progress shows; a second tap cancels, and the word goes with the thumbnail.
+TEST_F(ImagePickerControllerTest, AFileWhoseReadBroughtNothingSaysItWaitsForItsDrive) {
+  folder.putPng("asleep.png", *kit::Image::filled(30, 20, 0, 0, 200));
+  lz::test::HeldFileReads reads("asleep.png");
+  auto screen = openPickerWithoutWaiting();
+  auto picker = ImagePickerController::current();
+  ASSERT_TRUE(picker);
+  ASSERT_TRUE(turnUntil([&] { return picker->isFolderListed() && cellNamed("asleep.png") && reads.heldNow() == 1; }));
+  auto cell = cellNamed("asleep.png");
+  EXPECT_FALSE(driver.isShown(ImagePickerController::kWaitingWord));
+  for (int look = 0; look < 2; ++look) {
+    kit::RunLoop::main().advance(kit::ThumbnailLoader::kWaitingAfter);
+    turnTheLoop();
+  }
+  EXPECT_TRUE(driver.isShown(ImagePickerController::kWaitingWord)) << "on the thumbnail's cell";
+
+  tapWithoutWaiting(cell);
+  kit::RunLoop::main().advance(ImagePickerController::kProgressDelay);
+  turnTheLoop();
+  EXPECT_EQ(cell->progressText(), ImagePickerController::kWaitingWord) << "the tap joined the read that waits";
+  tapWithoutWaiting(cell);
+  EXPECT_FALSE(picker->pickingIndex());
+  EXPECT_EQ(cell->progressText(), "");
+
+  reads.release();
+  ASSERT_TRUE(turnUntil([&] { return cellNamed("asleep.png")->thumbnailView()->image() != nullptr; }));
+  EXPECT_FALSE(driver.isShown(ImagePickerController::kWaitingWord));
 }
 
 TEST_F(ImagePickerControllerTest, ReadingProgressSaysHowMuchHasComeOnceTheSizeIsKnown) {
@@ -676,7 +711,7 @@ TEST_F(ImagePickerControllerTest, AClosedPickerReadsNothingMoreOfWhatItAskedFor)
   ASSERT_TRUE(picker);
   ASSERT_TRUE(turnUntil([&] { return picker->isFolderListed(); }));
   turnTheLoop();
-  ASSERT_TRUE(reads.waitForHeld(kit::DriveCalls::kDriveShare));
+  ASSERT_TRUE(reads.waitForHeld(1));
   picker->gridView()->setContentOffset(kit::Point{0, picker->gridView()->contentSize().height / 2});
   turnTheLoop();
   EXPECT_GT(picker->thumbnails()->queuedCount(kit::DriveCalls::Urgency::Shown), 0u);

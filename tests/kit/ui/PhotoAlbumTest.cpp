@@ -131,7 +131,7 @@ TEST_F(PhotoAlbumTest, AnAlbumFolderThatIsALinkIsRefusedAndNothingGoesWhereItLea
 }
 
 // A save into a library whose drive does not answer (every thread it may hold is held) is
-// answered within the window, each press alike.
+// answered within a minute, each press alike.
 TEST_F(PhotoAlbumTest, EverySaveIsAnsweredWithinTheWindowWhenItsDriveDoesNotAnswer) {
   folder_.makeFolder();
   {
@@ -140,7 +140,7 @@ TEST_F(PhotoAlbumTest, EverySaveIsAnsweredWithinTheWindowWhenItsDriveDoesNotAnsw
       kit::PhotoAlbum::writeImageToSavedPhotosAlbum(kit::Image::filled(4, 4, 0, 0, 0), recorded());
     }
     ASSERT_TRUE(kit::RunLoop::main().runUntil([] { return kit::DriveCalls::shared().waitingCount() == 10; }, 30));
-    lz::test::CallsClock::advance(kit::DriveCalls::kLowSpeedWindow - std::chrono::seconds(1));
+    lz::test::CallsClock::advance(kit::DriveCalls::kLongestRead - std::chrono::seconds(1));
     kit::RunLoop::main().runFor(0.05);
     EXPECT_TRUE(errors().empty()) << "not before the window";
     lz::test::CallsClock::advance(std::chrono::seconds(2));
