@@ -10,8 +10,7 @@ namespace kit {
 
 class DriveCalls : public WorkPool {
  public:
-  // About the files a grid shows at once.
-  static constexpr std::size_t kDriveShare = 16;
+  static constexpr std::size_t kDriveShare = 16;  // about the files a grid shows at once
   // A thread held in the kernel costs its stack's addresses and two mappings: a few hundred stay
   // well within what a process is given.
   static constexpr std::size_t kMostHeld = 192;

@@ -24,8 +24,7 @@ class DriveModel {
   static constexpr std::chrono::milliseconds kTurn{1000};
   // What the kernel asks of a drive for a program reading a file the plain way (its read-ahead).
   static constexpr std::size_t kPlainRead = 128 << 10;
-  // Before anything is measured: small, so that reads begun on a drive not yet known, which may be
-  // a slow link, hold little of it between them (a person's read through the cache is the kernel's).
+  // Before anything is measured: small, so that reads side by side on a slow link hold little of it.
   static constexpr std::size_t kFirstRead = 4 << 10;
   static constexpr std::size_t kLeastRead = 4 << 10;
   static constexpr std::size_t kMostRead = 1 << 20;

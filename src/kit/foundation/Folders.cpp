@@ -144,16 +144,11 @@ bool BoundedRead::open(DriveCalls::Call& call) {
   // from /proc, which never waits on a drive; asking the filesystem would). Not kept: a device
   // number freed by an unmount is given to the next mount, of whatever kind.
   onFuse_ = stoodIn.call ? stoodIn.onFuse : isFuseDevice(info.st_dev, mountInfo());
-  if (!onFuse_ || call.asked()) {
-    // A person's read goes the plain way, the kernel's read-ahead overlapping the drive's waits.
-  } else if (stoodIn.call) {
-    direct_ = true;  // the stand-in answers reads itself, from a file of another filesystem
-  } else {
-    const int flags = ::fcntl(file_.get(), F_GETFL);
-    // Where it is refused the file is read through the cache, as any other. FUSE takes direct
-    // reads of any size into any buffer.
-    direct_ = flags >= 0 && ::fcntl(file_.get(), F_SETFL, flags | O_DIRECT) == 0;
-  }
+  // A person's read goes the plain way, the kernel's read-ahead overlapping the drive's waits. The
+  // stand-in answers reads itself; where O_DIRECT is refused the file is read through the cache.
+  const bool past = onFuse_ && !call.asked();
+  const int flags = past && !stoodIn.call ? ::fcntl(file_.get(), F_GETFL) : -1;
+  direct_ = past && (stoodIn.call || (flags >= 0 && ::fcntl(file_.get(), F_SETFL, flags | O_DIRECT) == 0));
   call.expect(static_cast<std::uint64_t>(info.st_size));
   // Room for the whole file (and the byte that shows it grew) at once: a buffer grown by doubling
   // leaves each of its former sizes behind in the thread's heap. Untouched, the room costs nothing.

@@ -36,7 +36,6 @@ class JoinedCalls {
     Drive drive;
     std::function<Turn()> turns;
     bool judged = false;
-    std::uint64_t bytes = 0;  // what the call will move, when known before it begins
   };
 
   JoinedCalls(DriveCalls& calls, Result tooSlow) : calls_(calls), tooSlow_(std::move(tooSlow)) {}
@@ -185,7 +184,7 @@ class JoinedCalls {
           if (!result) return std::nullopt;
           return answered(std::move(*result));
         },
-        {}, {entry->begin.drive, urgency, order, entry->begin.judged, false, entry->begin.bytes}, onEntry([](JoinedCalls& self, const auto& entry) {
+        {}, {entry->begin.drive, urgency, order, entry->begin.judged}, onEntry([](JoinedCalls& self, const auto& entry) {
           self.tell(entry, self.tooSlow_, true);
         }),
         onEntry([](JoinedCalls& self, const auto& entry) { self.callGone(entry); }));

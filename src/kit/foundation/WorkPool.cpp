@@ -51,11 +51,11 @@ struct WorkPool::Record {
   std::uint64_t askedThisTurn = 0;
   bool judging = false;  // judged, and its time counts
 
-  // What will end soonest goes first: the bytes it has left, once it knows them.
+  // The bytes it has left, once known (none before: what has not begun goes first).
   std::uint64_t bytesLeft() const {
     const auto expected = progress->expected.load(std::memory_order_relaxed);
     const auto got = progress->bytes.load(std::memory_order_relaxed);
-    if (expected < 0) return options.bytes;
+    if (expected < 0) return 0;
     return static_cast<std::uint64_t>(expected) > got ? static_cast<std::uint64_t>(expected) - got : 0;
   }
   auto lineKey() const { return std::make_tuple(options.urgency, bytesLeft(), options.order, id); }

@@ -8,7 +8,8 @@
 // main loop, unless its giver let go meanwhile.
 //
 // A lane's line goes by urgency (a person's work, then what shows, then the rest), then by what
-// will end soonest (the fewest bytes left, where known), then in the order given. Where a drive's
+// will end soonest (the fewest bytes left, once known: work not yet begun first), then in the order
+// given. Where a drive's
 // bytes are the limit (linkBound), or it is not yet measured, one turn of its lane moves at a time,
 // a person's first; where its wait is, `share` turns move at once, their waits overlapping. A
 // person's work and durable work (the app's own writes) need no share, though a person's moving
@@ -90,9 +91,8 @@ class WorkPool {
 
   struct Options {
     // Not explicit: options are given as a braced list.
-    Options(Drive drive = {}, Urgency urgency = Urgency::Later, long order = 0, bool judged = false, bool durable = false,
-            std::uint64_t bytes = 0)
-        : drive(std::move(drive)), urgency(urgency), order(order), judged(judged), durable(durable), bytes(bytes) {}
+    Options(Drive drive = {}, Urgency urgency = Urgency::Later, long order = 0, bool judged = false, bool durable = false)
+        : drive(std::move(drive)), urgency(urgency), order(order), judged(judged), durable(durable) {}
     Drive drive;  // the lane
     Urgency urgency;
     long order;  // within its urgency, the lower first; then first come
@@ -102,9 +102,6 @@ class WorkPool {
     // its lane, runs even when the stop comes first, is not asked to stop by it, and is waited
     // for within kMostStopWait.
     bool durable;
-    // The bytes it will move, when known before it begins (0: not known): it goes by them in line
-    // until it tells what it expects.
-    std::uint64_t bytes;
   };
 
   // What a piece of work has done so far, readable from any thread (a person's progress).

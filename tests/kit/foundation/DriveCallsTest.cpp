@@ -103,10 +103,9 @@ class OneAtATime {
 
   // A call of `turns` turns, each recorded under its name; given while the thread is held, so
   // that everything given waits in line before anything runs.
-  // It may say the bytes it will move before it begins, and then at each turn what it expects in
-  // all and that `eachTurn` more came.
-  void give(const std::string& name, int turns, Urgency urgency, long order = 0, std::uint64_t bytes = 0,
-            std::uint64_t expects = 0, std::uint64_t eachTurn = 0) {
+  // At each turn it may tell what it expects in all and that `eachTurn` more came.
+  void give(const std::string& name, int turns, Urgency urgency, long order = 0, std::uint64_t expects = 0,
+            std::uint64_t eachTurn = 0) {
     const auto left = std::make_shared<int>(turns);
     ids_[name] = pool_.run(
                           [this, name, left, expects, eachTurn](WorkPool::Call& call) -> std::optional<RunLoop::Task> {
@@ -116,7 +115,7 @@ class OneAtATime {
                             if (--*left > 0) return std::nullopt;
                             return RunLoop::Task();
                           },
-                          {}, {kit::Drive(), urgency, order, false, false, bytes})
+                          {}, {kit::Drive(), urgency, order})
                      .id;
   }
   void setTurn(const std::string& name, Urgency urgency, long order = 0) { pool_.setTurn(ids_[name], urgency, order); }
@@ -170,17 +169,15 @@ TEST_F(DriveCallsTest, TurnsGoAPersonsFirstThenWhatShowsInItsOrderThenTheRest) {
                                                   "later", "later", "shown, then later"}));
 }
 
-// Within its urgency, what will end soonest goes first: the fewest bytes left, as a call said before
-// it began and then as it tells what it expects and what came; then the order given.
+// Within its urgency, what will end soonest goes first: work not yet begun in the order given, then
+// the fewest bytes left, as each tells what it expects and what came.
 TEST_F(DriveCallsTest, WithinItsUrgencyWhatWillEndSoonestGoesFirst) {
   OneAtATime pool;
-  pool.give("later, one byte", 1, Urgency::Later, 0, 1);
-  pool.give("medium", 1, Urgency::Shown, 0, 300);
-  pool.give("small", 1, Urgency::Shown, 1, 100);
-  pool.give("said small, 900 left", 2, Urgency::Shown, 2, 50, 1000, 100);
-  pool.give("size not known", 1, Urgency::Shown, 3);
-  EXPECT_EQ(pool.run(), (std::vector<std::string>{"size not known", "said small, 900 left", "small", "medium",
-                                                  "said small, 900 left", "later, one byte"}));
+  pool.give("later", 1, Urgency::Later);
+  pool.give("900 left", 2, Urgency::Shown, 0, 1000, 100);
+  pool.give("300 left", 2, Urgency::Shown, 1, 1000, 700);
+  pool.give("not begun", 1, Urgency::Shown, 2);
+  EXPECT_EQ(pool.run(), (std::vector<std::string>{"900 left", "300 left", "not begun", "300 left", "900 left", "later"}));
 }
 
 // Many short calls of one drive run on its share's threads, a thread taking the next as its
