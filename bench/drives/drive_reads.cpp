@@ -2,16 +2,16 @@
 // (as Urgency::Asked) and thumbnails of a grid made by one ThumbnailLoader, each asked at its
 // moment after the start, timed from then to its answer.
 //
-//   drive_reads [--decode] [--limit S] SPEC...
+//   drive_reads [--decode] [--limit S] ASK...
 //
-// A spec is KIND@SECONDS:WHAT, asked SECONDS after the start:
+// A ask is KIND@SECONDS:WHAT, asked SECONDS after the start:
 //   A@T:FILE        a tap on FILE: its bytes read as Asked (with --decode, then decoded whole on
 //                   a worker; the time is to the decoded picture)
 //   S@T:FILE        FILE comes into view: the grid shows every file put in view so far, in that
 //                   order (its place in the grid)
 //   V@T:FILES       the view is now these files alone (a scroll): a glob pattern, or a list
 //                   split by commas, in the grid's order
-// One line per file asked, in the order of the specs:
+// One line per file asked, in the order of the asks:
 //   KIND <tab> ASKED_AT|- <tab> SECONDS|- <tab> OUTCOME <tab> FILE
 // where OUTCOME is the bytes read (taps), "ok" (a thumbnail or a decoded tap), the problem's
 // name, or "unanswered" when --limit (120 s) came first ("-" where it was never asked). The
@@ -61,7 +61,7 @@ struct Step {
 struct Options {
   bool decode = false;
   double limit = 120;
-  std::vector<std::string> specs;
+  std::vector<std::string> asks;
 };
 
 const char* nameOf(Problem problem) {
@@ -90,12 +90,12 @@ Options parse(int argc, char** argv) {
     } else if (argument == "--limit" && i + 1 < argc) {
       options.limit = std::atof(argv[++i]);
     } else if (argument.size() > 4 && argument[1] == '@') {
-      options.specs.push_back(argument);
+      options.asks.push_back(argument);
     } else {
       refuse("unknown argument " + argument);
     }
   }
-  if (options.specs.empty()) refuse("no spec");
+  if (options.asks.empty()) refuse("no ask");
   return options;
 }
 
@@ -124,7 +124,7 @@ kit::PhotoFile photoFileOf(const std::string& path) {
 class Reads {
  public:
   explicit Reads(const Options& options) : options_(options) {
-    for (const auto& spec : options.specs) addStep(spec);
+    for (const auto& ask : options.asks) addStep(ask);
     loader_ = kit::ThumbnailLoader::create(92, 2);
     loader_->setReady([this](const std::string& path) { thumbnailReady(path); });
   }
@@ -152,12 +152,12 @@ class Reads {
   }
 
  private:
-  void addStep(const std::string& spec) {
-    const auto colon = spec.find(':');
-    if (colon == std::string::npos || std::string("ASV").find(spec[0]) == std::string::npos) refuse("bad spec " + spec);
-    Step step{spec[0], std::atof(spec.substr(2, colon - 2).c_str()), {}};
-    const auto paths = step.kind == 'V' ? pathsOf(spec.substr(colon + 1)) : std::vector{spec.substr(colon + 1)};
-    if (paths.empty()) refuse("no file in " + spec);
+  void addStep(const std::string& ask) {
+    const auto colon = ask.find(':');
+    if (colon == std::string::npos || std::string("ASV").find(ask[0]) == std::string::npos) refuse("bad ask " + ask);
+    Step step{ask[0], std::atof(ask.substr(2, colon - 2).c_str()), {}};
+    const auto paths = step.kind == 'V' ? pathsOf(ask.substr(colon + 1)) : std::vector{ask.substr(colon + 1)};
+    if (paths.empty()) refuse("no file in " + ask);
     for (const auto& path : paths) {
       step.items.push_back(items_.size());
       items_.push_back(Item{step.kind, photoFileOf(path), {}, {}, {}});

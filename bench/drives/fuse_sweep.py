@@ -60,9 +60,9 @@ def make_photos(folder):
 
 
 # ---- the cases ----------------------------------------------------------------------------------
-# A case: its drive's flags, the drive_reads specs (files by name, times in seconds), and its items.
+# A case: its drive's flags, the drive_reads asks (files by name, times in seconds), and its items.
 # An item: (name, 'tap'|'thumb', what the app time is, what the plain time is):
-#   ('file', NAME)  the answer for NAME's spec;  ('last', NAMES) / ('median', NAMES) of the grid.
+#   ('file', NAME)  the answer for NAME's ask;  ('last', NAMES) / ('median', NAMES) of the grid.
 #   plain ('alone', NAME) or ('sequence-last', NAMES) / ('sequence-median', NAMES).
 
 def grid(names, at=0):
@@ -199,12 +199,12 @@ def plain_sequence(photos, flags, names):
         return moments, mount.reads(names)
 
 
-def app_run(photos, flags, specs, program, limit):
+def app_run(photos, flags, asks, program, limit):
     """Per file name: (seconds or None, outcome), and the reads of each file."""
     with Mount(photos, flags) as mount:
         arguments = [program, '--decode', '--limit', str(limit)]
-        for spec in specs:
-            head, names = spec.split(':', 1)
+        for ask in asks:
+            head, names = ask.split(':', 1)
             arguments.append(head + ':' + ','.join(mount.path(name) for name in names.split(',')))
         # Read from a file, not a pipe: a read held in the kernel keeps the program's exit, and its
         # pipe, from completing until the drive goes.
@@ -258,7 +258,7 @@ def worse(a, b):
 
 
 def run_case(case, options):
-    case_id, flags, specs, items = case
+    case_id, flags, asks, items = case
     plain, app, before = {}, {}, {}
     for _ in range(options.runs):
         sequences = {}
@@ -277,7 +277,7 @@ def run_case(case, options):
         for program, into in ((options.program, app), (options.before_program, before)):
             if not program:
                 continue
-            answers, reads = app_run(options.photos, flags, specs, program, options.limit)
+            answers, reads = app_run(options.photos, flags, asks, program, options.limit)
             for name, _, what, _ in items:
                 into[name] = worse(into.get(name), app_value(answers, reads, what))
     rows = []
