@@ -6,7 +6,7 @@
 // with that (SKIP_WITHOUT_A_FUSE_MOUNT). A missing tool or a missing python3-fusepy fails the
 // test instead: scripts/setup.sh installs them.
 //
-// The drive answers every read as it comes, so no read outlives the test; its end unmounts the drive (lazily, should something still hold it) and waits for the
+// Without flags the drive answers every read as it comes, so no read outlives the test; its end unmounts the drive (lazily, should something still hold it) and waits for the
 // daemon to end.
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -44,10 +45,13 @@ class MountedFuseDrive {
     std::uint64_t offset = 0;
     std::uint64_t asked = 0;
     std::uint64_t given = 0;
+    double came = 0;  // seconds of the system clock
+    double answered = 0;
   };
 
-  // Mounts an empty drive; files put in source() show in mount() at once.
-  MountedFuseDrive() : root_(makeRoot()) {
+  // Mounts an empty drive, given the tool's flags (a wait, a held read...); files put in source()
+  // show in mount() at once.
+  explicit MountedFuseDrive(std::vector<std::string> flags = {}) : root_(makeRoot()), flags_(std::move(flags)) {
     std::filesystem::create_directories(source());
     std::filesystem::create_directories(mount());
     if (::access("/dev/fuse", R_OK | W_OK) != 0) {
@@ -86,9 +90,10 @@ class MountedFuseDrive {
     std::ifstream log(logFile());
     for (std::string line; std::getline(log, line);) {
       std::istringstream fields(line);
-      double at = 0;
       Read read;
-      if (fields >> at >> read.path >> read.offset >> read.asked >> read.given) answered.push_back(read);
+      if (fields >> read.answered >> read.path >> read.offset >> read.asked >> read.given >> read.came) {
+        answered.push_back(read);
+      }
     }
     return answered;
   }
@@ -104,6 +109,7 @@ class MountedFuseDrive {
 
   void start(const std::string& tool) {
     std::vector<std::string> arguments = {"/usr/bin/python3", tool, mount().string(), source().string(), logFile().string()};
+    arguments.insert(arguments.end(), flags_.begin(), flags_.end());
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -185,6 +191,7 @@ class MountedFuseDrive {
   }
 
   std::filesystem::path root_;
+  std::vector<std::string> flags_;
   pid_t daemon_ = 0;
   bool mounted_ = false;
   std::string whyNot_;

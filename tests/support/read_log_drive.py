@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """read_log_drive.py MOUNT SOURCE LOG [flags]: a read-only FUSE view of the regular files of folder
-SOURCE that answers every read at once and writes one line per read to LOG: time, path, offset,
-size asked, size given. Tests mount it to see what a program's reads ask of a real FUSE drive (run
-with /usr/bin/python3; needs fuse3 and python3-fusepy). Reads pass the kernel's page cache only as
+SOURCE that answers every read at once and writes one line per read to LOG: time answered, path,
+offset, size asked, size given, time the read came. Tests mount it to see what a program's reads
+ask of a real FUSE drive (run with /usr/bin/python3; needs fuse3 and python3-fusepy). Reads pass the kernel's page cache only as
 the program opens its files: the drive itself caches nothing.
 
 Flags give it the ways of the drives people have (times in seconds, rates in KB of 1024 B a second):
@@ -131,7 +131,7 @@ class ReadLogDrive(Operations):
         delay = pace.answer_at(came, len(data)) - time.time()
         if delay > 0:
             time.sleep(delay)
-        log.write(f'{time.time():.3f} {path} {offset} {size} {len(data)}\n')
+        log.write(f'{time.time():.3f} {path} {offset} {size} {len(data)} {came:.3f}\n')
         return data
 
 

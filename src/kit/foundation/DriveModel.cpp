@@ -83,12 +83,10 @@ void DriveModel::fit() {
   wait_ = std::min(wait_, quickest);
 }
 
-double DriveModel::secondsPerByte() const { return measured() ? secondsPerByte_ : 1 / kAssumedBytesPerSecond; }
-
-double DriveModel::expectedSeconds(double bytes) const { return wait_ + secondsPerByte() * bytes; }
+double DriveModel::expectedSeconds(double bytes) const { return wait_ + secondsPerByte_ * bytes; }
 
 std::size_t DriveModel::turnBytes() const {
-  if (!measured()) return kFirstRead;
+  if (!measured()) return kLeastRead;
   const std::size_t turn = bytesTakingATurn();
   return linkBound() ? turn : std::max(turn, kPlainRead);
 }

@@ -24,11 +24,10 @@ class DriveModel {
   static constexpr std::chrono::milliseconds kTurn{1000};
   // What the kernel asks of a drive for a program reading a file the plain way (its read-ahead).
   static constexpr std::size_t kPlainRead = 128 << 10;
-  // Before anything is measured: small, so that reads side by side on a slow link hold little of it.
-  static constexpr std::size_t kFirstRead = 4 << 10;
+  // Also what a read asks before anything is measured: reads side by side on a slow link hold
+  // little of it.
   static constexpr std::size_t kLeastRead = 4 << 10;
   static constexpr std::size_t kMostRead = 1 << 20;
-  static constexpr double kAssumedBytesPerSecond = 256 << 10;  // before anything is measured
   static constexpr std::size_t kPoints = 8;
   static constexpr std::chrono::seconds kSpan{10};
 
@@ -41,7 +40,7 @@ class DriveModel {
   // Seconds before a read's first byte.
   double wait() const { return wait_; }
   // Seconds a byte takes once the wait is over; 0 on a drive whose rate no read has shown.
-  double secondsPerByte() const;
+  double secondsPerByte() const { return secondsPerByte_; }
   // The seconds a read of `bytes` should take.
   double expectedSeconds(double bytes) const;
   // What a read should ask so that its bytes take about kTurn (or the wait, when longer), within

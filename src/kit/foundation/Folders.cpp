@@ -144,11 +144,13 @@ bool BoundedRead::open(DriveCalls::Call& call) {
   // from /proc, which never waits on a drive; asking the filesystem would). Not kept: a device
   // number freed by an unmount is given to the next mount, of whatever kind.
   onFuse_ = stoodIn.call ? stoodIn.onFuse : isFuseDevice(info.st_dev, mountInfo());
-  // A person's read goes the plain way, the kernel's read-ahead overlapping the drive's waits. The
-  // stand-in answers reads itself; where O_DIRECT is refused the file is read through the cache.
+  // A person's read goes the plain way, saying so as `cat` does: the kernel's read-ahead then asks
+  // twice as far, overlapping more of the drive's waits. The stand-in answers reads itself; where
+  // O_DIRECT is refused the file is read through the cache.
   const bool past = onFuse_ && !call.asked();
   const int flags = past && !stoodIn.call ? ::fcntl(file_.get(), F_GETFL) : -1;
   direct_ = past && (stoodIn.call || (flags >= 0 && ::fcntl(file_.get(), F_SETFL, flags | O_DIRECT) == 0));
+  if (!direct_ && !stoodIn.call) ::posix_fadvise(file_.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   call.expect(static_cast<std::uint64_t>(info.st_size));
   // Room for the whole file (and the byte that shows it grew) at once: a buffer grown by doubling
   // leaves each of its former sizes behind in the thread's heap. Untouched, the room costs nothing.

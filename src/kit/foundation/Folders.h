@@ -67,10 +67,9 @@ enum class FileRead { Done, CannotOpen, Unreadable, NotARegularFile, TooLarge, S
 // sent to the filesystem's daemon as a background request, of which the kernel keeps few under
 // way for each filesystem (twelve by default), so a dozen reads that stall there would hold back
 // every other file of it, and lock the pages of their files, so an open of them waits. A person's
-// read (one a few at most, each file once) goes the plain way, through the cache: the kernel's
-// read-ahead overlaps the drive's waits. Opened
-// without blocking, so a FIFO or a device under the name answers at once, and nothing past the
-// bound is read: a file that grows past it is too large, one that shrinks is read as far as it
+// read (one a few at most, each file once) goes the plain way, through the cache, read from start
+// to end: the kernel's read-ahead overlaps the drive's waits. Opened without blocking, so a FIFO
+// or a device under the name answers at once, and nothing past the bound is read: a file that grows past it is too large, one that shrinks is read as far as it
 // goes; a short read that reaches the size the file had when opened ends it. A read asks no more
 // than has come so far, or than the plain way's read (kPlainRead), so a read stuck at its first
 // byte holds little, and the bytes land where they stay.

@@ -45,7 +45,7 @@ struct WorkPool::Record {
   bool gaveUp = false;
   Clock::time_point turnBegan;
   Clock::time_point lastProgress;
-  std::size_t turnBytes = kFirstRead;
+  std::size_t turnBytes = DriveModel::kLeastRead;
   mutable bool stalled = false;  // its turn made no progress for longer than its stall
   std::uint64_t gotThisTurn = 0;
   std::uint64_t askedThisTurn = 0;
@@ -261,12 +261,11 @@ void WorkPool::leaveLineLocked(Lane& lane, Record& record) {
   --waiting_;
 }
 
-// On a drive not yet measured a turn is given little time: reads begun one after another then
-// overlap their waits, should the first not answer. However its model came to be (a read held a
-// long while counts), a drive that answers nothing for kMostStall holds no share.
+// On a drive not yet measured a turn is given little time: should the first not answer, the reads
+// after it overlap their waits. However its model came to be (a read held a long while counts), a
+// drive that answers nothing for kMostStall holds no share.
 WorkPool::Clock::duration WorkPool::stallAfter(const Lane& lane, const Record& record) const {
-  const double expected = lane.model.measured() ? lane.model.expectedSeconds(static_cast<double>(record.turnBytes))
-                                                : 0;
+  const double expected = lane.model.measured() ? lane.model.expectedSeconds(double(record.turnBytes)) : 0;
   return std::clamp<Clock::duration>(
       std::chrono::duration_cast<Clock::duration>(kStallFactor * std::chrono::duration<double>(expected)), kLeastStall,
       kMostStall);
@@ -281,15 +280,19 @@ bool WorkPool::movesLocked(const Lane& lane, const Record& record, Clock::time_p
   return !record.stalled;
 }
 
-// Whether the lane lets the work begin a turn (the share rule above).
+// Whether the lane lets the work begin a turn (the share rule above). A drive not yet measured
+// whose turn stalled answered not even a first small read: its wait is the limit, as far as its
+// share of stalled turns (past that, a drive whose files never answer gets one turn a stall).
 bool WorkPool::laneFreeLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
   if (!record.takesShare()) return true;
-  const bool overlaps = !traits_.mayBlock || (lane.model.measured() && !lane.model.linkBound());
-  const std::size_t share = overlaps ? traits_.share : 1;
-  const auto moving = std::count_if(lane.running.begin(), lane.running.end(), [&](const auto& other) {
-    return (other->takesShare() || other->asked()) && movesLocked(lane, *other, now);
-  });
-  return static_cast<std::size_t>(moving) < share;
+  std::size_t moving = 0;
+  std::size_t stalled = 0;
+  for (const auto& other : lane.running) {
+    if (!movesLocked(lane, *other, now)) ++stalled;
+    else if (other->takesShare() || other->asked()) ++moving;
+  }
+  const bool waitBound = lane.model.measured() ? !lane.model.linkBound() : stalled > 0 && stalled < traits_.share;
+  return moving < (!traits_.mayBlock || waitBound ? traits_.share : 1);
 }
 
 // Where a turn's thread would count, if anywhere. A person's work counts in its lane's own room

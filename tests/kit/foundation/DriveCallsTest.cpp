@@ -213,7 +213,7 @@ std::size_t fillTheCeiling(DriveCalls& calls, HoldingGate& gate, const Drive& wh
   for (std::size_t i = 0; i < count; ++i) calls.run(heldAt(gate, "shown"), {}, on(where));
   for (std::size_t running = 0; running != calls.runningCount();) {
     running = calls.runningCount();
-    CallsClock::advance(WorkPool::kStallFactor * WorkPool::kTurn);
+    CallsClock::advance(WorkPool::kMostStall);
     if (!becomes([&] { return gate.arrived().size() == calls.runningCount(); })) return 0;
   }
   return calls.runningCount();
@@ -254,6 +254,29 @@ TEST_F(DriveCallsTest, AStalledCallIsWrittenOffItsDriveAndCountedInOneCeiling) {
   EXPECT_EQ(stalled.arrived().size(), kPastTheCeiling + DriveCalls::kAskedReserve + 4);
 }
 
+// A drive not yet known is read one call at a time, should it be a slow link. Once that call
+// stalls, the drive answered not even a first small read: its wait is the limit, and its share of
+// calls waits side by side. Once that many stall too, its files may be ones that never answer:
+// each stall lets one more call go, so they hold no more threads than a person scrolls past.
+TEST_F(DriveCallsTest, ADriveNotYetKnownOverlapsItsShareOnceACallStallsThenOneAStall) {
+  HoldingGate stalled;
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  const ReleasedOnLeaving releasedAtEnd({&stalled});
+  for (int i = 0; i < 40; ++i) calls.run(heldAt(stalled, "shown"), {}, on(drive(3)));
+  const auto heldBecomes = [&](std::size_t count) {
+    return stalled.waitForHolding(count) && becomes([&] { return calls.runningCount() == count; });
+  };
+  ASSERT_TRUE(heldBecomes(1));
+  // The stalled one, and a share beside it; then one a stall.
+  for (const std::size_t held : {DriveCalls::kDriveShare + 1, DriveCalls::kDriveShare + 2, DriveCalls::kDriveShare + 3}) {
+    CallsClock::advance(WorkPool::kLeastStall);
+    ASSERT_TRUE(heldBecomes(held)) << "calls running: " << calls.runningCount();
+  }
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(calls.runningCount(), DriveCalls::kDriveShare + 3) << "none but one a stall";
+}
+
 // A person's stuck calls on twenty drives, beside a drive whose stalled files fill the ceiling:
 // each holds its own drive's room for a person, so a tap on a sound drive's photo, a tap on a
 // local photo and the camera picture's read (the app's own, judged) all run at once; and a hundred
@@ -273,7 +296,7 @@ TEST_F(DriveCallsTest, StuckTapsOnManyDrivesLeaveATapOnAnotherDriveItsThread) {
   for (unsigned i = 0; i < kStuckDrives; ++i) calls.run(heldAt(stuck, "tap"), {}, on(drive(2 + i), Urgency::Asked));
   constexpr std::size_t kTapsOnOneDrive = 100;
   for (std::size_t i = 0; i < kTapsOnOneDrive; ++i) calls.run(heldAt(stuck, "tap"), {}, on(drive(40), Urgency::Asked));
-  CallsClock::advance(WorkPool::kStallFactor * WorkPool::kTurn);  // every tap held past its stall
+  CallsClock::advance(WorkPool::kMostStall);  // every tap held past its stall
 
   const struct {
     const char* what;
@@ -337,7 +360,7 @@ TEST_F(DriveCallsTest, APersonsCallHasItsDriveToItselfWhileItMoves) {
   ASSERT_TRUE(gate.waitForHolding(2));
   EXPECT_EQ(gate.arrived().back(), "elsewhere");
   EXPECT_EQ(calls.waitingCount(), 1u);
-  CallsClock::advance(WorkPool::kStallFactor * WorkPool::kTurn);
+  CallsClock::advance(WorkPool::kMostStall);
   EXPECT_TRUE(gate.waitForHolding(3)) << "a person's call that stalls holds nothing back";
   gate.release();
   EXPECT_TRUE(untilIdle(calls));

@@ -89,7 +89,7 @@ TEST(DriveModelTest, ReadsOfOneSizeAreToldApartByATurnOfAnotherSize) {
 TEST(DriveModelTest, ADriveSlowToAnswerIsAskedMoreAsItAnswers) {
   DriveModel model;
   auto at = DriveModel::Clock::time_point{} + 1h;
-  std::size_t asked = DriveModel::kFirstRead;
+  std::size_t asked = DriveModel::kLeastRead;
   for (int read = 0; read < 6; ++read) {
     at += 2s;
     model.add(static_cast<double>(asked), 2.0, at);
@@ -101,11 +101,10 @@ TEST(DriveModelTest, ADriveSlowToAnswerIsAskedMoreAsItAnswers) {
   EXPECT_NEAR(model.expectedSeconds(static_cast<double>(asked)), 2.0, 0.01);
 }
 
-TEST(DriveModelTest, BeforeAnyReadItAssumesAModestDriveAndNoiseNeverMakesTheWaitNegative) {
+TEST(DriveModelTest, BeforeAnyReadItAsksLittleAndNoiseNeverMakesTheWaitNegative) {
   const DriveModel fresh;
   EXPECT_FALSE(fresh.measured());
-  EXPECT_EQ(fresh.turnBytes(), DriveModel::kFirstRead);
-  EXPECT_NEAR(fresh.expectedSeconds(DriveModel::kAssumedBytesPerSecond), 1.0, 1e-9);
+  EXPECT_EQ(fresh.turnBytes(), DriveModel::kLeastRead);
 
   const DriveModel noisy = modelOf({{16 * KB, 0.5}, {32 * KB, 2.0}});
   EXPECT_GE(noisy.wait(), 0);
@@ -140,7 +139,7 @@ TEST(DriveModelTest, OnlyRecentReadsCount) {
   EXPECT_GE(model.turnBytes(), DriveModel::kMostRead / 2) << "now a local disk";
   model.forgetBefore(at + DriveModel::kSpan + 1s);
   EXPECT_FALSE(model.measured()) << "not read for a while: not known";
-  EXPECT_EQ(model.turnBytes(), DriveModel::kFirstRead);
+  EXPECT_EQ(model.turnBytes(), DriveModel::kLeastRead);
   EXPECT_EQ(model.wait(), 0);
 }
 

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -44,6 +46,24 @@ kit::Drive driveOf(const std::filesystem::path& path) {
   return kit::Drive::ofDevice(status.st_dev);
 }
 
+// Reads the file at `path` whole in its turns on the drive calls, at `urgency`.
+std::shared_ptr<ReadInTurns> readInTurns(const std::filesystem::path& path, kit::DriveCalls::Urgency urgency) {
+  // Shared with the turns, which may outlive a failed assertion.
+  auto reading = std::make_shared<ReadInTurns>(path.string(), 1 << 20);
+  kit::DriveCalls::shared().run(
+      [reading](kit::DriveCalls::Call& call) -> std::optional<kit::RunLoop::Task> {
+        const std::uint64_t before = call.progress().bytes.load();
+        const bool over = reading->read.step(call);
+        const std::uint64_t after = call.progress().bytes.load();
+        if (after > before) reading->reads.emplace_back(before, after - before);
+        if (!over) return std::nullopt;
+        return [reading] { reading->done = true; };
+      },
+      {}, {driveOf(path), urgency});
+  EXPECT_TRUE(kit::RunLoop::main().runUntil([reading] { return reading->done; }, 30));
+  return reading;
+}
+
 // Read through the page cache, the drive would be asked for whole pages ahead of what the program
 // asked (readahead), and the file's pages would stay locked while a read of them waits on the
 // drive: each read of the program goes to the drive itself, as one request no smaller than the
@@ -56,19 +76,8 @@ TEST(FuseDriveTest, AFileOfAFuseDriveIsReadPastThePageCacheEachReadAsTheProgramA
   drive.put("photo.jpg", bytes);
   const std::filesystem::path path = drive.mount() / "photo.jpg";
 
-  // Shared with the turns, which may outlive a failed assertion.
-  auto reading = std::make_shared<ReadInTurns>(path.string(), 1 << 20);
-  kit::DriveCalls::shared().run(
-      [reading](kit::DriveCalls::Call& call) -> std::optional<kit::RunLoop::Task> {
-        const std::uint64_t before = call.progress().bytes.load();
-        const bool over = reading->read.step(call);
-        const std::uint64_t after = call.progress().bytes.load();
-        if (after > before) reading->reads.emplace_back(before, after - before);
-        if (!over) return std::nullopt;
-        return [reading] { reading->done = true; };
-      },
-      {}, {driveOf(path), kit::DriveCalls::Urgency::Shown});
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([reading] { return reading->done; }, 30));
+  const auto reading = readInTurns(path, kit::DriveCalls::Urgency::Shown);
+  ASSERT_TRUE(reading->done);
   ASSERT_EQ(reading->read.outcome(), kit::folders::FileRead::Done);
   EXPECT_EQ(std::string_view(reading->read.takeBytes()), bytes);
   ASSERT_GE(reading->reads.size(), 2u);
@@ -81,6 +90,42 @@ TEST(FuseDriveTest, AFileOfAFuseDriveIsReadPastThePageCacheEachReadAsTheProgramA
   for (std::size_t i = 1; i + 1 < reached.size(); ++i) {  // past the first, small on a drive not yet known
     EXPECT_GT(reached[i].second, kit::folders::BoundedRead::kPlainRead - 4096) << "as large as the kernel's own read";
   }
+}
+
+// The waits a read of the drive paid one after another: reads that came before any read of their
+// round was answered wait beside it; one that came after starts the next round.
+int waitsInTurn(std::vector<lz::test::MountedFuseDrive::Read> reads) {
+  std::sort(reads.begin(), reads.end(), [](const auto& a, const auto& b) { return a.came < b.came; });
+  int rounds = 0;
+  double firstAnswer = -1;
+  for (const auto& read : reads) {
+    if (rounds == 0 || read.came >= firstAnswer) {
+      ++rounds;
+      firstAnswer = read.answered;
+    } else {
+      firstAnswer = std::min(firstAnswer, read.answered);
+    }
+  }
+  return rounds;
+}
+
+// A person's read goes through the page cache as the plain way does, telling the kernel the file
+// is read from start to end (its read-ahead twice as far): a file of four of the kernel's requests
+// costs two of the drive's waits, as `cat` of it does, not three.
+TEST(FuseDriveTest, APersonsReadOfAFileOfFourRequestsPaysTheDrivesWaitTwice) {
+  lz::test::CallsClock::reset();
+  lz::test::MountedFuseDrive drive({"--wait", "1"});
+  SKIP_WITHOUT_A_FUSE_MOUNT(drive);
+  const std::string bytes = countingBytes(500000);
+  drive.put("photo.jpg", bytes);
+
+  const auto reading = readInTurns(drive.mount() / "photo.jpg", kit::DriveCalls::Urgency::Asked);
+  ASSERT_TRUE(reading->done);
+  ASSERT_EQ(reading->read.outcome(), kit::folders::FileRead::Done);
+  EXPECT_EQ(std::string_view(reading->read.takeBytes()), bytes);
+  const auto reads = drive.reads();
+  EXPECT_EQ(reads.size(), 4u);
+  EXPECT_EQ(waitsInTurn(reads), 2);
 }
 
 // A folder given as a link into the FUSE drive (the app's data folder here) is on the FUSE drive,

@@ -123,9 +123,9 @@ TEST_F(ThumbnailLoaderTest, ThumbnailsAreKeptByVersionWithinABoundOfTheirBytes) 
   EXPECT_TRUE(loader->cached(rewritten)->image);
 }
 
-// Eight files in view, read one at a time on a drive not yet known, the first held; the grid
-// scrolls to four others: each goes once the read before it stalls, all before the seven of the
-// first view still waiting.
+// Eight files in view on a drive not yet known, the first held; the grid scrolls to four others:
+// the first view's files go down behind the four. Once the held read stalls, the drive answered
+// not even a first read: its waits overlap, and every file begins beside it.
 TEST_F(ThumbnailLoaderTest, FilesInViewGoBeforeThoseScrolledAway) {
   const auto photos = put(12);
   lz::test::HeldFileReads reads("Pictures/p");
@@ -135,14 +135,12 @@ TEST_F(ThumbnailLoaderTest, FilesInViewGoBeforeThoseScrolledAway) {
   loader->show({photos.begin() + 8, photos.end()});
   EXPECT_EQ(loader->queuedCount(Urgency::Later), 8u) << "the first view's files went down";
   EXPECT_EQ(loader->queuedCount(Urgency::Shown), 4u);
-  for (std::size_t held = 2; held <= 5; ++held) {
-    lz::test::HeldFileRead::letItStall();  // the held stop counting against the share
-    ASSERT_TRUE(reads.waitForHeld(held));
-  }
+  EXPECT_EQ(reads.startsOf(""), 1u) << "nothing beside the first read before it stalls";
+  lz::test::HeldFileRead::letItStall();
+  ASSERT_TRUE(reads.waitForHeld(12));
   for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);
-    const bool read = i == 0 || i >= 8;
-    EXPECT_EQ(reads.startsOf(kit::format("/p%02d.png", i)), read ? 1u : 0u);
+    EXPECT_EQ(reads.startsOf(kit::format("/p%02d.png", i)), 1u);
   }
   reads.release();
   ASSERT_TRUE(waitUntilDone(*loader));

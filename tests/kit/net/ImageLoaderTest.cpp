@@ -1,6 +1,7 @@
 #include "kit/foundation/BackgroundQueue.h"
 #include "kit/foundation/Clock.h"
 #include "kit/foundation/DriveCalls.h"
+#include "kit/foundation/DriveModel.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/MemoryPages.h"
 #include "kit/foundation/PrivateFile.h"
@@ -441,7 +442,7 @@ TEST_F(ImageLoaderTest, ACachedReadThatMovesIsLetFinishAndOneThatStopsIsFetchedO
   {
     SCOPED_TRACE("a read that stops once begun");
     loader.clearMemory();
-    lz::test::HeldFileReads stops(file, kit::DriveCalls::kFirstRead);
+    lz::test::HeldFileReads stops(file, kit::DriveModel::kLeastRead);
     ImagePtr got;
     const kit::WorkOwner leaving;  // lets go of what it asked for on any way out of the scope
     loader.loadImage(url, [&](ImagePtr image) { got = image; }, leaving.token());
