@@ -63,7 +63,9 @@ def make_photos(folder):
 # A case: its drive's flags, the drive_reads asks (files by name, times in seconds), and its items.
 # An item: (name, 'tap'|'thumb', what the app time is, what the plain time is):
 #   ('file', NAME)  the answer for NAME's ask;  ('last', NAMES) / ('median', NAMES) of the grid.
-#   plain ('alone', NAME) or ('sequence-last', NAMES) / ('sequence-median', NAMES).
+#   plain ('alone', NAME) or ('sequence-last', NAMES) / ('sequence-median', NAMES), or
+#   ('sequence-at', (NAMES, I)): when NAMES[I] was in, each of NAMES read in turn (where the drive's
+#   pace depends on what was read before, as a fast start's).
 
 def grid(names, at=0):
     return [f'S@{at}:{name}' for name in names]
@@ -103,7 +105,8 @@ def cases():
                  [('tap', 'tap', ('file', P499), ('alone', P499))]))
     grid6 = SMALL[6:]
     made.append(('fast300KB-then20K/grid6', ['--fast-start', str(300 * 1024), '--rate', '20'], grid(grid6),
-                 [(f'cell{i + 1} {grid6[i][8:-4]}', 'thumb', ('file', grid6[i]), ('alone', grid6[i])) for i in (3, 4)]))
+                 [(f'cell{i + 1} {grid6[i][8:-4]}', 'thumb', ('file', grid6[i]), ('sequence-at', (grid6, i)))
+                  for i in (3, 4)]))
     made.append(('fall20K-after200KB/tap-499KB', ['--fall', f'{200 * 1024}:20'], tap(P499),
                  [('tap', 'tap', ('file', P499), ('alone', P499))]))
     made.append(('alternate0.1s,3s/tap-499KB', ['--alternate', '0.1,3'], tap(P499),
@@ -267,11 +270,13 @@ def run_case(case, options):
             if kind == 'alone':
                 value = plain_alone(options.photos, flags, target)
             else:
-                key = tuple(target)
+                names, at = target if kind == 'sequence-at' else (target, None)
+                key = tuple(names)
                 if key not in sequences:
-                    sequences[key] = plain_sequence(options.photos, flags, target)
+                    sequences[key] = plain_sequence(options.photos, flags, names)
                 moments, reads = sequences[key]
-                value = (moments[-1] if kind == 'sequence-last' else statistics.median(moments), reads)
+                moment = moments[-1] if kind == 'sequence-last' else moments[at] if at is not None else statistics.median(moments)
+                value = (moment, reads)
             if name not in plain or value[0] < plain[name][0]:
                 plain[name] = value
         for program, into in ((options.program, app), (options.before_program, before)):

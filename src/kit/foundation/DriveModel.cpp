@@ -87,11 +87,6 @@ double DriveModel::expectedSeconds(double bytes) const { return wait_ + secondsP
 
 std::size_t DriveModel::turnBytes() const {
   if (!measured()) return kLeastRead;
-  const std::size_t turn = bytesTakingATurn();
-  return linkBound() ? turn : std::max(turn, kPlainRead);
-}
-
-std::size_t DriveModel::bytesTakingATurn() const {
   // Whole pages (a direct read asks so), not one fewer for a rounding error of the arithmetic.
   const auto inPages = [](double bytes) {
     const double pages = std::floor(std::clamp<double>(bytes, kLeastRead, kMostRead) / kLeastRead + 1e-6);
@@ -108,7 +103,7 @@ std::size_t DriveModel::bytesTakingATurn() const {
 // A turn mostly its bytes' and long enough for reads side by side to matter (on a local disk,
 // whose turns of a megabyte pass in milliseconds, they do not).
 bool DriveModel::linkBound() const {
-  const double bytesTake = secondsPerByte_ * static_cast<double>(bytesTakingATurn());
+  const double bytesTake = secondsPerByte_ * static_cast<double>(turnBytes());
   return measured() && bytesTake >= 2 * wait_ && bytesTake >= std::chrono::duration<double>(kTurn).count() / 2;
 }
 

@@ -43,8 +43,8 @@ class DriveModel {
   double secondsPerByte() const { return secondsPerByte_; }
   // The seconds a read of `bytes` should take.
   double expectedSeconds(double bytes) const;
-  // What a read should ask so that its bytes take about kTurn (or the wait, when longer), within
-  // kMostRead, and never less than the plain way's read but on a link-bound drive (kLeastRead).
+  // What a read should ask so that its bytes take about kTurn (or twice the wait, when longer),
+  // within kLeastRead and kMostRead.
   std::size_t turnBytes() const;
   // Whether a turn's time is mostly its bytes' (a link that carries one read's bytes at a time,
   // so reads side by side only share it), not its wait's (which reads side by side overlap).
@@ -57,7 +57,6 @@ class DriveModel {
     double seconds;
   };
   void fit();
-  std::size_t bytesTakingATurn() const;
 
   std::deque<Point> points_;
   double wait_ = 0;

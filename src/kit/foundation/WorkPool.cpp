@@ -72,7 +72,6 @@ struct WorkPool::Lane {
   std::array<Line, 4> lines;
   std::vector<std::shared_ptr<Record>> running;
   std::size_t askedHeld = 0;  // threads in its room for a person, stalled or not
-  Clock::time_point lastAnswer;  // the last step of a turn its drive answered
   DriveModel model;
 };
 
@@ -271,12 +270,11 @@ WorkPool::Clock::duration WorkPool::stallAfter(const Lane& lane, const Record& r
       kMostStall);
 }
 
-// A turn moves until its drive has answered nothing for its stall (a read behind others on a link is
-// not stalled while the link delivers); once stalled, it stays so until it makes progress.
+// A turn moves until it has brought nothing for its stall; once stalled, it stays so until it makes
+// progress.
 bool WorkPool::movesLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
   if (!traits_.mayBlock) return true;
-  const auto answered = std::max(record.lastProgress, lane.lastAnswer);
-  record.stalled = record.stalled || now - answered >= stallAfter(lane, record);
+  record.stalled = record.stalled || now - record.lastProgress >= stallAfter(lane, record);
   return !record.stalled;
 }
 
@@ -453,12 +451,10 @@ void WorkPool::measureLocked(Lane& lane, Record& record, Clock::time_point now) 
 
 void WorkPool::progressed(Record& record, std::uint64_t bytes, std::uint64_t asked) {
   const Locked locked(*this);
-  const auto at = now();
-  record.lastProgress = at;
+  record.lastProgress = now();
   record.stalled = false;
   record.askedThisTurn += asked;
   record.gotThisTurn += bytes;
-  laneOf(record).lastAnswer = at;
 }
 
 // --- Letting go, verdicts, answers --------------------------------------------------------

@@ -5,6 +5,7 @@
 // whoever asked can let go at once; and a judged call is too slow only by what it got in its
 // turns, or what its drive delivered while it waited.
 #include "kit/foundation/DriveCalls.h"
+#include "kit/foundation/DriveModel.h"
 #include "kit/foundation/Folders.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/WorkOwner.h"
@@ -400,6 +401,7 @@ TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
   } cases[] = {
       {"a disk of 200 MB/s", 200u << 20, DriveCalls::kDriveShare, 100ms, 300ms},
       {"a share of 20 KB/s", 20u << 10, 1, 3000ms, 4500ms},
+      {"a link of 1 KB/s, its stall at the most", 1u << 10, 1, 3000ms, 4500ms},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -430,6 +432,51 @@ TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
     gate.release();
     EXPECT_TRUE(untilIdle(calls));
   }
+}
+
+// The bytes the next call of `where` is asked to read in its turn.
+std::size_t nextTurnBytes(DriveCalls& calls, const Drive& where) {
+  std::atomic<std::size_t> asked{0};
+  bool done = false;
+  calls.run(
+      [&](DriveCalls::Call& call) -> RunLoop::Task {
+        asked = call.turnBytes();
+        return [&] { done = true; };
+      },
+      {}, on(where));
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
+  return asked.load();
+}
+
+// A drive's model learns from reads answered whole: a read cut short (a file that drips, a byte
+// at a time) says little of the drive, and a fast disk stays one.
+TEST_F(DriveCallsTest, OnlyReadsAnsweredWholeTeachTheDrivesModel) {
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  const auto read = [&](std::chrono::milliseconds took, std::uint64_t got, std::uint64_t asked) {
+    calls.run(
+        [=](DriveCalls::Call& call) -> RunLoop::Task {
+          CallsClock::advance(took);
+          call.progressed(got, asked);
+          return nullptr;
+        },
+        {}, on(drive(5)));
+    ASSERT_TRUE(untilIdle(calls));
+  };
+  read(5000ms, 10, 64 << 10);
+  read(1ms, 64 << 10, 64 << 10);
+  EXPECT_GE(nextTurnBytes(calls, drive(5)), kit::DriveModel::kMostRead / 2);
+}
+
+// What a drive was measured to be is forgotten once it has not been read for a while (another
+// drive may stand under its number by now): its next read is the small one of a drive not known.
+TEST_F(DriveCallsTest, ADriveNotReadForAWhileIsNotKnown) {
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  measure(calls, drive(6), 200u << 20);
+  EXPECT_GE(nextTurnBytes(calls, drive(6)), kit::DriveModel::kMostRead / 2);
+  CallsClock::advance(kit::DriveModel::kSpan + 1s);
+  EXPECT_EQ(nextTurnBytes(calls, drive(6)), kit::DriveModel::kLeastRead);
 }
 
 // --- Letting go ------------------------------------------------------------------------------

@@ -45,6 +45,10 @@ TEST(DriveModelTest, TellsTheWaitFromTheRateAndSizesTurnsBeyondTheWait) {
       {"0.5 s a read at 20 KB/s", {{16 * KB, 1.3}, {8 * KB, 0.9}}, 0.5, 20 * KB, 20 << 10},
       {"a local disk", {{16 * KB, 0.0001}, {1024 * KB, 0.005}}, 0, 200 * 1024 * KB, DriveModel::kMostRead},
       {"a slow link of 2 KB/s", {{16 * KB, 8}, {4 * KB, 2}}, 0, 2 * KB, DriveModel::kLeastRead},
+      // Larger reads that came clearly sooner took their share of a link beside others.
+      {"a link shared", {{8 * KB, 2}, {16 * KB, 1}}, 0, 8 * KB, 8 << 10},
+      // A drive that woke: its wait is never above its quickest read.
+      {"a drive that woke", {{4 * KB, 1.0}, {64 * KB, 2.0}, {4 * KB, 0.5}}, 0.5, 48 * KB, 48 << 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,9 +115,6 @@ TEST(DriveModelTest, BeforeAnyReadItAsksLittleAndNoiseNeverMakesTheWaitNegative)
   EXPECT_GT(noisy.secondsPerByte(), 0);
   EXPECT_LE(noisy.expectedSeconds(16 * KB), 1.0);
 
-  // A read that came at once after long ones: the wait is never above the quickest read.
-  const DriveModel woke = modelOf({{16 * KB, 2}, {8 * KB, 2}, {16 * KB, 0.01}});
-  EXPECT_LE(woke.wait(), 0.01);
 }
 
 // What is older than the span, or beyond the last few reads, is forgotten: a drive that changed

@@ -110,10 +110,12 @@ int waitsInTurn(std::vector<lz::test::MountedFuseDrive::Read> reads) {
 }
 
 // A person's read goes through the page cache as the plain way does, telling the kernel the file
-// is read from start to end (its read-ahead twice as far): a file of four of the kernel's requests
-// costs two of the drive's waits, as `cat` of it does, not three.
+// is read from start to end (its read-ahead twice as far), and asks the plain way's read first on
+// a drive not yet known: a file of four of the kernel's requests costs two of the drive's waits,
+// as `cat` of it does, not three.
 TEST(FuseDriveTest, APersonsReadOfAFileOfFourRequestsPaysTheDrivesWaitTwice) {
   lz::test::CallsClock::reset();
+  kit::DriveCalls::shared().settle();  // nothing known of the drives: a mount's number may be an earlier one's
   lz::test::MountedFuseDrive drive({"--wait", "1"});
   SKIP_WITHOUT_A_FUSE_MOUNT(drive);
   const std::string bytes = countingBytes(500000);
