@@ -21,7 +21,7 @@
 // Where turns may wait on a drive (mayBlock), a watcher judges them on their lane's model
 // (DriveModel: a wait and a rate, from the reads its turns answered whole), while work runs:
 // - a turn sized to the model (turnBytes: what a read should ask to take about kTurn beyond the
-//   wait) counts as stalled once its drive has answered nothing for kStallFactor times what the
+//   wait) counts as stalled once it has brought nothing for kStallFactor times what the
 //   model gives it (within kLeastStall and kMostStall): it then stops counting against its lane's
 //   share, and its thread, held in the kernel, is written off its lane and counted in the pool's
 //   bound alone;
