@@ -524,16 +524,13 @@ void WorkPool::judgeLocked(Clock::time_point now) {
   for (const auto& record : tooSlow) giveUpLocked(record);
 }
 
-// The next time something may change without a turn's step: a turn stalls while work waits for
-// its lane's share, judged work becomes too slow.
+// The next time something may change without a turn's step: a turn stalls, judged work becomes
+// too slow.
 WorkPool::Clock::time_point WorkPool::nextLookLocked(Clock::time_point now) const {
   auto next = Clock::time_point::max();
   for (const auto& [key, lane] : lanes_) {
-    const bool waiting = std::any_of(lane.lines.begin(), lane.lines.end(), [](const Line& line) { return !line.empty(); });
     for (const auto& record : lane.running) {
-      if (waiting && movesLocked(lane, *record, now)) {
-        next = std::min(next, record->lastProgress + stallAfter(lane, *record));
-      }
+      if (movesLocked(lane, *record, now)) next = std::min(next, record->lastProgress + stallAfter(lane, *record));
     }
   }
   for (const auto& [id, record] : live_) {
