@@ -4,11 +4,11 @@
 // shows the welcome screen's picture without its ways on, saying "等待磁盘" once
 // kWaitingWordDelay has passed, so no request leaves before the server address is known. Once
 // both are in, the window shows what the session calls for: the tab bar of a user logged in,
-// the welcome screen with its ways on otherwise. At kPatience the start goes on without the settings file, and a session not read by
-// then is given up: the welcome screen offers its ways on and says the session could not be
-// read. What the person does then is kept in memory and applied over the stored session once
-// that is in, never written in its place; a read that comes that late still takes a person who
-// is still on the welcome screen to what the session calls for.
+// the welcome screen with its ways on otherwise. At kPatience the start goes on without the
+// settings file, and a session not read by then is given up: the welcome screen offers its ways
+// on and says the session could not be read. What the person does then is kept in memory and
+// applied over the stored session once that is in, never written in its place; a read that comes
+// that late still takes a person who is still on the welcome screen to what the session calls for.
 #include "kit/foundation/Timer.h"
 #include "kit/foundation/WorkPool.h"
 #include "kit/ui/NavigationController.h"

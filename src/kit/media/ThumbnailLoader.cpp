@@ -36,8 +36,11 @@ const PictureFile::Result* ThumbnailLoader::cached(const PhotoFile& file) {
 
 bool ThumbnailLoader::waiting(const PhotoFile& file) {
   const auto request = find(file.path);
-  if (request == underWay_.end() || !request->waiting || request->want == 0) return false;
-  const auto progress = reads_.progress(request->want);
+  return request != underWay_.end() && request->waiting && request->want != 0 && broughtNothing(request->want);
+}
+
+bool ThumbnailLoader::broughtNothing(std::uint64_t want) const {
+  const auto progress = reads_.progress(want);
   return progress && progress->bytes.load(std::memory_order_relaxed) == 0;
 }
 
@@ -59,8 +62,7 @@ void ThumbnailLoader::lookForWaiting() {
   for (auto& request : underWay_) {
     if (request.looked == 2 || request.want == 0) continue;
     lookAgain = ++request.looked == 1 || lookAgain;
-    const auto progress = reads_.progress(request.want);
-    request.waiting = request.looked == 2 && progress && progress->bytes.load(std::memory_order_relaxed) == 0;
+    request.waiting = request.looked == 2 && broughtNothing(request.want);
     if (request.waiting) told.push_back(request.file.path);
   }
   if (lookAgain) lookForWaitingLater();

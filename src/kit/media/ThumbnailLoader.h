@@ -98,6 +98,8 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   void letGoOfTheOldest();
   void lookForWaitingLater();
   void lookForWaiting();
+  // Whether nothing of the read has come yet.
+  bool broughtNothing(std::uint64_t want) const;
   void read(const std::string& version, const PictureReads::Outcome& outcome);
   void arrived(const std::string& version, PictureFile::Result result);
   void store(const std::string& version, PictureFile::Result result);

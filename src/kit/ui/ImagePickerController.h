@@ -127,8 +127,9 @@ class ImagePickerController : public ViewController,
   // The index of the picture being read or opened for a tap, if any.
   std::optional<long> pickingIndex() const;
   // What a tapped file's cell says while it is read: that it waits for its drive (nothing of it
-  // has come: its drive sleeps, or its threads are held; a tap on it cancels), how much has come of how much (once its size is
-  // known), else that it is being read; once in, that it is being opened.
+  // has come: its drive sleeps, or its threads are held; a tap on it cancels), how much has come
+  // of how much (once its size is known), else that it is being read; once in, that it is being
+  // opened.
   static std::string readingProgress(std::uint64_t bytes, std::int64_t expected, bool opening, bool waiting = false);
   // What the picker says now (an empty or unreadable folder, a picture refused); empty when
   // nothing.

@@ -1,7 +1,8 @@
 #pragma once
 // One picture of the image picker's grid: its thumbnail filling the cell (grey until it is
 // made), its file name along the bottom, in place of the thumbnail a short word when the file
-// cannot be shown or its read waits for its drive, and over it, while a tapped file is read, how far the reading has come.
+// cannot be shown or its read waits for its drive, and over it, while a tapped file is read, how
+// far the reading has come.
 #include "kit/media/PictureFile.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/ImageView.h"
