@@ -8,7 +8,8 @@
 //   A@T:FILE        a tap on FILE: its bytes read as Asked (with --decode, then decoded whole on
 //                   a worker; the time is to the decoded picture)
 //   S@T:FILE        FILE comes into view: the grid shows every file put in view so far, in that
-//                   order (its place in the grid)
+//                   order (its place in the grid); files of asks in a row at one time come into
+//                   view together, as the cells of one layout do
 //   V@T:FILES       the view is now these files alone (a scroll): a glob pattern, or a list
 //                   split by commas, in the grid's order
 // One line per file asked, in the order of the asks:
@@ -158,11 +159,13 @@ class Reads {
     Step step{ask[0], std::atof(ask.substr(2, colon - 2).c_str()), {}};
     const auto paths = step.kind == 'V' ? pathsOf(ask.substr(colon + 1)) : std::vector{ask.substr(colon + 1)};
     if (paths.empty()) refuse("no file in " + ask);
+    const bool sameLayout = step.kind == 'S' && !steps_.empty() && steps_.back().kind == 'S' && steps_.back().at == step.at;
+    Step& into = sameLayout ? steps_.back() : step;
     for (const auto& path : paths) {
-      step.items.push_back(items_.size());
+      into.items.push_back(items_.size());
       items_.push_back(Item{step.kind, photoFileOf(path), {}, {}, {}});
     }
-    steps_.push_back(step);
+    if (!sameLayout) steps_.push_back(step);
   }
 
   bool allAnswered() const {

@@ -125,6 +125,11 @@ class HeldFileReads {
     for (const auto& path : starts_) count += path.find(part) != std::string::npos ? 1 : 0;
     return count;
   }
+  // The files whose reads began from their start, in the order they began.
+  std::vector<std::string> starts() {
+    const std::lock_guard lock(mutex_);
+    return starts_;
+  }
   std::size_t readsOnTheMainThread() {
     const std::lock_guard lock(mutex_);
     return onMainThread_;

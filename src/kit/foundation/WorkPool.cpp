@@ -58,7 +58,7 @@ struct WorkPool::Record {
     if (expected < 0) return 0;
     return static_cast<std::uint64_t>(expected) > got ? static_cast<std::uint64_t>(expected) - got : 0;
   }
-  auto lineKey() const { return std::make_tuple(options.urgency, bytesLeft(), options.order, id); }
+  auto lineKey(bool sized) const { return std::make_tuple(options.urgency, sized ? bytesLeft() : 0, options.order, id); }
   bool asked() const { return options.urgency == Urgency::Asked; }
   bool person() const { return asked() || clearing; }
   // Its lane's line: what is cleared, a person's, durable work, the rest. Each has bounds of its
@@ -247,7 +247,8 @@ void WorkPool::enterLineLocked(Lane& lane, std::shared_ptr<Record> record) {
   Line& line = lane.lines[record->lineFor()];
   // From the back: work given in order mostly goes last.
   auto before = line.end();
-  while (before != line.begin() && record->lineKey() < (*std::prev(before))->lineKey()) --before;
+  const bool sized = !answersNothingLocked(lane, now());
+  while (before != line.begin() && record->lineKey(sized) < (*std::prev(before))->lineKey(sized)) --before;
   Record& entering = *record;
   entering.state = Record::State::Waiting;
   entering.line = entering.lineFor();
@@ -276,6 +277,14 @@ bool WorkPool::movesLocked(const Lane& lane, const Record& record, Clock::time_p
   if (!traits_.mayBlock) return true;
   record.stalled = record.stalled || now - record.lastProgress >= stallAfter(lane, record);
   return !record.stalled;
+}
+
+// A drive not yet measured whose share of turns stalled has answered no read: fewer bytes left
+// says nothing of which file ends first, and what waits goes in the order given.
+bool WorkPool::answersNothingLocked(const Lane& lane, Clock::time_point now) const {
+  const auto stalled = [&](const auto& record) { return !movesLocked(lane, *record, now); };
+  return !lane.model.measured() &&
+         std::count_if(lane.running.begin(), lane.running.end(), stalled) >= std::ptrdiff_t(traits_.share);
 }
 
 // Whether the lane lets the work begin a turn (the share rule above). A drive not yet measured

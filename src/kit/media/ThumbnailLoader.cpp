@@ -102,10 +102,17 @@ void ThumbnailLoader::request(const PhotoFile& file, Urgency urgency, long order
 }
 
 // What went out of view goes down to Later only once what is in view is asked for: lowered first,
-// it could take a turn that falls free before the files in view are in line.
+// it could take a turn that falls free before the files in view are in line. What the grid just
+// brought into view goes before what stayed in view: where a drive lets reads begin one at a
+// time, the row a person scrolled to does not wait behind the rows they scrolled past.
 void ThumbnailLoader::show(const std::vector<PhotoFile>& inView) {
   std::set<std::string> shown;
   for (const auto& file : inView) shown.insert(file.path);
+  auto inTurn = inView;
+  std::stable_partition(inTurn.begin(), inTurn.end(), [&](const PhotoFile& file) {
+    const auto asked = find(file.path);
+    return asked == underWay_.end() || asked->urgency != Urgency::Shown;
+  });
   std::vector<std::uint64_t> lowered;
   for (auto& request : underWay_) {
     if (shown.count(request.file.path) != 0 || (request.urgency == Urgency::Later && request.order == 0)) continue;
@@ -114,7 +121,7 @@ void ThumbnailLoader::show(const std::vector<PhotoFile>& inView) {
     if (request.want != 0) lowered.push_back(request.want);
   }
   long place = 0;
-  for (const auto& file : inView) request(file, Urgency::Shown, place++);
+  for (const auto& file : inTurn) request(file, Urgency::Shown, place++);
   for (const std::uint64_t want : lowered) reads_.setTurn(want, Urgency::Later, 0);
 }
 

@@ -6,16 +6,17 @@
 // while its thumbnails fill in, and a file that is slow to read or to decode never holds the
 // window or the other files.
 //
-// What the grid shows goes first: show() asks for the files in view in the grid's order (as
-// Urgency::Shown, each at its place) and lowers the requests of files scrolled away (to Later);
-// past kMaxQueued requests the oldest is let go, one scrolled away first. Made thumbnails are
-// kept by the file's version (path, size, time of change) within a bound of their bytes, the
-// least recently used dropped first, for as long as the loader lives (a picker keeps one across
-// its openings). A file that could not be read (it could not be opened, a read failed, it came
-// too slowly) is said until the requests are dropped (the picker goes), and read again when it
-// is asked for next: its drive may have woken. A file whose read has brought nothing within about
-// kWaitingAfter is said to wait for its drive (told as ready), until its thumbnail comes. A loader
-// that is gone, or told to drop its requests, lets go of what it asked for and is told nothing.
+// What the grid shows goes first: show() asks for the files in view (as Urgency::Shown), those it
+// just brought into view before those that stayed, each in the grid's order, and lowers the
+// requests of files scrolled away (to Later); past kMaxQueued requests the oldest is let go, one
+// scrolled away first. Made thumbnails are kept by the file's version (path, size, time of change)
+// within a bound of their bytes, the least recently used dropped first, for as long as the loader
+// lives (a picker keeps one across its openings). A file that could not be read (it could not be
+// opened, a read failed, it came too slowly) is said until the requests are dropped (the picker
+// goes), and read again when it is asked for next: its drive may have woken. A file whose read has
+// brought nothing within about kWaitingAfter is said to wait for its drive (told as ready), until
+// its thumbnail comes. A loader that is gone, or told to drop its requests, lets go of what it
+// asked for and is told nothing.
 #include "kit/foundation/DriveCalls.h"
 #include "kit/media/PhotoFile.h"
 #include "kit/media/PictureFile.h"

@@ -26,9 +26,12 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -276,6 +279,38 @@ TEST_F(DriveCallsTest, ADriveNotYetKnownOverlapsItsShareOnceACallStallsThenOneAS
   }
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(calls.runningCount(), DriveCalls::kDriveShare + 3) << "none but one a stall";
+}
+
+// Once a drive not yet measured has its share of calls stalled, what waits goes in the order given:
+// bytes left say nothing of which file ends first where no read was answered. (On a drive that
+// answers, fewer bytes left goes first: WithinItsUrgencyWhatWillEndSoonestGoesFirst.)
+TEST_F(DriveCallsTest, ADriveWhoseShareStalledUnansweredTakesWhatWaitsInTheOrderGiven) {
+  HoldingGate gate;
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  const ReleasedOnLeaving releasedAtEnd({&gate});
+  // Its first turn opens the file (learning its size); its second waits at the gate.
+  const auto opened = [&gate](std::string who, std::uint64_t size) -> WorkPool::Step {
+    return [&gate, who, size, open = std::make_shared<bool>(false)](DriveCalls::Call& call) -> std::optional<RunLoop::Task> {
+      if (!std::exchange(*open, true)) {
+        call.expect(size);
+        return std::nullopt;
+      }
+      gate.hold(who);
+      return RunLoop::Task();
+    };
+  };
+  const std::size_t stalledCount = DriveCalls::kDriveShare + 1;
+  for (std::size_t i = 0; i < stalledCount; ++i) calls.run(heldAt(gate, "stalled"), {}, on(drive(9)));
+  ASSERT_TRUE(gate.waitForHolding(1));
+  CallsClock::advance(WorkPool::kLeastStall);
+  ASSERT_TRUE(gate.waitForHolding(stalledCount));
+  ASSERT_TRUE(becomes([&] { return calls.runningCount() == stalledCount; }));
+  calls.run(opened("large", 5000), {}, on(drive(9), Urgency::Shown, 1));
+  calls.run(opened("small", 100), {}, on(drive(9), Urgency::Shown, 2));
+  CallsClock::advance(WorkPool::kLeastStall);
+  ASSERT_TRUE(gate.waitForHolding(stalledCount + 1));
+  EXPECT_EQ(gate.arrived().back(), "large");
 }
 
 // A person's stuck calls on twenty drives, beside a drive whose stalled files fill the ceiling:

@@ -147,6 +147,27 @@ TEST_F(ThumbnailLoaderTest, FilesInViewGoBeforeThoseScrolledAway) {
   EXPECT_EQ(loader->cachedCount(), 12u);
 }
 
+// On a drive whose reads all stall, past its share one read begins a stall: the files a scroll
+// just brought into view begin before those that stayed in view without beginning.
+TEST_F(ThumbnailLoaderTest, FilesJustScrolledIntoViewGoBeforeThoseThatStayed) {
+  const auto photos = put(24);
+  lz::test::HeldFileReads reads("Pictures/p");
+  auto loader = kit::ThumbnailLoader::create(8, 1);
+  loader->show({photos.begin(), photos.begin() + 20});
+  ASSERT_TRUE(reads.waitForHeld(1));
+  lz::test::HeldFileRead::letItStall();
+  const std::size_t overlapped = 1 + kit::DriveCalls::kDriveShare;
+  ASSERT_TRUE(reads.waitForHeld(overlapped));
+  loader->show({photos.begin() + 4, photos.end()});  // p17-p19 stayed unbegun, p20-p23 came
+  lz::test::HeldFileRead::letItStall();
+  ASSERT_TRUE(reads.waitForHeld(overlapped + 1));
+  const auto started = reads.starts();
+  ASSERT_EQ(started.size(), overlapped + 1);
+  EXPECT_NE(started.back().find("/p20.png"), std::string::npos) << started.back();
+  reads.release();
+  ASSERT_TRUE(waitUntilDone(*loader));
+}
+
 // A thumbnail and a pick of one file: one read, its bytes handed to both. The read goes on
 // while anyone wants it and is let go once nobody does.
 TEST_F(ThumbnailLoaderTest, AThumbnailAndAPickOfOneFileShareOneRead) {
