@@ -279,12 +279,15 @@ bool WorkPool::movesLocked(const Lane& lane, const Record& record, Clock::time_p
   return !record.stalled;
 }
 
+std::size_t WorkPool::stalledLocked(const Lane& lane, Clock::time_point now) const {
+  return static_cast<std::size_t>(std::count_if(lane.running.begin(), lane.running.end(),
+                                                [&](const auto& record) { return !movesLocked(lane, *record, now); }));
+}
+
 // A drive not yet measured whose share of turns stalled has answered no read: fewer bytes left
 // says nothing of which file ends first, and what waits goes in the order given.
 bool WorkPool::answersNothingLocked(const Lane& lane, Clock::time_point now) const {
-  const auto stalled = [&](const auto& record) { return !movesLocked(lane, *record, now); };
-  return !lane.model.measured() &&
-         std::count_if(lane.running.begin(), lane.running.end(), stalled) >= std::ptrdiff_t(traits_.share);
+  return !lane.model.measured() && stalledLocked(lane, now) >= traits_.share;
 }
 
 // Whether the lane lets the work begin a turn (the share rule above). A drive not yet measured
@@ -292,14 +295,12 @@ bool WorkPool::answersNothingLocked(const Lane& lane, Clock::time_point now) con
 // share of stalled turns (past that, a drive whose files never answer gets one turn a stall).
 bool WorkPool::laneFreeLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
   if (!record.takesShare()) return true;
-  std::size_t moving = 0;
-  std::size_t stalled = 0;
-  for (const auto& other : lane.running) {
-    if (!movesLocked(lane, *other, now)) ++stalled;
-    else if (other->takesShare() || other->asked()) ++moving;
-  }
+  const std::size_t stalled = stalledLocked(lane, now);
+  const auto moving = std::count_if(lane.running.begin(), lane.running.end(), [&](const auto& other) {
+    return movesLocked(lane, *other, now) && (other->takesShare() || other->asked());
+  });
   const bool waitBound = lane.model.measured() ? !lane.model.linkBound() : stalled > 0 && stalled < traits_.share;
-  return moving < (!traits_.mayBlock || waitBound ? traits_.share : 1);
+  return std::size_t(moving) < (!traits_.mayBlock || waitBound ? traits_.share : 1);
 }
 
 // Where a turn's thread would count, if anywhere. A person's work counts in its lane's own room
@@ -312,9 +313,7 @@ std::optional<WorkPool::Room> WorkPool::roomLocked(const Lane& lane, const Recor
   if (record.options.durable && taken_[static_cast<std::size_t>(Room::Durable)] < traits_.durableReserve) {
     return Room::Durable;
   }
-  const bool holdsStalled = std::any_of(lane.running.begin(), lane.running.end(),
-                                        [&](const auto& other) { return !movesLocked(lane, *other, now); });
-  if (record.takesShare() && !holdsStalled) return Room::LanesShare;
+  if (record.takesShare() && stalledLocked(lane, now) == 0) return Room::LanesShare;
   return std::nullopt;
 }
 

@@ -211,6 +211,7 @@ class WorkPool {
 
   Clock::duration stallAfter(const Lane& lane, const Record& record) const;
   bool movesLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
+  std::size_t stalledLocked(const Lane& lane, Clock::time_point now) const;
   bool answersNothingLocked(const Lane& lane, Clock::time_point now) const;
   bool laneFreeLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
   Clock::time_point tooSlowFromLocked(const Record& record) const;
