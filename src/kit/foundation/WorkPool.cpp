@@ -247,7 +247,9 @@ void WorkPool::enterLineLocked(Lane& lane, std::shared_ptr<Record> record) {
   Line& line = lane.lines[record->lineFor()];
   // From the back: work given in order mostly goes last.
   auto before = line.end();
-  const bool sized = !answersNothingLocked(lane, now());
+  // On a drive whose share of turns stalled, fewer bytes left say nothing of which file ends
+  // first (work not yet begun may never answer either): what waits goes in the order given.
+  const bool sized = stalledLocked(lane, now()) < traits_.share;
   while (before != line.begin() && record->lineKey(sized) < (*std::prev(before))->lineKey(sized)) --before;
   Record& entering = *record;
   entering.state = Record::State::Waiting;
@@ -282,12 +284,6 @@ bool WorkPool::movesLocked(const Lane& lane, const Record& record, Clock::time_p
 std::size_t WorkPool::stalledLocked(const Lane& lane, Clock::time_point now) const {
   return static_cast<std::size_t>(std::count_if(lane.running.begin(), lane.running.end(),
                                                 [&](const auto& record) { return !movesLocked(lane, *record, now); }));
-}
-
-// A drive not yet measured whose share of turns stalled has answered no read: fewer bytes left
-// says nothing of which file ends first, and what waits goes in the order given.
-bool WorkPool::answersNothingLocked(const Lane& lane, Clock::time_point now) const {
-  return !lane.model.measured() && stalledLocked(lane, now) >= traits_.share;
 }
 
 // Whether the lane lets the work begin a turn (the share rule above). A drive not yet measured

@@ -9,8 +9,7 @@
 //
 // A lane's line goes by urgency (a person's work, then what shows, then the rest), then by what
 // will end soonest (the fewest bytes left, once known: work not yet begun first; not on a drive
-// not yet measured whose share of turns stalled, where bytes left tell nothing), then in the order
-// given. Where a drive's bytes are the limit (linkBound), one turn of its lane moves at a time, a
+// whose share of turns stalled, where bytes left tell nothing), then in the order given. Where a drive's bytes are the limit (linkBound), one turn of its lane moves at a time, a
 // person's first; where its wait is, `share` turns move at once, their waits overlapping. A drive
 // not yet measured moves one turn, `share` once a turn stalls (not even a first read answered). A
 // person's work and durable work (the app's own writes) need no share, though a person's moving
@@ -212,7 +211,6 @@ class WorkPool {
   Clock::duration stallAfter(const Lane& lane, const Record& record) const;
   bool movesLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
   std::size_t stalledLocked(const Lane& lane, Clock::time_point now) const;
-  bool answersNothingLocked(const Lane& lane, Clock::time_point now) const;
   bool laneFreeLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
   Clock::time_point tooSlowFromLocked(const Record& record) const;
   std::optional<Room> roomLocked(const Lane& lane, const Record& record, Clock::time_point now) const;

@@ -65,6 +65,18 @@ WorkPool::Step heldAt(HoldingGate& gate, std::string who) {
   };
 }
 
+// A call whose first turn opens its file (learning its size) and whose second waits at the gate.
+WorkPool::Step openedThenHeldAt(HoldingGate& gate, std::string who, std::uint64_t size) {
+  return [&gate, who, size, open = std::make_shared<bool>(false)](DriveCalls::Call& call) -> std::optional<RunLoop::Task> {
+    if (!std::exchange(*open, true)) {
+      call.expect(size);
+      return std::nullopt;
+    }
+    gate.hold(who);
+    return RunLoop::Task();
+  };
+}
+
 bool becomes(const std::function<bool()>& condition) {
   for (int i = 0; i < 30000 && !condition(); ++i) std::this_thread::sleep_for(1ms);
   return condition();
@@ -282,32 +294,22 @@ TEST_F(DriveCallsTest, ADriveNotYetKnownOverlapsItsShareOnceACallStallsThenOneAS
 }
 
 // Once a drive not yet measured has its share of calls stalled, what waits goes in the order given:
-// bytes left say nothing of which file ends first where no read was answered. (On a drive that
-// answers, fewer bytes left goes first: WithinItsUrgencyWhatWillEndSoonestGoesFirst.)
+// bytes left say nothing of which file ends first where no read was answered. (Where the calls
+// move, fewer bytes left go first: WithinItsUrgencyWhatWillEndSoonestGoesFirst. A drive measured
+// since, whose share stalled: AMeasuredDriveWhoseShareStalledTakesWhatWaitsInTheOrderGiven.)
 TEST_F(DriveCallsTest, ADriveWhoseShareStalledUnansweredTakesWhatWaitsInTheOrderGiven) {
   HoldingGate gate;
   DriveCalls calls;
   const OnCallsClock clock(calls);
   const ReleasedOnLeaving releasedAtEnd({&gate});
-  // Its first turn opens the file (learning its size); its second waits at the gate.
-  const auto opened = [&gate](std::string who, std::uint64_t size) -> WorkPool::Step {
-    return [&gate, who, size, open = std::make_shared<bool>(false)](DriveCalls::Call& call) -> std::optional<RunLoop::Task> {
-      if (!std::exchange(*open, true)) {
-        call.expect(size);
-        return std::nullopt;
-      }
-      gate.hold(who);
-      return RunLoop::Task();
-    };
-  };
   const std::size_t stalledCount = DriveCalls::kDriveShare + 1;
   for (std::size_t i = 0; i < stalledCount; ++i) calls.run(heldAt(gate, "stalled"), {}, on(drive(9)));
   ASSERT_TRUE(gate.waitForHolding(1));
   CallsClock::advance(WorkPool::kLeastStall);
   ASSERT_TRUE(gate.waitForHolding(stalledCount));
   ASSERT_TRUE(becomes([&] { return calls.runningCount() == stalledCount; }));
-  calls.run(opened("large", 5000), {}, on(drive(9), Urgency::Shown, 1));
-  calls.run(opened("small", 100), {}, on(drive(9), Urgency::Shown, 2));
+  calls.run(openedThenHeldAt(gate, "large", 5000), {}, on(drive(9), Urgency::Shown, 1));
+  calls.run(openedThenHeldAt(gate, "small", 100), {}, on(drive(9), Urgency::Shown, 2));
   CallsClock::advance(WorkPool::kLeastStall);
   ASSERT_TRUE(gate.waitForHolding(stalledCount + 1));
   EXPECT_EQ(gate.arrived().back(), "large");
@@ -420,6 +422,33 @@ void measure(DriveCalls& calls, const Drive& where, std::uint64_t bytesPerSecond
         {}, on(where));
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
   }
+}
+
+// A drive measured fast whose share of calls stalled (files that never answer, past a sound one
+// that measured it): a call that has begun, with bytes left, goes before calls given after it
+// that have not begun, which may never answer either. The last free turn of its share is the
+// sound file's, not theirs.
+TEST_F(DriveCallsTest, AMeasuredDriveWhoseShareStalledTakesWhatWaitsInTheOrderGiven) {
+  HoldingGate gate;
+  HoldingGate moving;
+  HoldingGate lastMoving;
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  const ReleasedOnLeaving releasedAtEnd({&gate, &moving, &lastMoving});
+  measure(calls, drive(9), 200u << 20);
+  for (std::size_t i = 0; i < DriveCalls::kDriveShare; ++i) calls.run(heldAt(gate, "stalled"), {}, on(drive(9)));
+  ASSERT_TRUE(gate.waitForHolding(DriveCalls::kDriveShare));
+  CallsClock::advance(WorkPool::kLeastStall);
+  // The share's turns taken by calls that have not stalled; the last of them ends once both wait.
+  for (std::size_t i = 1; i < DriveCalls::kDriveShare; ++i) calls.run(heldAt(moving, "moving"), {}, on(drive(9)));
+  calls.run(heldAt(lastMoving, "moving"), {}, on(drive(9)));
+  ASSERT_TRUE(moving.waitForHolding(DriveCalls::kDriveShare - 1));
+  ASSERT_TRUE(lastMoving.waitForHolding(1));
+  calls.run(openedThenHeldAt(gate, "sound", 5000), {}, on(drive(9), Urgency::Shown, 1));
+  calls.run(openedThenHeldAt(gate, "not begun", 100), {}, on(drive(9), Urgency::Shown, 2));
+  lastMoving.release();
+  ASSERT_TRUE(gate.waitForHolding(DriveCalls::kDriveShare + 1));
+  EXPECT_EQ(gate.arrived().back(), "sound");
 }
 
 // A turn stops counting against its drive's share once it has made no progress for several
