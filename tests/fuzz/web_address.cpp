@@ -28,10 +28,11 @@ using kit::WebAddress;
 constexpr const char* kPartnerBase = "https://partner.example/app/";
 
 // The time reading an address may take: a little for any, and in proportion to its length
-// beyond that (far above what one pass over a megabyte costs in a sanitized build, far below
-// what reading its path from the front again at every segment costs).
+// beyond that (far above what one pass over a megabyte costs in a sanitized, fuzzer-counted build
+// on a slow or busy machine, about 4 s; far below what reading its path from the front again at
+// every segment costs, minutes for the corpus's 256 KB of segments).
 constexpr double kSecondsForAnyAddress = 0.05;
-constexpr double kSecondsPerMegabyte = 2.0;
+constexpr double kSecondsPerMegabyte = 10.0;
 
 std::optional<WebAddress> parsedInTime(const std::string& url) {
   const double allowed = kSecondsForAnyAddress + kSecondsPerMegabyte * static_cast<double>(url.size()) / (1 << 20);
