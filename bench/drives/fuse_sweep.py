@@ -90,6 +90,8 @@ def cases():
             made.append((f'wait{wait}s{suffix}/tap-499KB', flags, tap(P499),
                          [('tap', 'tap', ('file', P499), ('alone', P499))]))
             made.append((f'wait{wait}s{suffix}/grid13', flags, grid(grid13), grid_items(grid13)))
+            made.append((f'wait{wait}s{suffix}/thumb-499KB', flags, grid([P499]),
+                         [('thumb', 'thumb', ('file', P499), ('alone', P499))]))
     grid12 = [P1350] + SMALL[:11]
     for rate in (20, 40, 100):
         made.append((f'rate{rate}K/grid12-1.35MB-first+tap-124KB@12s', ['--rate', str(rate)],
