@@ -99,6 +99,11 @@ def cases():
                      [(f'cell2 {SMALL[0][8:-4]}', 'thumb', ('file', SMALL[0]), ('alone', SMALL[0])),
                       ('last', 'thumb', ('last', grid12), ('sequence-last', grid12)),
                       ('tap-124KB@12s', 'tap', ('file', P124), ('alone', P124))]))
+    grid28 = SMALL + STALLS[:16]  # without --never the stall files answer: copies of a 29 KB photo
+    made.append(('wait0.5s+rate20K/grid28+tap-1.35MB@5s', ['--wait', '0.5', '--rate', '20'],
+                 grid(grid28) + tap(P1350, 5),
+                 [('last', 'thumb', ('last', grid28), ('sequence-last', grid28)),
+                  ('tap-1.35MB@5s', 'tap', ('file', P1350), ('alone', P1350))]))
     for wake in (15, 25):
         made.append((f'wake{wake}s/tap-499KB', ['--wake', str(wake)], tap(P499),
                      [('tap', 'tap', ('file', P499), ('alone', P499))]))
