@@ -9,9 +9,10 @@
 //
 // A lane's line goes by urgency (a person's work, then what shows, then the rest), then by what
 // will end soonest (the fewest bytes left, once known: work not yet begun first; not on a drive
-// whose share of turns stalled, where bytes left tell nothing), then in the order given. Where a drive's bytes are the limit (linkBound), one turn of its lane moves at a time, a
-// person's first; where its wait is, `share` turns move at once, their waits overlapping. A drive
-// not yet measured moves one turn, `share` once a turn stalls (not even a first read answered). A
+// whose share of turns stalled, where bytes left tell nothing), then in the order given. Where a
+// drive's bytes are the limit (linkBound), one turn of its lane moves at a time, a person's first;
+// where its wait is, `share` turns move at once, their waits overlapping. A drive not yet
+// measured moves one turn, `share` once a turn stalls (not even a first read answered). A
 // person's work and durable work (the app's own writes) need no share, though a person's moving
 // turn counts in it. Threads in turns are bounded for the whole pool (mostHeld, durableReserve of
 // them kept for durable work); a lane that holds no stalled turn runs its share whatever the
