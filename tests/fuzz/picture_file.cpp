@@ -211,10 +211,11 @@ void checkAnswer(const PictureFile::Result& result, const std::uint8_t* data, st
   FUZZ_CHECK(result.problem != Problem::Unreadable && result.problem != Problem::TooManyBytes &&
              result.problem != Problem::Stopped);
   FUZZ_CHECK((result.problem == Problem::NotAPicture) == !hasSignature(data, size));
-  // Refused before its size is judged, it may be as damaged or too costly (by its scan markers).
+  // Refused before its size is judged, it may be as damaged, too costly (by its scan markers) or
+  // of a kind not read (an arithmetic-coded frame, judged in the same header).
   if (namesTooManyPixels(header)) {
     FUZZ_CHECK(result.problem == Problem::TooManyPixels || result.problem == Problem::Broken ||
-               result.problem == Problem::TooCostly);
+               result.problem == Problem::TooCostly || result.problem == Problem::Unsupported);
   }
   if (result.problem == Problem::TooManyPixels) FUZZ_CHECK(namesTooManyPixels(header));
   if (result.image) checkWhole(*result.image);
