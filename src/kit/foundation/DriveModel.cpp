@@ -101,10 +101,11 @@ std::size_t DriveModel::turnBytes() const {
 }
 
 // A turn mostly its bytes' and long enough for reads side by side to matter (on a local disk,
-// whose turns of a megabyte pass in milliseconds, they do not).
+// whose turns of a megabyte pass in milliseconds, they do not). A turn is sized for its bytes to
+// take twice the wait, so a drive slow to answer and to carry is well inside the line, not on it.
 bool DriveModel::linkBound() const {
   const double bytesTake = secondsPerByte_ * static_cast<double>(turnBytes());
-  return measured() && bytesTake >= 2 * wait_ && bytesTake >= std::chrono::duration<double>(kTurn).count() / 2;
+  return measured() && bytesTake >= wait_ && bytesTake >= std::chrono::duration<double>(kTurn).count() / 2;
 }
 
 }  // namespace kit

@@ -265,12 +265,12 @@ void WorkPool::leaveLineLocked(Lane& lane, Record& record) {
 
 // On a drive not yet measured a turn is given little time: should the first not answer, the reads
 // after it overlap their waits. However its model came to be (a read held a long while counts), a
-// drive that answers nothing for kMostStall holds no share.
+// turn that has answered nothing for kMostStall past what the model gives it holds no share; one
+// the model gives longer is not stalled before its time.
 WorkPool::Clock::duration WorkPool::stallAfter(const Lane& lane, const Record& record) const {
   const double expected = lane.model.measured() ? lane.model.expectedSeconds(double(record.turnBytes)) : 0;
-  return std::clamp<Clock::duration>(
-      std::chrono::duration_cast<Clock::duration>(kStallFactor * std::chrono::duration<double>(expected)), kLeastStall,
-      kMostStall);
+  const auto given = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(expected));
+  return std::clamp<Clock::duration>(kStallFactor * given, kLeastStall, given + kMostStall);
 }
 
 // A turn moves until it has brought nothing for its stall; once stalled, it stays so until it makes
@@ -339,8 +339,9 @@ void WorkPool::dispatchLocked(Clock::time_point now) {
 
 void WorkPool::assignLocked(Lane& lane, std::shared_ptr<Record> record, Room room, Clock::time_point now) {
   leaveLineLocked(lane, *record);
-  // A person's read on a drive not yet known asks what the plain way asks.
-  record->turnBytes = record->asked() && !lane.model.measured() ? DriveModel::kPlainRead : lane.model.turnBytes();
+  // A person's read asks at least what the plain way asks (it goes through the cache as that way
+  // does, the kernel's read-ahead beside it).
+  record->turnBytes = record->asked() ? std::max(DriveModel::kPlainRead, lane.model.turnBytes()) : lane.model.turnBytes();
   record->state = Record::State::Running;
   record->room = room;
   ++taken_[static_cast<std::size_t>(room)];

@@ -23,9 +23,9 @@
 // (DriveModel: a wait and a rate, from the reads its turns answered whole), while work runs:
 // - a turn sized to the model (turnBytes: what a read should ask to take about kTurn beyond the
 //   wait) counts as stalled once it has brought nothing for kStallFactor times what the
-//   model gives it (within kLeastStall and kMostStall): it then stops counting against its lane's
-//   share, and its thread, held in the kernel, is written off its lane and counted in the pool's
-//   bound alone;
+//   model gives it (at least kLeastStall, at most kMostStall past what it gives): it then stops
+//   counting against its lane's share, and its thread, held in the kernel, is written off its lane
+//   and counted in the pool's bound alone;
 // - judged work is too slow only where the plain way would take over kLongestRead: once a turn of
 //   it has brought nothing for that long. Work that waits for its drive (a drive asleep, a read
 //   held a while) or whose bytes keep coming, however slowly, goes on while it is wanted; its giver

@@ -406,16 +406,17 @@ TEST_F(DriveCallsTest, APersonsCallHasItsDriveToItselfWhileItMoves) {
 
 // --- Stalls judged on the drive's rate ------------------------------------------------------
 
-// A drive measured by the reads it answered, of a second and of half a second: `bytesPerSecond`
-// on the calls' clock, with no wait.
-void measure(DriveCalls& calls, const Drive& where, std::uint64_t bytesPerSecond) {
+// A drive measured by the reads it answered, of a second's bytes and of half a second's:
+// `bytesPerSecond` on the calls' clock, after `wait`.
+void measure(DriveCalls& calls, const Drive& where, std::uint64_t bytesPerSecond,
+             std::chrono::milliseconds wait = {}) {
   for (int turn = 0; turn < 3; ++turn) {
     bool done = false;
     const std::uint64_t bytes = turn % 2 == 0 ? bytesPerSecond : bytesPerSecond / 2;
     calls.run(
         [&](DriveCalls::Call& call) -> RunLoop::Task {
-          CallsClock::advance(std::chrono::duration_cast<WorkPool::Clock::duration>(
-              std::chrono::duration<double>(double(bytes) / double(bytesPerSecond))));
+          CallsClock::advance(wait + std::chrono::duration_cast<WorkPool::Clock::duration>(
+                                         std::chrono::duration<double>(double(bytes) / double(bytesPerSecond))));
           call.progressed(bytes, bytes);
           return [&] { done = true; };
         },
@@ -453,19 +454,24 @@ TEST_F(DriveCallsTest, AMeasuredDriveWhoseShareStalledTakesWhatWaitsInTheOrderGi
 
 // A turn stops counting against its drive's share once it has made no progress for several
 // times what the drive's model gives its read: soon on a fast disk, only after seconds on a share
-// of 20 KB/s, whose reads are sized to take about a second. Such a share's turns are mostly their
-// bytes, which reads side by side would only share: one moves at a time.
+// of 20 KB/s, whose reads are sized to take about a second; at the most a few seconds past what
+// the model gives it, and never before. Such a share's turns are mostly their bytes, which reads
+// side by side would only share: one moves at a time.
 TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
   const struct {
     const char* what;
     std::uint64_t bytesPerSecond;
+    std::chrono::milliseconds wait;
     std::size_t share;
     std::chrono::milliseconds stillMoving;
     std::chrono::milliseconds stalled;
   } cases[] = {
-      {"a disk of 200 MB/s", 200u << 20, DriveCalls::kDriveShare, 100ms, 300ms},
-      {"a share of 20 KB/s", 20u << 10, 1, 3000ms, 4500ms},
-      {"a link of 1 KB/s, its stall at the most", 1u << 10, 1, 3000ms, 4500ms},
+      {"a disk of 200 MB/s", 200u << 20, 0ms, DriveCalls::kDriveShare, 100ms, 300ms},
+      {"a share of 20 KB/s", 20u << 10, 0ms, 1, 3000ms, 4500ms},
+      // Its least read takes 4 s: stalled 4 s after that.
+      {"a link of 1 KB/s, its stall at the most", 1u << 10, 0ms, 1, 7500ms, 8500ms},
+      // 2 s before its turn of 80 KB, which takes 4 s more.
+      {"2 s a read at 20 KB/s", 20u << 10, 2000ms, 1, 9500ms, 10500ms},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -473,7 +479,7 @@ TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
     DriveCalls calls;
     const OnCallsClock clock(calls);
     const ReleasedOnLeaving releasedAtEnd({&gate});
-    measure(calls, drive(1), c.bytesPerSecond);
+    measure(calls, drive(1), c.bytesPerSecond, c.wait);
     std::atomic<std::size_t> asked{0};
     for (std::size_t i = 0; i <= c.share; ++i) {
       calls.run(
@@ -486,7 +492,8 @@ TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
     }
     ASSERT_TRUE(gate.waitForHolding(c.share));
     if (c.bytesPerSecond < (1u << 20)) {
-      EXPECT_LE(asked.load(), 20u << 10) << "a read of about a second";
+      const std::uint64_t twiceTheWait = c.bytesPerSecond * 2 * static_cast<std::uint64_t>(c.wait.count()) / 1000;
+      EXPECT_LE(asked.load(), std::max<std::uint64_t>(twiceTheWait, 20u << 10)) << "a read of about a second, or twice the wait";
     }
     CallsClock::advance(c.stillMoving);
     std::this_thread::sleep_for(20ms);
@@ -510,6 +517,26 @@ std::size_t nextTurnBytes(DriveCalls& calls, const Drive& where) {
       {}, on(where));
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
   return asked.load();
+}
+
+// A person's read goes through the page cache as the plain way does, and asks at least what that
+// way asks, whatever its drive's turns: on a share of 20 KB/s, a read of the kernel's read-ahead
+// where the drive's own turns take a second of its bytes.
+TEST_F(DriveCallsTest, APersonsTurnAsksAtLeastThePlainWaysRead) {
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  measure(calls, drive(4), 20u << 10);
+  ASSERT_EQ(nextTurnBytes(calls, drive(4)), 20u << 10);
+  std::atomic<std::size_t> asked{0};
+  bool done = false;
+  calls.run(
+      [&](DriveCalls::Call& call) -> RunLoop::Task {
+        asked = call.turnBytes();
+        return [&] { done = true; };
+      },
+      {}, on(drive(4), Urgency::Asked));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
+  EXPECT_EQ(asked.load(), kit::DriveModel::kPlainRead);
 }
 
 // A drive's model learns from reads answered whole: a read cut short (a file that drips, a byte

@@ -105,6 +105,31 @@ TEST(DriveModelTest, ADriveSlowToAnswerIsAskedMoreAsItAnswers) {
   EXPECT_NEAR(model.expectedSeconds(static_cast<double>(asked)), 2.0, 0.01);
 }
 
+// A drive is link-bound where a turn is mostly its bytes: its turns then move one at a time, and
+// a drive both slow to answer and slow to carry must not fall either side by the arithmetic's
+// noise (its turns sized to twice the wait would otherwise sit on the line).
+TEST(DriveModelTest, ADriveIsLinkBoundWhereATurnIsMostlyItsBytes) {
+  const struct {
+    const char* what;
+    std::vector<Read> reads;
+    bool linkBound;
+  } cases[] = {
+      {"a share at 20 KB/s", {{16 * KB, 0.8}, {8 * KB, 0.4}}, true},
+      {"0.5 s a read at 20 KB/s", {{16 * KB, 1.3}, {8 * KB, 0.9}}, true},
+      {"the same, a little slower to answer", {{16 * KB, 1.3}, {8 * KB, 0.905}}, true},
+      {"the same, a little quicker to answer", {{16 * KB, 1.3}, {8 * KB, 0.895}}, true},
+      {"2 s a read at 20 KB/s", {{16 * KB, 2.8}, {32 * KB, 3.6}}, true},
+      {"2 s a read, unbounded", {{16 * KB, 2}, {8 * KB, 2}}, false},
+      {"2 s a read at 1 MB/s, turns of a megabyte", {{512 * KB, 2.5}, {1024 * KB, 3.0}}, false},
+      {"a local disk", {{16 * KB, 0.0001}, {1024 * KB, 0.005}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(modelOf(c.reads).linkBound(), c.linkBound);
+  }
+  EXPECT_FALSE(DriveModel().linkBound()) << "nothing measured";
+}
+
 TEST(DriveModelTest, BeforeAnyReadItAsksLittleAndNoiseNeverMakesTheWaitNegative) {
   const DriveModel fresh;
   EXPECT_FALSE(fresh.measured());
