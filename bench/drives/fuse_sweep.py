@@ -360,7 +360,7 @@ def main():
     parser.add_argument('--filter', default='')
     parser.add_argument('--runs', type=int, default=1)
     parser.add_argument('--jobs', type=int, default=1)
-    parser.add_argument('--limit', type=float, default=120)
+    parser.add_argument('--limit', type=float, default=200)
     parser.add_argument('--build', default='build/release')
     parser.add_argument('--before')
     parser.add_argument('--photos', default=os.path.join(tempfile.gettempdir(), 'lz-sweep-photos'))

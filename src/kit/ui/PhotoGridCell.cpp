@@ -77,9 +77,11 @@ void PhotoGridCell::showBlank() {
   nameLabel_->setHidden(true);
 }
 
+// The progress says more than the word beneath it (which would show through its shade).
 void PhotoGridCell::showProgress(const std::string& text) {
   progressLabel_->setText(text);
   progressLabel_->setHidden(text.empty());
+  problemLabel_->setHidden(!text.empty());
 }
 
 std::string PhotoGridCell::progressText() const { return progressLabel_->isHidden() ? "" : progressLabel_->text(); }

@@ -506,7 +506,7 @@ TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
 }
 
 // The bytes the next call of `where` is asked to read in its turn.
-std::size_t nextTurnBytes(DriveCalls& calls, const Drive& where) {
+std::size_t nextTurnBytes(DriveCalls& calls, const Drive& where, Urgency urgency = Urgency::Shown) {
   std::atomic<std::size_t> asked{0};
   bool done = false;
   calls.run(
@@ -514,7 +514,7 @@ std::size_t nextTurnBytes(DriveCalls& calls, const Drive& where) {
         asked = call.turnBytes();
         return [&] { done = true; };
       },
-      {}, on(where));
+      {}, on(where, urgency));
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
   return asked.load();
 }
@@ -527,16 +527,7 @@ TEST_F(DriveCallsTest, APersonsTurnAsksAtLeastThePlainWaysRead) {
   const OnCallsClock clock(calls);
   measure(calls, drive(4), 20u << 10);
   ASSERT_EQ(nextTurnBytes(calls, drive(4)), 20u << 10);
-  std::atomic<std::size_t> asked{0};
-  bool done = false;
-  calls.run(
-      [&](DriveCalls::Call& call) -> RunLoop::Task {
-        asked = call.turnBytes();
-        return [&] { done = true; };
-      },
-      {}, on(drive(4), Urgency::Asked));
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
-  EXPECT_EQ(asked.load(), kit::DriveModel::kPlainRead);
+  EXPECT_EQ(nextTurnBytes(calls, drive(4), Urgency::Asked), kit::DriveModel::kPlainRead);
 }
 
 // A drive's model learns from reads answered whole: a read cut short (a file that drips, a byte
