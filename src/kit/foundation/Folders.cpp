@@ -196,10 +196,10 @@ bool BoundedRead::step(DriveCalls::Call& call) {
   // on a drive slow to answer would cost a whole wait for nothing. It answered all there was.
   const bool atTheEnd = n > 0 && static_cast<std::size_t>(n) < asking &&
                         bytes_.size() == static_cast<std::uintmax_t>(info_.st_size);
+  const std::uint64_t asked = atTheEnd ? static_cast<std::uint64_t>(n) : asking;
   // Through the cache of a FUSE drive a read's time is the kernel's read-ahead's, not the drive's
-  // (it may find its bytes there already): it says nothing of the drive.
-  const bool measures = direct_ || !onFuse_;
-  call.progressed(static_cast<std::uint64_t>(n), !measures ? 0 : atTheEnd ? static_cast<std::uint64_t>(n) : asking);
+  // (it may find its bytes there already): it measures nothing of the drive.
+  call.progressed(static_cast<std::uint64_t>(n), direct_ || !onFuse_ ? asked : 0);
   if (bytes_.size() > maxBytes_) return over(FileRead::TooLarge);
   if (n == 0 || atTheEnd) return over(FileRead::Done);
   return false;
