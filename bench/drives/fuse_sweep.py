@@ -10,7 +10,7 @@ each time, so the page cache starts empty, and times:
   before  the same with the drive_reads in --before DIR (made by build_before.sh REV DIR).
 "reads" are the drive reads the log saw for the item's file(s) (plain/app/before). The bound: a tap
 within 1.5 x plain + 1 s, a thumbnail within 2 x plain. "slower" marks an app past before by more
-than 10 % and 0.2 s. With --runs N a case runs N times: its app and before at their worst, plain at
+than a tenth and 0.2 s. With --runs N a case runs N times: its app and before at their worst, plain at
 its best.
 
   bench/drives/build_before.sh 7466b24 build/before        # once: an earlier commit's drive_reads

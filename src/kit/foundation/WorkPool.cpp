@@ -264,9 +264,7 @@ void WorkPool::leaveLineLocked(Lane& lane, Record& record) {
 }
 
 // On a drive not yet measured a turn is given little time: should the first not answer, the reads
-// after it overlap their waits. However its model came to be (a read held a long while counts), a
-// turn that has answered nothing for kMostStall past what the model gives it holds no share; one
-// the model gives longer is not stalled before its time.
+// after it overlap their waits. A read held a long while counts in the model, hence the bound.
 WorkPool::Clock::duration WorkPool::stallAfter(const Lane& lane, const Record& record) const {
   const double expected = lane.model.measured() ? lane.model.expectedSeconds(double(record.turnBytes)) : 0;
   const auto given = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(expected));
@@ -299,10 +297,7 @@ bool WorkPool::laneFreeLocked(const Lane& lane, const Record& record, Clock::tim
   return std::size_t(moving) < (!traits_.mayBlock || waitBound ? traits_.share : 1);
 }
 
-// Where a turn's thread would count, if anywhere. A person's work counts in its lane's own room
-// alone: stuck taps on one drive spend nothing a tap on another needs, and hold no more threads
-// than that room however many there are. The rest takes the bound's general part, then durable
-// work the reserve kept for it; the rest of a lane that holds no stalled turn runs on its share.
+// Where a turn's thread would count, if anywhere (the rooms above), in that order.
 std::optional<WorkPool::Room> WorkPool::roomLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
   if (record.person()) return lane.askedHeld < traits_.askedReserve ? std::optional(Room::Asked) : std::nullopt;
   if (taken_[static_cast<std::size_t>(Room::General)] < traits_.mostHeld - traits_.durableReserve) return Room::General;
@@ -403,10 +398,7 @@ void WorkPool::workerLoop(Worker& self) {
 void WorkPool::runTurn(Worker& self, const std::shared_ptr<Record>& record) {
   std::optional<RunLoop::Task> answer;
   if (!record->clearing) {
-    Call call(*this, record, [&] {
-      const Locked locked(*this);
-      return record->turnBytes;
-    }());
+    Call call(*this, record, record->turnBytes);  // set before the record was handed over
     answer = record->step(call);
   }
   const auto endTurnLocked = [&] {
@@ -434,8 +426,7 @@ void WorkPool::runTurn(Worker& self, const std::shared_ptr<Record>& record) {
       return;
     }
   }
-  Step leftOver = std::move(record->step);
-  leftOver = nullptr;
+  record->step = nullptr;
   const Locked locked(*this);
   endTurnLocked();
   if (answer && *answer && !record->gaveUp && !record->source.stop_requested()) {
@@ -514,8 +505,7 @@ void WorkPool::postLocked(Record& record, RunLoop::Task task, bool whenWanted) {
 
 // --- The watcher --------------------------------------------------------------------------
 
-// When the work is too slow if nothing more comes: once a turn of it has brought nothing for
-// kLongestRead (durable work: nothing since it was given or last moved, whether it runs or not).
+// When the work is too slow if nothing more comes (durable work: whether it runs or not).
 WorkPool::Clock::time_point WorkPool::tooSlowFromLocked(const Record& record) const {
   const bool counting = record.state == Record::State::Running || record.options.durable;
   return counting ? record.lastProgress + kLongestRead : Clock::time_point::max();

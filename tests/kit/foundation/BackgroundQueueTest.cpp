@@ -352,6 +352,21 @@ TEST_F(BackgroundQueueTest, TwoWorkersStoppingTheirQueueAtOnceBothReturn) {
   EXPECT_EQ(queue->threadCount(), 0u);
 }
 
+// A worker that has run out of work stays for the next, so work given one piece at a time does not
+// start a thread for each.
+TEST_F(BackgroundQueueTest, AWorkerOutOfWorkStaysForTheNext) {
+  BackgroundQueue queue;
+  for (int piece = 0; piece < 3; ++piece) {
+    bool done = false;
+    queue.run([&](const std::stop_token&) -> RunLoop::Task { return [&] { done = true; }; });
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_GE(queue.threadCount(), 1u) << "the worker stayed";
+  queue.stop();
+  EXPECT_EQ(queue.threadCount(), 0u);
+}
+
 // The workers run below the thread that gave them work, so on a busy processor the loop comes
 // first.
 TEST_F(BackgroundQueueTest, WorkersRunBelowTheLoopsThread) {

@@ -613,26 +613,31 @@ TEST_F(DriveCallsTest, ACallLetGoBetweenItsTurnsIsClearedOnAThreadOfThePool) {
   std::atomic<std::thread::id> closedOn;
   std::atomic<int> turns{0};
   kit::WorkOwner owner;
-  HoldingGate gate;
+  HoldingGate firstTurn;
+  HoldingGate other;
   DriveCalls calls;
-  const ReleasedOnLeaving releasedAtEnd({&gate});
-  calls.run(heldAt(gate, "asked"), {}, on(drive(1), Urgency::Asked));
-  ASSERT_TRUE(gate.waitForHolding(1));
+  const OnCallsClock clock(calls);  // nothing stalls: a drive not yet known moves one turn
+  const ReleasedOnLeaving releasedAtEnd({&firstTurn, &other});
   calls.run(
       [&, open = std::make_shared<Open>(&closedOn)](DriveCalls::Call&) -> std::optional<RunLoop::Task> {
         ++turns;
+        firstTurn.hold();
         return std::nullopt;
       },
-      owner.token(), on(drive(1)));
-  // It waits for the person's call; once that stalls it takes a turn and goes back in line.
-  ASSERT_TRUE(becomes([&] { return calls.waitingCount() == 1u; }));
+      owner.token(), on(drive(1), Urgency::Shown, 1));
+  ASSERT_TRUE(firstTurn.waitForHolding(1));
+  // One before it in line takes the next turn, so it waits between its turns.
+  calls.run(heldAt(other, "other"), {}, on(drive(1), Urgency::Shown, 0));
+  firstTurn.release();
+  ASSERT_TRUE(other.waitForHolding(1));
+  ASSERT_EQ(calls.waitingCount(), 1u);
   const auto mainThread = std::this_thread::get_id();
-  gate.release();
-  ASSERT_TRUE(becomes([&] { return turns.load() >= 1; }));
   owner.dropAll();
-  ASSERT_TRUE(untilIdle(calls));
+  ASSERT_TRUE(becomes([&] { return closedOn.load() != std::thread::id(); }));
   EXPECT_NE(closedOn.load(), mainThread);
-  EXPECT_NE(closedOn.load(), std::thread::id());
+  other.release();
+  EXPECT_TRUE(untilIdle(calls));
+  EXPECT_EQ(turns.load(), 1);
 }
 
 // A joined call let go while its turn runs ends there, unless it is wanted again before; once no

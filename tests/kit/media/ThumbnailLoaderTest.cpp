@@ -168,6 +168,23 @@ TEST_F(ThumbnailLoaderTest, FilesJustScrolledIntoViewGoBeforeThoseThatStayed) {
   ASSERT_TRUE(waitUntilDone(*loader));
 }
 
+// Past the bound of requests under way, the oldest of those scrolled away is let go, never one in
+// view while another waits below it: a file in view is read however far the grid was scrolled.
+TEST_F(ThumbnailLoaderTest, PastTheBoundOfRequestsOneScrolledAwayIsLetGoFirst) {
+  const int extra = 6;
+  const auto photos = put(static_cast<int>(kit::ThumbnailLoader::kMaxQueued) + extra);
+  lz::test::HeldFileReads reads("Pictures/p");
+  auto loader = kit::ThumbnailLoader::create(8, 1);
+  loader->show({photos.begin(), photos.begin() + 4});
+  for (auto file = photos.begin() + 4; file != photos.end(); ++file) loader->request(*file, Urgency::Later);
+  EXPECT_EQ(loader->queuedCount(), kit::ThumbnailLoader::kMaxQueued);
+  EXPECT_EQ(loader->queuedCount(Urgency::Shown), 4u) << "every file in view still asked for";
+  reads.release();
+  ASSERT_TRUE(waitUntilDone(*loader));
+  EXPECT_TRUE(loader->cached(photos[0]));
+  EXPECT_FALSE(loader->cached(photos[4])) << "the oldest scrolled away was let go";
+}
+
 // A thumbnail and a pick of one file: one read, its bytes handed to both. The read goes on
 // while anyone wants it and is let go once nobody does.
 TEST_F(ThumbnailLoaderTest, AThumbnailAndAPickOfOneFileShareOneRead) {
