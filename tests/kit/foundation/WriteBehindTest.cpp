@@ -36,6 +36,7 @@ TEST(WriteBehindTest, ChangesWhileAWriteIsHeldFoldIntoOneWriteOfTheNewestOnOneTh
         toldWrites.push_back(writes);
       });
   auto& calls = kit::DriveCalls::shared();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return calls.isIdle(); }, 30)) << "nothing else out";
   file.later("0");
   ASSERT_TRUE(drive.waitForHolding(1));
   for (int change = 1; change <= 10; ++change) file.later(std::to_string(change));
