@@ -106,12 +106,13 @@ class WorkPool::Locked {
 WorkPool::Call::Call(std::stop_token stop)
     : stop_(std::move(stop)), progress_(std::make_shared<Progress>()), turnBytes_(DriveModel::kMostRead) {}
 
-WorkPool::Call::Call(WorkPool& pool, std::shared_ptr<Record> record, std::size_t turnBytes)
+// The turn's bytes were set under the lock before the record was handed to this thread.
+WorkPool::Call::Call(WorkPool& pool, std::shared_ptr<Record> record)
     : pool_(&pool),
       record_(std::move(record)),
       stop_(record_->source.get_token()),
       progress_(record_->progress),
-      turnBytes_(turnBytes) {}
+      turnBytes_(record_->turnBytes) {}
 
 bool WorkPool::Call::ended() const { return stop_.stop_requested() || (record_ && !record_->wanted->load()); }
 
@@ -398,7 +399,7 @@ void WorkPool::workerLoop(Worker& self) {
 void WorkPool::runTurn(Worker& self, const std::shared_ptr<Record>& record) {
   std::optional<RunLoop::Task> answer;
   if (!record->clearing) {
-    Call call(*this, record, record->turnBytes);  // set before the record was handed over
+    Call call(*this, record);
     answer = record->step(call);
   }
   const auto endTurnLocked = [&] {

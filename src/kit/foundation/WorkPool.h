@@ -134,7 +134,7 @@ class WorkPool {
 
    private:
     friend class WorkPool;
-    Call(WorkPool& pool, std::shared_ptr<Record> record, std::size_t turnBytes);
+    Call(WorkPool& pool, std::shared_ptr<Record> record);
     WorkPool* pool_ = nullptr;
     std::shared_ptr<Record> record_;
     std::stop_token stop_;

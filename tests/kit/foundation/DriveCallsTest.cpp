@@ -11,6 +11,7 @@
 #include "kit/foundation/WorkOwner.h"
 #include "support/CallsClock.h"
 #include "support/HoldingGate.h"
+#include "support/NextTurnBytes.h"
 #include "support/PictureFolder.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ using kit::RunLoop;
 using kit::WorkPool;
 using lz::test::CallsClock;
 using lz::test::HoldingGate;
+using lz::test::nextTurnBytes;
 using lz::test::OnCallsClock;
 using lz::test::ReleasedOnLeaving;
 using Urgency = DriveCalls::Urgency;
@@ -503,20 +505,6 @@ TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
     gate.release();
     EXPECT_TRUE(untilIdle(calls));
   }
-}
-
-// The bytes the next call of `where` is asked to read in its turn.
-std::size_t nextTurnBytes(DriveCalls& calls, const Drive& where, Urgency urgency = Urgency::Shown) {
-  std::atomic<std::size_t> asked{0};
-  bool done = false;
-  calls.run(
-      [&](DriveCalls::Call& call) -> RunLoop::Task {
-        asked = call.turnBytes();
-        return [&] { done = true; };
-      },
-      {}, on(where, urgency));
-  EXPECT_TRUE(RunLoop::main().runUntil([&] { return done; }, 30));
-  return asked.load();
 }
 
 // A person's read goes through the page cache as the plain way does, and asks at least what that

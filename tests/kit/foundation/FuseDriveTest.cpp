@@ -7,6 +7,7 @@
 #include "support/CallsClock.h"
 #include "support/EnvironmentVariable.h"
 #include "support/MountedFuseDrive.h"
+#include "support/NextTurnBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -130,23 +131,6 @@ TEST(FuseDriveTest, APersonsReadOfAFileOfFourRequestsPaysTheDrivesWaitTwice) {
   EXPECT_EQ(waitsInTurn(reads), 2);
 }
 
-// What the next call on `drive` is asked to read in its turn: the least read while nothing is
-// known of the drive.
-std::size_t nextTurnBytes(const kit::Drive& drive) {
-  std::size_t asked = 0;
-  bool done = false;
-  kit::DriveCalls::shared().run(
-      [&asked](kit::DriveCalls::Call& call) -> kit::RunLoop::Task {
-        asked = call.turnBytes();
-        return [] {};
-      },
-      {}, {drive, kit::DriveCalls::Urgency::Shown});
-  kit::DriveCalls::shared().run([&done](kit::DriveCalls::Call&) -> kit::RunLoop::Task { return [&done] { done = true; }; },
-                                {}, {drive, kit::DriveCalls::Urgency::Later});
-  EXPECT_TRUE(kit::RunLoop::main().runUntil([&done] { return done; }, 30));
-  return asked;
-}
-
 // Through the page cache a read may find its bytes there already, brought by the kernel's
 // read-ahead: its time says nothing of the drive, which a person's read leaves unmeasured (taken
 // for a fast one, the drive's next turns would each ask a whole file at once). A read past the
@@ -159,10 +143,11 @@ TEST(FuseDriveTest, OnlyReadsPastThePageCacheMeasureTheDrive) {
   drive.put("photo.jpg", countingBytes(500000));
   const std::filesystem::path path = drive.mount() / "photo.jpg";
 
+  const auto nextTurnBytes = [&] { return lz::test::nextTurnBytes(kit::DriveCalls::shared(), driveOf(path)); };
   ASSERT_TRUE(readInTurns(path, kit::DriveCalls::Urgency::Asked)->done);
-  EXPECT_EQ(nextTurnBytes(driveOf(path)), kit::DriveModel::kLeastRead) << "nothing known after a person's read";
+  EXPECT_EQ(nextTurnBytes(), kit::DriveModel::kLeastRead) << "nothing known after a person's read";
   ASSERT_TRUE(readInTurns(path, kit::DriveCalls::Urgency::Shown)->done);
-  EXPECT_GT(nextTurnBytes(driveOf(path)), kit::DriveModel::kLeastRead) << "measured by reads past the cache";
+  EXPECT_GT(nextTurnBytes(), kit::DriveModel::kLeastRead) << "measured by reads past the cache";
 }
 
 // A folder given as a link into the FUSE drive (the app's data folder here) is on the FUSE drive,
