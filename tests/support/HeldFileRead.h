@@ -5,6 +5,7 @@
 #include "kit/foundation/DriveCalls.h"
 #include "kit/foundation/Folders.h"
 #include "support/CallsClock.h"
+#include "support/ReadsInOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ namespace lz::test {
 class HeldFileRead {
  public:
   HeldFileRead()
-      : hook_([this](int fd, void* into, std::size_t most, bool) {
+      : hook_(readsInOrder([this](int fd, void* into, std::size_t most, off_t at, bool) {
           std::unique_lock lock(mutex_);
           if (!taken_) {
             taken_ = true;
@@ -33,8 +34,8 @@ class HeldFileRead {
             changed_.wait(lock, [this] { return released_; });
           }
           lock.unlock();
-          return ::read(fd, into, most);
-        }) {}
+          return ::pread(fd, into, most, at);
+        })) {}
   ~HeldFileRead() {
     release();
     if (thread_.joinable()) thread_.join();
@@ -98,7 +99,7 @@ class HeldFileReads {
       : part_(std::move(part)),
         allowed_(allowed),
         mainThread_(std::this_thread::get_id()),
-        hook_([this](int fd, void* into, std::size_t most, bool) { return read(fd, into, most); }) {}
+        hook_(readsInOrder([this](int fd, void* into, std::size_t most, off_t at, bool) { return read(fd, into, most, at); })) {}
   // Releases the reads it holds and waits for them to leave, so that a test that fails with reads
   // held still ends as a failure.
   ~HeldFileReads() {
@@ -150,9 +151,8 @@ class HeldFileReads {
     return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
   }
 
-  ssize_t read(int fd, void* into, std::size_t most) {
+  ssize_t read(int fd, void* into, std::size_t most, off_t at) {
     const std::string path = pathOf(fd);
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
     std::unique_lock lock(mutex_);
     if (at == 0) starts_.push_back(path);
     if (std::this_thread::get_id() == mainThread_) {
@@ -165,7 +165,7 @@ class HeldFileReads {
       changed_.notify_all();
     }
     lock.unlock();
-    return ::read(fd, into, most);
+    return ::pread(fd, into, most, at);
   }
 
   const std::string part_;

@@ -36,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -93,7 +94,7 @@ class StandInDrive {
   StandInDrive(std::string folder, Kind kind)
       : folder_(std::move(folder) + "/"),
         kind_(std::move(kind)),
-        hook_([this](int fd, void* into, std::size_t most, bool direct) { return read(fd, into, most, direct); }, true) {}
+        hook_([this](int fd, std::span<kit::folders::ReadPiece> pieces, bool direct) { read(fd, pieces, direct); }, true) {}
 
   ~StandInDrive() {
     std::unique_lock lock(mutex_);
@@ -172,12 +173,11 @@ class StandInDrive {
     plainThreads_.emplace_back([this, path = folder_ + name, readBytes, outcome] {
       const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
       std::vector<char> buffer(readBytes);
-      ssize_t given = fd < 0 ? -1 : 0;
-      while (fd >= 0 && (given = read(fd, buffer.data(), readBytes, true)) > 0) {
-      }
+      kit::folders::ReadPiece piece{buffer.data(), readBytes, 0, fd < 0 ? -1 : 0};
+      while (fd >= 0 && (read(fd, {&piece, 1}, true), piece.got) > 0) piece.at += piece.got;
       if (fd >= 0) ::close(fd);
       const std::lock_guard lock(mutex_);
-      outcome->failed = given < 0;
+      outcome->failed = piece.got < 0;
       outcome->at = CallsClock::now();
       outcome->ended = true;
       --plainReaders_;
@@ -198,7 +198,7 @@ class StandInDrive {
       return read.name.find(part) != std::string::npos;
     }));
   }
-  // Reads waiting here now.
+  // Turns whose reads wait here now.
   std::size_t waitingReads() const {
     const std::lock_guard lock(mutex_);
     return inside_;
@@ -219,34 +219,58 @@ class StandInDrive {
                        [&](const std::string& prefix) { return name.rfind(prefix, 0) == 0; });
   }
 
-  ssize_t read(int fd, void* into, std::size_t most, bool direct) {
+  // A turn's pieces, asked at once: each answered when its time comes, the turn's thread leaving
+  // once all are.
+  void read(int fd, std::span<kit::folders::ReadPiece> pieces, bool direct) {
     const std::string path = pathOf(fd);
-    if (path.rfind(folder_, 0) != 0) return ::read(fd, into, most);
+    if (path.rfind(folder_, 0) != 0) {
+      for (auto& piece : pieces) piece.got = ::pread(fd, piece.into, piece.most, piece.at);
+      return;
+    }
     const std::string name = path.substr(folder_.size());
     const bool dripping = kind_.drip && name.rfind(kind_.drip->prefix, 0) == 0;
+    const bool answers = !never(name);
     std::unique_lock lock(mutex_);
     const auto at = CallsClock::now();
-    const std::size_t index = reads_.size();
-    reads_.push_back(Read{name, most, 0, direct, at, {}});
+    const std::size_t first = reads_.size();
+    for (const auto& piece : pieces) reads_.push_back(Read{name, piece.most, 0, direct, at, {}});
     ++inside_;
-    ssize_t given = -1;
-    const bool answers = !never(name);
     if (answers) {
       lock.unlock();
-      given = ::read(fd, into, dripping ? std::min(most, kind_.drip->bytes) : most);
+      for (auto& piece : pieces) {
+        piece.got = ::pread(fd, piece.into, dripping ? std::min(piece.most, kind_.drip->bytes) : piece.most, piece.at);
+      }
       lock.lock();
+    } else {
+      for (auto& piece : pieces) piece.got = -1;
+      errno = EIO;
     }
-    held_.push_back(Held{index, given, dripping, answers ? std::nullopt : std::optional(Clock::time_point::max())});
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      held_.push_back(Held{first + i, pieces[i].got, dripping, answers ? std::nullopt : std::optional(Clock::time_point::max())});
+    }
+    ++ready_;
     changed_.notify_all();
-    while (!released_ && going_ != index) changed_.wait(lock);
-    if (going_ == index) going_.reset();
-    held_.erase(std::find_if(held_.begin(), held_.end(), [&](const Held& read) { return read.index == index; }));
-    if (!answers) errno = EIO;
-    reads_[index].given = given > 0 ? static_cast<std::size_t>(given) : 0;
-    reads_[index].answered = CallsClock::now();
+    const auto mine = [&](std::size_t index) { return index >= first && index < first + pieces.size(); };
+    for (std::size_t left = pieces.size(); left > 0 && !released_; --left) {
+      changed_.wait(lock, [&] { return released_ || (going_ && mine(*going_)); });
+      if (going_ && mine(*going_)) leaveLocked(*std::exchange(going_, std::nullopt));
+      changed_.notify_all();
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (std::any_of(held_.begin(), held_.end(), [&](const Held& read) { return read.index == first + i; })) {
+        leaveLocked(first + i);
+      }
+    }
+    --ready_;
     --inside_;
     changed_.notify_all();
-    return given;
+  }
+
+  void leaveLocked(std::size_t index) {
+    const auto read = std::find_if(held_.begin(), held_.end(), [&](const Held& held) { return held.index == index; });
+    reads_[index].given = read->given > 0 ? static_cast<std::size_t>(read->given) : 0;
+    reads_[index].answered = CallsClock::now();
+    held_.erase(read);
   }
 
   // When a read asked at `at` that brought `given` bytes is answered: once the drive is awake
@@ -306,7 +330,7 @@ class StandInDrive {
     auto& workers = kit::BackgroundQueue::shared();
     if (workers.runningCount() != 0 || workers.waitingCount() != 0) return false;
     const std::lock_guard lock(mutex_);
-    return !going_ && held_.size() == inside_ && calls.runningCount() + plainReaders_ == inside_;
+    return !going_ && ready_ == inside_ && calls.runningCount() + plainReaders_ == inside_;
   }
 
   // Real time: a catch for threads that never come to rest.
@@ -338,7 +362,8 @@ class StandInDrive {
   std::optional<std::size_t> going_;  // the read let go, until it has left
   Clock::time_point linkFreeAt_{};
   std::optional<Clock::time_point> wakeAt_;
-  std::size_t inside_ = 0;
+  std::size_t inside_ = 0;  // threads with reads here
+  std::size_t ready_ = 0;  // of those, threads whose reads are all waiting for their time
   std::size_t plainReaders_ = 0;  // threads of readPlainly not yet ended
   std::vector<std::thread> plainThreads_;
   bool released_ = false;

@@ -12,8 +12,10 @@
 #include <memory>
 #include <chrono>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace kit::folders {
 
@@ -161,15 +163,59 @@ bool BoundedRead::open(DriveCalls::Call& call) {
 
 // A direct read of a FUSE file is sent to its daemon in requests of at most kDirectRequest, one after
 // another, each of the pages it lands in (so is every read of a drive that answers past the cache):
-// a read asks no more than one request, ending on a page of the buffer, so that the next lands on
-// whole pages too. A piece more would pay the drive's wait again. Through the cache, it is what the
+// a piece asks no more than one request, ending on a page of the buffer, so that the next lands on
+// whole pages too. A page more would pay the drive's wait again. Through the cache, it is what the
 // plain way asks.
+namespace {
+constexpr std::size_t kPage = 4096;
+}  // namespace
+
 std::size_t BoundedRead::directlyReadable(const char* into, std::size_t asking, std::size_t rest) {
-  constexpr std::size_t kPage = 4096;
   if (asking == rest && asking <= kDirectRequest) return asking;  // the last: one request
   const std::size_t most = std::min(asking, kDirectRequest);
   const std::size_t pastAPage = (reinterpret_cast<std::uintptr_t>(into) + most) % kPage;
   return most > pastAPage + kPage ? most - pastAPage : most;
+}
+
+namespace {
+
+void readPiece(int fd, ReadPiece& piece) {
+  while ((piece.got = ::pread(fd, piece.into, piece.most, piece.at)) < 0 && errno == EINTR) {
+  }
+}
+
+// Every piece at once: each but the first on a thread of its own (here, where none is to be had).
+void readAtOnce(int fd, std::span<ReadPiece> pieces, bool direct) {
+  if (const auto hook = standIn().call) return (*hook)(fd, pieces, direct);
+  std::vector<std::jthread> others;
+  for (auto& piece : pieces.subspan(1)) {
+    try {
+      others.emplace_back([fd, &piece] { readPiece(fd, piece); });
+    } catch (const std::system_error&) {
+      readPiece(fd, piece);
+    }
+  }
+  readPiece(fd, pieces.front());
+}
+
+}  // namespace
+
+// The pieces of a read of `asking` bytes past the `had` come so far: directly, a request each, asked
+// at once (a piece short of a whole request is the last); otherwise one. Each lands at its place in
+// the bytes, made room for.
+std::vector<ReadPiece> BoundedRead::piecesOf(std::size_t had, std::size_t asking, std::size_t room) {
+  std::vector<ReadPiece> pieces;
+  std::size_t at = 0;
+  std::size_t most = kDirectRequest;
+  while (at < asking && (pieces.empty() || (direct_ && most + kPage > kDirectRequest))) {
+    // Where the bytes will lie, in the room reserved at the file's size.
+    most = onFuse_ ? directlyReadable(bytes_.data() + had + at, asking - at, room - at) : asking - at;
+    pieces.push_back({nullptr, most, static_cast<off_t>(had + at)});
+    at += most;
+  }
+  bytes_.resize(had + at);
+  for (ReadPiece& piece : pieces) piece.into = bytes_.data() + piece.at;
+  return pieces;
 }
 
 bool BoundedRead::step(DriveCalls::Call& call) {
@@ -181,27 +227,29 @@ bool BoundedRead::step(DriveCalls::Call& call) {
   // Within the room made at the file's size while there is some: the read that finds the end
   // never moves the bytes into a room twice as large.
   const std::size_t room = bytes_.capacity() > had ? bytes_.capacity() - had : mostHeld - had;
-  auto asking = static_cast<std::size_t>(std::min<std::uintmax_t>(
-      {call.turnBytes(), std::max(BoundedRead::kPlainRead, had), mostHeld - had, room}));
-  if (onFuse_) asking = directlyReadable(bytes_.data() + had, asking, room);
-  bytes_.resize(had + asking);
-  const auto hook = standIn().call;
-  ssize_t n = -1;
-  do {
-    n = hook ? (*hook)(file_.get(), bytes_.data() + had, asking, direct_) : ::read(file_.get(), bytes_.data() + had, asking);
-  } while (n < 0 && errno == EINTR);
-  bytes_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-  if (n < 0) return over(FileRead::Unreadable);
+  // A file's first read asks no more than the plain way's.
+  auto pieces = piecesOf(had, static_cast<std::size_t>(std::min<std::uintmax_t>(
+                                  {call.turnBytes(), had == 0 ? kPlainRead : room, mostHeld - had, room})),
+                         room);
+  const std::size_t asking = bytes_.size() - had;
+  readAtOnce(file_.get(), pieces, direct_);
+  // What came: the pieces in order, up to the first that came short.
+  std::size_t got = 0;
+  for (const ReadPiece& piece : pieces) {
+    if (piece.got < 0) return over(FileRead::Unreadable);
+    got += static_cast<std::size_t>(piece.got);
+    if (static_cast<std::size_t>(piece.got) < piece.most) break;
+  }
+  bytes_.resize(had + got);
   // A short read that brings the file to the size it had when opened is its end: no read more, which
   // on a drive slow to answer would cost a whole wait for nothing. It answered all there was.
-  const bool atTheEnd = n > 0 && static_cast<std::size_t>(n) < asking &&
-                        bytes_.size() == static_cast<std::uintmax_t>(info_.st_size);
-  const std::uint64_t asked = atTheEnd ? static_cast<std::uint64_t>(n) : asking;
+  const bool atTheEnd = got > 0 && got < asking && bytes_.size() == static_cast<std::uintmax_t>(info_.st_size);
+  const std::uint64_t asked = atTheEnd ? got : asking;
   // Through the cache of a FUSE drive a read's time is the kernel's read-ahead's, not the drive's
   // (it may find its bytes there already): it measures nothing of the drive.
-  call.progressed(static_cast<std::uint64_t>(n), direct_ || !onFuse_ ? asked : 0);
+  call.progressed(got, direct_ || !onFuse_ ? asked : 0);
   if (bytes_.size() > maxBytes_) return over(FileRead::TooLarge);
-  if (n == 0 || atTheEnd) return over(FileRead::Done);
+  if (got == 0 || atTheEnd) return over(FileRead::Done);
   return false;
 }
 

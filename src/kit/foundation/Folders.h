@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit::folders {
 
@@ -55,6 +57,15 @@ Descriptor openPrivateFolderIn(const std::string& parent, const std::string& nam
 // offset), until `stop` asks for a stop.
 void forEachName(int folder, const std::stop_token& stop, const std::function<void(const char* name)>& each);
 
+// One read of a turn: `most` bytes of the file from `at`, into `into`; `got` what came, -1 where
+// the read failed.
+struct ReadPiece {
+  char* into;
+  std::size_t most;
+  off_t at;
+  ssize_t got = 0;
+};
+
 // What a bounded read found at a path. CannotOpen: no file could be opened under the name (it is
 // missing, this user may not read it, the drive answered with an error); Unreadable: it was
 // opened, and a read of it failed.
@@ -62,17 +73,16 @@ enum class FileRead { Done, CannotOpen, Unreadable, NotARegularFile, TooLarge, S
 
 // The bytes of a regular file of at most `maxBytes`, read in steps on a thread made for waiting
 // (DriveCalls), each told to the call: the first opens the file and looks at it, each next one
-// reads what the call's turn asks (Call::turnBytes), so a read on a slow drive is a turn on it.
-// A file of a FUSE filesystem is read directly, past the page cache: a read through the cache is
-// sent to the filesystem's daemon as a background request, of which the kernel keeps few under
-// way for each filesystem (twelve by default), so a dozen reads that stall there would hold back
-// every other file of it, and lock the pages of their files, so an open of them waits. A person's
-// read (one a few at most, each file once) goes the plain way, through the cache, read from start
-// to end: the kernel's read-ahead overlaps the drive's waits. Opened without blocking, so a FIFO
-// or a device under the name answers at once, and nothing past the bound is read: a file that grows past it is too large, one that shrinks is read as far as it
-// goes; a short read that reaches the size the file had when opened ends it. A read asks no more
-// than has come so far, or than the plain way's read (kPlainRead), so a read stuck at its first
-// byte holds little, and the bytes land where they stay.
+// reads what the call's turn asks (Call::turnBytes; a file's first read no more than kPlainRead,
+// so a read stuck at its first byte holds little). A FUSE file is read past the page cache:
+// through it, reads are background requests of its daemon, of which the kernel keeps twelve under
+// way, so a dozen that stall would hold back every other file of it and lock their pages. A direct
+// read's requests (kDirectRequest) go one after another, each paying the drive's wait, so a turn
+// asks them at once, each on a thread of its own. A person's read (a few at most, each file once)
+// goes through the cache, from start to end: the kernel's read-ahead overlaps the waits. Opened
+// without blocking (a FIFO answers at once); nothing past the bound is read: a file that grows
+// past it is too large, one that shrinks is read as far as it goes, and a short read that reaches
+// the size the file had when opened ends it. The bytes land where they stay.
 class BoundedRead {
  public:
   static constexpr std::size_t kPlainRead = DriveModel::kPlainRead;
@@ -97,6 +107,7 @@ class BoundedRead {
  private:
   bool open(DriveCalls::Call& call);
   static std::size_t directlyReadable(const char* into, std::size_t asking, std::size_t rest);
+  std::vector<ReadPiece> piecesOf(std::size_t had, std::size_t asking, std::size_t room);
   bool over(FileRead outcome);
 
   int folder_;
@@ -112,13 +123,13 @@ class BoundedRead {
   std::string bytes_;
 };
 
-// Tests: stands in for the read() calls of bounded reads until it is destroyed (a test can hold
-// a read, or serve bytes at a drive's pace); `direct` says whether the read bypasses the cache.
-// With `onFuse`, the files it reads count as a FUSE filesystem's. Its end waits for the reads in
-// it: release what it holds first.
+// Tests: stands in for the reads of bounded reads until it is destroyed (a test can hold a read,
+// or serve bytes at a drive's pace), each turn's pieces given at once; `direct` says whether the
+// read bypasses the cache. With `onFuse`, the files it reads count as a FUSE filesystem's. Its
+// end waits for the reads in it: release what it holds first.
 class ReadCallForTesting {
  public:
-  using ReadCall = std::function<ssize_t(int fd, void* into, std::size_t most, bool direct)>;
+  using ReadCall = std::function<void(int fd, std::span<ReadPiece> pieces, bool direct)>;
   explicit ReadCallForTesting(ReadCall call, bool onFuse = false);
   ~ReadCallForTesting();
   ReadCallForTesting(const ReadCallForTesting&) = delete;

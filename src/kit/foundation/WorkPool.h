@@ -3,16 +3,14 @@
 // the compute queue (BackgroundQueue: decoding, scaling, searching, laying out) and the calls
 // that wait on drives (DriveCalls), each a pool with traits of its own. A piece of work is a
 // step given with its lane (for the calls, its drive): each turn runs the step once on a thread;
-// a step that answers nothing is not done and goes back in its lane's line for its next turn, so
-// work that waits on a drive takes turns on it. The task a finished piece answers runs on the
-// main loop, unless its giver let go meanwhile.
+// a step that answers nothing goes back in its lane's line for its next turn, so work that waits
+// on a drive takes turns on it. Its answer runs on the main loop, unless its giver let go.
 //
-// A lane's line goes by urgency (a person's work, then what shows, then the rest), then by what
-// will end soonest (the fewest bytes left, once known: work not yet begun first; not on a drive
-// whose share of turns stalled, where bytes left tell nothing), then in the order given. Where a
-// drive's bytes are the limit (linkBound), one turn of its lane moves at a time, a person's first;
-// where its wait is, `share` turns move at once, their waits overlapping. A drive not yet
-// measured moves one turn, `share` once a turn stalls (not even a first read answered). A
+// A lane's line goes by urgency, then by what will end soonest (the fewest bytes left, once known:
+// work not yet begun first; not on a drive whose share of turns stalled, where bytes left tell
+// nothing), then in the order given. Where a drive's bytes are the limit (linkBound), one turn of
+// its lane moves at a time, a person's first; where its wait is, `share` turns move at once, their
+// waits overlapping. A drive not yet measured moves one turn, `share` once a turn stalls. A
 // person's work and durable work (the app's own writes) need no share, though a person's moving
 // turn counts in it. Threads in turns are bounded for the whole pool (mostHeld, durableReserve of
 // them kept for durable work); a lane that holds no stalled turn runs its share whatever the
@@ -21,26 +19,15 @@
 //
 // Where turns may wait on a drive (mayBlock), a watcher judges them on their lane's model
 // (DriveModel: a wait and a rate, from the reads its turns answered whole), while work runs:
-// - a turn sized to the model (turnBytes: what a read should ask to take about kTurn beyond the
-//   wait) counts as stalled once it has brought nothing for kStallFactor times what the
-//   model gives it (at least kLeastStall, at most kMostStall past what it gives): it then stops
-//   counting against its lane's share, and its thread, held in the kernel, is written off its lane
-//   and counted in the pool's bound alone;
+// - a turn sized to the model (turnBytes) counts as stalled once it has brought nothing for
+//   kStallFactor times what the model gives it (at least kLeastStall, at most kMostStall past it):
+//   it then stops counting against its lane's share, and its thread, held in the kernel, counts
+//   in the pool's bound alone;
 // - judged work is too slow only where the plain way would take over kLongestRead: once a turn of
-//   it has brought nothing for that long. Work that waits for its drive (a drive asleep, a read
-//   held a while) or whose bytes keep coming, however slowly, goes on while it is wanted; its giver
-//   can say so and let go. Waiting for a turn behind others is the pool's doing, not its drive's,
-//   and never counts. Durable work cannot be let go: judged, it counts from the start, so whoever
-//   waits for it hears even when it cannot begin.
-//
-// Letting go: work given with a token is let go for good when the token is asked to stop
-// (waiting, it goes at once; running, it is asked to stop through Call::stop); joined work is
-// let go and wanted again through setWanted, and a turn under way then goes on while it is
-// wanted again before it ends. Work let go after its first turn is cleared on a thread of the
-// pool (its step goes there: a file it holds open is closed off the loop). The pool's stop drops
-// what waits but durable work, asks what runs to stop, and waits for the threads within
-// kStopGrace (kMostStopWait while durable work is left); a thread held in the kernel is left to
-// it. Nothing here wakes at rest.
+//   it has brought nothing for that long (durable work, which cannot be let go, from the start).
+//   Waiting for a turn behind others is the pool's doing, not its drive's, and never counts.
+// Work let go after its first turn is cleared on a thread of the pool (a file it holds open is
+// closed off the loop). Nothing here wakes at rest.
 #include "kit/foundation/Drive.h"
 #include "kit/foundation/DriveModel.h"
 #include "kit/foundation/RunLoop.h"

@@ -13,6 +13,7 @@
 #include "support/HoldingGate.h"
 #include "support/NextTurnBytes.h"
 #include "support/PictureFolder.h"
+#include "support/ReadsInOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -757,7 +758,7 @@ TEST_F(DriveCallsTest, AFileIsTooSlowOnlyOnceItHasBroughtNothingForOverAMinute) 
     std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(c.size, 'x');
     std::size_t served = 0;
     bool heldOnce = false;
-    const kit::folders::ReadCallForTesting paced([&](int fd, void* into, std::size_t most, bool) {
+    const kit::folders::ReadCallForTesting paced(lz::test::readsInOrder([&](int fd, void* into, std::size_t most, off_t at, bool) {
       const std::size_t piece = std::min(most, c.piece);
       double wait = double(piece) / c.bytesPerSecond + (served == 0 ? c.firstWait : 0);
       if (c.holdAfter != 0 && served >= c.holdAfter && !heldOnce) {
@@ -765,10 +766,10 @@ TEST_F(DriveCallsTest, AFileIsTooSlowOnlyOnceItHasBroughtNothingForOverAMinute) 
         wait += c.held;
       }
       CallsClock::advance(seconds(wait));
-      const ssize_t n = ::read(fd, into, piece);
+      const ssize_t n = ::pread(fd, into, piece, at);
       if (n > 0) served += static_cast<std::size_t>(n);
       return n;
-    });
+    }));
     DriveCalls calls;
     const OnCallsClock clock(calls);
     RateRun run;
@@ -790,10 +791,10 @@ TEST_F(DriveCallsTest, AReadThatNeverReturnsIsAnsweredTooSlowWhileItsThreadIsHel
   const std::string path = (scratch.path() / "stuck.bin").string();
   std::ofstream(path, std::ios::binary) << "bytes";
   HoldingGate gate;
-  const kit::folders::ReadCallForTesting stuck([&](int fd, void* into, std::size_t most, bool) {
+  const kit::folders::ReadCallForTesting stuck(lz::test::readsInOrder([&](int fd, void* into, std::size_t most, off_t at, bool) {
     gate.hold("read");
-    return ::read(fd, into, most);
-  });
+    return ::pread(fd, into, most, at);
+  }));
   DriveCalls calls;
   const OnCallsClock clock(calls);
   const ReleasedOnLeaving releasedAtEnd({&gate});
@@ -940,10 +941,10 @@ TEST_F(DriveCallsTest, ASteadySourceIsReadWholeOnTheRealClock) {
   const std::string bytes(pieces * kPiece, 'x');
   const std::string path = (scratch.path() / "steady.bin").string();
   std::ofstream(path, std::ios::binary) << bytes;
-  const kit::folders::ReadCallForTesting paced([&](int fd, void* into, std::size_t most, bool) {
+  const kit::folders::ReadCallForTesting paced(lz::test::readsInOrder([&](int fd, void* into, std::size_t most, off_t at, bool) {
     std::this_thread::sleep_for(std::chrono::duration<double>(kPieceSeconds));
-    return ::read(fd, into, std::min(most, kPiece));
-  });
+    return ::pread(fd, into, std::min(most, kPiece), at);
+  }));
   DriveCalls calls;
   RateRun run;
   calls.run(readingInto(path, bytes.size(), run), {}, judged(drive(1), Urgency::Shown), [&] { run.tooSlow = true; });

@@ -3,6 +3,7 @@
 #include "kit/foundation/Drive.h"
 #include "kit/foundation/Folders.h"
 #include "support/PictureFolder.h"
+#include "support/ReadsInOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,11 +61,11 @@ TEST(FoldersTest, AReadSaysWhetherTheFileCouldNotBeOpenedOrNotBeRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ReadCallForTesting reads([&](int fd, void* into, std::size_t most, bool) -> ssize_t {
-      if (!c.readFails) return ::read(fd, into, most);
+    const ReadCallForTesting reads(lz::test::readsInOrder([&](int fd, void* into, std::size_t most, off_t at, bool) -> ssize_t {
+      if (!c.readFails) return ::pread(fd, into, most, at);
       errno = EIO;
       return -1;
-    });
+    }));
     kit::DriveCalls::Call call;
     kit::folders::BoundedRead read(c.path, 1024);
     const auto bytes = read.readWhole(call);
@@ -112,9 +113,9 @@ TEST(FoldersTest, AFuseDeviceIsToldByTheListOfMounts) {
 }
 
 // Each read's bytes are told to the call as they come, and the file's size once it is known:
-// what a person sees of a slow file, and what its pace is judged on. A read asks no more than
-// has come so far (the kernel's read-ahead at first), up to what the call's turn gives, and the
-// read that brings the file to its size is its last: no read more to find its end.
+// what a person sees of a slow file, and what its pace is judged on. A file's first read asks no
+// more than the kernel's read-ahead, the next ones what the call's turn gives, and the read that
+// brings the file to its size is its last: no read more to find its end.
 TEST(FoldersTest, TheCallHearsOfEveryReadsBytesAndTheFilesSize) {
   lz::test::PictureFolder scratch;
   constexpr std::uint64_t first = kit::folders::BoundedRead::kPlainRead;
@@ -122,31 +123,31 @@ TEST(FoldersTest, TheCallHearsOfEveryReadsBytesAndTheFilesSize) {
   const std::string path = writtenFile(scratch, "large.bin", written);
   std::vector<std::uint64_t> toldAtEachRead;
   kit::DriveCalls::Call call;
-  const ReadCallForTesting reads([&](int fd, void* into, std::size_t most, bool) {
+  const ReadCallForTesting reads(lz::test::readsInOrder([&](int fd, void* into, std::size_t most, off_t at, bool) {
     toldAtEachRead.push_back(call.progress().bytes.load());
     EXPECT_EQ(call.progress().expected.load(), static_cast<std::int64_t>(written.size()));
-    return ::read(fd, into, most);
-  });
+    return ::pread(fd, into, most, at);
+  }));
   ASSERT_TRUE(kit::folders::BoundedRead(path, written.size()).readWhole(call));
-  EXPECT_EQ(toldAtEachRead, (std::vector<std::uint64_t>{0, first, 2 * first}));
+  EXPECT_EQ(toldAtEachRead, (std::vector<std::uint64_t>{0, first}));
   EXPECT_EQ(call.progress().bytes.load(), written.size());
 }
 
 // A stop asked for while the file comes ends its reading before the next read.
 TEST(FoldersTest, AStopEndsTheReadingBetweenReads) {
   lz::test::PictureFolder scratch;
-  const std::string path = writtenFile(scratch, "large.bin", std::string(8 * kit::folders::BoundedRead::kPlainRead, 'x'));
+  const std::string path = writtenFile(scratch, "large.bin", std::string(16 * kit::folders::BoundedRead::kPlainRead, 'x'));
   std::stop_source stop;
   int reads = 0;
-  const ReadCallForTesting stoppedOnTheThird([&](int fd, void* into, std::size_t most, bool) {
-    if (++reads == 3) stop.request_stop();
-    return ::read(fd, into, most);
-  });
+  const ReadCallForTesting stoppedOnTheSecond(lz::test::readsInOrder([&](int fd, void* into, std::size_t most, off_t at, bool) {
+    if (++reads == 2) stop.request_stop();
+    return ::pread(fd, into, most, at);
+  }));
   kit::DriveCalls::Call call(stop.get_token());
-  kit::folders::BoundedRead read(path, 16 * kit::folders::BoundedRead::kPlainRead);
+  kit::folders::BoundedRead read(path, 32 * kit::folders::BoundedRead::kPlainRead);
   EXPECT_FALSE(read.readWhole(call));
   EXPECT_EQ(read.outcome(), FileRead::Stopped);
-  EXPECT_EQ(reads, 3);
+  EXPECT_EQ(reads, 2);
 }
 
 // A read stuck at its first byte holds its first ask, whatever the file claims; the whole file
@@ -158,11 +159,11 @@ TEST(FoldersTest, AReadWaitingForItsFirstByteHoldsNoBufferOfTheClaimedSize) {
   std::size_t before = 0;
   long long heldAtFirstRead = 0;
   bool first = true;
-  const ReadCallForTesting measured([&](int fd, void* into, std::size_t most, bool) {
+  const ReadCallForTesting measured(lz::test::readsInOrder([&](int fd, void* into, std::size_t most, off_t at, bool) {
     if (first) heldAtFirstRead = static_cast<long long>(residentBytes()) - static_cast<long long>(before);
     first = false;
-    return ::read(fd, into, most);
-  });
+    return ::pread(fd, into, most, at);
+  }));
   kit::DriveCalls::Call call;
   kit::folders::BoundedRead read(path, kClaimed);
   before = residentBytes();
@@ -189,12 +190,12 @@ TEST(FoldersTest, AFilesBytesLieInRoomMadeOnceAtItsSize) {
   }
   const std::string grown = written + std::string(kit::folders::BoundedRead::kPlainRead, 'y');
   std::size_t served = 0;
-  const ReadCallForTesting growing([&](int, void* into, std::size_t most, bool) {
+  const ReadCallForTesting growing(lz::test::readsInOrder([&](int, void* into, std::size_t most, off_t, bool) {
     const std::size_t count = std::min(most, grown.size() - served);
     std::copy_n(grown.data() + served, count, static_cast<char*>(into));
     served += count;
     return static_cast<ssize_t>(count);
-  });
+  }));
   kit::DriveCalls::Call call;
   const auto bytes = kit::folders::BoundedRead(path, 1u << 20).readWhole(call);
   ASSERT_TRUE(bytes);

@@ -47,11 +47,12 @@ kit::Drive driveOf(const std::filesystem::path& path) {
   return kit::Drive::ofDevice(status.st_dev);
 }
 
-// Reads the file at `path` whole in its turns on the drive calls, at `urgency`.
-std::shared_ptr<ReadInTurns> readInTurns(const std::filesystem::path& path, kit::DriveCalls::Urgency urgency) {
+// Reads the file at `path` whole in its turns on `calls`, at `urgency`.
+std::shared_ptr<ReadInTurns> readInTurns(const std::filesystem::path& path, kit::DriveCalls::Urgency urgency,
+                                         kit::DriveCalls& calls = kit::DriveCalls::shared()) {
   // Shared with the turns, which may outlive a failed assertion.
   auto reading = std::make_shared<ReadInTurns>(path.string(), 1 << 20);
-  kit::DriveCalls::shared().run(
+  calls.run(
       [reading](kit::DriveCalls::Call& call) -> std::optional<kit::RunLoop::Task> {
         const std::uint64_t before = call.progress().bytes.load();
         const bool over = reading->read.step(call);
@@ -67,13 +68,14 @@ std::shared_ptr<ReadInTurns> readInTurns(const std::filesystem::path& path, kit:
 
 // Read through the page cache, the drive would be asked for whole pages ahead of what the program
 // asked (readahead), and the file's pages would stay locked while a read of them waits on the
-// drive: each read of the program goes to the drive itself, as one request no smaller than the
-// kernel's own (a read whose buffer straddles a page more would cost the drive's wait twice).
-TEST(FuseDriveTest, AFileOfAFuseDriveIsReadPastThePageCacheEachReadAsTheProgramAsksIt) {
+// drive: each turn's bytes go to the drive itself, as requests no smaller than the kernel's own
+// but a turn's last (a piece whose buffer straddles a page more would cost the drive's wait
+// twice), no byte asked twice.
+TEST(FuseDriveTest, AFileOfAFuseDriveIsReadPastThePageCacheEachTurnAsTheProgramAsksIt) {
   lz::test::CallsClock::reset();
   lz::test::MountedFuseDrive drive;
   SKIP_WITHOUT_A_FUSE_MOUNT(drive);
-  const std::string bytes = countingBytes(400000);  // read in several reads, each within one of the drive's
+  const std::string bytes = countingBytes(400000);  // read in several requests
   drive.put("photo.jpg", bytes);
   const std::filesystem::path path = drive.mount() / "photo.jpg";
 
@@ -87,10 +89,21 @@ TEST(FuseDriveTest, AFileOfAFuseDriveIsReadPastThePageCacheEachReadAsTheProgramA
   for (const auto& read : drive.reads()) {
     if (read.path == "/photo.jpg" && read.given > 0) reached.emplace_back(read.offset, read.given);
   }
-  EXPECT_EQ(reached, reading->reads) << "each read reached the drive as the program asked it";
-  for (std::size_t i = 1; i + 1 < reached.size(); ++i) {  // past the first, small on a drive not yet known
-    EXPECT_GT(reached[i].second, kit::folders::BoundedRead::kPlainRead - 4096) << "as large as the kernel's own read";
+  std::sort(reached.begin(), reached.end());
+  std::size_t next = 0;
+  for (const auto& [offset, got] : reading->reads) {
+    SCOPED_TRACE("the turn from " + std::to_string(offset));
+    std::uint64_t at = offset;
+    for (; next < reached.size() && reached[next].first < offset + got; ++next) {
+      EXPECT_EQ(reached[next].first, at) << "each byte of the turn asked once";
+      at += reached[next].second;
+      if (at < offset + got) {
+        EXPECT_GT(reached[next].second, kit::folders::BoundedRead::kPlainRead - 4096) << "as large as the kernel's own read";
+      }
+    }
+    EXPECT_EQ(at, offset + got);
   }
+  EXPECT_EQ(next, reached.size()) << "nothing asked beyond the turns";
 }
 
 // The waits a read of the drive paid one after another: reads that came before any read of their
@@ -129,6 +142,24 @@ TEST(FuseDriveTest, APersonsReadOfAFileOfFourRequestsPaysTheDrivesWaitTwice) {
   const auto reads = drive.reads();
   EXPECT_EQ(reads.size(), 4u);
   EXPECT_EQ(waitsInTurn(reads), 2);
+}
+
+// A direct read's requests go to the drive one after another, each paying its wait: a turn asks
+// its requests at once, so a thumbnail's read of a file of four requests on a drive slow to
+// answer pays the wait of its two small first reads, which tell the drive's wait from its rate,
+// and one more for the rest, where one request at a time paid six.
+TEST(FuseDriveTest, AThumbnailsReadOfAFileOfFourRequestsPaysTheDrivesWaitThrice) {
+  kit::DriveCalls calls;  // on the steady clock: the drive's reads are measured by their time
+  lz::test::MountedFuseDrive drive({"--wait", "0.5"});
+  SKIP_WITHOUT_A_FUSE_MOUNT(drive);
+  const std::string bytes = countingBytes(500000);
+  drive.put("photo.jpg", bytes);
+
+  const auto reading = readInTurns(drive.mount() / "photo.jpg", kit::DriveCalls::Urgency::Shown, calls);
+  ASSERT_TRUE(reading->done);
+  ASSERT_EQ(reading->read.outcome(), kit::folders::FileRead::Done);
+  EXPECT_EQ(std::string_view(reading->read.takeBytes()), bytes);
+  EXPECT_EQ(waitsInTurn(drive.reads()), 3);
 }
 
 // Through the page cache a read may find its bytes there already, brought by the kernel's

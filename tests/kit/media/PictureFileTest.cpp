@@ -11,6 +11,7 @@
 #include "support/ManyScanJpeg.h"
 #include "support/PictureFolder.h"
 #include "TestPictures.h"
+#include "support/ReadsInOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -211,15 +212,15 @@ TEST(PictureFileTest, TheFilesReadIsNotChargedToItsDecode) {
   const std::string png = folder.putPng("p.png", *lz::test::gradient(64, 48));
   const std::string jpeg = folder.putJpeg("j.jpg", *lz::test::gradient(64, 48));
   bool costly = true;
-  const kit::folders::ReadCallForTesting costlyRead([&](int fd, void* into, std::size_t most, bool) {
+  const kit::folders::ReadCallForTesting costlyRead(lz::test::readsInOrder([&](int fd, void* into, std::size_t most, off_t at, bool) {
     if (costly) {
       const auto until = kit::WorkBudget::threadCpuTime() + kit::decodeBudget(0) + std::chrono::milliseconds(20);
       while (kit::WorkBudget::threadCpuTime() < until) {
       }
     }
     costly = false;
-    return ::read(fd, into, most);
-  });
+    return ::pread(fd, into, most, at);
+  }));
   const auto whole = PictureFile::readHere(png);
   EXPECT_EQ(whole.problem, Problem::None);
   EXPECT_TRUE(whole.image);

@@ -4,6 +4,7 @@
 // what is checked: a photo tapped comes in its time, the thumbnails in view come, the session is
 // written, and nothing is "too slow" on a drive that delivers.
 #include "kit/foundation/DriveCalls.h"
+#include "kit/foundation/DriveModel.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
@@ -186,6 +187,21 @@ TEST_F(DrivesTest, AGridOnADriveSlowToAnswerIsReadWithItsWaitsOverlapping) {
   ASSERT_TRUE(slow.runUntil(allShown, 60s));
   EXPECT_LT(seconds(CallsClock::now() - listedAt), 13 * 1.2 / 2);
   for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) EXPECT_EQ(cell->problemLabel()->text(), "") << cell->name();
+}
+
+// A large photo's thumbnail alone on a drive slow to answer: its two small first reads tell the
+// drive's wait from its rate, then the rest is asked at once, a request each, their waits
+// overlapping as the kernel's read-ahead overlaps the plain way's: three of the drive's waits in
+// all, where one request at a time paid six.
+TEST_F(DrivesTest, ALargePhotosThumbnailAloneOnADriveSlowToAnswerPaysThreeWaits) {
+  folder.putPng("large.png", *noise(340, 340, 7));  // over three of the kernel's requests
+  ASSERT_GT(std::filesystem::file_size(folder.path() / "large.png"), 3 * kit::DriveModel::kPlainRead);
+  StandInDrive slow(folder.path().string(), StandInDrive::Kind::slowToAnswer(1200ms));
+  openPicker();
+  ASSERT_TRUE(slow.runUntil([&] { return listed(); }, 30s));
+  const auto listedAt = CallsClock::now();
+  ASSERT_TRUE(slow.runUntil([&] { return thumbnailShown("large.png"); }, 60s));
+  EXPECT_LE(seconds(CallsClock::now() - listedAt), 3 * 1.2 + 0.1);
 }
 
 // A cloud drive's online-only folder of 40 files whose reads never return and one sound photo,
