@@ -47,12 +47,11 @@ kit::Drive driveOf(const std::filesystem::path& path) {
   return kit::Drive::ofDevice(status.st_dev);
 }
 
-// Reads the file at `path` whole in its turns on `calls`, at `urgency`.
-std::shared_ptr<ReadInTurns> readInTurns(const std::filesystem::path& path, kit::DriveCalls::Urgency urgency,
-                                         kit::DriveCalls& calls = kit::DriveCalls::shared()) {
+// Reads the file at `path` whole in its turns on the drive calls, at `urgency`.
+std::shared_ptr<ReadInTurns> readInTurns(const std::filesystem::path& path, kit::DriveCalls::Urgency urgency) {
   // Shared with the turns, which may outlive a failed assertion.
   auto reading = std::make_shared<ReadInTurns>(path.string(), 1 << 20);
-  calls.run(
+  kit::DriveCalls::shared().run(
       [reading](kit::DriveCalls::Call& call) -> std::optional<kit::RunLoop::Task> {
         const std::uint64_t before = call.progress().bytes.load();
         const bool over = reading->read.step(call);
@@ -145,21 +144,21 @@ TEST(FuseDriveTest, APersonsReadOfAFileOfFourRequestsPaysTheDrivesWaitTwice) {
 }
 
 // A direct read's requests go to the drive one after another, each paying its wait: a turn asks
-// its requests at once, so a thumbnail's read of a file of four requests on a drive slow to
-// answer pays the wait of its two small first reads, which tell the drive's wait from its rate,
-// and one more for the rest, where one request at a time paid six.
-TEST(FuseDriveTest, AThumbnailsReadOfAFileOfFourRequestsPaysTheDrivesWaitThrice) {
-  kit::DriveCalls calls;  // on the steady clock: the drive's reads are measured by their time
+// its requests at once, so a file of four requests read in turns of a megabyte pays two of the
+// drive's waits, its first read (no more than one request) and the rest together, where one
+// request at a time paid four.
+TEST(FuseDriveTest, ATurnsRequestsGoToTheDriveAtOnce) {
   lz::test::MountedFuseDrive drive({"--wait", "0.5"});
   SKIP_WITHOUT_A_FUSE_MOUNT(drive);
   const std::string bytes = countingBytes(500000);
   drive.put("photo.jpg", bytes);
 
-  const auto reading = readInTurns(drive.mount() / "photo.jpg", kit::DriveCalls::Urgency::Shown, calls);
-  ASSERT_TRUE(reading->done);
-  ASSERT_EQ(reading->read.outcome(), kit::folders::FileRead::Done);
-  EXPECT_EQ(std::string_view(reading->read.takeBytes()), bytes);
-  EXPECT_EQ(waitsInTurn(drive.reads()), 3);
+  kit::DriveCalls::Call turnsOfAMegabyte;
+  kit::folders::BoundedRead read((drive.mount() / "photo.jpg").string(), 1 << 20);
+  const auto got = read.readWhole(turnsOfAMegabyte);
+  ASSERT_EQ(read.outcome(), kit::folders::FileRead::Done);
+  EXPECT_EQ(std::string_view(*got), bytes);
+  EXPECT_EQ(waitsInTurn(drive.reads()), 2);
 }
 
 // Through the page cache a read may find its bytes there already, brought by the kernel's
