@@ -243,7 +243,6 @@ class StandInDrive {
       lock.lock();
     } else {
       for (auto& piece : pieces) piece.got = -1;
-      errno = EIO;
     }
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       held_.push_back(Held{first + i, pieces[i].got, dripping, answers ? std::nullopt : std::optional(Clock::time_point::max())});

@@ -161,15 +161,15 @@ bool BoundedRead::open(DriveCalls::Call& call) {
   return false;
 }
 
+namespace {
+constexpr std::size_t kPage = 4096;
+}  // namespace
+
 // A direct read of a FUSE file is sent to its daemon in requests of at most kDirectRequest, one after
 // another, each of the pages it lands in (so is every read of a drive that answers past the cache):
 // a piece asks no more than one request, ending on a page of the buffer, so that the next lands on
 // whole pages too. A page more would pay the drive's wait again. Through the cache, it is what the
 // plain way asks.
-namespace {
-constexpr std::size_t kPage = 4096;
-}  // namespace
-
 std::size_t BoundedRead::directlyReadable(const char* into, std::size_t asking, std::size_t rest) {
   if (asking == rest && asking <= kDirectRequest) return asking;  // the last: one request
   const std::size_t most = std::min(asking, kDirectRequest);
@@ -184,7 +184,7 @@ void readPiece(int fd, ReadPiece& piece) {
   }
 }
 
-// Every piece at once: each but the first on a thread of its own (here, where none is to be had).
+// Every piece at once: each but the first on a thread of its own (on this one where none can be had).
 void readAtOnce(int fd, std::span<ReadPiece> pieces, bool direct) {
   if (const auto hook = standIn().call) return (*hook)(fd, pieces, direct);
   std::vector<std::jthread> others;
@@ -206,12 +206,12 @@ void readAtOnce(int fd, std::span<ReadPiece> pieces, bool direct) {
 std::vector<ReadPiece> BoundedRead::piecesOf(std::size_t had, std::size_t asking, std::size_t room) {
   std::vector<ReadPiece> pieces;
   std::size_t at = 0;
-  std::size_t most = kDirectRequest;
-  while (at < asking && (pieces.empty() || (direct_ && most + kPage > kDirectRequest))) {
+  while (at < asking) {
     // Where the bytes will lie, in the room reserved at the file's size.
-    most = onFuse_ ? directlyReadable(bytes_.data() + had + at, asking - at, room - at) : asking - at;
+    const std::size_t most = onFuse_ ? directlyReadable(bytes_.data() + had + at, asking - at, room - at) : asking - at;
     pieces.push_back({nullptr, most, static_cast<off_t>(had + at)});
     at += most;
+    if (!direct_ || most + kPage <= kDirectRequest) break;
   }
   bytes_.resize(had + at);
   for (ReadPiece& piece : pieces) piece.into = bytes_.data() + piece.at;
