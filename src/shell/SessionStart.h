@@ -10,12 +10,10 @@
 // applied over the stored session once that is in, never written in its place; a read that comes
 // that late still takes a person who is still on the welcome screen to what the session calls for.
 #include "kit/foundation/Timer.h"
-#include "kit/foundation/WorkPool.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 #include "shell/LoadingViewController.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 

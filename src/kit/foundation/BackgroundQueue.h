@@ -3,8 +3,8 @@
 // runs on a worker thread, and the task it answers comes back to the main loop, where the rest
 // of the program lives. Work runs in the order it was given, kWorkers pieces at once, below the
 // main loop's thread (kWorkerNiceness), so it never takes the loop's processor from it; the
-// threads start with work, up to kWorkers of them stay while the queue is idle, and they end
-// when the queue stops (at the latest with the program).
+// threads start with work, stay while the queue is idle (kKeptIdle of them: all), and end when
+// the queue stops (at the latest with the program).
 //
 // Work is wanted only as long as its giver says (the token given with it, usually a
 // WorkOwner's): work nobody wants any more is dropped before it begins, and work running is

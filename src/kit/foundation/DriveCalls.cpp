@@ -10,6 +10,6 @@ DriveCalls& DriveCalls::shared() {
 }
 
 DriveCalls::DriveCalls()
-    : WorkPool(Traits{kDriveShare, kMostHeld, kAskedReserve, true, 0, 2, kDurableReserve}) {}
+    : WorkPool(Traits{kDriveShare, kMostHeld, kAskedReserve, true, 0, kDurableReserve}) {}
 
 }  // namespace kit

@@ -21,28 +21,25 @@ namespace {
 
 using folders::Descriptor;
 
-bool& unnamedFilesAllowed() {
-  static bool allowed = true;
-  return allowed;
-}
+// What tests set in place of the usual ways.
+struct Seams {
+  bool unnamedFilesAllowed = true;
+  PrivateFile::TemporaryNamedHook temporaryNamed;
+  PrivateFile::LockCall lock;
+};
 
-PrivateFile::TemporaryNamedHook& temporaryNamedHook() {
-  static PrivateFile::TemporaryNamedHook hook;
-  return hook;
-}
-
-PrivateFile::LockCall& lockCall() {
-  static PrivateFile::LockCall lock;
-  return lock;
+Seams& seams() {
+  static Seams set;
+  return set;
 }
 
 void announceNamed(int folder, const std::string& temporary) {
-  if (temporaryNamedHook()) temporaryNamedHook()(folder, temporary);
+  if (seams().temporaryNamed) seams().temporaryNamed(folder, temporary);
 }
 
 // flock(2), or what a test put in its place. Answers 0, or -1 with errno.
 int takeLock(int fd, int operation) {
-  if (lockCall()) return lockCall()(fd, operation);
+  if (seams().lock) return seams().lock(fd, operation);
   int answer = 0;
   do {
     answer = ::flock(fd, operation);
@@ -70,10 +67,8 @@ void syncFolder(const std::string& folder) {
 }
 
 bool isTemporaryName(std::string_view name) {
-  const std::string_view prefix = PrivateFile::kTemporaryPrefix;
-  const std::string_view suffix = PrivateFile::kTemporarySuffix;
-  return name.size() > prefix.size() + suffix.size() && name.substr(0, prefix.size()) == prefix &&
-         name.substr(name.size() - suffix.size()) == suffix;
+  return name.size() > PrivateFile::kTemporaryPrefix.size() + PrivateFile::kTemporarySuffix.size() &&
+         name.starts_with(PrivateFile::kTemporaryPrefix) && name.ends_with(PrivateFile::kTemporarySuffix);
 }
 
 void removeAbandonedTemporaries(int folder) {
@@ -237,7 +232,7 @@ std::optional<std::string> PrivateFile::writeNew(int folder, std::string_view by
   removeAbandonedTemporaries(folder);
   std::optional<std::string> name;
   const UnnamedWrite unnamed =
-      unnamedFilesAllowed() ? writeUnnamed(folder, bytes, attempts, nameFor, name) : UnnamedWrite::Unavailable;
+      seams().unnamedFilesAllowed ? writeUnnamed(folder, bytes, attempts, nameFor, name) : UnnamedWrite::Unavailable;
   if (unnamed == UnnamedWrite::Unavailable) name = writeThroughTemporary(folder, bytes, attempts, nameFor);
   if (name) ::fsync(folder);
   return name;
@@ -245,7 +240,7 @@ std::optional<std::string> PrivateFile::writeNew(int folder, std::string_view by
 
 bool PrivateFile::replace(int folder, const std::string& name, std::string_view bytes) {
   const UnnamedWrite unnamed =
-      unnamedFilesAllowed() ? replaceThroughUnnamed(folder, name, bytes) : UnnamedWrite::Unavailable;
+      seams().unnamedFilesAllowed ? replaceThroughUnnamed(folder, name, bytes) : UnnamedWrite::Unavailable;
   if (unnamed != UnnamedWrite::Unavailable) return unnamed == UnnamedWrite::Done;
   std::string temporary;
   const Descriptor file = openLockedTemporary(folder, temporary);
@@ -264,10 +259,10 @@ bool PrivateFile::removeUnlessWritten(int folder, const char* name) {
          ::unlinkat(folder, name, 0) == 0;
 }
 
-void PrivateFile::setUnnamedFilesAllowed(bool allowed) { unnamedFilesAllowed() = allowed; }
+void PrivateFile::setUnnamedFilesAllowed(bool allowed) { seams().unnamedFilesAllowed = allowed; }
 
-void PrivateFile::setTemporaryNamedHook(TemporaryNamedHook hook) { temporaryNamedHook() = std::move(hook); }
+void PrivateFile::setTemporaryNamedHook(TemporaryNamedHook hook) { seams().temporaryNamed = std::move(hook); }
 
-void PrivateFile::setLockCall(LockCall lock) { lockCall() = std::move(lock); }
+void PrivateFile::setLockCall(LockCall lock) { seams().lock = std::move(lock); }
 
 }  // namespace kit

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
 #include <tuple>
 
@@ -133,16 +132,7 @@ WorkPool::WorkPool(Traits traits) : traits_(traits), outstanding_(std::make_shar
 
 WorkPool::~WorkPool() {
   stop();
-  // Threads the stop left to their work are waited for here, however long it takes.
-  std::list<Worker> left;
-  std::thread watcher;
-  {
-    const Locked locked(*this);
-    left.swap(workers_);
-    watcher.swap(watcher_);
-  }
-  for (auto& worker : left) worker.thread.join();
-  if (watcher.joinable()) watcher.join();
+  joinEnded(true);  // threads the stop left to their work, however long it takes
 }
 
 WorkPool::Clock::time_point WorkPool::now() const { return clock_ ? clock_() : Clock::now(); }
@@ -273,7 +263,7 @@ WorkPool::Clock::duration WorkPool::stallAfter(const Lane& lane, const Record& r
 }
 
 // A turn moves until it has brought nothing for its stall; once stalled, it stays so until it makes
-// progress.
+// progress, however long newer reads of its drive would give it.
 bool WorkPool::movesLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
   if (!traits_.mayBlock) return true;
   record.stalled = record.stalled || now - record.lastProgress >= stallAfter(lane, record);
@@ -386,7 +376,7 @@ void WorkPool::workerLoop(Worker& self) {
     if (self.assigned) continue;
     const auto idle = std::count_if(workers_.begin(), workers_.end(),
                                     [](const Worker& worker) { return !worker.ended && !worker.assigned; });
-    if (stopping_ || static_cast<std::size_t>(idle) > traits_.keptIdle) break;
+    if (stopping_ || static_cast<std::size_t>(idle) > kKeptIdle) break;
   }
   self.ended = true;
   changed_.notify_all();
@@ -575,17 +565,17 @@ std::size_t WorkPool::countUnderLock(const std::size_t& count) const {
   return count;
 }
 
-void WorkPool::joinEnded() {
+void WorkPool::joinEnded(bool all) {
   std::list<Worker> ended;
   std::thread watcher;
   {
     const Locked locked(*this);
     for (auto it = workers_.begin(); it != workers_.end();) {
       const auto next = std::next(it);
-      if (it->ended) ended.splice(ended.end(), workers_, it);
+      if (all || it->ended) ended.splice(ended.end(), workers_, it);
       it = next;
     }
-    if (!watcherRuns_) watcher.swap(watcher_);
+    if (all || !watcherRuns_) watcher.swap(watcher_);
   }
   for (auto& worker : ended) worker.thread.join();
   if (watcher.joinable()) watcher.join();

@@ -73,23 +73,19 @@ class WorkPool {
     bool mayBlock = false;
     // How far below the thread that starts them the threads run (a niceness, as `nice` takes).
     int niceness = 0;
-    std::size_t keptIdle = 2;
     std::size_t durableReserve = 0;  // of mostHeld, kept for durable work
   };
 
   struct Options {
-    // Not explicit: options are given as a braced list.
-    Options(Drive drive = {}, Urgency urgency = Urgency::Later, long order = 0, bool judged = false, bool durable = false)
-        : drive(std::move(drive)), urgency(urgency), order(order), judged(judged), durable(durable) {}
     Drive drive;  // the lane
-    Urgency urgency;
-    long order;  // within its urgency, the lower first; then first come
+    Urgency urgency = Urgency::Later;
+    long order = 0;  // within its urgency, the lower first; then first come
     // Judged by its time (a transfer of bytes): too slow where the plain way would take too long.
-    bool judged;
+    bool judged = false;
     // The app's own write that must end whole: it has threads kept for it and takes no share of
     // its lane, runs even when the stop comes first, is not asked to stop by it, and is waited
     // for within kMostStopWait.
-    bool durable;
+    bool durable = false;
   };
 
   // What a piece of work has done so far, readable from any thread (a person's progress).
@@ -138,6 +134,7 @@ class WorkPool {
     std::shared_ptr<const Progress> progress;
   };
 
+  static constexpr std::size_t kKeptIdle = 2;  // threads that stay once their work is done
   static constexpr int kStallFactor = 4;
   static constexpr std::chrono::milliseconds kLeastStall{250};
   static constexpr std::chrono::seconds kMostStall{4};
@@ -220,7 +217,8 @@ class WorkPool {
   void watcherLoop();
   void judgeLocked(Clock::time_point now);
   Clock::time_point nextLookLocked(Clock::time_point now) const;
-  void joinEnded();
+  // Joins the threads that ended (all: every thread, waiting for each).
+  void joinEnded(bool all = false);
   Lane& laneOf(const Record& record);
   std::size_t countUnderLock(const std::size_t& count) const;
 

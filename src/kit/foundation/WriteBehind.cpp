@@ -2,7 +2,6 @@
 
 #include "kit/foundation/DriveCalls.h"
 
-#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -26,17 +25,12 @@ struct WriteBehind::State {
     Turn& operator=(const Turn&) = delete;
 
     State& state() const { return *state_; }
-    // The newest bytes waiting and their generation, or nothing: the turn is over.
-    std::optional<std::pair<std::string, std::uint64_t>> next() {
+    // The newest bytes waiting, or nothing: the turn is over.
+    std::optional<std::string> next() {
       const std::lock_guard lock(state_->mutex);
-      if (!state_->latest) {
-        state_->given = false;
-        ended_ = true;
-        return std::nullopt;
-      }
-      std::pair<std::string, std::uint64_t> taken{std::move(*state_->latest), state_->generation};
-      state_->latest.reset();
-      return taken;
+      ended_ = !state_->latest;
+      if (ended_) state_->given = false;
+      return std::exchange(state_->latest, std::nullopt);
     }
 
    private:
@@ -44,22 +38,13 @@ struct WriteBehind::State {
     bool ended_ = false;  // guarded by the state's mutex
   };
 
-  bool writeUnlessOlder(std::uint64_t at, std::string_view bytes) {
-    const std::lock_guard lock(file);
-    if (at <= onDisk) return true;
-    const bool landed = write(bytes);
-    if (landed) onDisk = at;
-    return landed;
-  }
-
   const Write write;
   const Written written;
-  std::mutex mutex;  // guards latest, generation, given
-  std::optional<std::string> latest;  // of the newest generation, when it waits
-  std::uint64_t generation = 0;
+  std::mutex mutex;  // guards latest, given
+  std::optional<std::string> latest;  // the newest bytes, when they wait
   bool given = false;  // a call is out to write what waits
-  std::mutex file;     // held while the file is written
-  std::uint64_t onDisk = 0;  // the newest generation written; guarded by `file`
+  // Held while bytes are taken and written: what a writer takes under it is the newest there is.
+  std::mutex file;
 };
 
 WriteBehind::WriteBehind(Write write, Written written)
@@ -69,7 +54,6 @@ void WriteBehind::later(std::string bytes) {
   {
     const std::lock_guard lock(state_->mutex);
     state_->latest = std::move(bytes);
-    ++state_->generation;
     if (state_->given) return;
     state_->given = true;
   }
@@ -80,24 +64,27 @@ void WriteBehind::later(std::string bytes) {
       [turn = std::make_shared<State::Turn>(state_)](DriveCalls::Call&) -> RunLoop::Task {
         bool landed = true;
         std::size_t writes = 0;
-        while (const auto next = turn->next()) {
-          landed = turn->state().writeUnlessOlder(next->second, next->first);
+        State& state = turn->state();
+        for (;;) {
+          const std::lock_guard lock(state.file);
+          const auto next = turn->next();
+          if (!next) break;
+          landed = state.write(*next);
           ++writes;
         }
-        if (writes == 0 || !turn->state().written) return nullptr;
-        return [written = turn->state().written, landed, writes] { written(landed, writes); };
+        if (writes == 0 || !state.written) return nullptr;
+        return [written = state.written, landed, writes] { written(landed, writes); };
       },
       {}, options);
 }
 
 bool WriteBehind::now(std::string_view bytes) {
-  std::uint64_t at = 0;
   {
     const std::lock_guard lock(state_->mutex);
-    at = ++state_->generation;
     state_->latest.reset();  // older than these
   }
-  return state_->writeUnlessOlder(at, bytes);
+  const std::lock_guard lock(state_->file);
+  return state_->write(bytes);
 }
 
 }  // namespace kit

@@ -3,10 +3,10 @@
 // a thread made for waiting writes them (DriveCalls: a durable call of the app's data drive, which
 // the program's end waits for within its bound), so the loop never waits for the drive. One call
 // a file at a time, given only when none is out: it writes the newest bytes there are until none
-// wait, so changes made while the drive is slow fold into one write. Every state kept or written
-// here takes the next generation, and a write lands only when nothing newer is on the disk, so an
-// older state never replaces a newer one, whichever thread writes first. A call dropped without
-// running (a test's settle) gives the turn back: the next change gives a call of its own.
+// wait, so changes made while the drive is slow fold into one write. Bytes are taken and written
+// under one lock, so an older state never follows a newer one onto the disk, whichever thread
+// writes. A call dropped without running (a test's settle) gives the turn back: the next change
+// gives a call of its own.
 #include <cstddef>
 #include <functional>
 #include <memory>

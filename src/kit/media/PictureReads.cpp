@@ -7,11 +7,11 @@ PictureReads& PictureReads::shared() {
   return reads;
 }
 
-PictureReads::PictureReads(DriveCalls& calls) : reads_(calls, Outcome{nullptr, PictureFile::Problem::TooSlow}) {}
+PictureReads::PictureReads(DriveCalls& calls) : JoinedCalls(calls, Outcome{nullptr, PictureFile::Problem::TooSlow}) {}
 
 std::uint64_t PictureReads::want(const PhotoFile& file, Urgency urgency, long order, Done done) {
   const std::string path = file.path;
-  return reads_.want(path, urgency, order, std::move(done),
+  return JoinedCalls::want(path, urgency, order, std::move(done),
                      {file.drive(), [path] { return PictureFile::readInTurns(path); }, true});
 }
 

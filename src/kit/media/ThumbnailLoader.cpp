@@ -75,6 +75,10 @@ std::list<ThumbnailLoader::Request>::iterator ThumbnailLoader::find(const std::s
   return std::find_if(underWay_.begin(), underWay_.end(), [&](const Request& request) { return request.file.path == path; });
 }
 
+std::list<ThumbnailLoader::Request>::iterator ThumbnailLoader::findVersion(const std::string& version) {
+  return std::find_if(underWay_.begin(), underWay_.end(), [&](const Request& request) { return request.version == version; });
+}
+
 void ThumbnailLoader::request(const PhotoFile& file, Urgency urgency, long order) {
   const std::string version = file.version();
   if (cache_.count(version) != 0 || unread_.count(version) != 0) return;
@@ -152,8 +156,7 @@ void ThumbnailLoader::dropRequests() {
 }
 
 void ThumbnailLoader::read(const std::string& version, const PictureReads::Outcome& outcome) {
-  const auto request = std::find_if(underWay_.begin(), underWay_.end(),
-                                    [&](const Request& asked) { return asked.version == version; });
+  const auto request = findVersion(version);
   if (request == underWay_.end()) return;
   request->want = 0;
   if (!outcome.bytes) {
@@ -171,8 +174,7 @@ void ThumbnailLoader::read(const std::string& version, const PictureReads::Outco
 }
 
 void ThumbnailLoader::arrived(const std::string& version, PictureFile::Result result) {
-  const auto request = std::find_if(underWay_.begin(), underWay_.end(),
-                                    [&](const Request& asked) { return asked.version == version; });
+  const auto request = findVersion(version);
   if (request == underWay_.end()) return;
   const std::string path = request->file.path;
   underWay_.erase(request);
@@ -186,15 +188,11 @@ void ThumbnailLoader::arrived(const std::string& version, PictureFile::Result re
   if (ready_) ready_(path);
 }
 
-std::size_t ThumbnailLoader::costOf(const std::string& version, const PictureFile::Result& result) {
-  const std::size_t pixels = result.image ? result.image->rgba().heldBytes() : 0;
-  return pixels + version.size() + kEntryBytes;
-}
-
 // The newest stays even alone past the bound: a grid shows what it just asked for. A version
 // comes once: it is asked for only while it is not kept.
 void ThumbnailLoader::store(const std::string& version, PictureFile::Result result) {
-  const std::size_t bytes = costOf(version, result);
+  const std::size_t pixels = result.image ? result.image->rgba().heldBytes() : 0;
+  const std::size_t bytes = pixels + version.size() + kEntryBytes;
   recency_.push_front(version);
   cache_[version] = Entry{std::move(result), recency_.begin(), bytes};
   cachedBytes_ += bytes;

@@ -94,6 +94,7 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
 
   ThumbnailLoader(int side, double scale, std::size_t capacityBytes, PictureReads& reads);
   std::list<Request>::iterator find(const std::string& path);
+  std::list<Request>::iterator findVersion(const std::string& version);
   void setTurn(Request& request, Urgency urgency, long order);
   void letGo(std::list<Request>::iterator request);
   void letGoOfTheOldest();
@@ -104,7 +105,6 @@ class ThumbnailLoader : public std::enable_shared_from_this<ThumbnailLoader> {
   void read(const std::string& version, const PictureReads::Outcome& outcome);
   void arrived(const std::string& version, PictureFile::Result result);
   void store(const std::string& version, PictureFile::Result result);
-  static std::size_t costOf(const std::string& version, const PictureFile::Result& result);
 
   int side_;
   double scale_;

@@ -53,11 +53,11 @@ using namespace std::chrono_literals;
 Drive drive(unsigned number) { return Drive::ofDevice(makedev(7, number)); }
 
 DriveCalls::Options on(const Drive& where, Urgency urgency = Urgency::Shown, long order = 0) {
-  return DriveCalls::Options(where, urgency, order);
+  return {where, urgency, order};
 }
 
 DriveCalls::Options judged(const Drive& where, Urgency urgency = Urgency::Asked) {
-  return DriveCalls::Options(where, urgency, 0, true);
+  return {where, urgency, 0, true};
 }
 
 // A call that waits at the gate under its name.
@@ -271,6 +271,8 @@ TEST_F(DriveCallsTest, AStalledCallIsWrittenOffItsDriveAndCountedInOneCeiling) {
   elsewhere.release();
   EXPECT_TRUE(untilIdle(calls));
   EXPECT_EQ(stalled.arrived().size(), kPastTheCeiling + DriveCalls::kAskedReserve + 4);
+  EXPECT_TRUE(becomes([&] { return calls.threadCount() == WorkPool::kKeptIdle + 1; }))
+      << "once the work is done, its threads end but the idle ones kept, and the watcher";
 }
 
 // A drive not yet known is read one call at a time, should it be a slow link. Once that call
@@ -345,7 +347,7 @@ TEST_F(DriveCallsTest, StuckTapsOnManyDrivesLeaveATapOnAnotherDriveItsThread) {
   } cases[] = {
       {"a tap on a sound drive's photo", on(drive(50), Urgency::Asked)},
       {"a tap on a local photo", on(Drive::ofPath(local.path().string()), Urgency::Asked)},
-      {"the camera picture's read", DriveCalls::Options(drive(51), Urgency::Later, 0, true)},
+      {"the camera picture's read", DriveCalls::Options{drive(51), Urgency::Later, 0, true}},
   };
   for (const auto& c : cases) calls.run(heldAt(answering, c.what), {}, c.options);
   EXPECT_TRUE(answering.waitForHolding(std::size(cases)));
@@ -506,6 +508,42 @@ TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
     gate.release();
     EXPECT_TRUE(untilIdle(calls));
   }
+}
+
+// A turn written off as stalled stays so until it moves, whatever the drive's model learns
+// meanwhile. A grid on a drive not yet measured: its first read stalls at once, the others begin
+// beside it and stall too; the first answers after 1.2 s and the model, seeing a slow link, would
+// give each of their reads 4.8 s. Counted as moving again, they would hold its next read back
+// until they answered.
+TEST_F(DriveCallsTest, ATurnStalledStaysSoWhenItsDriveTurnsOutSlow) {
+  HoldingGate first;
+  HoldingGate others;
+  HoldingGate next;
+  DriveCalls calls;
+  const OnCallsClock clock(calls);
+  const ReleasedOnLeaving releasedAtEnd({&first, &others, &next});
+  calls.run(
+      [&, answered = false](DriveCalls::Call& call) mutable -> std::optional<RunLoop::Task> {
+        if (std::exchange(answered, true)) {
+          next.hold();
+          return RunLoop::Task();
+        }
+        first.hold();
+        call.progressed(kit::DriveModel::kLeastRead, kit::DriveModel::kLeastRead);
+        return std::nullopt;
+      },
+      {}, on(drive(12)));
+  ASSERT_TRUE(first.waitForHolding(1));
+  for (std::size_t i = 0; i < DriveCalls::kDriveShare; ++i) calls.run(heldAt(others, "other"), {}, on(drive(12)));
+  calls.run([](DriveCalls::Call&) -> RunLoop::Task { return nullptr; }, {}, on(drive(12), Urgency::Later));
+  CallsClock::advance(WorkPool::kLeastStall);
+  ASSERT_TRUE(others.waitForHolding(DriveCalls::kDriveShare));
+  // Every turn stalled: the call left waiting takes its turn, and is gone.
+  CallsClock::advance(WorkPool::kLeastStall + 1ms);
+  ASSERT_TRUE(becomes([&] { return calls.waitingCount() == 0 && calls.runningCount() == DriveCalls::kDriveShare + 1; }));
+  CallsClock::advance(1200ms - 2 * WorkPool::kLeastStall - 1ms);
+  first.release();
+  EXPECT_TRUE(next.waitForHolding(1)) << "its next read begins at once";
 }
 
 // A person's read goes through the page cache as the plain way does, and asks at least what that

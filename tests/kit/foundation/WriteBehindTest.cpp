@@ -49,4 +49,31 @@ TEST(WriteBehindTest, ChangesWhileAWriteIsHeldFoldIntoOneWriteOfTheNewestOnOneTh
   kit::RunLoop::main().reset();
 }
 
+// The program's last write, given while a write behind is held on the drive: it lands after that
+// one, and the older bytes still waiting never follow it.
+TEST(WriteBehindTest, AWriteNowLandsAfterTheOneHeldAndWhatWaitedIsDropped) {
+  HoldingGate drive;
+  std::mutex mutex;
+  std::vector<std::string> written;
+  kit::WriteBehind file([&](std::string_view bytes) {
+    if (bytes == "0") drive.hold();
+    const std::lock_guard lock(mutex);
+    written.emplace_back(bytes);
+    return true;
+  });
+  auto& calls = kit::DriveCalls::shared();
+  file.later("0");
+  ASSERT_TRUE(drive.waitForHolding(1));
+  file.later("1");
+  std::thread wakes([&] {
+    std::this_thread::sleep_for(50ms);
+    drive.release();
+  });
+  EXPECT_TRUE(file.now("2"));
+  wakes.join();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return calls.isIdle(); }, 30));
+  EXPECT_EQ(written, (std::vector<std::string>{"0", "2"}));
+  kit::RunLoop::main().reset();
+}
+
 }  // namespace
