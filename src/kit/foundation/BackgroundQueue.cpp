@@ -10,7 +10,7 @@ BackgroundQueue& BackgroundQueue::shared() {
 }
 
 BackgroundQueue::BackgroundQueue()
-    : WorkPool(Traits{kWorkers, kWorkers, 0, false, kWorkerNiceness}) {}
+    : WorkPool(Traits{.share = kWorkers, .mostHeld = kWorkers, .niceness = kWorkerNiceness}) {}
 
 void BackgroundQueue::run(Work work, std::stop_token wanted) {
   WorkPool::run([work = std::move(work)](Call& call) -> std::optional<RunLoop::Task> { return work(call.stop()); },

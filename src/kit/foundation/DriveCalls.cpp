@@ -10,6 +10,10 @@ DriveCalls& DriveCalls::shared() {
 }
 
 DriveCalls::DriveCalls()
-    : WorkPool(Traits{kDriveShare, kMostHeld, kAskedReserve, true, 0, kDurableReserve}) {}
+    : WorkPool(Traits{.share = kDriveShare,
+                      .mostHeld = kMostHeld,
+                      .askedReserve = kAskedReserve,
+                      .mayBlock = true,
+                      .durableReserve = kDurableReserve}) {}
 
 }  // namespace kit

@@ -12,7 +12,7 @@ PictureReads::PictureReads(DriveCalls& calls) : JoinedCalls(calls, Outcome{nullp
 std::uint64_t PictureReads::want(const PhotoFile& file, Urgency urgency, long order, Done done) {
   const std::string path = file.path;
   return JoinedCalls::want(path, urgency, order, std::move(done),
-                     {file.drive(), [path] { return PictureFile::readInTurns(path); }, true});
+                           {file.drive(), [path] { return PictureFile::readInTurns(path); }, true});
 }
 
 }  // namespace kit
