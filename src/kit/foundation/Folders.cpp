@@ -167,13 +167,17 @@ constexpr std::size_t kPage = 4096;
 
 // A direct read of a FUSE file is sent to its daemon in requests of at most kDirectRequest, one after
 // another, each of the pages it lands in (so is every read of a drive that answers past the cache):
-// a piece asks no more than one request, ending on a page of the buffer, so that the next lands on
-// whole pages too. A page more would pay the drive's wait again. Through the cache, it is what the
-// plain way asks.
+// a piece asks no more than one request, and one that would spill onto a page past a request's ends
+// on a page of the buffer instead, so that the next lands on whole pages too. A page more would pay
+// the drive's wait again; a piece within a request's pages is asked whole, wherever it lands (cut
+// to a page, a turn asked to tell the drive's wait from its rate could come out no larger than the
+// read before it). Through the cache, it is what the plain way asks.
 std::size_t BoundedRead::directlyReadable(const char* into, std::size_t asking, std::size_t rest) {
   if (asking == rest && asking <= kDirectRequest) return asking;  // the last: one request
   const std::size_t most = std::min(asking, kDirectRequest);
-  const std::size_t pastAPage = (reinterpret_cast<std::uintptr_t>(into) + most) % kPage;
+  const std::size_t intoAPage = reinterpret_cast<std::uintptr_t>(into) % kPage;
+  if (intoAPage + most <= kDirectRequest) return most;
+  const std::size_t pastAPage = (intoAPage + most) % kPage;
   return most > pastAPage + kPage ? most - pastAPage : most;
 }
 

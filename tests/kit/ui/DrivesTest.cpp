@@ -169,9 +169,10 @@ TEST_F(DrivesTest, AGridOfPhotosOnASlowShareIsReadWhole) {
 }
 
 // A drive slow to answer (1.2 s before each read's bytes, whatever their size) and a grid of 13:
-// once its first reads tell its wait from its rate, the reads overlap their waits, so the grid is
-// in well within half the time of reading the files one after another (13 x 1.2 s), none "too
-// slow".
+// the first reads, all of one size, cannot tell its wait from its rate, so the first file goes on
+// alone, its next read asking twice as much (whole, wherever its bytes land in memory); its time
+// tells the two apart, and the reads overlap their waits: the grid is in within four of the
+// drive's waits, where reading the files one after another takes thirteen, none "too slow".
 TEST_F(DrivesTest, AGridOnADriveSlowToAnswerIsReadWithItsWaitsOverlapping) {
   for (int i = 0; i < 13; ++i) folder.putPng(kit::format("p%02d.png", i), *noise(80, 80, static_cast<std::uint32_t>(i)));
   StandInDrive slow(folder.path().string(), StandInDrive::Kind::slowToAnswer(1200ms));
@@ -185,7 +186,13 @@ TEST_F(DrivesTest, AGridOnADriveSlowToAnswerIsReadWithItsWaitsOverlapping) {
     return true;
   };
   ASSERT_TRUE(slow.runUntil(allShown, 60s));
-  EXPECT_LT(seconds(CallsClock::now() - listedAt), 13 * 1.2 / 2);
+  EXPECT_LE(seconds(CallsClock::now() - listedAt), 4 * 1.2 + 0.1);
+  std::vector<std::size_t> firstFilesReads;
+  for (const auto& read : slow.reads()) {
+    if (read.name == "p00.png") firstFilesReads.push_back(read.asked);
+  }
+  ASSERT_GE(firstFilesReads.size(), 2u);
+  EXPECT_EQ(firstFilesReads[1], 2 * firstFilesReads[0]);
   for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) EXPECT_EQ(cell->problemLabel()->text(), "") << cell->name();
 }
 
