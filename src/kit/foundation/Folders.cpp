@@ -165,20 +165,14 @@ namespace {
 constexpr std::size_t kPage = 4096;
 }  // namespace
 
-// A direct read of a FUSE file is sent to its daemon in requests of at most kDirectRequest, one after
-// another, each of the pages it lands in (so is every read of a drive that answers past the cache):
-// a piece asks no more than one request, and one that would spill onto a page past a request's ends
-// on a page of the buffer instead, so that the next lands on whole pages too. A page more would pay
-// the drive's wait again; a piece within a request's pages is asked whole, wherever it lands (cut
-// to a page, a turn asked to tell the drive's wait from its rate could come out no larger than the
-// read before it). Through the cache, it is what the plain way asks.
-std::size_t BoundedRead::directlyReadable(const char* into, std::size_t asking, std::size_t rest) {
-  if (asking == rest && asking <= kDirectRequest) return asking;  // the last: one request
-  const std::size_t most = std::min(asking, kDirectRequest);
-  const std::size_t intoAPage = reinterpret_cast<std::uintptr_t>(into) % kPage;
-  if (intoAPage + most <= kDirectRequest) return most;
-  const std::size_t pastAPage = (intoAPage + most) % kPage;
-  return most > pastAPage + kPage ? most - pastAPage : most;
+// A direct read of a FUSE file is sent to its daemon in requests of the pages it lands in, at most
+// kDirectRequest's worth each, one after another (so is every read of a drive that answers past the
+// cache): a piece asks no more than the pages of one request from the page it begins in hold. A
+// page more would be a second request and pay the drive's wait again; a piece cut shorter, a turn
+// asked to tell the drive's wait from its rate could come out no larger than the read before it.
+// Through the cache, it is what the plain way asks.
+std::size_t BoundedRead::directlyReadable(const char* into, std::size_t asking) {
+  return std::min(asking, kDirectRequest - reinterpret_cast<std::uintptr_t>(into) % kPage);
 }
 
 namespace {
@@ -205,17 +199,16 @@ void readAtOnce(int fd, std::span<ReadPiece> pieces, bool direct) {
 }  // namespace
 
 // The pieces of a read of `asking` bytes past the `had` come so far: directly, a request each, asked
-// at once (a piece short of a whole request is the last); otherwise one. Each lands at its place in
-// the bytes, made room for.
-std::vector<ReadPiece> BoundedRead::piecesOf(std::size_t had, std::size_t asking, std::size_t room) {
+// at once; otherwise one. Each lands at its place in the bytes, made room for.
+std::vector<ReadPiece> BoundedRead::piecesOf(std::size_t had, std::size_t asking) {
   std::vector<ReadPiece> pieces;
   std::size_t at = 0;
   while (at < asking) {
     // Where the bytes will lie, in the room reserved at the file's size.
-    const std::size_t most = onFuse_ ? directlyReadable(bytes_.data() + had + at, asking - at, room - at) : asking - at;
+    const std::size_t most = onFuse_ ? directlyReadable(bytes_.data() + had + at, asking - at) : asking - at;
     pieces.push_back({nullptr, most, static_cast<off_t>(had + at)});
     at += most;
-    if (!direct_ || most + kPage <= kDirectRequest) break;
+    if (!direct_) break;
   }
   bytes_.resize(had + at);
   for (ReadPiece& piece : pieces) piece.into = bytes_.data() + piece.at;
@@ -233,8 +226,7 @@ bool BoundedRead::step(DriveCalls::Call& call) {
   const std::size_t room = bytes_.capacity() > had ? bytes_.capacity() - had : mostHeld - had;
   // A file's first read asks no more than the plain way's.
   auto pieces = piecesOf(had, static_cast<std::size_t>(std::min<std::uintmax_t>(
-                                  {call.turnBytes(), had == 0 ? kPlainRead : room, mostHeld - had, room})),
-                         room);
+                                  {call.turnBytes(), had == 0 ? kPlainRead : room, mostHeld - had, room})));
   const std::size_t asking = bytes_.size() - had;
   readAtOnce(file_.get(), pieces, direct_);
   // What came: the pieces in order, up to the first that came short.

@@ -106,8 +106,8 @@ class BoundedRead {
 
  private:
   bool open(DriveCalls::Call& call);
-  static std::size_t directlyReadable(const char* into, std::size_t asking, std::size_t rest);
-  std::vector<ReadPiece> piecesOf(std::size_t had, std::size_t asking, std::size_t room);
+  static std::size_t directlyReadable(const char* into, std::size_t asking);
+  std::vector<ReadPiece> piecesOf(std::size_t had, std::size_t asking);
   bool over(FileRead outcome);
 
   int folder_;

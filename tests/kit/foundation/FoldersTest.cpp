@@ -133,6 +133,34 @@ TEST(FoldersTest, TheCallHearsOfEveryReadsBytesAndTheFilesSize) {
   EXPECT_EQ(call.progress().bytes.load(), written.size());
 }
 
+// A FUSE drive gets a read in requests of the pages it lands in, one request holding
+// kDirectRequest: a piece that straddled one page more would be sent as two requests, one after
+// the other, each paying the drive's wait. So no piece lands on more pages than one request holds,
+// however the file's bytes lie in memory and wherever its end falls.
+TEST(FoldersTest, NoPieceOfAFuseFilesReadLandsOnMorePagesThanOneRequestHolds) {
+  lz::test::PictureFolder scratch;
+  constexpr std::size_t kRequest = kit::folders::BoundedRead::kDirectRequest;
+  std::vector<std::string> straddling;
+  const ReadCallForTesting fuse(
+      [&](int fd, std::span<kit::folders::ReadPiece> pieces, bool) {
+        for (auto& piece : pieces) {
+          if (reinterpret_cast<std::uintptr_t>(piece.into) % 4096 + piece.most > kRequest) {
+            straddling.push_back(std::to_string(piece.at) + "+" + std::to_string(piece.most));
+          }
+          piece.got = ::pread(fd, piece.into, piece.most, piece.at);
+        }
+      },
+      true);
+  for (std::size_t size = kRequest - 8192; size <= 3 * kRequest + 8192; size += 1000) {
+    const std::string path = writtenFile(scratch, "f" + std::to_string(size) + ".bin", std::string(size, 'x'));
+    kit::DriveCalls::Call call;
+    const auto bytes = kit::folders::BoundedRead(path, 1u << 20).readWhole(call);
+    ASSERT_TRUE(bytes) << size;
+    EXPECT_EQ(bytes->size(), size);
+  }
+  EXPECT_TRUE(straddling.empty()) << straddling.size() << " pieces, the first " << straddling.front();
+}
+
 // A stop asked for while the file comes ends its reading before the next read.
 TEST(FoldersTest, AStopEndsTheReadingBetweenReads) {
   lz::test::PictureFolder scratch;
