@@ -50,6 +50,11 @@ struct WorkPool::Record {
   std::uint64_t askedThisTurn = 0;
   bool judging = false;  // judged, and its time counts
 
+  // What its turn may bring: its turn's bytes, fewer once the file's end is near.
+  double bytesThisTurn() const {
+    const bool known = progress->expected.load(std::memory_order_relaxed) >= 0;
+    return static_cast<double>(known ? std::min<std::uint64_t>(turnBytes, bytesLeft()) : turnBytes);
+  }
   // The bytes it has left, once known (none before: what has not begun goes first).
   std::uint64_t bytesLeft() const {
     const auto expected = progress->expected.load(std::memory_order_relaxed);
@@ -275,17 +280,32 @@ std::size_t WorkPool::stalledLocked(const Lane& lane, Clock::time_point now) con
                                                 [&](const auto& record) { return !movesLocked(lane, *record, now); }));
 }
 
+// On a drive whose bytes are the limit a turn holds the link for its bytes' time: the next turn's
+// wait then overlaps the last of them, and the link carries one turn's bytes after another's.
+WorkPool::Clock::time_point WorkPool::holdsLinkUntil(const Lane& lane, const Record& record) const {
+  if (!lane.model.measured() || !lane.model.linkBound() || lane.model.wait() <= 0) return Clock::time_point::max();
+  const std::chrono::duration<double> bytesTake(lane.model.secondsPerByte() * record.bytesThisTurn());
+  return record.turnBegan + std::chrono::duration_cast<Clock::duration>(bytesTake);
+}
+
 // Whether the lane lets the work begin a turn (the share rule above). A drive not yet measured
 // whose turn stalled answered not even a first small read: its wait is the limit, as far as its
 // share of stalled turns (past that, a drive whose files never answer gets one turn a stall).
 bool WorkPool::laneFreeLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
   if (!record.takesShare()) return true;
   const std::size_t stalled = stalledLocked(lane, now);
-  const auto moving = std::count_if(lane.running.begin(), lane.running.end(), [&](const auto& other) {
-    return movesLocked(lane, *other, now) && (other->takesShare() || other->asked());
-  });
+  std::size_t moving = 0;
+  std::size_t onTheLink = 0;
+  for (const auto& other : lane.running) {
+    if (!movesLocked(lane, *other, now) || !(other->takesShare() || other->asked())) continue;
+    ++moving;
+    if (other->asked() || now < holdsLinkUntil(lane, *other)) ++onTheLink;
+  }
   const bool waitBound = lane.model.measured() ? !lane.model.linkBound() : stalled > 0 && stalled < traits_.share;
-  return std::size_t(moving) < (!traits_.mayBlock || waitBound ? traits_.share : 1);
+  if (!traits_.mayBlock || waitBound) return moving < traits_.share;
+  // Bytes are the limit: one turn on the link and, where no stalled read may be ahead of it there,
+  // the next one's wait behind it.
+  return moving == 0 || (stalled == 0 && onTheLink == 0 && moving < 2);
 }
 
 // Where a turn's thread would count, if anywhere (the rooms above), in that order.
@@ -516,7 +536,9 @@ WorkPool::Clock::time_point WorkPool::nextLookLocked(Clock::time_point now) cons
   auto next = Clock::time_point::max();
   for (const auto& [key, lane] : lanes_) {
     for (const auto& record : lane.running) {
-      if (movesLocked(lane, *record, now)) next = std::min(next, record->lastProgress + stallAfter(lane, *record));
+      if (!movesLocked(lane, *record, now)) continue;
+      next = std::min(next, record->lastProgress + stallAfter(lane, *record));
+      if (const auto holds = holdsLinkUntil(lane, *record); holds > now) next = std::min(next, holds);
     }
   }
   for (const auto& [id, record] : live_) {

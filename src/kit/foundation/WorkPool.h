@@ -9,8 +9,9 @@
 // A lane's line goes by urgency, then by what will end soonest (the fewest bytes left, once known:
 // work not yet begun first; not on a drive whose share of turns stalled, where bytes left tell
 // nothing), then in the order given. Where a drive's bytes are the limit (linkBound), one turn of
-// its lane moves at a time, a person's first; where its wait is, `share` turns move at once, their
-// waits overlapping. A drive not yet measured moves one turn, `share` once a turn stalls. A
+// its lane holds the link at a time, a person's first, and for its bytes' time only: the next
+// turn's wait overlaps its last bytes (two turns at most, and none stalled). Where its wait is,
+// `share` turns move at once, their waits overlapping. A drive not yet measured moves one turn, `share` once a turn stalls. A
 // person's work and durable work (the app's own writes) need no share, though a person's moving
 // turn counts in it. Threads in turns are bounded for the whole pool (mostHeld, durableReserve of
 // them kept for durable work); a lane that holds no stalled turn runs its share whatever the
@@ -196,6 +197,7 @@ class WorkPool {
   Clock::duration stallAfter(const Lane& lane, const Record& record) const;
   bool movesLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
   std::size_t stalledLocked(const Lane& lane, Clock::time_point now) const;
+  Clock::time_point holdsLinkUntil(const Lane& lane, const Record& record) const;
   bool laneFreeLocked(const Lane& lane, const Record& record, Clock::time_point now) const;
   Clock::time_point tooSlowFromLocked(const Record& record) const;
   std::optional<Room> roomLocked(const Lane& lane, const Record& record, Clock::time_point now) const;

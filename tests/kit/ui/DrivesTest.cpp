@@ -31,6 +31,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,12 +107,15 @@ class DrivesTest : public ::testing::Test {
 // A 1.4 MB photo on a share of 20 KB/s, tapped while the grid's 27 thumbnails are read, comes in
 // about its time alone (within one and a half times it), its progress moving on its cell; the
 // thumbnails' reads bypass the page cache, as on FUSE they must (the tap's may go the plain way).
+// So on a share that also waits half a second before each read's bytes, where the grid's turns
+// overlap a wait with the bytes before them: none goes beside the tap's.
 TEST_F(DrivesTest, APhotoTappedOnASlowShareBesideTheGridComesInAboutItsTimeAlone) {
   constexpr const char* kBig = "x-big.png";
   // The big photo tapped once the folder is listed (and, beside the grid, once its thumbnails are
   // under way): the calls' seconds until it is handed over.
-  const auto pickedFrom = [&](const lz::test::PictureFolder& pictures, bool beside) -> std::optional<double> {
-    StandInDrive share(pictures.path().string(), StandInDrive::Kind::share(20));
+  const auto pickedFrom = [&](const lz::test::PictureFolder& pictures, bool beside,
+                              const StandInDrive::Kind& kind) -> std::optional<double> {
+    StandInDrive share(pictures.path().string(), kind);
     auto screen = openPicker();
     EXPECT_TRUE(share.runUntil([&] { return listed(); }, 10s));
     if (beside) share.runUntil([] { return false; }, 3s);  // the grid's thumbnails are under way
@@ -133,21 +137,25 @@ TEST_F(DrivesTest, APhotoTappedOnASlowShareBesideTheGridComesInAboutItsTimeAlone
     EXPECT_EQ(screen->picked->originalImage->pixelWidth(), 690);
     return took;
   };
-  const auto pickedAfter = [&](bool beside) {
+  const auto pickedAfter = [&](bool beside, const StandInDrive::Kind& kind) {
     lz::test::PictureFolder pictures;
     pictures.putPng(kBig, *noise(690, 690, 7));
     if (beside) {
       for (int i = 0; i < 27; ++i) pictures.putPng(kit::format("p%02d.png", i), *noise(100, 100, static_cast<std::uint32_t>(i)));
     }
-    const std::optional<double> took = pickedFrom(pictures, beside);
+    const std::optional<double> took = pickedFrom(pictures, beside, kind);
     driver.show(nullptr);  // once the drive is gone: what was read is done with
     return took;
   };
-  const auto alone = pickedAfter(false);
-  const auto beside = pickedAfter(true);
-  ASSERT_TRUE(alone && beside);
-  EXPECT_GT(*alone, 60.0) << "1.4 MB at 20 KB/s";
-  EXPECT_LE(*beside, 1.5 * *alone) << "alone " << *alone << " s, beside the grid " << *beside << " s";
+  for (const auto& [what, kind] : {std::pair{"20 KB/s", StandInDrive::Kind::share(20)},
+                                   std::pair{"0.5 s a read and 20 KB/s", StandInDrive::Kind::slowToAnswer(500ms, 20)}}) {
+    SCOPED_TRACE(what);
+    const auto alone = pickedAfter(false, kind);
+    const auto beside = pickedAfter(true, kind);
+    ASSERT_TRUE(alone && beside);
+    EXPECT_GT(*alone, 60.0) << "1.4 MB at 20 KB/s";
+    EXPECT_LE(*beside, 1.5 * *alone) << "alone " << *alone << " s, beside the grid " << *beside << " s";
+  }
 }
 
 // The thumbnails of a full grid on a share of 20 KB/s all come, one after another in the grid's
@@ -193,6 +201,34 @@ TEST_F(DrivesTest, AGridOnADriveSlowToAnswerIsReadWithItsWaitsOverlapping) {
   }
   ASSERT_GE(firstFilesReads.size(), 2u);
   EXPECT_EQ(firstFilesReads[1], 2 * firstFilesReads[0]);
+  for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) EXPECT_EQ(cell->problemLabel()->text(), "") << cell->name();
+}
+
+// A share slow to answer and to carry (0.5 s before each read's bytes, then 20 KB/s): its bytes
+// are the limit, so a grid's files go one at a time, the smallest first, but each read is asked
+// its wait before the one before it ends, so the link carries one read's bytes after another's
+// and the grid is in within a quarter more than its bytes' time and a few waits, not a wait later
+// for every read (one at a time, 48 reads took 1.6 times its bytes' time).
+TEST_F(DrivesTest, AGridOnAShareSlowToAnswerAndToCarryKeepsItsLinkBusy) {
+  std::uintmax_t bytes = 0;
+  for (int i = 0; i < 12; ++i) {
+    folder.putPng(kit::format("p%02d.png", i), *noise(120, 120, static_cast<std::uint32_t>(i)));
+    bytes += std::filesystem::file_size(folder.path() / kit::format("p%02d.png", i));
+  }
+  StandInDrive share(folder.path().string(), StandInDrive::Kind::slowToAnswer(500ms, 20));
+  openPicker();
+  ASSERT_TRUE(share.runUntil([&] { return listed(); }, 30s));
+  const auto listedAt = CallsClock::now();
+  const auto allShown = [&] {
+    for (int i = 0; i < 12; ++i) {
+      if (!thumbnailShown(kit::format("p%02d.png", i))) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(share.runUntil(allShown, 120s));
+  const double took = seconds(CallsClock::now() - listedAt);
+  const double bytesTake = static_cast<double>(bytes) / (20 * 1024);
+  EXPECT_LE(took, 1.25 * bytesTake + 4 * 0.5) << took << " s for " << share.reads().size() << " reads of " << bytesTake << " s of bytes";
   for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) EXPECT_EQ(cell->problemLabel()->text(), "") << cell->name();
 }
 
