@@ -162,20 +162,8 @@ bool BoundedRead::open(DriveCalls::Call& call) {
 }
 
 namespace {
+
 constexpr std::size_t kPage = 4096;
-}  // namespace
-
-// A direct read of a FUSE file is sent to its daemon in requests of the pages it lands in, at most
-// kDirectRequest's worth each, one after another (so is every read of a drive that answers past the
-// cache): a piece asks no more than the pages of one request from the page it begins in hold. A
-// page more would be a second request and pay the drive's wait again; a piece cut shorter, a turn
-// asked to tell the drive's wait from its rate could come out no larger than the read before it.
-// Through the cache, it is what the plain way asks.
-std::size_t BoundedRead::directlyReadable(const char* into, std::size_t asking) {
-  return std::min(asking, kDirectRequest - reinterpret_cast<std::uintptr_t>(into) % kPage);
-}
-
-namespace {
 
 void readPiece(int fd, ReadPiece& piece) {
   while ((piece.got = ::pread(fd, piece.into, piece.most, piece.at)) < 0 && errno == EINTR) {
@@ -197,6 +185,16 @@ void readAtOnce(int fd, std::span<ReadPiece> pieces, bool direct) {
 }
 
 }  // namespace
+
+// A direct read of a FUSE file is sent to its daemon in requests of the pages it lands in, at most
+// kDirectRequest's worth each, one after another (so is every read of a drive that answers past the
+// cache): a piece asks no more than the pages of one request from the page it begins in hold. A
+// page more would be a second request and pay the drive's wait again; a piece cut shorter, a turn
+// asked to tell the drive's wait from its rate could come out no larger than the read before it.
+// Through the cache, it is what the plain way asks.
+std::size_t BoundedRead::directlyReadable(const char* into, std::size_t asking) {
+  return std::min(asking, kDirectRequest - reinterpret_cast<std::uintptr_t>(into) % kPage);
+}
 
 // The pieces of a read of `asking` bytes past the `had` come so far: directly, a request each, asked
 // at once; otherwise one. Each lands at its place in the bytes, made room for.

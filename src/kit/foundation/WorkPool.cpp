@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <tuple>
+#include <utility>
 
 namespace kit {
 
@@ -50,17 +51,11 @@ struct WorkPool::Record {
   std::uint64_t askedThisTurn = 0;
   bool judging = false;  // judged, and its time counts
 
-  // What its turn may bring: its turn's bytes, fewer once the file's end is near.
-  double bytesThisTurn() const {
-    const bool known = progress->expected.load(std::memory_order_relaxed) >= 0;
-    return static_cast<double>(known ? std::min<std::uint64_t>(turnBytes, bytesLeft()) : turnBytes);
-  }
   // The bytes it has left, once known (none before: what has not begun goes first).
   std::uint64_t bytesLeft() const {
     const auto expected = progress->expected.load(std::memory_order_relaxed);
     const auto got = progress->bytes.load(std::memory_order_relaxed);
-    if (expected < 0) return 0;
-    return static_cast<std::uint64_t>(expected) > got ? static_cast<std::uint64_t>(expected) - got : 0;
+    return expected < 0 ? 0 : static_cast<std::uint64_t>(expected) - std::min<std::uint64_t>(got, expected);
   }
   auto lineKey(bool sized) const { return std::make_tuple(options.urgency, sized ? bytesLeft() : 0, options.order, id); }
   bool asked() const { return options.urgency == Urgency::Asked; }
@@ -94,8 +89,7 @@ class WorkPool::Locked {
   ~Locked() { release(); }
   void release() {
     if (!lock_.owns_lock()) return;
-    std::vector<std::shared_ptr<Record>> trash;
-    trash.swap(pool_.trash_);
+    const auto trash = std::exchange(pool_.trash_, {});
     lock_.unlock();
   }
   std::unique_lock<std::mutex>& lock() { return lock_; }
@@ -280,12 +274,13 @@ std::size_t WorkPool::stalledLocked(const Lane& lane, Clock::time_point now) con
                                                 [&](const auto& record) { return !movesLocked(lane, *record, now); }));
 }
 
-// On a drive whose bytes are the limit a turn holds the link for its bytes' time: the next turn's
-// wait then overlaps the last of them, and the link carries one turn's bytes after another's.
+// On a drive whose bytes are the limit a turn holds the link for its bytes' time (fewer near its
+// file's end): the next turn's wait overlaps the last of them, its bytes following at once.
 WorkPool::Clock::time_point WorkPool::holdsLinkUntil(const Lane& lane, const Record& record) const {
   if (!lane.model.measured() || !lane.model.linkBound() || lane.model.wait() <= 0) return Clock::time_point::max();
-  const std::chrono::duration<double> bytesTake(lane.model.secondsPerByte() * record.bytesThisTurn());
-  return record.turnBegan + std::chrono::duration_cast<Clock::duration>(bytesTake);
+  const std::uint64_t left = record.progress->expected < 0 ? record.turnBytes : record.bytesLeft();
+  const std::chrono::duration<double> bytes(lane.model.secondsPerByte() * double(std::min<std::uint64_t>(record.turnBytes, left)));
+  return record.turnBegan + std::chrono::duration_cast<Clock::duration>(bytes);
 }
 
 // Whether the lane lets the work begin a turn (the share rule above). A drive not yet measured
@@ -293,18 +288,17 @@ WorkPool::Clock::time_point WorkPool::holdsLinkUntil(const Lane& lane, const Rec
 // share of stalled turns (past that, a drive whose files never answer gets one turn a stall).
 bool WorkPool::laneFreeLocked(const Lane& lane, const Record& record, Clock::time_point now) const {
   if (!record.takesShare()) return true;
-  const std::size_t stalled = stalledLocked(lane, now);
-  std::size_t moving = 0;
-  std::size_t onTheLink = 0;
+  std::size_t stalled = 0, moving = 0, onTheLink = 0;
   for (const auto& other : lane.running) {
-    if (!movesLocked(lane, *other, now) || !(other->takesShare() || other->asked())) continue;
+    const bool moves = movesLocked(lane, *other, now);
+    stalled += !moves;
+    if (!moves || !(other->takesShare() || other->asked())) continue;
     ++moving;
-    if (other->asked() || now < holdsLinkUntil(lane, *other)) ++onTheLink;
+    onTheLink += other->asked() || now < holdsLinkUntil(lane, *other);
   }
   const bool waitBound = lane.model.measured() ? !lane.model.linkBound() : stalled > 0 && stalled < traits_.share;
   if (!traits_.mayBlock || waitBound) return moving < traits_.share;
-  // Bytes are the limit: one turn on the link and, where no stalled read may be ahead of it there,
-  // the next one's wait behind it.
+  // Bytes are the limit: one turn on the link, the next one's wait behind it (no stalled read ahead).
   return moving == 0 || (stalled == 0 && onTheLink == 0 && moving < 2);
 }
 
@@ -327,9 +321,8 @@ void WorkPool::dispatchLocked(Clock::time_point now) {
     lane.model.forgetBefore(now);
     for (Line& line : lane.lines) {
       for (auto it = line.begin(); it != line.end();) {
-        const auto next = std::next(it);
         ++lookedOver_;
-        const std::shared_ptr<Record>& record = *it;
+        const std::shared_ptr<Record> record = *it++;
         if (stopping_) {
           if (record->options.durable) assignLocked(lane, record, Room::General, now);
         } else if (const auto room = laneFreeLocked(lane, *record, now) ? roomLocked(lane, *record, now) : std::nullopt) {
@@ -337,7 +330,6 @@ void WorkPool::dispatchLocked(Clock::time_point now) {
         } else {
           break;
         }
-        it = next;
       }
     }
   }
@@ -452,8 +444,7 @@ void WorkPool::runTurn(Worker& self, const std::shared_ptr<Record>& record) {
 // at last, is taken for a slow one until newer reads tell otherwise; its stall is bounded meanwhile.
 void WorkPool::measureLocked(Lane& lane, Record& record, Clock::time_point now) {
   if (record.askedThisTurn == 0 || record.gotThisTurn < record.askedThisTurn) return;
-  const std::chrono::duration<double> took = now - record.turnBegan;
-  lane.model.add(static_cast<double>(record.gotThisTurn), took.count(), now);
+  lane.model.add(static_cast<double>(record.gotThisTurn), std::chrono::duration<double>(now - record.turnBegan).count(), now);
 }
 
 void WorkPool::progressed(Record& record, std::uint64_t bytes, std::uint64_t asked) {
@@ -537,8 +528,8 @@ WorkPool::Clock::time_point WorkPool::nextLookLocked(Clock::time_point now) cons
   for (const auto& [key, lane] : lanes_) {
     for (const auto& record : lane.running) {
       if (!movesLocked(lane, *record, now)) continue;
-      next = std::min(next, record->lastProgress + stallAfter(lane, *record));
-      if (const auto holds = holdsLinkUntil(lane, *record); holds > now) next = std::min(next, holds);
+      const auto holds = holdsLinkUntil(lane, *record);
+      next = std::min({next, record->lastProgress + stallAfter(lane, *record), holds > now ? holds : next});
     }
   }
   for (const auto& [id, record] : live_) {
@@ -593,9 +584,8 @@ void WorkPool::joinEnded(bool all) {
   {
     const Locked locked(*this);
     for (auto it = workers_.begin(); it != workers_.end();) {
-      const auto next = std::next(it);
-      if (all || it->ended) ended.splice(ended.end(), workers_, it);
-      it = next;
+      const auto at = it++;
+      if (all || at->ended) ended.splice(ended.end(), workers_, at);
     }
     if (all || !watcherRuns_) watcher.swap(watcher_);
   }
@@ -652,10 +642,8 @@ bool WorkPool::stop() {
       watcherWake_.notify_all();
     }
     const std::thread::id self = std::this_thread::get_id();
-    const bool ownThread = watcher_.get_id() == self || std::any_of(workers_.begin(), workers_.end(), [&](const Worker& worker) {
-                             return worker.thread.get_id() == self;
-                           });
-    if (ownThread) return false;  // a thread cannot wait for itself
+    const auto mine = [&](const Worker& worker) { return worker.thread.get_id() == self; };
+    if (watcher_.get_id() == self || std::any_of(workers_.begin(), workers_.end(), mine)) return false;  // not on itself
     // Durable work ending wakes the wait, which then gives the rest only the grace.
     while (!(allEnded = !watcherRuns_ && waiting_ == 0 && std::all_of(workers_.begin(), workers_.end(), [](const Worker& worker) {
                           return worker.ended;
