@@ -95,6 +95,22 @@ class DrivesTest : public ::testing::Test {
     auto cell = cellNamed(name);
     return cell && cell->thumbnailView()->image() != nullptr;
   }
+  // A grid's photos p00.png, p01.png, ... of noise `side` pixels square: their bytes in all.
+  static std::uintmax_t putGrid(const lz::test::PictureFolder& into, int count, int side) {
+    std::uintmax_t bytes = 0;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = kit::format("p%02d.png", i);
+      into.putPng(name, *noise(side, side, static_cast<std::uint32_t>(i)));
+      bytes += std::filesystem::file_size(into.path() / name);
+    }
+    return bytes;
+  }
+  bool gridShown(int count) {
+    for (int i = 0; i < count; ++i) {
+      if (!thumbnailShown(kit::format("p%02d.png", i))) return false;
+    }
+    return true;
+  }
   long indexOf(const std::string& name) const {
     const auto& names = picker()->pictureNames();
     return static_cast<long>(std::find(names.begin(), names.end(), name) - names.begin());
@@ -141,7 +157,7 @@ TEST_F(DrivesTest, APhotoTappedOnASlowShareBesideTheGridComesInAboutItsTimeAlone
     lz::test::PictureFolder pictures;
     pictures.putPng(kBig, *noise(690, 690, 7));
     if (beside) {
-      for (int i = 0; i < 27; ++i) pictures.putPng(kit::format("p%02d.png", i), *noise(100, 100, static_cast<std::uint32_t>(i)));
+      putGrid(pictures, 27, 100);
     }
     const std::optional<double> took = pickedFrom(pictures, beside, kind);
     driver.show(nullptr);  // once the drive is gone: what was read is done with
@@ -161,18 +177,12 @@ TEST_F(DrivesTest, APhotoTappedOnASlowShareBesideTheGridComesInAboutItsTimeAlone
 // The thumbnails of a full grid on a share of 20 KB/s all come, one after another in the grid's
 // order, none "too slow".
 TEST_F(DrivesTest, AGridOfPhotosOnASlowShareIsReadWhole) {
-  for (int i = 0; i < 28; ++i) folder.putPng(kit::format("p%02d.png", i), *noise(80, 80, static_cast<std::uint32_t>(i)));
+  putGrid(folder, 28, 80);
   StandInDrive share(folder.path().string(), StandInDrive::Kind::share(20));
   openPicker();
   ASSERT_TRUE(share.runUntil([&] { return listed(); }, 10s));
-  const auto allShown = [&] {
-    for (int i = 0; i < 28; ++i) {
-      if (!thumbnailShown(kit::format("p%02d.png", i))) return false;
-    }
-    return true;
-  };
   // 28 x 19 KB at 20 KB/s: about 27 s.
-  EXPECT_TRUE(share.runUntil(allShown, 60s));
+  EXPECT_TRUE(share.runUntil([&] { return gridShown(28); }, 60s));
   for (const auto& cell : driver.findAll<kit::PhotoGridCell>()) EXPECT_EQ(cell->problemLabel()->text(), "") << cell->name();
 }
 
@@ -182,18 +192,12 @@ TEST_F(DrivesTest, AGridOfPhotosOnASlowShareIsReadWhole) {
 // tells the two apart, and the reads overlap their waits: the grid is in within four of the
 // drive's waits, where reading the files one after another takes thirteen, none "too slow".
 TEST_F(DrivesTest, AGridOnADriveSlowToAnswerIsReadWithItsWaitsOverlapping) {
-  for (int i = 0; i < 13; ++i) folder.putPng(kit::format("p%02d.png", i), *noise(80, 80, static_cast<std::uint32_t>(i)));
+  putGrid(folder, 13, 80);
   StandInDrive slow(folder.path().string(), StandInDrive::Kind::slowToAnswer(1200ms));
   openPicker();
   ASSERT_TRUE(slow.runUntil([&] { return listed(); }, 30s));
   const auto listedAt = CallsClock::now();
-  const auto allShown = [&] {
-    for (int i = 0; i < 13; ++i) {
-      if (!thumbnailShown(kit::format("p%02d.png", i))) return false;
-    }
-    return true;
-  };
-  ASSERT_TRUE(slow.runUntil(allShown, 60s));
+  ASSERT_TRUE(slow.runUntil([&] { return gridShown(13); }, 60s));
   EXPECT_LE(seconds(CallsClock::now() - listedAt), 4 * 1.2 + 0.1);
   std::vector<std::size_t> firstFilesReads;
   for (const auto& read : slow.reads()) {
@@ -210,22 +214,12 @@ TEST_F(DrivesTest, AGridOnADriveSlowToAnswerIsReadWithItsWaitsOverlapping) {
 // and the grid is in within a quarter more than its bytes' time and a few waits, not a wait later
 // for every read (one at a time, 48 reads took 1.6 times its bytes' time).
 TEST_F(DrivesTest, AGridOnAShareSlowToAnswerAndToCarryKeepsItsLinkBusy) {
-  std::uintmax_t bytes = 0;
-  for (int i = 0; i < 12; ++i) {
-    folder.putPng(kit::format("p%02d.png", i), *noise(120, 120, static_cast<std::uint32_t>(i)));
-    bytes += std::filesystem::file_size(folder.path() / kit::format("p%02d.png", i));
-  }
+  const std::uintmax_t bytes = putGrid(folder, 12, 120);
   StandInDrive share(folder.path().string(), StandInDrive::Kind::slowToAnswer(500ms, 20));
   openPicker();
   ASSERT_TRUE(share.runUntil([&] { return listed(); }, 30s));
   const auto listedAt = CallsClock::now();
-  const auto allShown = [&] {
-    for (int i = 0; i < 12; ++i) {
-      if (!thumbnailShown(kit::format("p%02d.png", i))) return false;
-    }
-    return true;
-  };
-  ASSERT_TRUE(share.runUntil(allShown, 120s));
+  ASSERT_TRUE(share.runUntil([&] { return gridShown(12); }, 120s));
   const double took = seconds(CallsClock::now() - listedAt);
   const double bytesTake = static_cast<double>(bytes) / (20 * 1024);
   EXPECT_LE(took, 1.25 * bytesTake + 4 * 0.5) << took << " s for " << share.reads().size() << " reads of " << bytesTake << " s of bytes";
