@@ -414,14 +414,15 @@ TEST_F(DriveCallsTest, APersonsCallHasItsDriveToItselfWhileItMoves) {
 // A drive measured by the reads it answered, of a second's bytes and of half a second's:
 // `bytesPerSecond` on the calls' clock, after `wait`.
 void measure(DriveCalls& calls, const Drive& where, std::uint64_t bytesPerSecond,
-             std::chrono::milliseconds wait = {}) {
+             std::chrono::milliseconds wait = {},
+             const std::function<void(WorkPool::Clock::duration)>& advance = CallsClock::advance) {
   for (int turn = 0; turn < 3; ++turn) {
     bool done = false;
     const std::uint64_t bytes = turn % 2 == 0 ? bytesPerSecond : bytesPerSecond / 2;
     calls.run(
         [&](DriveCalls::Call& call) -> RunLoop::Task {
-          CallsClock::advance(wait + std::chrono::duration_cast<WorkPool::Clock::duration>(
-                                         std::chrono::duration<double>(double(bytes) / double(bytesPerSecond))));
+          advance(wait + std::chrono::duration_cast<WorkPool::Clock::duration>(
+                             std::chrono::duration<double>(double(bytes) / double(bytesPerSecond))));
           call.progressed(bytes, bytes);
           return [&] { done = true; };
         },
@@ -508,6 +509,50 @@ TEST_F(DriveCallsTest, ATurnStallsBySeveralTimesWhatItsDrivesRateGivesIt) {
     gate.release();
     EXPECT_TRUE(untilIdle(calls));
   }
+}
+
+// On a link slow to answer a turn holds it for its bytes' time only, and nothing but the pool's own
+// watcher marks that moment: the next turn begins then, its wait passing while the last of those
+// bytes come, not once the turn before has stalled. On the real clock (made to jump for the
+// measuring): a share of 20 KB/s answering after 0.3 s, a turn with 2 KB left (0.1 s of bytes)
+// held in its read, which stalls only after four times its turn's time (4.4 s).
+TEST_F(DriveCallsTest, OnALinkSlowToAnswerTheNextTurnBeginsOnceTheTurnBeforeHadItsBytesTime) {
+  using Clock = WorkPool::Clock;
+  constexpr std::uint64_t kBytesPerSecond = 20u << 10;
+  constexpr auto kWait = 300ms;
+  std::atomic<Clock::rep> jumped{0};
+  HoldingGate gate;
+  DriveCalls calls;
+  const ReleasedOnLeaving releasedAtEnd({&gate});
+  const auto now = [&jumped] { return Clock::now() + Clock::duration(jumped.load()); };
+  calls.useClock(now);
+  measure(calls, drive(13), kBytesPerSecond, kWait, [&](Clock::duration by) {
+    jumped += by.count();
+    calls.lookAgain();
+  });
+  struct Began {
+    std::atomic<Clock::rep> at{0};
+    std::atomic<std::size_t> turnBytes{0};
+  } first, next;
+  const auto heldFrom = [&](Began& began, std::uint64_t expected) {
+    return [&, expected](DriveCalls::Call& call) -> RunLoop::Task {
+      began.at = now().time_since_epoch().count();
+      began.turnBytes = call.turnBytes();
+      if (expected > 0) call.expect(expected);
+      gate.hold();
+      return nullptr;
+    };
+  };
+  calls.run(heldFrom(first, 2048), {}, on(drive(13)));
+  ASSERT_TRUE(gate.waitForHolding(1));
+  calls.run(heldFrom(next, 0), {}, on(drive(13)));
+  ASSERT_TRUE(gate.waitForHolding(2));
+  const std::chrono::duration<double> turn(kWait + std::chrono::duration<double>(double(first.turnBytes) / kBytesPerSecond));
+  const std::chrono::duration<double> after(Clock::duration(next.at - first.at));
+  EXPECT_LT(after, WorkPool::kStallFactor * turn / 2) << "begun as the first one stalled, not as its bytes' time was over";
+  gate.release();
+  EXPECT_TRUE(untilIdle(calls));
+  calls.useClock(nullptr);
 }
 
 // A turn written off as stalled stays so until it moves, whatever the drive's model learns
