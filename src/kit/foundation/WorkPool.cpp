@@ -297,9 +297,8 @@ bool WorkPool::laneFreeLocked(const Lane& lane, const Record& record, Clock::tim
     onTheLink += other->asked() || now < holdsLinkUntil(lane, *other);
   }
   const bool waitBound = lane.model.measured() ? !lane.model.linkBound() : stalled > 0 && stalled < traits_.share;
-  if (!traits_.mayBlock || waitBound) return moving < traits_.share;
-  // Bytes are the limit: one turn on the link, the next one's wait behind it (no stalled read ahead).
-  return moving == 0 || (stalled == 0 && onTheLink == 0 && moving < 2);
+  // Where bytes are the limit, a turn begins once those moving have had their bytes' time.
+  return moving < traits_.share && (!traits_.mayBlock || waitBound || onTheLink == 0);
 }
 
 // Where a turn's thread would count, if anywhere (the rooms above), in that order.

@@ -10,13 +10,13 @@
 // work not yet begun first; not on a drive whose share of turns stalled, where bytes left tell
 // nothing), then in the order given. Where a drive's bytes are the limit (linkBound), one turn of
 // its lane holds the link at a time, a person's first, for its bytes' time, the next one's wait
-// overlapping them (two at most, none stalled). Where its wait is, `share` turns move at once,
-// their waits overlapping. A drive not yet measured moves one turn, `share` once a turn stalls. A
-// person's work and durable work (the app's own writes) need no share, though a person's moving
-// turn counts in it. Threads in turns are bounded for the whole pool (mostHeld, durableReserve of
-// them kept for durable work); a lane that holds no stalled turn runs its share whatever the others
-// hold. A person's work and the clearing of work let go have askedReserve threads of each lane,
-// held or not, beside the bound: what is stuck on one lane spends nothing another needs.
+// overlapping them. Where its wait is, `share` turns move at once, their waits overlapping. A drive
+// not yet measured moves one turn, `share` once a turn stalls. A person's work and durable work
+// (the app's own writes) need no share, though a person's moving turn counts in it. Threads in
+// turns are bounded for the whole pool (mostHeld, durableReserve of them kept for durable work); a
+// lane that holds no stalled turn runs its share whatever the others hold. A person's work and the
+// clearing of work let go have askedReserve threads of each lane, held or not, beside the bound:
+// what is stuck on one lane spends nothing another needs.
 //
 // Where turns may wait on a drive (mayBlock), a watcher judges them on their lane's model
 // (DriveModel: a wait and a rate, from the reads its turns answered whole), while work runs:
